@@ -1,6 +1,9 @@
 # Shared build rules: every library and test of our own gets the same warnings (as errors) and sanitizer flags.
 
-set(WRENFIELD_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers -Werror)
+set(WRENFIELD_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND WRENFIELD_WARNINGS -Wshadow=local)
+endif()
 
 if(WRENFIELD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
