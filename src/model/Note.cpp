@@ -1,0 +1,27 @@
+#include "Note.h"
+
+#include "JsonCodec.h"
+
+namespace {
+constexpr auto fields = std::make_tuple(
+    JsonCodec::JsonField{"id", &Note::id},
+    JsonCodec::JsonField{"title", &Note::title},
+    JsonCodec::JsonField{"body", &Note::body},
+    JsonCodec::JsonField{"updated", &Note::updated},
+    JsonCodec::JsonField{"pinned", &Note::pinned});
+} // namespace
+
+std::optional<Note> Note::fromJson(const rapidjson::Value &json, QString *error)
+{
+    return JsonCodec::readRecord<Note>(json, fields, "Note", error);
+}
+
+void Note::toJson(JsonWriter &writer) const
+{
+    JsonCodec::writeRecord(writer, *this, fields);
+}
+
+size_t qHash(const Note &value, size_t seed)
+{
+    return JsonCodec::hashRecord(value, fields, seed);
+}
