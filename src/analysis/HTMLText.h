@@ -18,7 +18,7 @@ QString toText(QStringView html, qsizetype limit = noLimit);
 QString escape(QStringView text);
 
 // An HTML fragment showing `text` line for line inside <div class="fc-plain">: lines quoted with ">" become
-// nested block quotes, and http, https, mailto and www. addresses become links.
+// nested block quotes, and web and mail addresses become links (http, https and mailto targets only).
 QString fromText(QStringView text);
 
 } // namespace HTMLText

@@ -222,7 +222,9 @@ private slots:
         QStringList unexpected;
         QStringList vanished;
         QSet<QString> differing;
+        QSet<QString> scanned;
         for (const PythonField &field : fields) {
+            scanned.insert(field.file);
             const QString text = unfolded(field.raw);
             QString ours;
             QString theirs;
@@ -243,7 +245,8 @@ private slots:
         }
         for (const Difference &difference : expectedDifferences) {
             const QString key = QString::fromUtf16(difference.file) + u'/' + QString::fromUtf16(difference.field);
-            if (!differing.contains(key))
+            // A clone without the shared corpus scans only CPython's messages.
+            if (scanned.contains(QString::fromUtf16(difference.file)) && !differing.contains(key))
                 vanished << key;
         }
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));

@@ -1,0 +1,1 @@
+wrenfield_fuzzer(fuzz_HTMLText wrenfield_analysis)

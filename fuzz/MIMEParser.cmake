@@ -1,0 +1,1 @@
+wrenfield_fuzzer(fuzz_MIMEParser wrenfield_analysis)

@@ -1,0 +1,1 @@
+wrenfield_fuzzer(fuzz_ParsedMessage wrenfield_analysis)

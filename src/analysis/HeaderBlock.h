@@ -1,0 +1,25 @@
+#pragma once
+
+#include "HeaderField.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The header fields of a message or a body part, in their order, unfolded (RFC 5322 section 2.2.3).
+struct HeaderBlock {
+    QList<HeaderField> fields;
+
+    bool operator==(const HeaderBlock &) const = default;
+
+    // Reads the bytes before the blank line. Never fails: invalid UTF-8 is repaired, lines without a colon
+    // and continuation lines before the first field are dropped.
+    static HeaderBlock parse(QByteArrayView bytes);
+
+    // The value of the first field whose name matches without regard to letter case.
+    std::optional<QString> value(QStringView name) const;
+    std::optional<QString> operator[](QStringView name) const { return value(name); }
+};

@@ -1,0 +1,22 @@
+#include "MailStoreView.h"
+
+#include "Timestamp.h"
+
+const MailLabel *MailStoreView::label(QStringView id) const
+{
+    for (const MailLabel &candidate : labels()) {
+        if (candidate.id == id)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+double MailStoreView::now() const
+{
+    return Timestamp::now();
+}
+
+SearchCalendar MailStoreView::calendar() const
+{
+    return SearchCalendar::current();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "FolderRole.h"
+#include "MailTopic.h"
+#include "MessageSummary.h"
+#include "SmartBox.h"
+
+#include <optional>
+
+// Whether `box` holds `message`, found in a folder of `role` (`other` when no role is recorded). `topic` is
+// the message's topic (none for sent mail); `now` the moment ages are measured from, in seconds since 1970.
+// Every box but `waiting` takes mail only from the inbox, archive and all-mail folders. A message may sit in
+// several boxes.
+bool holds(SmartBox box, const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic, double now);
