@@ -178,7 +178,13 @@ void tst_MimeCorpus::everyExpectedDifferenceStillOccurs()
 {
     if (m_python.isEmpty())
         QSKIP("no reference reading");
+    QSet<QString> read;
+    for (const QString &path : std::as_const(m_files))
+        read.insert(QFileInfo(path).fileName());
     for (const ExpectedDifference &difference : expectedDifferences) {
+        // A clone without the shared corpus reads only CPython's messages.
+        if (!read.contains(QLatin1String(difference.file)))
+            continue;
         for (const QString &field : QString::fromLatin1(difference.fields).split(u',')) {
             const QString key = QLatin1String(difference.file) + u'/' + field;
             QVERIFY2(m_differencesSeen.contains(key), qPrintable(key + u" no longer differs; update the table"_qs));
