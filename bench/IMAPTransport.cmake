@@ -1,0 +1,3 @@
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+qcoro_enable_coroutines()
+wrenfield_benchmark(bench_IMAPTransport wrenfield_transport)

@@ -1,0 +1,93 @@
+#include "AutoconfigParser.h"
+
+#include "MailConnection.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace AutoconfigParser {
+
+namespace {
+
+ServerConfig serverFrom(const QHash<QString, QString> &values, const QString &domain, const QString &local,
+                        int defaultPort)
+{
+    QString host = values.value(u"hostname"_qs);
+    host.replace(u"%EMAILDOMAIN%"_qs, domain);
+    host.replace(u"%EMAILLOCALPART%"_qs, local);
+    bool ok = false;
+    QString portText = values.value(u"port"_qs);
+    if (portText.startsWith(u'+'))
+        portText.remove(0, 1);
+    int port = portText.toInt(&ok);
+    if (!ok)
+        port = defaultPort;
+    const QString socket = values.value(u"socketType"_qs).toUpper();
+    Security security = Security::tls;
+    if (socket == u"STARTTLS"_qs) {
+        security = Security::starttls;
+    } else if (socket == u"PLAIN"_qs) {
+        // A document fetched from the network must not talk a remote account into sending its
+        // password in the clear; only a loopback bridge may go without TLS.
+        security = MailConnection::acceptsAnyCertificate(host) ? Security::none : Security::starttls;
+    }
+    return {host, port, security};
+}
+
+} // namespace
+
+std::optional<std::pair<ServerConfig, ServerConfig>> parse(const QByteArray &document, const QString &email)
+{
+    QXmlStreamReader xml(document);
+    bool inIncoming = false, inOutgoing = false, gotIMAP = false, gotSMTP = false;
+    QString current;
+    QHash<QString, QString> imap, smtp;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            current.clear();
+            const QString name = xml.name().toString();
+            const QString type = xml.attributes().value(u"type"_qs).toString();
+            if (name == u"incomingServer"_qs && type == u"imap"_qs && !gotIMAP)
+                inIncoming = true;
+            if (name == u"outgoingServer"_qs && type == u"smtp"_qs && !gotSMTP)
+                inOutgoing = true;
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            current += xml.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const QString name = xml.name().toString();
+            const QString value = current.trimmed();
+            const bool field = name == u"hostname"_qs || name == u"port"_qs || name == u"socketType"_qs;
+            if (inIncoming && field)
+                imap.insert(name, value);
+            if (inOutgoing && field)
+                smtp.insert(name, value);
+            if (name == u"incomingServer"_qs && inIncoming) {
+                inIncoming = false;
+                gotIMAP = true;
+            }
+            if (name == u"outgoingServer"_qs && inOutgoing) {
+                inOutgoing = false;
+                gotSMTP = true;
+            }
+            current.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    if (!imap.contains(u"hostname"_qs) || !smtp.contains(u"hostname"_qs))
+        return std::nullopt;
+    const QStringList pieces = email.split(u'@', Qt::SkipEmptyParts);
+    const QString local = pieces.value(0);
+    const QString domain = pieces.isEmpty() ? QString() : pieces.last();
+    return std::pair(serverFrom(imap, domain, local, 993), serverFrom(smtp, domain, local, 465));
+}
+
+} // namespace AutoconfigParser

@@ -1,0 +1,306 @@
+#include "IMAPClient.h"
+
+#include "MailError.h"
+#include "NetworkError.h"
+#include "Timestamp.h"
+#include "Tokenizer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// A response loop that finds its data already buffered never suspends; give the event loop a turn
+// after this long so a large FETCH stream does not stall the interface for more than a frame.
+constexpr qint64 parseSliceMilliseconds = 8;
+
+// The first 400 bytes of the first line: enough for every status text and response code.
+constexpr qsizetype keptLineBytes = 400;
+
+// A whole response (lines and literals) larger than this is refused like an oversized literal.
+constexpr qint64 maxResponseBytes = 2 * IMAPClient::maxLiteralBytes;
+
+struct YieldToEventLoop {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        QTimer::singleShot(0, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
+                       std::optional<OAuthProvider> oauthProvider_)
+    : config(std::move(config_)), username(std::move(username_)), secret(std::move(secret_)),
+      oauthProvider(oauthProvider_), lastUsed(Timestamp::now()), context(std::make_unique<QObject>()),
+      commandLock(context.get()), operationLock(context.get())
+{
+}
+
+IMAPClient::~IMAPClient()
+{
+    if (conn)
+        conn->close();
+}
+
+QCoro::Task<void> IMAPClient::beginOperation()
+{
+    co_await operationLock.acquire();
+}
+
+void IMAPClient::endOperation()
+{
+    operationLock.release();
+}
+
+QString IMAPClient::nextTag()
+{
+    ++tagCounter;
+    return u"P%1"_qs.arg(tagCounter, 4, 10, QLatin1Char('0'));
+}
+
+void IMAPClient::drop()
+{
+    if (conn)
+        conn->close();
+    conn.reset();
+    selected.reset();
+}
+
+void IMAPClient::dropConnection(const std::shared_ptr<MailConnection> &c)
+{
+    c->close();
+    if (conn == c) {
+        conn.reset();
+        selected.reset();
+    }
+}
+
+bool IMAPClient::needsLiteral(const QString &value) const
+{
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        if (c == u'\r' || c == u'\n' || c == 0)
+            return true;
+        if (c > 0x7e && !utf8Enabled)
+            return true;
+    }
+    return false;
+}
+
+QList<CommandPart> IMAPClient::mailboxArgument(const QString &name) const
+{
+    if (needsLiteral(name))
+        return {CommandPart::literal(name.toUtf8())};
+    return {CommandPart::text(quoted(name))};
+}
+
+QCoro::Task<IMAPResponse> IMAPClient::readResponse()
+{
+    if (!conn)
+        throw MailError::closed();
+    co_return co_await readResponse(conn);
+}
+
+QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnection> c)
+{
+    QByteArray line = co_await c->readLine();
+    const QString kept = QString::fromUtf8(line.left(keptLineBytes));
+    QList<Segment> segments;
+    qint64 total = line.size();
+    while (true) {
+        const auto length = literalLength(line);
+        if (!length) {
+            segments.append(Segment{Segment::Kind::text, std::move(line)});
+            break;
+        }
+        if (*length > maxLiteralBytes)
+            throw MailError::protocolError(u"a literal of %1 bytes is too large"_qs.arg(*length));
+        total += *length;
+        if (total > maxResponseBytes)
+            throw MailError::protocolError(u"the response is too large"_qs);
+        segments.append(Segment{Segment::Kind::text, std::move(line)});
+        // Awaited into a named value first: g++ 12 mishandles co_await inside a braced initialiser.
+        QByteArray literal = co_await c->readBytes(qsizetype(*length));
+        segments.append(Segment{Segment::Kind::literal, std::move(literal)});
+        line = co_await c->readLine();
+        total += line.size();
+    }
+
+    co_return responseFrom(std::move(segments), kept);
+}
+
+QCoro::Task<void> IMAPClient::writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes)
+{
+    try {
+        co_await c->write(std::move(bytes));
+    } catch (const std::exception &e) {
+        if (isDropped(e))
+            dropConnection(c);
+        throw;
+    }
+}
+
+QCoro::Task<IMAPResponse> IMAPClient::readOrDrop(std::shared_ptr<MailConnection> c)
+{
+    try {
+        co_return co_await readResponse(c);
+    } catch (...) {
+        dropConnection(c);
+        throw;
+    }
+}
+
+QCoro::Task<IMAPClient::RunResult> IMAPClient::run(const QString &command)
+{
+    QList<CommandPart> parts{CommandPart::text(command)};
+    co_return co_await run(std::move(parts));
+}
+
+QCoro::Task<QList<IMAPResponse>> IMAPClient::noop()
+{
+    auto result = co_await run(u"NOOP"_qs);
+    co_return result.untagged;
+}
+
+QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std::optional<QString> continuation,
+                                                   std::function<void(const IMAPResponse &)> onUntagged)
+{
+    co_await commandLock.acquire();
+    LockHold hold(commandLock);
+    if (!conn)
+        throw MailError::closed();
+    const std::shared_ptr<MailConnection> c = conn;
+    const QString tag = nextTag();
+    const bool isLogout = !parts.isEmpty() && parts.first().kind == CommandPart::Kind::text
+        && parts.first().textValue.toUpper().startsWith(u"LOGOUT"_qs);
+    RunResult result;
+
+    // Untagged data is handled alike wherever it arrives, also while a literal waits for its "+".
+    auto handleUntagged = [&](IMAPResponse &&r) {
+        const QString kind = r.kind();
+        if (kind == u"BYE"_qs && !isLogout) {
+            dropConnection(c);
+            const QString text = r.statusText();
+            throw MailError::sessionEnded(text.isEmpty() ? u"The server ended the session."_qs : text);
+        }
+        if (kind == u"EXISTS"_qs) {
+            if (const auto n = r.tokens.first().toInt())
+                selectedExists = *n;
+        }
+        if (onUntagged)
+            onUntagged(r);
+        else
+            result.untagged.append(std::move(r));
+    };
+    bool textWritten = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const CommandPart &part = parts[i];
+        const bool last = i == parts.size() - 1;
+        QByteArray out;
+        if (!textWritten)
+            out = tag.toUtf8() + ' ';
+        textWritten = true;
+        if (part.kind == CommandPart::Kind::text) {
+            out += part.textValue.toUtf8();
+            if (last)
+                out += "\r\n";
+            co_await writeOrDrop(c, std::move(out));
+            continue;
+        }
+        const bool nonSynchronising = capabilities.contains(u"LITERAL+"_qs);
+        out += '{' + QByteArray::number(part.bytes.size()) + (nonSynchronising ? "+}\r\n" : "}\r\n");
+        co_await writeOrDrop(c, std::move(out));
+        if (!nonSynchronising) {
+            // Never send literal bytes the server is not waiting for: untagged data may come first,
+            // the command's own tagged answer refuses it, anything else is a broken server.
+            while (true) {
+                IMAPResponse r = co_await readOrDrop(c);
+                if (r.tag == u"+"_qs)
+                    break;
+                if (r.tag == tag) {
+                    lastUsed = Timestamp::now();
+                    throw MailError::server(r.statusText());
+                }
+                if (r.tag != u"*"_qs) {
+                    dropConnection(c);
+                    throw MailError::protocolError(u"unexpected tag %1 while a literal waited"_qs.arg(r.tag));
+                }
+                handleUntagged(std::move(r));
+            }
+        }
+        QByteArray bytes = part.bytes;
+        if (last)
+            bytes += "\r\n";
+        co_await writeOrDrop(c, std::move(bytes));
+    }
+
+    bool continuationSent = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (true) {
+        IMAPResponse r = co_await readOrDrop(c);
+        if (r.tag == u"+"_qs) {
+            QString challenge = r.line;
+            qsizetype skip = 0;
+            while (skip < challenge.size() && (challenge[skip] == u'+' || challenge[skip] == u' '))
+                ++skip;
+            lastChallenge = challenge.mid(skip);
+            QByteArray answer;
+            if (continuation && !continuationSent) {
+                answer = continuation->toUtf8();
+                continuationSent = true;
+            }
+            co_await c->write(answer + "\r\n");
+        } else if (r.tag == tag) {
+            lastUsed = Timestamp::now();
+            const auto status = r.tokens.isEmpty() ? std::nullopt : r.tokens.first().text();
+            if (status && status->toUpper() == u"OK"_qs) {
+                absorbCapabilities(r);
+                result.tagged = std::move(r);
+                co_return result;
+            }
+            throw MailError::server(r.statusText());
+        } else {
+            handleUntagged(std::move(r));
+        }
+        if (slice.elapsed() > parseSliceMilliseconds) {
+            co_await YieldToEventLoop();
+            slice.restart();
+        }
+    }
+}
+
+bool IMAPClient::isDropped(const std::exception &error)
+{
+    if (const auto *mail = dynamic_cast<const MailError *>(&error)) {
+        switch (mail->kind) {
+        case MailError::Kind::server: {
+            if (mail->endedSession)
+                return true;
+            const QString t = mail->text.toLower();
+            return t.contains(u"ended the session"_qs) || t.contains(u"bye"_qs) || t.contains(u"timeout"_qs)
+                || t.contains(u"too long"_qs);
+        }
+        case MailError::Kind::closed:
+        case MailError::Kind::timeout:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return dynamic_cast<const NetworkError *>(&error) != nullptr;
+}
+
+bool IMAPClient::isDropped(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return isDropped(e);
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "AsyncLock.h"
+#include "CommandPart.h"
+#include "FetchItem.h"
+#include "IMAPResponse.h"
+#include "MailConnection.h"
+#include "OAuthProvider.h"
+#include "ServerConfig.h"
+#include "Segment.h"
+#include "SharedAttempt.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One IMAP4rev1 connection to one account's server (RFC 3501). Every command goes through run()
+// (or pipeline()/idle()) under the command lock; callers that chain commands on one selection
+// hold the operation lock around them.
+class IMAPClient {
+public:
+    struct FolderStatus {
+        qint64 exists = 0;
+        quint32 uidValidity = 0;
+        quint32 uidNext = 0;
+        quint64 modSeq = 0;
+        bool operator==(const FolderStatus &) const = default;
+    };
+
+    struct ListedFolder {
+        QString raw;
+        QString name;
+        QString delimiter;
+        QSet<QString> flags;
+    };
+
+    struct Selection {
+        qint64 exists = 0;
+        quint32 uidValidity = 0;
+        quint32 uidNext = 0;
+        quint64 modSeq = 0;
+        bool operator==(const Selection &) const = default;
+    };
+
+    struct RunResult {
+        QList<IMAPResponse> untagged;
+        IMAPResponse tagged;
+    };
+
+    struct PipelineResult {
+        bool ok = false;
+        QList<IMAPResponse> untagged;
+    };
+
+    struct MessageFlags {
+        quint32 uid = 0;
+        QStringList flags;
+        QStringList gmailLabels;
+        bool operator==(const MessageFlags &) const = default;
+    };
+
+    // Waits that are protocol choices, not user settings; tests shorten them.
+    struct Timing {
+        // An idle connection is probed with NOOP before reuse after this long.
+        double probeAfter = 180;
+        double probeTimeout = 12;
+        double doneTimeout = 15;
+        double keepAliveTimeout = 10;
+        // A server that refuses IDLE at once is not asked again in a tight loop.
+        double idleRefusalPause = 5;
+    };
+
+    // A literal larger than this is refused as a protocol error (the connection is dropped):
+    // no server reply may make the client allocate without bound.
+    static constexpr qint64 maxLiteralBytes = 256LL * 1024 * 1024;
+    // Servers refuse longer command lines; UID sets are split so each command stays below it.
+    static constexpr qsizetype maxCommandOctets = 8000;
+
+    IMAPClient(ServerConfig config, QString username, QString secret, std::optional<OAuthProvider> oauthProvider);
+    ~IMAPClient();
+    IMAPClient(const IMAPClient &) = delete;
+    IMAPClient &operator=(const IMAPClient &) = delete;
+
+    ServerConfig config;
+    QString username;
+    QString secret;
+    std::optional<OAuthProvider> oauthProvider;
+    std::shared_ptr<MailConnection> conn;
+    qint64 tagCounter = 0;
+    QSet<QString> capabilities;
+    std::optional<QString> selected;
+    qint64 selectedExists = 0;
+    quint32 selectedUIDValidity = 0;
+    quint32 selectedUIDNext = 0;
+    quint64 selectedModSeq = 0;
+    std::optional<QString> lastChallenge;
+    double lastUsed;
+    // True once ENABLE UTF8=ACCEPT succeeded (RFC 6855): names are UTF-8, not modified UTF-7.
+    bool utf8Enabled = false;
+    Timing timing;
+
+    bool isConnected() const { return bool(conn); }
+    bool isGmail() const { return capabilities.contains(u"X-GM-EXT-1"_qs); }
+    bool commandBusy() const { return commandLock.busy(); }
+    bool operationBusy() const { return operationLock.busy(); }
+
+    QCoro::Task<void> beginOperation();
+    void endOperation();
+
+    // Connection and sign-in.
+    QCoro::Task<void> connect();
+    QCoro::Task<void> ensureConnected();
+    QCoro::Task<void> disconnect();
+    void drop();
+
+    // The engine.
+    QCoro::Task<RunResult> run(QList<CommandPart> parts, std::optional<QString> continuation = std::nullopt,
+                               std::function<void(const IMAPResponse &)> onUntagged = {});
+    QCoro::Task<RunResult> run(const QString &command);
+    QCoro::Task<QList<IMAPResponse>> noop();
+    static bool isDropped(const std::exception &error);
+    static bool isDropped(std::exception_ptr error);
+
+    // Folders, selection and status.
+    QCoro::Task<QList<ListedFolder>> listFolders();
+    QCoro::Task<Selection> select(QString name, bool readOnly = false, bool fresh = false);
+    QCoro::Task<QList<PipelineResult>> pipeline(QStringList commands);
+    QCoro::Task<QHash<QString, FolderStatus>> statusAll(QStringList names);
+    static std::optional<FolderStatus> parseStatus(const QString &line);
+    static std::optional<FolderStatus> statusFromTokens(const QList<IMAPValue> &tokens);
+
+    // Fetching.
+    QString summaryItems(int previewBytes) const;
+    QCoro::Task<QList<FetchItem>> fetchLatest(qint64 count, int previewBytes);
+    QCoro::Task<QList<FetchItem>> fetchSince(quint32 uid, int previewBytes);
+    QCoro::Task<QList<FetchItem>> fetchUIDs(QList<quint32> uids, int previewBytes);
+    QCoro::Task<QList<MessageFlags>> fetchFlags(quint32 from, quint64 changedSince);
+    QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid);
+    QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid, QString folder);
+    QCoro::Task<QHash<quint32, QByteArray>> fetchFull(QList<quint32> uids);
+    QCoro::Task<QList<quint32>> searchUIDs(QString criteria);
+
+    // Changes.
+    QCoro::Task<void> move(QList<quint32> uids, QString destination);
+    QCoro::Task<void> deleteForever(QList<quint32> uids);
+    QCoro::Task<void> store(QList<quint32> uids, QStringList flags, bool add);
+    QCoro::Task<std::optional<quint32>> append(QString mailbox, QByteArray message, QStringList flags);
+    static QString uidSet(QList<quint32> uids);
+    // The same UIDs as sets of at most `maxOctets` characters each, runs kept whole.
+    static QStringList uidSets(QList<quint32> uids, qsizetype maxOctets = maxCommandOctets - 200);
+
+    // IDLE and keep-alive (RFC 2177).
+    QCoro::Task<bool> idle(double seconds);
+    QCoro::Task<void> keepAlive(double after);
+
+    // Wire forms of values.
+    static QString quoted(const QString &value);
+    // A mailbox name as one argument: quoted, or a literal when it holds CR, LF or NUL, or 8-bit
+    // text while UTF8=ACCEPT is not on. Nothing from the server or the user can split a command line.
+    QList<CommandPart> mailboxArgument(const QString &name) const;
+
+    // Sign-in explanations, shared with SMTP.
+    static QString explainToken(const QString &reply, const std::optional<QString> &challenge, const QString &host,
+                                const QString &user);
+    static QString explainAuth(const QString &reply, const QString &host);
+
+    // The XOAUTH2 initial client response (base64), shared with SMTP.
+    static QByteArray xoauth2(const QString &user, const QString &token);
+
+    static std::optional<qint64> literalLength(const QByteArray &line);
+    // One response from its lines and literals (the first line's first 400 bytes decoded as `kept`);
+    // throws MailError::protocolError for lists nested too deep.
+    static IMAPResponse responseFrom(QList<Segment> segments, const QString &kept);
+
+private:
+    QCoro::Task<void> openConnection();
+    QCoro::Task<void> refreshCapabilities();
+    void absorbCapabilities(const IMAPResponse &response);
+    QCoro::Task<void> authenticate();
+    QCoro::Task<IMAPResponse> readResponse(std::shared_ptr<MailConnection> c);
+    QCoro::Task<IMAPResponse> readResponse();
+    QCoro::Task<void> writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes);
+    QCoro::Task<IMAPResponse> readOrDrop(std::shared_ptr<MailConnection> c);
+    void absorbSelect(const QList<IMAPResponse> &responses);
+    void dropConnection(const std::shared_ptr<MailConnection> &c);
+    QString nextTag();
+    bool needsLiteral(const QString &value) const;
+    QCoro::Task<bool> otherMessagesDeleted(QList<quint32> ours);
+    QCoro::Task<void> flagAndExpunge(QList<quint32> uids, QStringList sets);
+    static std::optional<QByteArray> pickMessage(const QList<IMAPResponse> &untagged, quint32 uid);
+
+    std::unique_ptr<QObject> context;
+    AsyncLock commandLock;
+    AsyncLock operationLock;
+    std::shared_ptr<SharedAttempt> connecting;
+};

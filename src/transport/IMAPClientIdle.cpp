@@ -1,0 +1,116 @@
+#include "IMAPClient.h"
+
+#include "MailError.h"
+#include "Timestamp.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+bool isWakeKind(const QString &kind)
+{
+    return kind == u"EXISTS"_qs || kind == u"EXPUNGE"_qs || kind == u"FETCH"_qs || kind == u"VANISHED"_qs;
+}
+
+} // namespace
+
+QCoro::Task<bool> IMAPClient::idle(double seconds)
+{
+    co_await commandLock.acquire();
+    LockHold hold(commandLock);
+    if (!conn)
+        throw MailError::closed();
+    if (!capabilities.contains(u"IDLE"_qs))
+        throw MailError::server(u"IDLE isn't supported."_qs);
+    const auto c = conn;
+    const QString tag = nextTag();
+    const double previous = c->timeout;
+    struct RestoreTimeout {
+        MailConnection *c;
+        double value;
+        ~RestoreTimeout() { c->timeout = value; }
+    } restore{c.get(), previous};
+
+    bool woke = false;
+    bool confirmed = false;
+    bool endedByServer = false;
+    try {
+        co_await c->write(tag.toUtf8() + " IDLE\r\n");
+        c->timeout = seconds;
+        while (true) {
+            const IMAPResponse r = co_await readResponse(c);
+            if (r.tag == u"+"_qs) {
+                confirmed = true;
+                continue;
+            }
+            if (r.tag == tag) {
+                endedByServer = true;
+                break;
+            }
+            const QString kind = r.kind();
+            if (kind == u"BYE"_qs) {
+                dropConnection(c);
+                throw MailError::closed();
+            }
+            if (isWakeKind(kind)) {
+                woke = true;
+                break;
+            }
+        }
+    } catch (const MailError &e) {
+        if (e.kind != MailError::Kind::timeout) {
+            dropConnection(c);
+            throw;
+        }
+    } catch (...) {
+        dropConnection(c);
+        throw;
+    }
+
+    if (endedByServer) {
+        lastUsed = Timestamp::now();
+        selected.reset();
+        if (!confirmed) {
+            // Refused at once: pause, so a caller that loops on IDLE does not hammer the server.
+            hold.release();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(timing.idleRefusalPause * 1000)));
+        }
+        co_return false;
+    }
+
+    try {
+        c->timeout = timing.doneTimeout;
+        co_await c->write("DONE\r\n");
+        while (true) {
+            const IMAPResponse r = co_await readResponse(c);
+            if (r.tag == tag)
+                break;
+            if (isWakeKind(r.kind()))
+                woke = true;
+        }
+    } catch (...) {
+        dropConnection(c);
+        throw;
+    }
+    lastUsed = Timestamp::now();
+    selected.reset();
+    co_return woke;
+}
+
+QCoro::Task<void> IMAPClient::keepAlive(double after)
+{
+    if (!conn)
+        co_return;
+    if (Timestamp::now() - lastUsed <= after || commandLock.busy())
+        co_return;
+    const auto c = conn;
+    const double previous = c->timeout;
+    c->timeout = timing.keepAliveTimeout;
+    try {
+        co_await run(u"NOOP"_qs);
+        c->timeout = previous;
+    } catch (...) {
+        c->timeout = previous;
+        dropConnection(c);
+    }
+}

@@ -1,0 +1,292 @@
+#include "IMAPClient.h"
+
+#include "MailError.h"
+#include "MicrosoftIMAPAccessError.h"
+#include "Timestamp.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The client's identity for ID (RFC 2971).
+const QString idCommand = u"ID (\"name\" \"Wrenfield\" \"version\" \"1.0\" \"vendor\" \"Wrenfield\")"_qs;
+
+QList<CommandPart> textCommand(const QString &text)
+{
+    return {CommandPart::text(text)};
+}
+
+bool printableASCII(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<void> IMAPClient::connect()
+{
+    if (connecting) {
+        auto attempt = connecting;
+        co_await wait(attempt);
+        co_return;
+    }
+    auto attempt = std::make_shared<SharedAttempt>(context.get());
+    connecting = attempt;
+    std::exception_ptr error;
+    try {
+        co_await openConnection();
+    } catch (...) {
+        error = std::current_exception();
+        drop();
+    }
+    if (connecting == attempt)
+        connecting.reset();
+    attempt->finish(error);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> IMAPClient::openConnection()
+{
+    auto c = MailConnection::open(config.host, quint16(config.port));
+    if (config.security == Security::tls)
+        co_await c->startTLS();
+
+    co_await commandLock.acquire();
+    LockHold hold(commandLock);
+    if (conn)
+        conn->close();
+    conn = c;
+    selected.reset();
+    capabilities.clear();
+    utf8Enabled = false;
+    const IMAPResponse greeting = co_await readOrDrop(c);
+    hold.release();
+
+    if (greeting.kind() == u"BYE"_qs)
+        throw MailError::connect(greeting.statusText());
+    absorbCapabilities(greeting);
+
+    if (config.security == Security::starttls) {
+        if (capabilities.isEmpty())
+            co_await refreshCapabilities();
+        co_await run(u"STARTTLS"_qs);
+        co_await c->startTLS();
+        capabilities.clear();
+        co_await refreshCapabilities();
+    } else if (capabilities.isEmpty() || oauthProvider == OAuthProvider::microsoft) {
+        co_await refreshCapabilities();
+    }
+
+    if (greeting.kind() != u"PREAUTH"_qs)
+        co_await authenticate();
+    co_await refreshCapabilities();
+
+    if (capabilities.contains(u"ID"_qs)) {
+        try {
+            co_await run(idCommand);
+        } catch (...) {
+        }
+    }
+    if (capabilities.contains(u"ENABLE"_qs) && capabilities.contains(u"UTF8=ACCEPT"_qs)) {
+        try {
+            const auto result = co_await run(u"ENABLE UTF8=ACCEPT"_qs);
+            for (const auto &r : result.untagged) {
+                if (r.kind() != u"ENABLED"_qs)
+                    continue;
+                for (qsizetype i = 1; i < r.tokens.size(); ++i) {
+                    if (r.tokens[i].text().value_or(QString()).toUpper() == u"UTF8=ACCEPT"_qs)
+                        utf8Enabled = true;
+                }
+            }
+        } catch (...) {
+        }
+    }
+}
+
+QCoro::Task<void> IMAPClient::refreshCapabilities()
+{
+    const auto result = co_await run(u"CAPABILITY"_qs);
+    for (const auto &r : result.untagged) {
+        if (r.kind() != u"CAPABILITY"_qs)
+            continue;
+        QSet<QString> words;
+        for (qsizetype i = 1; i < r.tokens.size(); ++i) {
+            if (const auto t = r.tokens[i].text())
+                words.insert(t->toUpper());
+        }
+        capabilities = words;
+    }
+}
+
+void IMAPClient::absorbCapabilities(const IMAPResponse &response)
+{
+    const auto code = response.code();
+    if (!code || code->first != u"CAPABILITY"_qs)
+        return;
+    QSet<QString> words;
+    for (const QString &w : code->second.split(u' ', Qt::SkipEmptyParts))
+        words.insert(w.toUpper());
+    capabilities = words;
+}
+
+QByteArray IMAPClient::xoauth2(const QString &user, const QString &token)
+{
+    const QByteArray raw = "user=" + user.toUtf8() + "\x01" + "auth=Bearer " + token.toUtf8() + "\x01\x01";
+    return raw.toBase64();
+}
+
+QCoro::Task<void> IMAPClient::authenticate()
+{
+    if (!oauthProvider) {
+        try {
+            if (capabilities.contains(u"AUTH=PLAIN"_qs)) {
+                const QByteArray plain = QByteArray(1, '\0') + username.toUtf8() + '\0' + secret.toUtf8();
+                const QString b64 = QString::fromLatin1(plain.toBase64());
+                if (capabilities.contains(u"SASL-IR"_qs))
+                    co_await run(u"AUTHENTICATE PLAIN "_qs + b64);
+                else
+                    co_await run(textCommand(u"AUTHENTICATE PLAIN"_qs), b64);
+            } else {
+                // The user name is ours to check too: a line break in it would end the command.
+                QList<CommandPart> parts{CommandPart::text(u"LOGIN "_qs)};
+                const QList<const QString *> values{&username, &secret};
+                for (const QString *value : values) {
+                    if (printableASCII(*value)) {
+                        parts.last().textValue += quoted(*value);
+                    } else {
+                        parts.append(CommandPart::literal(value->toUtf8()));
+                        parts.append(CommandPart::text(QString()));
+                    }
+                    if (value == &username)
+                        parts.last().textValue += u' ';
+                }
+                if (parts.last().textValue.isEmpty() && parts.size() > 1)
+                    parts.removeLast();
+                co_await run(parts);
+            }
+        } catch (const MailError &e) {
+            if (e.kind == MailError::Kind::server)
+                throw MailError::auth(explainAuth(e.text, config.host));
+            throw;
+        }
+        co_return;
+    }
+
+    const QString b64 = QString::fromLatin1(xoauth2(username, secret));
+    lastChallenge.reset();
+    try {
+        const bool inlineResponse = *oauthProvider == OAuthProvider::google
+            && (capabilities.isEmpty() || capabilities.contains(u"SASL-IR"_qs));
+        if (inlineResponse)
+            co_await run(u"AUTHENTICATE XOAUTH2 "_qs + b64);
+        else
+            co_await run(textCommand(u"AUTHENTICATE XOAUTH2"_qs), b64);
+    } catch (const MailError &e) {
+        if (e.kind != MailError::Kind::server)
+            throw;
+        if (auto microsoft = MicrosoftIMAPAccessError::make(e.text, config.host, true))
+            throw *microsoft;
+        throw MailError::tokenRefused(explainToken(e.text, lastChallenge, config.host, username));
+    }
+}
+
+QCoro::Task<void> IMAPClient::ensureConnected()
+{
+    if (conn && Timestamp::now() - lastUsed > timing.probeAfter) {
+        const auto c = conn;
+        const double previous = c->timeout;
+        c->timeout = timing.probeTimeout;
+        try {
+            co_await run(u"NOOP"_qs);
+            c->timeout = previous;
+        } catch (...) {
+            if (conn == c)
+                drop();
+            else
+                c->close();
+            c->timeout = previous;
+        }
+    }
+    if (conn)
+        co_return;
+    co_await connect();
+}
+
+QCoro::Task<void> IMAPClient::disconnect()
+{
+    if (commandLock.busy()) {
+        // A command (IDLE, typically) holds the wire: close at once instead of queueing LOGOUT
+        // behind it; the running command then fails as a dropped connection.
+        if (conn)
+            conn->close();
+        conn.reset();
+    } else if (conn) {
+        const auto c = conn;
+        try {
+            co_await run(u"LOGOUT"_qs);
+        } catch (...) {
+        }
+        c->close();
+        if (conn == c)
+            conn.reset();
+    }
+    selected.reset();
+}
+
+QString IMAPClient::explainToken(const QString &reply, const std::optional<QString> &challenge, const QString &host,
+                                 const QString &user)
+{
+    QString status;
+    if (challenge) {
+        const QByteArray json = QByteArray::fromBase64(challenge->trimmed().toLatin1());
+        const QJsonDocument doc = QJsonDocument::fromJson(json);
+        if (doc.isObject() && doc.object().value(u"status"_qs).isString())
+            status = doc.object().value(u"status"_qs).toString();
+    }
+    const QString name = host.contains(u"gmail"_qs) || host.contains(u"google"_qs) ? u"Google"_qs : u"Microsoft"_qs;
+    const QString lower = reply.toLower();
+    if (status == u"401"_qs)
+        return name + u" said the sign-in has expired (401)."_qs;
+    if (status == u"400"_qs)
+        return name + u" didn't accept the sign-in for "_qs + user + u" (400). If it keeps happening, sign in again."_qs;
+    if (lower.contains(u"disabled"_qs) || lower.contains(u"not enabled"_qs))
+        return u"IMAP is turned off for "_qs + user
+            + u". Turn it on in the mailbox's settings (Microsoft 365: ask your admin)."_qs;
+    if (name == u"Microsoft"_qs && (lower.contains(u"server unavailable"_qs) || lower.contains(u"not connected"_qs)))
+        return u"Microsoft signed you in, but Outlook couldn't open the mailbox for "_qs + user + u" ("_qs
+            + reply.trimmed() + u"). "_qs
+            + u"This happens when the mailbox isn't set up yet: an @outlook.com address added a short while ago, or a "
+              u"Microsoft account whose main address is from another service (like Gmail). Open outlook.live.com once "
+              u"with this account, wait a few minutes, and try again."_qs;
+    return name + u" refused the sign-in for "_qs + user + u": "_qs + reply;
+}
+
+QString IMAPClient::explainAuth(const QString &reply, const QString &host)
+{
+    const QString lower = reply.toLower();
+    if (host.contains(u"gmail"_qs)
+        && (lower.contains(u"application-specific"_qs) || lower.contains(u"app password"_qs)
+            || lower.contains(u"web login"_qs) || lower.contains(u"invalid credentials"_qs)))
+        return u"Gmail wants an app password here, not your Google password. Make one at "
+               u"https://myaccount.google.com/apppasswords (2-Step Verification must be on)."_qs;
+    if (host.contains(u"gmail"_qs) && lower.contains(u"imap"_qs) && lower.contains(u"disabled"_qs))
+        return u"Gmail reports that IMAP is disabled. For a Google Workspace account, ask your admin to allow IMAP."_qs;
+    if (host.contains(u"yahoo"_qs) || host.contains(u"aol"_qs))
+        return u"Yahoo and AOL need an app password: Account Security → Generate app password."_qs;
+    if (host.contains(u"me.com"_qs) || host.contains(u"icloud"_qs))
+        return u"iCloud needs an app-specific password: account.apple.com → Sign-In and Security → App-Specific "
+               u"Passwords."_qs;
+    if (host.contains(u"office365"_qs) || host.contains(u"outlook"_qs))
+        return u"Microsoft said no to the password: "_qs + reply
+            + u". Outlook.com and many Microsoft 365 accounts only allow Microsoft sign-in (OAuth), which needs your "
+              u"own app registration in Settings → Accounts."_qs;
+    if (!reply.isEmpty())
+        return reply;
+    return u"The server didn't take the user name or password."_qs;
+}

@@ -1,0 +1,237 @@
+#include "SMTPClient.h"
+
+#include "IMAPClient.h"
+#include "MailAddress.h"
+#include "MailConnection.h"
+#include "MailError.h"
+#include "UnicodeText.h"
+
+#include <QHostInfo>
+#include <QRegularExpression>
+
+namespace SMTPClient {
+
+namespace {
+
+// Accepted reply codes per step (RFC 5321, RFC 4954).
+const QList<int> ready{220};
+const QList<int> done{250};
+const QList<int> authenticated{235};
+const QList<int> challenge{334};
+const QList<int> recipientTaken{250, 251, 252};
+const QList<int> sendData{354};
+const QList<int> closing{221, 250};
+
+QString joinedText(const Reply &reply)
+{
+    return reply.lines.join(u' ');
+}
+
+QCoro::Task<Reply> read(std::shared_ptr<MailConnection> c)
+{
+    Reply reply;
+    while (true) {
+        const QString line = QString::fromUtf8(co_await c->readLine());
+        bool ok = false;
+        const int code = line.size() > 2 ? line.left(3).toInt(&ok) : 0;
+        if (!ok || !line[0].isDigit() || !line[1].isDigit() || !line[2].isDigit())
+            throw MailError::protocolError(line);
+        reply.lines.append(line.mid(4));
+        reply.code = code;
+        if (line.size() == 3 || line[3] == u' ')
+            co_return reply;
+    }
+}
+
+QCoro::Task<Reply> command(std::shared_ptr<MailConnection> c, QString line, QList<int> expect, QString host)
+{
+    co_await c->write(line.toUtf8() + "\r\n");
+    Reply reply = co_await read(c);
+    if (expect.contains(reply.code))
+        co_return reply;
+    if (reply.code == 534 || reply.code == 535)
+        throw MailError::auth(IMAPClient::explainAuth(joinedText(reply), host));
+    throw MailError::server(QString::number(reply.code) + u' ' + joinedText(reply));
+}
+
+QString ehloName()
+{
+    QString name = QHostInfo::localHostName();
+    if (name.isEmpty())
+        name = u"localhost"_qs;
+    name.replace(u' ', u'-');
+    return name.isEmpty() ? u"localhost"_qs : name;
+}
+
+QStringList mechanisms(const Reply &ehlo)
+{
+    QStringList out;
+    static const QRegularExpression separators(u"[\\s=]+"_qs);
+    for (const QString &line : ehlo.lines) {
+        const QStringList pieces = line.toUpper().split(separators, Qt::SkipEmptyParts);
+        if (!pieces.isEmpty() && pieces.first() == u"AUTH"_qs)
+            out += pieces.mid(1);
+    }
+    return out;
+}
+
+QString base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig config, QString username, QString secret,
+                           bool oauth, QString from, QStringList recipients, std::optional<QByteArray> message)
+{
+    const QString host = config.host;
+    if (config.security == Security::tls)
+        co_await c->startTLS();
+    const Reply greeting = co_await read(c);
+    if (greeting.code != 220)
+        throw MailError::connect(joinedText(greeting));
+
+    const QString ehlo = u"EHLO "_qs + ehloName();
+    Reply hello = co_await command(c, ehlo, done, host);
+    if (config.security == Security::starttls) {
+        co_await command(c, u"STARTTLS"_qs, ready, host);
+        co_await c->startTLS();
+        hello = co_await command(c, ehlo, done, host);
+    }
+    const QStringList offered = mechanisms(hello);
+
+    if (oauth) {
+        co_await c->write("AUTH XOAUTH2 " + IMAPClient::xoauth2(username, secret) + "\r\n");
+        const Reply reply = co_await read(c);
+        if (reply.code == 334) {
+            const QString report = joinedText(reply);
+            co_await c->write("\r\n");
+            const Reply final = co_await read(c);
+            throw MailError::tokenRefused(IMAPClient::explainToken(
+                QString::number(final.code) + u' ' + joinedText(final), report, host, username));
+        }
+        if (reply.code != 235) {
+            const QString text = joinedText(reply);
+            if (text.contains(u"5.7.139"_qs) || text.toLower().contains(u"smtpclientauthentication"_qs))
+                throw MailError::auth(u"Your organization turned off sending through SMTP for this mailbox. Ask "
+                                      u"your admin to allow Authenticated SMTP for "_qs
+                                      + username + u'.');
+            throw MailError::tokenRefused(IMAPClient::explainToken(QString::number(reply.code) + u' ' + text,
+                                                                   std::nullopt, host, username));
+        }
+    } else if (offered.contains(u"PLAIN"_qs) || offered.isEmpty()) {
+        const QByteArray plain = QByteArray(1, '\0') + username.toUtf8() + '\0' + secret.toUtf8();
+        co_await command(c, u"AUTH PLAIN "_qs + base64(plain), authenticated, host);
+    } else if (offered.contains(u"LOGIN"_qs)) {
+        co_await command(c, u"AUTH LOGIN"_qs, challenge, host);
+        co_await command(c, base64(username.toUtf8()), challenge, host);
+        co_await command(c, base64(secret.toUtf8()), authenticated, host);
+    } else {
+        throw MailError::auth(u"The SMTP server doesn't offer an authentication method this account can use."_qs);
+    }
+
+    if (!message) {
+        try {
+            co_await command(c, u"QUIT"_qs, closing, host);
+        } catch (...) {
+        }
+        co_return;
+    }
+
+    co_await command(c, u"MAIL FROM:<"_qs + from + u'>', done, host);
+    for (const QString &recipient : std::as_const(recipients)) {
+        std::exception_ptr refused;
+        try {
+            co_await command(c, u"RCPT TO:<"_qs + recipient + u'>', recipientTaken, host);
+        } catch (const MailError &e) {
+            throw MailError::server(u"Couldn’t add "_qs + recipient + u": "_qs + e.errorDescription());
+        }
+    }
+    co_await command(c, u"DATA"_qs, sendData, host);
+    co_await c->write(dotStuffed(*message));
+    Reply final;
+    try {
+        co_await c->write(".\r\n");
+        final = co_await read(c);
+    } catch (...) {
+        throw MailError::server(u"The server didn’t confirm delivery. Check Sent before retrying."_qs);
+    }
+    if (final.code != 250)
+        throw MailError::server(QString::number(final.code) + u' ' + joinedText(final));
+    try {
+        co_await command(c, u"QUIT"_qs, closing, host);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+std::optional<QString> envelopeAddress(const QString &address)
+{
+    const QString trimmed = UnicodeText::trimmed(address);
+    for (const QChar ch : trimmed) {
+        if (ch == u'<' || ch == u'>' || ch.unicode() == 0 || UnicodeText::isSpaceOrLineBreak(ch.unicode())
+            || ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            return std::nullopt;
+    }
+    if (!MailAddress{QString(), trimmed}.isValid())
+        return std::nullopt;
+    return trimmed;
+}
+
+QByteArray dotStuffed(const QByteArray &data)
+{
+    QByteArray out;
+    out.reserve(data.size() + 64);
+    char previous = 0;
+    bool havePrevious = false;
+    bool lineStart = true;
+    for (const char byte : data) {
+        if (byte == '\n' && !(havePrevious && previous == '\r'))
+            out.append('\r');
+        if (byte == '.' && lineStart)
+            out.append('.');
+        out.append(byte);
+        lineStart = byte == '\n';
+        previous = byte;
+        havePrevious = true;
+    }
+    if (out.size() < 2 || !out.endsWith("\r\n"))
+        out.append("\r\n");
+    return out;
+}
+
+QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bool oauth, QString from,
+                       QStringList recipients, std::optional<QByteArray> message, double timeout)
+{
+    // Only validated, trimmed addresses reach MAIL FROM and RCPT TO: a line break in an address
+    // would let outside text add commands to the dialogue.
+    if (message) {
+        const auto sender = envelopeAddress(from);
+        if (!sender)
+            throw MailError::server(u"Choose a valid sender address."_qs);
+        from = *sender;
+        if (recipients.isEmpty())
+            throw MailError::server(u"Add valid recipient addresses before sending."_qs);
+        for (QString &recipient : recipients) {
+            const auto address = envelopeAddress(recipient);
+            if (!address)
+                throw MailError::server(u"Add valid recipient addresses before sending."_qs);
+            recipient = *address;
+        }
+    }
+    // A user name with a line break would end the AUTH line early.
+    if (username.contains(u'\r') || username.contains(u'\n'))
+        throw MailError::auth(u"The user name can't contain a line break."_qs);
+    auto c = MailConnection::open(config.host, quint16(config.port));
+    c->timeout = timeout;
+    try {
+        co_await dialogue(c, std::move(config), std::move(username), std::move(secret), oauth, std::move(from),
+                          std::move(recipients), std::move(message));
+    } catch (...) {
+        c->close();
+        throw;
+    }
+    c->close();
+}
+
+} // namespace SMTPClient

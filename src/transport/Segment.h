@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+// One response line (without its line end) or one literal, in arrival order.
+struct Segment {
+    enum class Kind { text, literal };
+    Kind kind = Kind::text;
+    QByteArray bytes;
+
+    bool operator==(const Segment &) const = default;
+};

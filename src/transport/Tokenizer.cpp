@@ -1,0 +1,157 @@
+#include "Tokenizer.h"
+
+Tokenizer::Tokenizer(QList<Segment> segments_) : segments(std::move(segments_)) {}
+
+QList<IMAPValue> Tokenizer::parseAll()
+{
+    QList<IMAPValue> values;
+    while (auto v = next())
+        values.append(std::move(*v));
+    return values;
+}
+
+std::optional<IMAPValue> Tokenizer::next()
+{
+    return nextAt(0);
+}
+
+void Tokenizer::advanceSegment()
+{
+    ++segmentIndex;
+    offset = 0;
+}
+
+std::optional<QByteArray> Tokenizer::current()
+{
+    while (segmentIndex < segments.size()) {
+        const Segment &s = segments[segmentIndex];
+        if (s.kind == Segment::Kind::literal)
+            return std::nullopt;
+        if (offset < s.bytes.size())
+            return s.bytes;
+        advanceSegment();
+    }
+    return std::nullopt;
+}
+
+// Skips white space and used-up text segments. True when the position is at a byte of a text
+// segment or at a literal segment; false at the end.
+bool Tokenizer::skipToUsefulByte()
+{
+    while (segmentIndex < segments.size()) {
+        const Segment &s = segments[segmentIndex];
+        if (s.kind == Segment::Kind::literal)
+            return true;
+        while (offset < s.bytes.size()) {
+            const char c = s.bytes[offset];
+            if (c != ' ' && c != '\r' && c != '\n')
+                return true;
+            ++offset;
+        }
+        advanceSegment();
+    }
+    return false;
+}
+
+// quoted = DQUOTE *(QUOTED-CHAR / "\" quoted-specials) DQUOTE; a backslash escapes whatever byte
+// follows in the same line, and a line that ends first ends the string.
+IMAPValue Tokenizer::quoted(const QByteArray &bytes)
+{
+    QByteArray out;
+    ++offset;
+    while (offset < bytes.size()) {
+        const char c = bytes[offset];
+        if (c == '"') {
+            ++offset;
+            return IMAPValue::string(std::move(out));
+        }
+        if (c == '\\' && offset + 1 < bytes.size()) {
+            out.append(bytes[offset + 1]);
+            offset += 2;
+            continue;
+        }
+        out.append(c);
+        ++offset;
+    }
+    return IMAPValue::string(std::move(out));
+}
+
+// An atom runs to a space, CR, LF, "(" or ")" outside brackets, so section specifiers such as
+// BODY[HEADER.FIELDS (FROM)]<0> stay one atom.
+IMAPValue Tokenizer::atom(const QByteArray &bytes)
+{
+    const qsizetype start = offset;
+    int depth = 0;
+    while (offset < bytes.size()) {
+        const char c = bytes[offset];
+        if (depth == 0 && (c == ' ' || c == '\r' || c == '\n' || c == '(' || c == ')'))
+            break;
+        if (c == '[')
+            ++depth;
+        else if (c == ']' && depth > 0)
+            --depth;
+        ++offset;
+    }
+    const QString text = QString::fromUtf8(bytes.constData() + start, offset - start);
+    if (text.size() == 3 && text.compare(u"NIL"_qs, Qt::CaseInsensitive) == 0)
+        return IMAPValue::nilValue();
+    return IMAPValue::atom(text);
+}
+
+std::optional<IMAPValue> Tokenizer::nextAt(int depth)
+{
+    // A loop, not recursion, for dropped literal markers: a line of "{}{}{}..." must not grow the stack.
+    while (skipToUsefulByte()) {
+        const Segment &s = segments[segmentIndex];
+        if (s.kind == Segment::Kind::literal) {
+            IMAPValue v = IMAPValue::string(s.bytes);
+            advanceSegment();
+            return v;
+        }
+        const QByteArray &bytes = s.bytes;
+        switch (bytes[offset]) {
+        case '"':
+            return quoted(bytes);
+        case '(': {
+            ++offset;
+            if (depth >= maxDepth) {
+                // Give up on the rest of the response; readResponse refuses it as too deep.
+                tooDeep_ = true;
+                segmentIndex = segments.size();
+                offset = 0;
+                return IMAPValue::list({});
+            }
+            QList<IMAPValue> elements;
+            while (skipToUsefulByte()) {
+                const Segment &cur = segments[segmentIndex];
+                if (cur.kind == Segment::Kind::text && cur.bytes[offset] == ')') {
+                    ++offset;
+                    break;
+                }
+                auto v = nextAt(depth + 1);
+                if (!v || (v->isAtom() && v->atomText() == u")"_qs))
+                    break;
+                elements.append(std::move(*v));
+            }
+            return IMAPValue::list(std::move(elements));
+        }
+        case ')':
+            ++offset;
+            return IMAPValue::atom(u")"_qs);
+        case '{': {
+            const qsizetype close = bytes.indexOf('}', offset);
+            offset = close < 0 ? bytes.size() : close + 1;
+            if (segmentIndex + 1 < segments.size() && segments[segmentIndex + 1].kind == Segment::Kind::literal) {
+                IMAPValue v = IMAPValue::string(segments[segmentIndex + 1].bytes);
+                segmentIndex += 2;
+                offset = 0;
+                return v;
+            }
+            continue;
+        }
+        default:
+            return atom(bytes);
+        }
+    }
+    return std::nullopt;
+}

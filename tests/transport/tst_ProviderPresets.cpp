@@ -1,0 +1,124 @@
+#include "AutoconfigParser.h"
+#include "ProviderPresets.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+class tst_ProviderPresets : public QObject {
+    Q_OBJECT
+private slots:
+    void detect_data();
+    void detect();
+    void presets();
+    void discoverWithPresetMakesNoRequest();
+    void discoverWithoutDomain();
+    void candidates();
+    void autoconfig_data();
+    void autoconfig();
+    void normalizePassword();
+};
+
+void tst_ProviderPresets::detect_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Gmail in capitals") << u"Ann@GMAIL.com"_qs << u"gmail"_qs;
+    QTest::newRow("Yahoo national domain") << u"a@yahoo.co.in"_qs << u"yahoo"_qs;
+    QTest::newRow("Hotmail France") << u"a@hotmail.fr"_qs << u"outlook"_qs;
+    QTest::newRow("company domain") << u"a@example.test"_qs << u"imap"_qs;
+    QTest::newRow("nothing after the at sign") << u"gmail.com@"_qs << u"gmail"_qs;
+    QTest::newRow("Proton") << u"a@pm.me"_qs << u"proton"_qs;
+}
+
+void tst_ProviderPresets::detect()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, kind);
+    QCOMPARE(rawValue(ProviderPresets::detect(email)), kind);
+}
+
+void tst_ProviderPresets::presets()
+{
+    QVERIFY(!ProviderPresets::preset(ProviderKind::imap));
+    const auto outlook = *ProviderPresets::preset(ProviderKind::outlook);
+    const auto work = *ProviderPresets::preset(ProviderKind::microsoft365);
+    QCOMPARE(outlook.imap, work.imap);
+    QVERIFY(outlook.smtp.host != work.smtp.host);
+    QCOMPARE(outlook.smtp.port, 587);
+    QCOMPARE(work.smtp.security, Security::starttls);
+    QVERIFY(!outlook.passwordURL && !work.passwordURL);
+    const auto proton = *ProviderPresets::preset(ProviderKind::proton);
+    QCOMPARE(proton.imap, (ServerConfig{u"127.0.0.1"_qs, 1143, Security::starttls}));
+    QCOMPARE(ProviderPresets::preset(ProviderKind::gmail)->smtp.port, 465);
+}
+
+void tst_ProviderPresets::discoverWithPresetMakesNoRequest()
+{
+    // Would take seconds through the network; a preset answers at once.
+    QElapsedTimer t;
+    t.start();
+    const auto found = waitTask(ProviderPresets::discover(u"a@icloud.com"_qs, 0.001));
+    QVERIFY(found);
+    QCOMPARE(found->first, ProviderPresets::preset(ProviderKind::icloud)->imap);
+    QVERIFY(t.elapsed() < 100);
+}
+
+void tst_ProviderPresets::discoverWithoutDomain()
+{
+    QVERIFY(!waitTask(ProviderPresets::discover(u""_qs, 0.001)));
+}
+
+void tst_ProviderPresets::candidates()
+{
+    const QStringList urls = ProviderPresets::candidateURLs(u"first+tag@Example.TEST"_qs);
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(urls[0], u"https://autoconfig.example.test/mail/config-v1.1.xml?emailaddress=first%2Btag@Example.TEST"_qs);
+    QVERIFY(urls[1].endsWith(u"/v1.1/example.test"_qs));
+}
+
+void tst_ProviderPresets::autoconfig_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("result");
+    const QByteArray smtp = R"(<outgoingServer type="smtp"><hostname>smtp.%EMAILDOMAIN%</hostname><port>587</port>
+        <socketType>starttls</socketType></outgoingServer>)";
+    QTest::newRow("POP3 first, IMAP second")
+        << R"(<clientConfig><emailProvider><incomingServer type="pop3"><hostname>pop.x</hostname></incomingServer>
+             <incomingServer type="imap"><hostname> %EMAILLOCALPART%.imap.%EMAILDOMAIN% </hostname><port>x</port>
+             <socketType>SSL</socketType></incomingServer>)" + smtp + "</emailProvider></clientConfig>"
+        << u"ann.imap.example.test:993:tls smtp.example.test:587:starttls"_qs;
+    QTest::newRow("outgoing server without hostname")
+        << QByteArray(R"(<c><incomingServer type="imap"><hostname>i</hostname></incomingServer>
+             <outgoingServer type="smtp"><port>25</port></outgoingServer></c>)")
+        << u"-"_qs;
+    QTest::newRow("other placeholders stay; plain becomes STARTTLS off loopback")
+        << R"(<c><incomingServer type="imap"><hostname>%EMAILADDRESS%.x</hostname><socketType>plain</socketType>
+             <port>+143</port></incomingServer>)" + smtp + "</c>"
+        << u"%EMAILADDRESS%.x:143:starttls smtp.example.test:587:starttls"_qs;
+    QTest::newRow("plain kept for a loopback bridge")
+        << R"(<c><incomingServer type="imap"><hostname>127.0.0.1</hostname><socketType>PLAIN</socketType>
+             </incomingServer>)" + smtp + "</c>"
+        << u"127.0.0.1:993:none smtp.example.test:587:starttls"_qs;
+    QTest::newRow("malformed XML") << QByteArray("<c><incomingServer type=\"imap\">") << u"-"_qs;
+}
+
+void tst_ProviderPresets::autoconfig()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, result);
+    const auto found = AutoconfigParser::parse(document, u"ann@example.test"_qs);
+    auto show = [](const ServerConfig &c) {
+        return c.host + u':' + QString::number(c.port) + u':' + rawValue(c.security);
+    };
+    QCOMPARE(found ? show(found->first) + u' ' + show(found->second) : u"-"_qs, result);
+}
+
+void tst_ProviderPresets::normalizePassword()
+{
+    QCOMPARE(ProviderPresets::normalizePassword(u"abcd efgh ijkl mnop"_qs, ProviderKind::gmail), u"abcdefghijklmnop"_qs);
+    QCOMPARE(ProviderPresets::normalizePassword(u"abcd efgh ijkl mnop"_qs, ProviderKind::yahoo),
+             u"abcd efgh ijkl mnop"_qs);
+}
+
+QTEST_GUILESS_MAIN(tst_ProviderPresets)
+#include "tst_ProviderPresets.moc"
