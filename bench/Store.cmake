@@ -1,0 +1,1 @@
+wrenfield_benchmark(bench_Store wrenfield_store)

@@ -1,0 +1,172 @@
+#include "JsonCodec.h"
+#include "MailStore.h"
+#include "Persistence.h"
+#include "TestModes.h"
+#include "Timestamp.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+// The store's costs at the sizes a large mailbox reaches: start-up loading of one account's
+// summaries into a store that already holds others, the main thread's share of a save, and the
+// writer thread's encoding.
+
+namespace {
+
+MessageSummary summary(const QString &accountID, std::uint32_t uid)
+{
+    MessageSummary value;
+    value.accountID = accountID;
+    value.folderRawPath = uid % 5 ? u"INBOX"_qs : u"[Gmail]/All Mail"_qs;
+    value.uid = uid;
+    value.id = accountID + QChar(1) + value.folderRawPath + QChar(1) + QString::number(uid);
+    value.messageID = u"<%1.%2@bench.example>"_qs.arg(uid).arg(accountID);
+    value.references = {u"root%1@bench.example"_qs.arg(uid / 7)};
+    value.from = MailAddress{u"Sender %1"_qs.arg(uid % 977), u"sender%1@bench.example"_qs.arg(uid % 977)};
+    value.to = {MailAddress{u"Noor Bench"_qs, u"noor@bench.example"_qs}};
+    value.subject = u"Quarterly update number %1 about the project"_qs.arg(uid);
+    value.preview = u"Here is a short preview of message %1, about as long as a real list preview line is."_qs.arg(uid);
+    value.date = 1'750'000'000 + uid * 60.0;
+    value.seen = uid % 3;
+    value.size = 4096 + uid % 10000;
+    value.labelIDs = uid % 11 ? QList<QString>() : QList<QString>{u"label-1"_qs};
+    value.listUnsubscribe = uid % 4 ? std::nullopt : std::optional<QString>(u"<https://bench.example/u>"_qs);
+    return value;
+}
+
+QList<MessageSummary> summaries(const QString &accountID, int count)
+{
+    QList<MessageSummary> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(summary(accountID, std::uint32_t(i + 1)));
+    return list;
+}
+
+Account account(const QString &id)
+{
+    Account value;
+    value.id = id;
+    value.email = id + u"@bench.example"_qs;
+    value.name = id;
+    return value;
+}
+
+// A data root with real accounts holding the given numbers of summaries.
+QString makeRoot(QTemporaryDir &dir, const QList<std::pair<QString, int>> &accounts)
+{
+    SavedState state;
+    state.settings.demoMode = false;
+    state.settings.codeRulesVersion = 2;
+    state.settings.keepMonths = 1000;
+    Persistence persistence(dir.path());
+    for (const auto &[id, count] : accounts) {
+        state.accounts.append(account(id));
+        persistence.saveMessages(summaries(id, count), id);
+    }
+    persistence.saveState(state);
+    return dir.path();
+}
+
+void loadOneAccountIntoPopulatedStore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = makeRoot(dir, {{u"acct-big"_qs, 100'000}, {u"acct-new"_qs, 50'000}});
+    MailStore store(root);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QHash<QString, MessageSummary> without = store.messages();
+        without.removeIf([](const auto &entry) { return entry.value().accountID == u"acct-new"; });
+        store.setMessages(std::move(without));
+        state.ResumeTiming();
+        store.loadAccountFiles(u"acct-new"_qs);
+        benchmark::DoNotOptimize(store.messages().size());
+    }
+    state.counters["messages"] = double(store.messages().size());
+}
+BENCHMARK(loadOneAccountIntoPopulatedStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void saveMainThreadShare(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = makeRoot(dir, {{u"acct-a"_qs, 100'000}, {u"acct-b"_qs, 50'000}});
+    MailStore store(root);
+    for (auto _ : state) {
+        store.saveNow();
+        state.PauseTiming();
+        store.persistence().flush();
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = double(store.messages().size());
+}
+BENCHMARK(saveMainThreadShare)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The change right after a save, while the writer still holds its snapshot of the table: the main
+// thread then pays for a copy of the table.
+void firstChangeWhileWriterHoldsSnapshot(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = makeRoot(dir, {{u"acct-a"_qs, 150'000}});
+    MailStore store(root);
+    MessageSummary changed = store.messages().cbegin().value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.saveNow();
+        state.ResumeTiming();
+        changed.seen = !changed.seen;
+        store.setMessage(changed);
+        state.PauseTiming();
+        store.persistence().flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstChangeWhileWriterHoldsSnapshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same change a moment later, once the writer has taken its own copy: no copy on the main thread.
+void changeAfterWriterTookItsCopy(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = makeRoot(dir, {{u"acct-a"_qs, 150'000}});
+    MailStore store(root);
+    MessageSummary changed = store.messages().cbegin().value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.saveNow();
+        QThread::msleep(300);
+        state.ResumeTiming();
+        changed.seen = !changed.seen;
+        store.setMessage(changed);
+        state.PauseTiming();
+        store.persistence().flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(changeAfterWriterTookItsCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void writerEncode(benchmark::State &state)
+{
+    const QList<MessageSummary> list = summaries(u"acct-a"_qs, int(state.range(0)));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const std::optional<QByteArray> encoded = JsonCodec::encode(list);
+        bytes = encoded->size();
+        benchmark::DoNotOptimize(encoded);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(writerEncode)->Arg(50'000)->Arg(150'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestModes::setArguments({u"bench_Store"_qs});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

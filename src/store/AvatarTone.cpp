@@ -1,0 +1,7 @@
+#include "AvatarTone.h"
+
+QHash<QString, AvatarTone> &AvatarTones::fixed()
+{
+    static QHash<QString, AvatarTone> table;
+    return table;
+}

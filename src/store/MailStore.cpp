@@ -1,0 +1,739 @@
+#include "MailStore.h"
+
+#include "AIKeyring.h"
+#include "DemoData.h"
+#include "SenderPhotos.h"
+#include "SettingsMigration.h"
+#include "StoreLog.h"
+#include "TestModes.h"
+#include "Timestamp.h"
+#include "Uuid.h"
+
+#include <QCoro/QCoroTask>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// Bursts of changes (an action, a sync pass) closer together than this give one save.
+constexpr int saveDelayMs = 600;
+// The activity log keeps a month and at most this many entries; the state file stays small.
+constexpr qsizetype maxActivity = 100;
+constexpr double activityAge = 2'592'000;
+// Known senders saved; the set grows with every correspondent and would bloat the state file.
+constexpr qsizetype maxKnownSenders = 5000;
+
+// The starter content of a first start; the signature's name is the sample user's.
+Template starterTemplate(const QString &name, const QString &subject, const QString &body)
+{
+    Template value;
+    value.id = Uuid::make();
+    value.name = name;
+    value.subject = subject;
+    value.body = body;
+    return value;
+}
+
+} // namespace
+
+MailStore &MailStore::shared()
+{
+    // Function-local statics are initialised once even when two threads race to the first use.
+    static MailStore *instance = new MailStore(Persistence::defaultRoot());
+    return *instance;
+}
+
+MailStore::MailStore(const QString &root, QObject *parent)
+    : QObject(parent), m_persistence(std::make_unique<Persistence>(root))
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &MailStore::saveNow);
+    connect(m_persistence.get(), &Persistence::writeFailed, this, &MailStore::writeFailed, Qt::QueuedConnection);
+    load();
+}
+
+MailStore::~MailStore() = default;
+
+// ---- observation ------------------------------------------------------------------------------
+
+void MailStore::announce(Property property)
+{
+    ++m_announcements[size_t(property)];
+    m_dirty.set(size_t(property));
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &MailStore::flushAnnouncements, Qt::QueuedConnection);
+}
+
+void MailStore::flushAnnouncements()
+{
+    m_flushQueued = false;
+    const auto dirty = m_dirty;
+    m_dirty.reset();
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        if (dirty.test(i))
+            emit changed(Property(i));
+    }
+}
+
+QList<MailStore::Property> MailStore::watchInputs()
+{
+    return {Property::messages,  Property::settings,         Property::accounts, Property::folders,
+            Property::workspaces, Property::workspaceID,     Property::focusedAccountID, Property::vips,
+            Property::vipFilter, Property::smartFolders,     Property::labels};
+}
+
+// ---- setters with reactions -------------------------------------------------------------------
+
+void MailStore::setSettings(AppSettings value)
+{
+    const bool differs = assign(Property::settings, m_settings, std::move(value));
+    ++m_dataRev;
+    if (differs)
+        scheduleSave();
+    if (SenderPhotos::shared().enabled() != m_settings.showSenderPhotos)
+        SenderPhotos::shared().setEnabled(m_settings.showSenderPhotos);
+}
+
+void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
+{
+    AppSettings next = m_settings;
+    change(next);
+    setSettings(std::move(next));
+}
+
+void MailStore::setAccounts(QList<Account> value)
+{
+    assign(Property::accounts, m_accounts, std::move(value));
+    ++m_lookupsRev;
+    ++m_dataRev;
+    SenderPhotos::shared().updateAccountPhotos(m_accounts);
+}
+
+void MailStore::setSelection(MailboxSelection value)
+{
+    if (assign(Property::selection, m_selection, std::move(value)))
+        selectionChanged();
+}
+
+void MailStore::selectionChanged()
+{
+    setWideReaderOpen(false);
+    if (m_filter != ListFilter::none)
+        setFilter(ListFilter::none);
+    setVipFilter(std::nullopt);
+    const auto kind = m_selection.kind();
+    if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
+        setCategory(InboxCategory::primary);
+    // Keeping or dropping the focus against the new list arrives with the list builder.
+}
+
+void MailStore::setCategory(InboxCategory value)
+{
+    assign(Property::category, m_category, value);
+    setAllTabs(false);
+}
+
+void MailStore::setFocusedID(std::optional<QString> value)
+{
+    std::optional<QString> previous = m_focusedID;
+    assign(Property::focusedID, m_focusedID, std::move(value));
+    focusChanged(previous);
+}
+
+void MailStore::focusChanged(const std::optional<QString> &previous)
+{
+    if (m_focusedID != previous) {
+        setInlineReply(std::nullopt);
+        setShowSummaryFor(std::nullopt);
+    }
+    if (!m_focusedID)
+        setWideReaderOpen(false);
+    if (m_focusedID && m_focusedID != previous && m_settings.readerHidden && !FeatureTest::isActive())
+        changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
+}
+
+void MailStore::setFolders(QHash<QString, QList<Folder>> value)
+{
+    assign(Property::folders, m_folders, std::move(value));
+    ++m_lookupsRev;
+    ++m_dataRev;
+}
+
+void MailStore::setMessages(QHash<QString, MessageSummary> value)
+{
+    assign(Property::messages, m_messages, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setBodies(QHash<QString, MessageBody> value)
+{
+    assign(Property::bodies, m_bodies, std::move(value));
+}
+
+void MailStore::setLabels(QList<MailLabel> value)
+{
+    assign(Property::labels, m_labels, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setSmartFolders(QList<SmartFolder> value)
+{
+    assign(Property::smartFolders, m_smartFolders, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setWorkspaces(QList<Workspace> value)
+{
+    assign(Property::workspaces, m_workspaces, std::move(value));
+    ++m_lookupsRev;
+    ++m_dataRev;
+}
+
+void MailStore::setVips(QList<QString> value)
+{
+    assign(Property::vips, m_vips, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setTemplates(QList<Template> value)
+{
+    assign(Property::templates, m_templates, std::move(value));
+}
+
+void MailStore::setSignatures(QList<Signature> value)
+{
+    assign(Property::signatures, m_signatures, std::move(value));
+}
+
+void MailStore::setNotes(QList<Note> value)
+{
+    assign(Property::notes, m_notes, std::move(value));
+}
+
+void MailStore::setActivity(QList<ActivityItem> value)
+{
+    assign(Property::activity, m_activity, std::move(value));
+}
+
+void MailStore::setOutgoing(QList<OutgoingMessage> value)
+{
+    assign(Property::outgoing, m_outgoing, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setSignInCodes(QList<SignInCode> value)
+{
+    assign(Property::signInCodes, m_signInCodes, std::move(value));
+}
+
+void MailStore::setKnownSenders(QSet<QString> value)
+{
+    assign(Property::knownSenders, m_knownSenders, std::move(value));
+}
+
+void MailStore::setLocalMetaStore(QMap<QString, LocalMeta> value)
+{
+    assign(Property::localMetaStore, m_localMetaStore, std::move(value));
+}
+
+void MailStore::setPendingLocalIDs(QSet<QString> value)
+{
+    assign(Property::pendingLocalIDs, m_pendingLocalIDs, std::move(value));
+}
+
+void MailStore::setSendingIDs(QSet<QString> value)
+{
+    assign(Property::sendingIDs, m_sendingIDs, std::move(value));
+}
+
+void MailStore::setAccountsNeedingSignIn(QSet<QString> value)
+{
+    assign(Property::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
+}
+
+void MailStore::setRail(RailSection value)
+{
+    assign(Property::rail, m_rail, std::move(value));
+}
+
+void MailStore::setWorkspaceID(std::optional<QString> value)
+{
+    assign(Property::workspaceID, m_workspaceID, std::move(value));
+    ++m_lookupsRev;
+    ++m_dataRev;
+}
+
+void MailStore::setFocusedAccountID(std::optional<QString> value)
+{
+    assign(Property::focusedAccountID, m_focusedAccountID, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setAllTabs(bool value)
+{
+    assign(Property::allTabs, m_allTabs, std::move(value));
+}
+
+void MailStore::setFilter(ListFilter value)
+{
+    assign(Property::filter, m_filter, std::move(value));
+}
+
+void MailStore::setSelectedIDs(QSet<QString> value)
+{
+    assign(Property::selectedIDs, m_selectedIDs, std::move(value));
+}
+
+void MailStore::setWideReaderOpen(bool value)
+{
+    assign(Property::wideReaderOpen, m_wideReaderOpen, std::move(value));
+}
+
+void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
+{
+    assign(Property::inlineReply, m_inlineReply, std::move(value));
+}
+
+void MailStore::setSearchText(QString value)
+{
+    assign(Property::searchText, m_searchText, std::move(value));
+}
+
+void MailStore::setShowPalette(bool value)
+{
+    assign(Property::showPalette, m_showPalette, std::move(value));
+}
+
+void MailStore::setPaletteStartsWithCommands(bool value)
+{
+    assign(Property::paletteStartsWithCommands, m_paletteStartsWithCommands, std::move(value));
+}
+
+void MailStore::setShowAssistant(bool value)
+{
+    assign(Property::showAssistant, m_showAssistant, std::move(value));
+}
+
+void MailStore::setRequestedSettingsPane(std::optional<QString> value)
+{
+    assign(Property::requestedSettingsPane, m_requestedSettingsPane, std::move(value));
+}
+
+void MailStore::setShowActivity(bool value)
+{
+    assign(Property::showActivity, m_showActivity, std::move(value));
+}
+
+void MailStore::setShowAddAccount(bool value)
+{
+    assign(Property::showAddAccount, m_showAddAccount, std::move(value));
+}
+
+void MailStore::setLiveSidebarWidth(std::optional<double> value)
+{
+    assign(Property::liveSidebarWidth, m_liveSidebarWidth, std::move(value));
+}
+
+void MailStore::setLiveListWidth(std::optional<double> value)
+{
+    assign(Property::liveListWidth, m_liveListWidth, std::move(value));
+}
+
+void MailStore::setWindowWidth(double value)
+{
+    assign(Property::windowWidth, m_windowWidth, std::move(value));
+}
+
+void MailStore::setSidebarFloating(bool value)
+{
+    assign(Property::sidebarFloating, m_sidebarFloating, std::move(value));
+}
+
+void MailStore::setVipFilter(std::optional<QString> value)
+{
+    assign(Property::vipFilter, m_vipFilter, std::move(value));
+    ++m_dataRev;
+}
+
+void MailStore::setToast(std::optional<Toast> value)
+{
+    assign(Property::toast, m_toast, std::move(value));
+}
+
+void MailStore::setSyncState(QHash<QString, MailStore::SyncStatus> value)
+{
+    assign(Property::syncState, m_syncState, std::move(value));
+}
+
+void MailStore::setLastUpdated(QHash<QString, double> value)
+{
+    assign(Property::lastUpdated, m_lastUpdated, std::move(value));
+}
+
+void MailStore::setLoadingBodies(QSet<QString> value)
+{
+    assign(Property::loadingBodies, m_loadingBodies, std::move(value));
+}
+
+void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
+{
+    assign(Property::translations, m_translations, std::move(value));
+}
+
+void MailStore::setSummaries(QHash<QString, QString> value)
+{
+    assign(Property::summaries, m_summaries, std::move(value));
+}
+
+void MailStore::setShowSummaryFor(std::optional<QString> value)
+{
+    assign(Property::showSummaryFor, m_showSummaryFor, std::move(value));
+}
+
+void MailStore::setCollapsedSections(QSet<QString> value)
+{
+    assign(Property::collapsedSections, m_collapsedSections, std::move(value));
+}
+
+void MailStore::setExpandedAccounts(QSet<QString> value)
+{
+    assign(Property::expandedAccounts, m_expandedAccounts, std::move(value));
+}
+
+void MailStore::setUndoStack(QList<UndoAction> value)
+{
+    m_undoStack = std::move(value);
+    announce(Property::undoStack);
+}
+
+void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
+{
+    m_engines = std::move(value);
+    announce(Property::engines);
+}
+
+// ---- in-place changes -------------------------------------------------------------------------
+
+void MailStore::setMessage(const MessageSummary &message)
+{
+    m_messages.insert(message.id, message);
+    announce(Property::messages);
+    ++m_dataRev;
+}
+
+void MailStore::removeMessage(const QString &id)
+{
+    m_messages.remove(id);
+    announce(Property::messages);
+    ++m_dataRev;
+}
+
+void MailStore::setBody(const QString &id, const MessageBody &body)
+{
+    m_bodies.insert(id, body);
+    announce(Property::bodies);
+}
+
+void MailStore::removeBody(const QString &id)
+{
+    m_bodies.remove(id);
+    announce(Property::bodies);
+}
+
+void MailStore::setFolderList(const QString &accountID, const QList<Folder> &list)
+{
+    m_folders.insert(accountID, list);
+    announce(Property::folders);
+    ++m_lookupsRev;
+    ++m_dataRev;
+}
+
+void MailStore::removeFolderList(const QString &accountID)
+{
+    m_folders.remove(accountID);
+    announce(Property::folders);
+    ++m_lookupsRev;
+    ++m_dataRev;
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+void MailStore::load()
+{
+    if (std::optional<SavedState> state = m_persistence->loadState()) {
+        setSettings(state->settings);
+        setAccounts(TestModes::any() ? QList<Account>() : state->accounts);
+        setLabels(state->labels);
+        setSmartFolders(state->smartFolders);
+        setWorkspaces(state->workspaces);
+        setVips(state->vips);
+        setTemplates(state->templates);
+        setSignatures(state->signatures);
+        setNotes(state->notes);
+        setActivity(state->activity);
+        setOutgoing(state->outgoing);
+        setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
+        setCollapsedSections(QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
+        setLocalMetaStore(state->localMeta.value_or(QMap<QString, LocalMeta>()));
+
+        AppSettings migrated = m_settings;
+        const bool moved = SettingsMigration::moveOldCustomAddress(migrated);
+        setSettings(std::move(migrated));
+        if (moved)
+            QCoro::connect(AIKeyring::shared().moveOldKeyToCustom(), this, [] {});
+        changeSettings([](AppSettings &settings) {
+            settings.smartInbox = true;
+            if (settings.translateTo == u"zh")
+                settings.translateTo = u"zh-Hans"_qs;
+        });
+    } else {
+        setTemplates({
+            starterTemplate(u"Thanks, I'll get back to you"_qs, QString(),
+                            u"Thanks for your message. I'll look at it today and get back to you by tomorrow."_qs),
+            starterTemplate(u"Meeting times"_qs, u"Times for a call"_qs,
+                            u"Here are a few times that work for me this week:\n\n\u2022 Tuesday 10:00\n\u2022 "
+                            "Wednesday 14:30\n\u2022 Thursday 16:00\n\nPick whichever suits you best."_qs),
+        });
+        setSignatures({DemoData::sampleSignature()});
+        changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
+    }
+
+    for (const Account &account : QList<Account>(m_accounts)) {
+        if (!account.isDemo)
+            loadAccountFiles(account.id);
+    }
+
+    const bool anyReal = std::any_of(m_accounts.cbegin(), m_accounts.cend(), [](const Account &a) { return !a.isDemo; });
+    if (m_settings.demoMode || !anyReal)
+        installDemo();
+
+    replaceSampleSignature();
+    recheckCodes();
+    rebuildCodes();
+    pruneOldDownloads();
+}
+
+void MailStore::loadAccountFiles(const QString &accountID)
+{
+    setFolderList(accountID, m_persistence->loadFolders(accountID));
+    const QList<MessageSummary> list = m_persistence->loadMessages(accountID);
+    m_messages.reserve(m_messages.size() + list.size());
+    for (const MessageSummary &message : list)
+        setMessage(message);
+}
+
+// ---- saving -----------------------------------------------------------------------------------
+
+void MailStore::scheduleSave()
+{
+    m_saveTimer.start();
+}
+
+SavedState MailStore::savedState() const
+{
+    SavedState state;
+    state.settings = m_settings;
+    for (const Account &account : m_accounts) {
+        if (!account.isDemo)
+            state.accounts.append(account);
+    }
+    state.labels = m_labels;
+    state.smartFolders = m_smartFolders;
+    for (Workspace workspace : m_workspaces) {
+        workspace.accountIDs.removeIf([](const QString &id) { return id.startsWith(u"demo-"); });
+        if (workspace.accountIDs.isEmpty() && !state.accounts.isEmpty())
+            continue;
+        state.workspaces.append(std::move(workspace));
+    }
+    state.vips = m_vips;
+    state.templates = m_templates;
+    state.signatures = m_signatures;
+    state.notes = m_notes;
+    state.activity = m_activity.size() > maxActivity ? m_activity.first(maxActivity) : m_activity;
+    state.outgoing = m_outgoing;
+    for (const QString &sender : m_knownSenders) {
+        if (state.knownSenders.size() == maxKnownSenders)
+            break;
+        state.knownSenders.append(sender);
+    }
+    state.collapsedSections = QList<QString>(m_collapsedSections.cbegin(), m_collapsedSections.cend());
+    state.localMeta = m_localMetaStore;
+    return state;
+}
+
+void MailStore::saveNow()
+{
+    m_saveTimer.stop();
+    if (TestModes::any())
+        return;
+    const SavedState state = savedState();
+    m_persistence->saveState(state);
+    QList<QString> real;
+    for (const Account &account : m_accounts) {
+        if (account.isDemo)
+            continue;
+        m_persistence->saveFolders(m_folders.value(account.id), account.id);
+        real.append(account.id);
+    }
+    m_persistence->saveMessages(m_messages, real);
+}
+
+void MailStore::writeFailed(const QString &path, const QString &error, int failures)
+{
+    // One failed write may be a passing hiccup; a second one in a run is worth telling the user once.
+    if (failures < 2 || m_reportedWriteTrouble)
+        return;
+    m_reportedWriteTrouble = true;
+    log(ActivityItem::Kind::error, u"Couldn't save your mail"_qs,
+        u"Writing %1 failed: %2"_qs.arg(QFileInfo(path).fileName(), error));
+}
+
+// ---- activity and toasts ----------------------------------------------------------------------
+
+void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
+                    const std::optional<QString> &messageID)
+{
+    ActivityItem item;
+    item.id = Uuid::make();
+    item.kind = kind;
+    item.title = title;
+    item.detail = detail;
+    item.messageID = messageID;
+    item.date = Timestamp::now();
+    m_activity.prepend(item);
+    announce(Property::activity);
+
+    const double cutoff = Timestamp::now() - activityAge;
+    QList<ActivityItem> kept;
+    for (const ActivityItem &entry : m_activity) {
+        if (entry.date > cutoff)
+            kept.append(entry);
+        if (kept.size() == maxActivity)
+            break;
+    }
+    setActivity(std::move(kept));
+    scheduleSave();
+}
+
+void MailStore::showToast(const QString &message, const std::optional<QString> &icon,
+                          const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)
+{
+    Toast toast;
+    toast.id = Uuid::make();
+    toast.message = message;
+    toast.icon = icon;
+    toast.actionTitle = actionTitle;
+    toast.action = std::move(action);
+    toast.seconds = seconds;
+    const QString id = toast.id;
+    setToast(std::move(toast));
+
+    const auto nanoseconds = std::chrono::nanoseconds(std::int64_t(seconds * 1e9));
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds), this, [this, id] {
+        if (m_toast && m_toast->id == id)
+            setToast(std::nullopt);
+    });
+}
+
+// ---- look-ups ---------------------------------------------------------------------------------
+
+void MailStore::buildLookups() const
+{
+    if (m_builtLookupsRev == m_lookupsRev)
+        return;
+    m_builtLookupsRev = m_lookupsRev;
+
+    QHash<QString, const Account *> byID;
+    for (const Account &account : m_accounts) {
+        if (!byID.contains(account.id))
+            byID.insert(account.id, &account);
+    }
+
+    m_roleTable.clear();
+    for (auto entry = m_folders.cbegin(); entry != m_folders.cend(); ++entry) {
+        const Account *owner = byID.value(entry.key());
+        QHash<QString, FolderRole> roles;
+        for (const Folder &folder : entry.value()) {
+            if (roles.contains(folder.rawPath))
+                continue;
+            FolderRole role = folder.role;
+            if (owner) {
+                for (auto override = owner->roleOverrides.cbegin(); override != owner->roleOverrides.cend();
+                     ++override) {
+                    if (override.value() != folder.rawPath)
+                        continue;
+                    if (const std::optional<FolderRole> chosen = enumFromRawValue<FolderRole>(override.key())) {
+                        role = *chosen;
+                        break;
+                    }
+                }
+            }
+            roles.insert(folder.rawPath, role);
+        }
+        m_roleTable.insert(entry.key(), roles);
+    }
+
+    m_scopeTable.clear();
+    const Workspace *workspace = nullptr;
+    if (m_workspaceID) {
+        for (const Workspace &each : m_workspaces) {
+            if (each.id == *m_workspaceID) {
+                workspace = &each;
+                break;
+            }
+        }
+    }
+    if (workspace) {
+        m_scopeTable = QSet<QString>(workspace->accountIDs.cbegin(), workspace->accountIDs.cend());
+    } else {
+        for (const Account &account : m_accounts)
+            m_scopeTable.insert(account.id);
+    }
+
+    m_hiddenFromAllInboxes.clear();
+    for (const Account &account : m_accounts) {
+        if (!account.inAllInboxes)
+            m_hiddenFromAllInboxes.insert(account.id);
+    }
+}
+
+FolderRole MailStore::role(const MessageSummary &message) const
+{
+    buildLookups();
+    const auto account = m_roleTable.constFind(message.accountID);
+    if (account == m_roleTable.cend())
+        return FolderRole::other;
+    return account->value(message.folderRawPath, FolderRole::other);
+}
+
+const Account *MailStore::account(QStringView id) const
+{
+    for (const Account &each : m_accounts) {
+        if (each.id == id)
+            return &each;
+    }
+    return nullptr;
+}
+
+QString MailStore::metaKey(const MessageSummary &message)
+{
+    return message.accountID + u'|' + (message.messageID.isEmpty() ? message.id : message.messageID);
+}
+
+const MessageBody *MailStore::body(const QString &id) const
+{
+    const auto found = m_bodies.constFind(id);
+    return found == m_bodies.cend() ? nullptr : &*found;
+}
+
+std::optional<MessageBody> MailStore::loadBody(const QString &id) const
+{
+    return m_persistence->loadBody(id);
+}

@@ -1,0 +1,401 @@
+#pragma once
+
+#include "AccountEngine.h"
+#include "InlineReplyRequest.h"
+#include "LocalMeta.h"
+#include "MailStoreView.h"
+#include "Persistence.h"
+#include "Toast.h"
+#include "UndoAction.h"
+
+#include "Account.h"
+#include "ActivityItem.h"
+#include "AppSettings.h"
+#include "Folder.h"
+#include "InboxCategory.h"
+#include "ListFilter.h"
+#include "MailLabel.h"
+#include "MailboxSelection.h"
+#include "MessageBody.h"
+#include "MessageSummary.h"
+#include "Note.h"
+#include "OutgoingMessage.h"
+#include "RailSection.h"
+#include "SignInCode.h"
+#include "Signature.h"
+#include "SmartFolder.h"
+#include "Template.h"
+#include "Workspace.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one store of the application: all mail data, the main window's state, the runtime state of
+// synchronisation and sending, and the caches of derived results. Main thread only.
+//
+// Every property has a setter that stores the value and then runs the property's after-step
+// (revision bumps, reactions) on every assignment; observers are told only when the value really
+// changed. In-place changes (one message, one folder list) always tell. Announcements are batched:
+// `changed` is emitted once per property per event-loop turn.
+class MailStore : public QObject, public MailStoreView {
+    Q_OBJECT
+
+public:
+    enum class Property {
+        settings,
+        accounts,
+        folders,
+        messages,
+        bodies,
+        labels,
+        smartFolders,
+        workspaces,
+        vips,
+        templates,
+        signatures,
+        notes,
+        activity,
+        outgoing,
+        signInCodes,
+        knownSenders,
+        localMetaStore,
+        pendingLocalIDs,
+        sendingIDs,
+        accountsNeedingSignIn,
+        rail,
+        selection,
+        workspaceID,
+        focusedAccountID,
+        category,
+        allTabs,
+        filter,
+        selectedIDs,
+        focusedID,
+        wideReaderOpen,
+        inlineReply,
+        searchText,
+        showPalette,
+        paletteStartsWithCommands,
+        showAssistant,
+        requestedSettingsPane,
+        showActivity,
+        showAddAccount,
+        liveSidebarWidth,
+        liveListWidth,
+        windowWidth,
+        sidebarFloating,
+        vipFilter,
+        toast,
+        syncState,
+        lastUpdated,
+        loadingBodies,
+        translations,
+        summaries,
+        showSummaryFor,
+        collapsedSections,
+        expandedAccounts,
+        undoStack,
+        engines,
+        count
+    };
+    Q_ENUM(Property)
+
+    struct SyncStatus {
+        enum class Phase { idle, connecting, syncing, error, offline };
+        Phase phase = Phase::idle;
+        std::optional<QString> message;
+        bool needsKeychainAccess = false;
+
+        friend bool operator==(const SyncStatus &, const SyncStatus &) = default;
+    };
+
+    struct TranslatedBody {
+        QString html;
+        QString language;
+        bool showOriginal = false;
+        QList<std::optional<QString>> texts;
+
+        friend bool operator==(const TranslatedBody &, const TranslatedBody &) = default;
+    };
+
+    // The store of the application, created and loaded on first use on Persistence::defaultRoot().
+    static MailStore &shared();
+
+    // A store on its own data root, loaded at once. The application uses shared(); tests and the
+    // harnesses' fixtures make their own.
+    explicit MailStore(const QString &root, QObject *parent = nullptr);
+    ~MailStore() override;
+
+    // ---- observed properties ----
+    void setSettings(AppSettings value);
+    const QList<Account> &accounts() const { return m_accounts; }
+    void setAccounts(QList<Account> value);
+    const QHash<QString, QList<Folder>> &folders() const { return m_folders; }
+    void setFolders(QHash<QString, QList<Folder>> value);
+    void setMessages(QHash<QString, MessageSummary> value);
+    const QHash<QString, MessageBody> &bodies() const { return m_bodies; }
+    void setBodies(QHash<QString, MessageBody> value);
+    void setLabels(QList<MailLabel> value);
+    const QList<SmartFolder> &smartFolders() const { return m_smartFolders; }
+    void setSmartFolders(QList<SmartFolder> value);
+    const QList<Workspace> &workspaces() const { return m_workspaces; }
+    void setWorkspaces(QList<Workspace> value);
+    void setVips(QList<QString> value);
+    const QList<Template> &templates() const { return m_templates; }
+    void setTemplates(QList<Template> value);
+    const QList<Signature> &signatures() const { return m_signatures; }
+    void setSignatures(QList<Signature> value);
+    const QList<Note> &notes() const { return m_notes; }
+    void setNotes(QList<Note> value);
+    const QList<ActivityItem> &activity() const { return m_activity; }
+    void setActivity(QList<ActivityItem> value);
+    const QList<OutgoingMessage> &outgoing() const { return m_outgoing; }
+    void setOutgoing(QList<OutgoingMessage> value);
+    const QList<SignInCode> &signInCodes() const { return m_signInCodes; }
+    void setSignInCodes(QList<SignInCode> value);
+    const QSet<QString> &knownSenders() const { return m_knownSenders; }
+    void setKnownSenders(QSet<QString> value);
+    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localMetaStore; }
+    void setLocalMetaStore(QMap<QString, LocalMeta> value);
+    const QSet<QString> &pendingLocalIDs() const { return m_pendingLocalIDs; }
+    void setPendingLocalIDs(QSet<QString> value);
+    const QSet<QString> &sendingIDs() const { return m_sendingIDs; }
+    void setSendingIDs(QSet<QString> value);
+    const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
+    void setAccountsNeedingSignIn(QSet<QString> value);
+    const RailSection &rail() const { return m_rail; }
+    void setRail(RailSection value);
+    const MailboxSelection &selection() const { return m_selection; }
+    void setSelection(MailboxSelection value);
+    const std::optional<QString> &workspaceID() const { return m_workspaceID; }
+    void setWorkspaceID(std::optional<QString> value);
+    const std::optional<QString> &focusedAccountID() const { return m_focusedAccountID; }
+    void setFocusedAccountID(std::optional<QString> value);
+    const InboxCategory &category() const { return m_category; }
+    void setCategory(InboxCategory value);
+    const bool &allTabs() const { return m_allTabs; }
+    void setAllTabs(bool value);
+    const ListFilter &filter() const { return m_filter; }
+    void setFilter(ListFilter value);
+    const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
+    void setSelectedIDs(QSet<QString> value);
+    const std::optional<QString> &focusedID() const { return m_focusedID; }
+    void setFocusedID(std::optional<QString> value);
+    const bool &wideReaderOpen() const { return m_wideReaderOpen; }
+    void setWideReaderOpen(bool value);
+    const std::optional<InlineReplyRequest> &inlineReply() const { return m_inlineReply; }
+    void setInlineReply(std::optional<InlineReplyRequest> value);
+    const QString &searchText() const { return m_searchText; }
+    void setSearchText(QString value);
+    const bool &showPalette() const { return m_showPalette; }
+    void setShowPalette(bool value);
+    const bool &paletteStartsWithCommands() const { return m_paletteStartsWithCommands; }
+    void setPaletteStartsWithCommands(bool value);
+    const bool &showAssistant() const { return m_showAssistant; }
+    void setShowAssistant(bool value);
+    const std::optional<QString> &requestedSettingsPane() const { return m_requestedSettingsPane; }
+    void setRequestedSettingsPane(std::optional<QString> value);
+    const bool &showActivity() const { return m_showActivity; }
+    void setShowActivity(bool value);
+    const bool &showAddAccount() const { return m_showAddAccount; }
+    void setShowAddAccount(bool value);
+    const std::optional<double> &liveSidebarWidth() const { return m_liveSidebarWidth; }
+    void setLiveSidebarWidth(std::optional<double> value);
+    const std::optional<double> &liveListWidth() const { return m_liveListWidth; }
+    void setLiveListWidth(std::optional<double> value);
+    const double &windowWidth() const { return m_windowWidth; }
+    void setWindowWidth(double value);
+    const bool &sidebarFloating() const { return m_sidebarFloating; }
+    void setSidebarFloating(bool value);
+    const std::optional<QString> &vipFilter() const { return m_vipFilter; }
+    void setVipFilter(std::optional<QString> value);
+    const std::optional<Toast> &toast() const { return m_toast; }
+    void setToast(std::optional<Toast> value);
+    const QHash<QString, SyncStatus> &syncState() const { return m_syncState; }
+    void setSyncState(QHash<QString, SyncStatus> value);
+    const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
+    void setLastUpdated(QHash<QString, double> value);
+    const QSet<QString> &loadingBodies() const { return m_loadingBodies; }
+    void setLoadingBodies(QSet<QString> value);
+    const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
+    void setTranslations(QHash<QString, TranslatedBody> value);
+    const QHash<QString, QString> &summaries() const { return m_summaries; }
+    void setSummaries(QHash<QString, QString> value);
+    const std::optional<QString> &showSummaryFor() const { return m_showSummaryFor; }
+    void setShowSummaryFor(std::optional<QString> value);
+    const QSet<QString> &collapsedSections() const { return m_collapsedSections; }
+    void setCollapsedSections(QSet<QString> value);
+    const QSet<QString> &expandedAccounts() const { return m_expandedAccounts; }
+    void setExpandedAccounts(QSet<QString> value);
+    const QList<UndoAction> &undoStack() const { return m_undoStack; }
+    void setUndoStack(QList<UndoAction> value);
+    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
+    void setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value);
+
+    // ---- in-place changes (always announced) ----
+    void setMessage(const MessageSummary &message);
+    void removeMessage(const QString &id);
+    void setBody(const QString &id, const MessageBody &body);
+    void removeBody(const QString &id);
+    void setFolderList(const QString &accountID, const QList<Folder> &list);
+    void removeFolderList(const QString &accountID);
+    // Applies `change` to the settings in place; the settings' after-step runs as for an assignment.
+    void changeSettings(const std::function<void(AppSettings &)> &change);
+
+    // ---- revisions and observation ----
+    std::int64_t dataRev() const { return m_dataRev; }
+    std::int64_t lookupsRev() const { return m_lookupsRev; }
+    // How many times the property announced a change (tests and list models read it).
+    std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
+    // The inputs of the list and count caches, in the order a cached read depends on them.
+    static QList<Property> watchInputs();
+
+    // ---- loading and saving ----
+    Persistence &persistence() { return *m_persistence; }
+    // Debounced: one save 0.6 s after the last of a burst of calls.
+    void scheduleSave();
+    bool savePending() const { return m_saveTimer.isActive(); }
+    // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
+    void saveNow();
+    // Reads one real account's folders.json and messages.json into the store.
+    void loadAccountFiles(const QString &accountID);
+    // The state file's content as saveNow builds it.
+    SavedState savedState() const;
+
+    // ---- activity and toasts ----
+    void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
+             const std::optional<QString> &messageID = std::nullopt);
+    void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
+                   const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
+                   std::function<void()> action = {});
+
+    // ---- sample mailbox ----
+    void installDemo();
+    void removeDemo();
+    void replaceSampleSignature();
+
+    // ---- upkeep ----
+    void rebuildCodes();
+    void recheckCodes();
+    double keepCutoff() const;
+    bool keptOnDevice(const MessageSummary &message, double cutoff);
+    void pruneOldDownloads();
+
+    // ---- look-ups ----
+    // The role of a message's folder (overrides applied); `other` when the folder is not listed.
+    FolderRole role(const MessageSummary &message) const override;
+    const Account *account(QStringView id) const override;
+    // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
+    // when it has none.
+    static QString metaKey(const MessageSummary &message);
+
+    // ---- MailStoreView ----
+    const AppSettings &settings() const override { return m_settings; }
+    const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
+    const MessageBody *body(const QString &id) const override;
+    const QList<MailLabel> &labels() const override { return m_labels; }
+    const QList<QString> &vips() const override { return m_vips; }
+    std::optional<MessageBody> loadBody(const QString &id) const override;
+
+signals:
+    void changed(MailStore::Property property);
+
+private:
+    template <typename T>
+    bool assign(Property property, T &field, T value)
+    {
+        const bool differs = !(field == value);
+        field = std::move(value);
+        if (differs)
+            announce(property);
+        return differs;
+    }
+    void announce(Property property);
+    void flushAnnouncements();
+    void load();
+    void buildLookups() const;
+    void selectionChanged();
+    void focusChanged(const std::optional<QString> &previous);
+    void writeFailed(const QString &path, const QString &error, int failures);
+
+    AppSettings m_settings;
+    QList<Account> m_accounts;
+    QHash<QString, QList<Folder>> m_folders;
+    QHash<QString, MessageSummary> m_messages;
+    QHash<QString, MessageBody> m_bodies;
+    QList<MailLabel> m_labels;
+    QList<SmartFolder> m_smartFolders;
+    QList<Workspace> m_workspaces;
+    QList<QString> m_vips;
+    QList<Template> m_templates;
+    QList<Signature> m_signatures;
+    QList<Note> m_notes;
+    QList<ActivityItem> m_activity;
+    QList<OutgoingMessage> m_outgoing;
+    QList<SignInCode> m_signInCodes;
+    QSet<QString> m_knownSenders;
+    QMap<QString, LocalMeta> m_localMetaStore;
+    QSet<QString> m_pendingLocalIDs;
+    QSet<QString> m_sendingIDs;
+    QSet<QString> m_accountsNeedingSignIn;
+    RailSection m_rail{RailSection::mail};
+    MailboxSelection m_selection{MailboxSelection::allInboxes()};
+    std::optional<QString> m_workspaceID;
+    std::optional<QString> m_focusedAccountID;
+    InboxCategory m_category{InboxCategory::primary};
+    bool m_allTabs{false};
+    ListFilter m_filter{ListFilter::none};
+    QSet<QString> m_selectedIDs;
+    std::optional<QString> m_focusedID;
+    bool m_wideReaderOpen{false};
+    std::optional<InlineReplyRequest> m_inlineReply;
+    QString m_searchText;
+    bool m_showPalette{false};
+    bool m_paletteStartsWithCommands{false};
+    bool m_showAssistant{false};
+    std::optional<QString> m_requestedSettingsPane;
+    bool m_showActivity{false};
+    bool m_showAddAccount{false};
+    std::optional<double> m_liveSidebarWidth;
+    std::optional<double> m_liveListWidth;
+    double m_windowWidth{1324};
+    bool m_sidebarFloating{false};
+    std::optional<QString> m_vipFilter;
+    std::optional<Toast> m_toast;
+    QHash<QString, SyncStatus> m_syncState;
+    QHash<QString, double> m_lastUpdated;
+    QSet<QString> m_loadingBodies;
+    QHash<QString, TranslatedBody> m_translations;
+    QHash<QString, QString> m_summaries;
+    std::optional<QString> m_showSummaryFor;
+    QSet<QString> m_collapsedSections;
+    QSet<QString> m_expandedAccounts;
+    QList<UndoAction> m_undoStack;
+    QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
+
+    std::int64_t m_dataRev = 0;
+    std::int64_t m_lookupsRev = 0;
+    mutable std::int64_t m_builtLookupsRev = -1;
+    mutable QHash<QString, QHash<QString, FolderRole>> m_roleTable;
+    mutable QSet<QString> m_scopeTable;
+    mutable QSet<QString> m_hiddenFromAllInboxes;
+
+    std::unique_ptr<Persistence> m_persistence;
+    QTimer m_saveTimer;
+    std::bitset<size_t(Property::count)> m_dirty;
+    std::array<std::int64_t, size_t(Property::count)> m_announcements{};
+    bool m_flushQueued = false;
+    bool m_reportedWriteTrouble = false;
+};

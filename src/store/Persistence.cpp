@@ -1,0 +1,541 @@
+#include "Persistence.h"
+
+#include "Graphemes.h"
+#include "JsonCodec.h"
+#include "StoreLog.h"
+#include "TestModes.h"
+#include "TolerantDecoder.h"
+#include "UnicodeText.h"
+#include "Uuid.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const QString productFolder = u"Wrenfield"_qs;
+const QString earlierProductFolder = u"Ferncote"_qs;
+
+// More unreadable copies only fill the folder; the newest five are enough to recover by hand.
+constexpr qsizetype maxBackups = 5;
+constexpr qsizetype maxAccountIDLength = 64;
+// The attachment name limits: characters for the list, bytes for the file system's 255-byte
+// names, with room left for a " 999" counter.
+constexpr qsizetype maxNameCharacters = 120;
+constexpr qsizetype maxNameBytes = 200;
+// A longer "extension" is no file type, just a dotted name.
+constexpr qsizetype maxExtensionBytes = 32;
+constexpr char scratchSuffix[] = ".writing";
+
+void removeScratchFiles(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({u"*.writing"_qs}, QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+bool isOurFreshDirectory(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+QString makePrivateDirectory(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0)
+        return path;
+    if (errno == EEXIST && isOurFreshDirectory(native)) {
+        // A folder left by an earlier process with the same id: start it over, privately.
+        QDir(path).removeRecursively();
+        if (::mkdir(native.constData(), 0700) == 0)
+            return path;
+    }
+    return {};
+}
+
+template <typename T>
+QList<T> loadList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    rapidjson::Document document;
+    if (!JsonCodec::parse(bytes, document))
+        return {};
+    QList<T> strict;
+    QString problem;
+    if (JsonCodec::read(document, strict, problem))
+        return strict;
+    return TolerantDecoder::list<T>(&document);
+}
+
+Account placeholderAccount()
+{
+    Account account;
+    account.id = Uuid::make();
+    account.provider = ProviderKind::imap;
+    account.imap = ServerConfig{QString(), 993, Security::tls};
+    account.smtp = ServerConfig{QString(), 465, Security::tls};
+    account.auth = AuthKind::password;
+    account.isDemo = false;
+    account.inAllInboxes = true;
+    account.colorIndex = 0;
+    account.createdAt = Timestamp::now();
+    return account;
+}
+
+} // namespace
+
+// ---- root -------------------------------------------------------------------------------------
+
+QString Persistence::defaultRoot()
+{
+    static const QString root = [] {
+        if (TestModes::any() || TestModes::hasArgument(u"--make-iconset"))
+            return makeTestRoot();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return migratedRoot(data);
+    }();
+    return root;
+}
+
+QString Persistence::migratedRoot(const QString &appSupport)
+{
+    const QString current = QDir(appSupport).filePath(productFolder);
+    const QString earlier = QDir(appSupport).filePath(earlierProductFolder);
+    if (QFileInfo::exists(current) || !QFileInfo::exists(earlier))
+        return current;
+    const int renamed = std::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(current).constData());
+    const int error = errno;
+    if (renamed == 0 || QFileInfo::exists(current))
+        return current;
+    qCWarning(lcStore, "%s: could not rename the existing mail directory: %s", "Wrenfield",
+              qUtf8Printable(QString::fromLocal8Bit(std::strerror(error))));
+    return earlier;
+}
+
+QString Persistence::makeTestRoot()
+{
+    const QString base = QDir::tempPath();
+    const QString wanted = QDir(base).filePath(u"Wrenfield-%1"_qs.arg(QCoreApplication::applicationPid()));
+    QString made = makePrivateDirectory(wanted);
+    if (!made.isEmpty())
+        return made;
+    // Not ours: never write into it. mkdtemp makes a fresh 0700 folder no one else can have named.
+    qCWarning(lcStore, "%s: %s exists and is not ours; using a fresh folder", "Wrenfield", qUtf8Printable(wanted));
+    QByteArray pattern = QFile::encodeName(wanted) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        return QFile::decodeName(pattern);
+    qFatal("Wrenfield: no private temporary folder for the test mode");
+}
+
+Persistence::Persistence(const QString &root, QObject *parent)
+    : QObject(parent), m_root(QDir::cleanPath(root)), m_queue(std::make_unique<WriteQueue>())
+{
+    QDir dir;
+    dir.mkpath(m_root);
+    dir.mkpath(m_root + u"/Mail"_qs);
+    dir.mkpath(m_root + u"/Bodies"_qs);
+    dir.mkpath(m_root + u"/Attachments"_qs);
+    // Writes cut short by a crash or a kill.
+    removeScratchFiles(m_root);
+    removeScratchFiles(m_root + u"/Bodies"_qs);
+    const QString mail = m_root + u"/Mail"_qs;
+    for (const QString &account : QDir(mail).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        removeScratchFiles(mail + u'/' + account);
+}
+
+Persistence::~Persistence()
+{
+    m_queue->drain();
+}
+
+bool Persistence::isSafeAccountID(QStringView id)
+{
+    if (id.isEmpty() || id.size() > maxAccountIDLength)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+    });
+}
+
+std::optional<QString> Persistence::accountDir(const QString &accountID) const
+{
+    if (!isSafeAccountID(accountID))
+        return std::nullopt;
+    const QString path = m_root + u"/Mail/"_qs + accountID;
+    QDir().mkpath(path);
+    return path;
+}
+
+void Persistence::removeAccountData(const QString &accountID)
+{
+    if (!isSafeAccountID(accountID))
+        return;
+    QDir(m_root + u"/Mail/"_qs + accountID).removeRecursively();
+}
+
+bool Persistence::writeFile(const QString &path, const QByteArray &bytes)
+{
+    // Written beside the target and renamed over it: a reader, or a start after a crash, sees the
+    // old file or the new one. One fixed scratch name per file, so a killed write leaves at most one
+    // stray file, which the next write reuses and the next start removes.
+    const QString scratch = path + QLatin1StringView(scratchSuffix);
+    QFile file(scratch);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok)
+        ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    const int code = errno;
+    QString error = file.error() != QFileDevice::NoError && file.errorString() != u"Unknown error"
+        ? file.errorString()
+        : QString::fromLocal8Bit(std::strerror(code));
+    file.close();
+    if (ok && std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (ok)
+        return true;
+    QFile::remove(scratch);
+
+    int failures = 0;
+    bool first = false;
+    {
+        std::lock_guard guard(m_failureLock);
+        failures = ++m_failures;
+        if (!m_loggedFailures.contains(path)) {
+            m_loggedFailures.insert(path);
+            first = true;
+        }
+    }
+    if (first)
+        qCWarning(lcStore, "%s: could not write %s: %s", "Wrenfield", qUtf8Printable(QDir(m_root).relativeFilePath(path)),
+                  qUtf8Printable(error));
+    emit writeFailed(path, error, failures);
+    return false;
+}
+
+void Persistence::flush()
+{
+    m_queue->drain();
+}
+
+// ---- state file ---------------------------------------------------------------------------------
+
+std::optional<QByteArray> Persistence::encodeState(const SavedState &state)
+{
+    return JsonCodec::encode(state);
+}
+
+void Persistence::saveState(const SavedState &state)
+{
+    std::optional<QByteArray> bytes = encodeState(state);
+    if (!bytes)
+        return;
+    const QString path = m_root + u"/state.json"_qs;
+    m_queue->submit([this, path, bytes = std::move(*bytes)] { writeFile(path, bytes); });
+}
+
+std::optional<SavedState> Persistence::decodeState(const QByteArray &bytes, bool *salvaged)
+{
+    if (salvaged)
+        *salvaged = false;
+    rapidjson::Document document;
+    const bool parsed = JsonCodec::parse(bytes, document);
+    if (parsed) {
+        if (std::optional<SavedState> strict = SavedState::fromJson(document))
+            return strict;
+    }
+    if (!parsed || !document.IsObject())
+        return std::nullopt;
+    if (salvaged)
+        *salvaged = true;
+
+    using namespace TolerantDecoder;
+    SavedState state;
+    state.settings = repair<AppSettings>(member(document, "settings"), AppSettings());
+    state.accounts = list<Account>(member(document, "accounts"), std::function<Account()>(placeholderAccount));
+    state.accounts.removeIf([](const Account &account) { return account.email.isEmpty(); });
+    state.labels = list<MailLabel>(member(document, "labels"));
+    state.smartFolders = list<SmartFolder>(member(document, "smartFolders"));
+    state.workspaces = list<Workspace>(member(document, "workspaces"));
+    state.vips = list<QString>(member(document, "vips"));
+    state.templates = list<Template>(member(document, "templates"));
+    state.signatures = list<Signature>(member(document, "signatures"));
+    state.notes = list<Note>(member(document, "notes"));
+    state.activity = list<ActivityItem>(member(document, "activity"));
+    state.outgoing = list<OutgoingMessage>(member(document, "outgoing"));
+    state.knownSenders = list<QString>(member(document, "knownSenders"));
+    state.collapsedSections = list<QString>(member(document, "collapsedSections"));
+    state.localMeta = map<LocalMeta>(member(document, "localMeta"));
+    return state;
+}
+
+std::optional<SavedState> Persistence::loadState()
+{
+    QFile file(m_root + u"/state.json"_qs);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+
+    bool salvaged = false;
+    std::optional<SavedState> state = decodeState(bytes, &salvaged);
+    if (!state || salvaged)
+        backup(bytes, u"state"_qs);
+    if (!state) {
+        qCWarning(lcStore, "%s: state.json couldn't be read; a copy was kept and the app starts fresh.", "Wrenfield");
+        return std::nullopt;
+    }
+    for (OutgoingMessage &message : state->outgoing) {
+        for (Attachment &attachment : message.attachments)
+            attachment = currentAttachment(std::move(attachment));
+    }
+    return state;
+}
+
+void Persistence::backup(const QByteArray &bytes, const QString &name)
+{
+    QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    stamp.replace(u':', u'-');
+    const QString prefix = name + u".unreadable-"_qs;
+    writeFile(m_root + u'/' + prefix + stamp + u".json"_qs, bytes);
+
+    QStringList copies = QDir(m_root).entryList(QDir::Files | QDir::Hidden);
+    copies.removeIf([&](const QString &file) { return !file.startsWith(prefix); });
+    copies.sort();
+    for (qsizetype i = 0; i + maxBackups < copies.size(); ++i)
+        QFile::remove(m_root + u'/' + copies[i]);
+}
+
+Attachment Persistence::currentAttachment(Attachment attachment) const
+{
+    const QFileInfo root(m_root);
+    if (root.fileName() != productFolder || !attachment.localPath)
+        return attachment;
+    const QString prefix = QDir(root.absolutePath()).filePath(earlierProductFolder) + u'/';
+    if (attachment.localPath->startsWith(prefix))
+        attachment.localPath = m_root + u'/' + attachment.localPath->mid(prefix.size());
+    return attachment;
+}
+
+// ---- per-account lists --------------------------------------------------------------------------
+
+void Persistence::saveFolders(const QList<Folder> &folders, const QString &accountID)
+{
+    std::optional<QByteArray> bytes = JsonCodec::encode(folders);
+    if (!bytes)
+        return;
+    const std::optional<QString> dir = accountDir(accountID);
+    if (!dir)
+        return;
+    const QString path = *dir + u"/folders.json"_qs;
+    m_queue->submit([this, path, bytes = std::move(*bytes)] { writeFile(path, bytes); });
+}
+
+void Persistence::saveMessages(const QList<MessageSummary> &messages, const QString &accountID)
+{
+    const std::optional<QString> dir = accountDir(accountID);
+    if (!dir)
+        return;
+    const QString path = *dir + u"/messages.json"_qs;
+    m_queue->submit([this, path, messages] {
+        if (std::optional<QByteArray> bytes = JsonCodec::encode(messages))
+            writeFile(path, *bytes);
+    });
+}
+
+void Persistence::saveMessages(const QHash<QString, MessageSummary> &snapshot, const QList<QString> &accountIDs)
+{
+    QList<std::pair<QString, QString>> targets;
+    for (const QString &accountID : accountIDs) {
+        if (const std::optional<QString> dir = accountDir(accountID))
+            targets.append({accountID, *dir + u"/messages.json"_qs});
+    }
+    if (targets.isEmpty())
+        return;
+    m_queue->submit([this, snapshot = QHash<QString, MessageSummary>(snapshot), targets]() mutable {
+        // Our own copy first: while the table is shared, the main thread's next change would pay for
+        // copying it; this way that window lasts only as long as this copy, not the whole encoding.
+        snapshot.detach();
+        QHash<QString, qsizetype> slot;
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            slot.insert(targets[i].first, i);
+        QList<QList<const MessageSummary *>> lists(targets.size());
+        for (const MessageSummary &message : snapshot) {
+            const auto found = slot.constFind(message.accountID);
+            if (found != slot.cend())
+                lists[*found].append(&message);
+        }
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            JsonWriter writer;
+            writer.startArray();
+            for (const MessageSummary *message : lists[i])
+                message->toJson(writer);
+            writer.endArray();
+            if (writer.ok())
+                writeFile(targets[i].second, writer.takeBytes());
+        }
+    });
+}
+
+QList<Folder> Persistence::loadFolders(const QString &accountID) const
+{
+    const std::optional<QString> dir = accountDir(accountID);
+    return dir ? loadList<Folder>(*dir + u"/folders.json"_qs) : QList<Folder>();
+}
+
+QList<MessageSummary> Persistence::loadMessages(const QString &accountID) const
+{
+    const std::optional<QString> dir = accountDir(accountID);
+    return dir ? loadList<MessageSummary>(*dir + u"/messages.json"_qs) : QList<MessageSummary>();
+}
+
+// ---- bodies ---------------------------------------------------------------------------------------
+
+QString Persistence::key(const QString &id)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).left(16).toHex());
+}
+
+QString Persistence::bodyPath(const QString &id, const char *suffix) const
+{
+    return m_root + u"/Bodies/"_qs + key(id) + QLatin1StringView(suffix);
+}
+
+void Persistence::saveBody(const MessageBody &body, const QString &id)
+{
+    const QString path = bodyPath(id, ".json");
+    m_queue->submit([this, path, body] {
+        if (std::optional<QByteArray> bytes = JsonCodec::encode(body))
+            writeFile(path, *bytes);
+    });
+}
+
+void Persistence::saveRaw(const QByteArray &raw, const QString &id)
+{
+    const QString path = bodyPath(id, ".eml");
+    m_queue->submit([this, path, raw] { writeFile(path, raw); });
+}
+
+std::optional<MessageBody> Persistence::loadBody(const QString &id) const
+{
+    QFile file(bodyPath(id, ".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<MessageBody> body = JsonCodec::decode<MessageBody>(file.readAll());
+    if (!body)
+        return std::nullopt;
+    for (Attachment &attachment : body->attachments)
+        attachment = currentAttachment(std::move(attachment));
+    return body;
+}
+
+bool Persistence::hasBody(const QString &id) const
+{
+    return QFileInfo::exists(bodyPath(id, ".json"));
+}
+
+void Persistence::removeDownloads(const QList<QString> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const QString &id : ids)
+        keys.append(key(id));
+    const QString root = m_root;
+    m_queue->submit([root, keys] {
+        for (const QString &each : keys) {
+            QFile::remove(root + u"/Bodies/"_qs + each + u".json"_qs);
+            QFile::remove(root + u"/Bodies/"_qs + each + u".eml"_qs);
+            QDir(root + u"/Attachments/"_qs + each).removeRecursively();
+        }
+    });
+}
+
+// ---- attachment names ---------------------------------------------------------------------------
+
+QString Persistence::fileName(const QString &proposed, const QSet<QString> &taken)
+{
+    QString name;
+    name.reserve(proposed.size());
+    for (char32_t c : proposed.toUcs4()) {
+        if (c <= 31 || c == 0x7F)
+            continue;
+        if (c == U'/' || c == U':')
+            c = U'-';
+        name.append(QString::fromUcs4(&c, 1));
+    }
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    const auto spaceAt = [&](qsizetype i) { return UnicodeText::isHorizontalSpace(name.at(i).unicode()); };
+    while (start < end && spaceAt(start))
+        ++start;
+    while (end > start && spaceAt(end - 1))
+        --end;
+    name = name.mid(start, end - start);
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = u"Attachment"_qs;
+
+    QString stem = name;
+    QString extension;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0 && dot + 1 < name.size()) {
+        const QString candidate = name.mid(dot + 1);
+        if (candidate.toUtf8().size() <= maxExtensionBytes) {
+            extension = candidate;
+            stem = name.left(dot);
+        }
+    }
+
+    const qsizetype extensionCharacters = Graphemes::count(extension);
+    const QString base = Graphemes::prefix(stem, std::max<qsizetype>(maxNameCharacters - extensionCharacters, 1));
+    const QString dottedExtension = extension.isEmpty() ? QString() : u'.' + extension;
+
+    // Cuts the base on character boundaries until base, counter and extension fit the byte limit.
+    const auto fitted = [&](const QString &counter) {
+        const qsizetype room = maxNameBytes - (counter + dottedExtension).toUtf8().size();
+        if (base.toUtf8().size() <= room)
+            return base + counter + dottedExtension;
+        const QList<qsizetype> bounds = Graphemes::boundaries(base);
+        qsizetype used = 0;
+        qsizetype cut = 0;
+        for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+            const qsizetype bytes = QStringView(base).mid(bounds[i], bounds[i + 1] - bounds[i]).toUtf8().size();
+            if (used + bytes > room)
+                break;
+            used += bytes;
+            cut = bounds[i + 1];
+        }
+        return base.left(std::max<qsizetype>(cut, bounds.size() > 1 ? bounds[1] : base.size())) + counter
+            + dottedExtension;
+    };
+
+    QString candidate = fitted(QString());
+    for (int n = 2; taken.contains(UnicodeText::lowercased(candidate)); ++n)
+        candidate = fitted(u' ' + QString::number(n));
+    return candidate;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Attachment.h"
+#include "Folder.h"
+#include "MessageBody.h"
+#include "MessageSummary.h"
+#include "SavedState.h"
+#include "WriteQueue.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The on-disk side of the mail store: the data root, its folders and the one serial writer on
+// which every write runs. Writes are atomic (a reader sees the old file or the new one); the main
+// thread never waits for one except in flush().
+//
+// Layout under the root: state.json, state.unreadable-<time>.json (at most five),
+// Mail/<account id>/folders.json and messages.json, Bodies/<key>.json and .eml,
+// Attachments/<key>/<file name>.
+class Persistence : public QObject {
+    Q_OBJECT
+
+public:
+    // The root for this process: a fresh private temporary folder in a test mode (or with
+    // "--make-iconset"), else the product folder in the user's data folder. Computed once.
+    static QString defaultRoot();
+    // "<appSupport>/Wrenfield", taking over "<appSupport>/Ferncote" when only that exists.
+    static QString migratedRoot(const QString &appSupport);
+    // "<temp>/Wrenfield-<pid>", created fresh with mode 0700; a folder of that name that is not
+    // ours (another owner, a link, a file) is refused and a unique sibling is made instead.
+    static QString makeTestRoot();
+
+    // Creates the root, Mail, Bodies and Attachments.
+    explicit Persistence(const QString &root, QObject *parent = nullptr);
+    // Waits for every queued write.
+    ~Persistence() override;
+
+    const QString &root() const { return m_root; }
+
+    // An account id is used as a path component only when it is letters, digits and "-", at most
+    // 64 characters: nothing saved or salvaged can point outside the root.
+    static bool isSafeAccountID(QStringView id);
+    // "<root>/Mail/<id>", created when missing; nothing for an unsafe id.
+    std::optional<QString> accountDir(const QString &accountID) const;
+    // Removes the account's folder with everything in it, at once.
+    void removeAccountData(const QString &accountID);
+
+    // ---- state file ----
+    void saveState(const SavedState &state);
+    // The saved state; strict first, else a backup copy and a key-by-key salvage; nothing when
+    // there is no file or nothing usable.
+    std::optional<SavedState> loadState();
+    // The encoded state file as saveState writes it, or nothing when it cannot be encoded.
+    static std::optional<QByteArray> encodeState(const SavedState &state);
+    // Decodes state.json bytes (strictly, then by salvage); `salvaged` tells which. No files.
+    static std::optional<SavedState> decodeState(const QByteArray &bytes, bool *salvaged = nullptr);
+
+    // ---- per-account lists ----
+    void saveFolders(const QList<Folder> &folders, const QString &accountID);
+    void saveMessages(const QList<MessageSummary> &messages, const QString &accountID);
+    // The messages of each account in `accountIDs`, taken from a snapshot of the store's table on
+    // the writer thread (the main thread pays only for the shared copy of the table).
+    void saveMessages(const QHash<QString, MessageSummary> &snapshot, const QList<QString> &accountIDs);
+    // Strict, then element by element; an empty list for a missing or unusable file.
+    QList<Folder> loadFolders(const QString &accountID) const;
+    QList<MessageSummary> loadMessages(const QString &accountID) const;
+
+    // ---- bodies ----
+    void saveBody(const MessageBody &body, const QString &id);
+    void saveRaw(const QByteArray &raw, const QString &id);
+    std::optional<MessageBody> loadBody(const QString &id) const;
+    bool hasBody(const QString &id) const;
+    // The first 16 bytes of SHA-256 of the id's UTF-8, as 32 lower-case hex digits.
+    static QString key(const QString &id);
+    // A safe single path component for an attachment, unique against `taken` (lower-cased names).
+    static QString fileName(const QString &proposed, const QSet<QString> &taken);
+    void removeDownloads(const QList<QString> &ids);
+
+    // The attachment with its path moved from the earlier product's folder into this root.
+    Attachment currentAttachment(Attachment attachment) const;
+
+    // Blocks until every write queued so far is on disk.
+    void flush();
+    WriteQueue &queue() { return *m_queue; }
+
+    // Writes of the data root go through here; public for the harnesses' fixtures.
+    // Runs on the writer thread; failures are logged once per file and reported by writeFailed.
+    bool writeFile(const QString &path, const QByteArray &bytes);
+
+signals:
+    // Emitted on the writer thread; `failures` counts failed writes in this run.
+    void writeFailed(const QString &path, const QString &error, int failures);
+
+private:
+    void backup(const QByteArray &bytes, const QString &name);
+    QString bodyPath(const QString &id, const char *suffix) const;
+
+    QString m_root;
+    std::unique_ptr<WriteQueue> m_queue;
+    std::mutex m_failureLock;
+    QSet<QString> m_loggedFailures;
+    int m_failures = 0;
+};

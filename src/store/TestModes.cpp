@@ -1,0 +1,94 @@
+#include "TestModes.h"
+
+#include <QCoreApplication>
+
+#include <mutex>
+
+namespace {
+
+struct Flags {
+    QStringList arguments;
+    bool known = false;
+};
+
+std::mutex &flagsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Flags &flags()
+{
+    static Flags value;
+    return value;
+}
+
+const QStringList &currentArguments()
+{
+    std::lock_guard guard(flagsLock());
+    Flags &f = flags();
+    if (!f.known) {
+        if (QCoreApplication::instance())
+            f.arguments = QCoreApplication::arguments();
+        f.known = true;
+    }
+    return f.arguments;
+}
+
+} // namespace
+
+namespace TestModes {
+
+void setArguments(const QStringList &arguments)
+{
+    std::lock_guard guard(flagsLock());
+    flags().arguments = arguments;
+    flags().known = true;
+}
+
+const QStringList &arguments()
+{
+    return currentArguments();
+}
+
+bool hasArgument(QStringView argument)
+{
+    for (const QString &each : currentArguments()) {
+        if (each == argument)
+            return true;
+    }
+    return false;
+}
+
+bool any()
+{
+    return SelfTest::isActive() || Snapshot::isActive() || FeatureTest::isActive() || PerfTest::isActive();
+}
+
+} // namespace TestModes
+
+bool SelfTest::isActive()
+{
+    return TestModes::hasArgument(u"--selftest-auth");
+}
+
+bool Snapshot::isActive()
+{
+    return TestModes::hasArgument(u"--snapshot");
+}
+
+bool FeatureTest::isActive()
+{
+    return TestModes::hasArgument(u"--selftest-features") || TestModes::hasArgument(u"--selftest-ai")
+        || TestModes::hasArgument(u"--selftest-deep");
+}
+
+bool PerfTest::isActive()
+{
+    return TestModes::hasArgument(u"--perf");
+}
+
+bool DeepTest::isActive()
+{
+    return TestModes::hasArgument(u"--selftest-deep");
+}

@@ -1,0 +1,632 @@
+#include "DemoData.h"
+#include "MailStore.h"
+#include "SenderPhotos.h"
+#include "StoreFixtures.h"
+#include "TestModes.h"
+#include "Timestamp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The store's properties, loading, saving, activity log, toasts, sample mailbox and upkeep.
+class tst_MailStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstStart();
+    void observation();
+    void settingsReaction();
+    void focusRule();
+    void loadRestoresAndMigrates();
+    void loadAccountFiles();
+    void testModeIgnoresSavedAccountsAndSavesNothing();
+    void saveNowWritesOnlyRealData();
+    void saveIsDebounced();
+    void writeFailuresReachTheActivityLogOnce();
+    void activityLog();
+    void toasts();
+    void removeDemo();
+    void installDemoKeepsUserLists();
+    void replaceSampleSignature_data();
+    void replaceSampleSignature();
+    void codesList();
+    void recheckCodes();
+    void pruneOldDownloads_data();
+    void pruneOldDownloads();
+    void roleLookupAppliesOverrides();
+
+private:
+    // A data root holding `state` and, for acct-1, the given account files.
+    QString rootWith(const SavedState &state, const QList<MessageSummary> &messages = {},
+                     const QList<Folder> &folders = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_roots = 0;
+};
+
+namespace {
+
+SavedState realState()
+{
+    SavedState state = StoreFixtures::state();
+    state.settings.demoMode = false;
+    state.settings.codeRulesVersion = 2;
+    return state;
+}
+
+MessageSummary dated(const QString &rawPath, std::uint32_t uid, double age)
+{
+    return StoreFixtures::message(u"acct-1"_qs, rawPath, uid, Timestamp::now() - age);
+}
+
+} // namespace
+
+void tst_MailStore::init()
+{
+    TestModes::setArguments({u"tst_MailStore"_qs});
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_MailStore::cleanup()
+{
+    TestModes::setArguments({u"tst_MailStore"_qs});
+}
+
+QString tst_MailStore::rootWith(const SavedState &state, const QList<MessageSummary> &messages,
+                                const QList<Folder> &folders)
+{
+    const QString root = m_dir->path() + u"/root%1"_qs.arg(++m_roots);
+    Persistence persistence(root);
+    persistence.saveState(state);
+    if (!messages.isEmpty())
+        persistence.saveMessages(messages, u"acct-1"_qs);
+    if (!folders.isEmpty())
+        persistence.saveFolders(folders, u"acct-1"_qs);
+    return root;
+}
+
+void tst_MailStore::firstStart()
+{
+    MailStore store(m_dir->path());
+    QCOMPARE(store.templates().size(), 2);
+    QCOMPARE(store.templates()[0].name, u"Thanks, I'll get back to you"_qs);
+    QCOMPARE(store.templates()[1].subject, u"Times for a call"_qs);
+    QVERIFY(store.templates()[0].id != store.templates()[1].id);
+    QCOMPARE(store.signatures().size(), 1);
+    QCOMPARE(store.signatures()[0].id, u"sig-default"_qs);
+    QCOMPARE(store.signatures()[0].text, u"Best,\n"_qs + DemoData::userName());
+    QCOMPARE(store.settings().defaultSignatureID, std::optional<QString>(u"sig-default"_qs));
+    QVERIFY(store.settings().demoMode);
+
+    QStringList ids;
+    for (const Account &account : store.accounts())
+        ids.append(account.id);
+    QCOMPARE(ids, (QStringList{u"demo-personal"_qs, u"demo-studio"_qs, u"demo-freelance"_qs, u"demo-side"_qs}));
+    qsizetype folders = 0;
+    for (const QList<Folder> &list : store.folders())
+        folders += list.size();
+    QCOMPARE(folders, 26);
+    QCOMPARE(store.messages().size(), 49);
+    QCOMPARE(store.bodies().size(), 49);
+    QVERIFY(store.focusedID());
+    QCOMPARE(store.messages()[*store.focusedID()].subject, u"Issue 114: Room to read"_qs);
+    QCOMPARE(store.selectedIDs(), QSet<QString>{*store.focusedID()});
+    QCOMPARE(store.lastUpdated().keys(), QList<QString>{u"inbox"_qs});
+    QCOMPARE(store.syncState().size(), 4);
+    QCOMPARE(store.syncState()[u"demo-side"_qs], MailStore::SyncStatus{});
+    QCOMPARE(store.labels().size(), 3);
+    QCOMPARE(store.workspaces().size(), 3);
+    QCOMPARE(store.vips().size(), 3);
+    // The sign-in code of the sample mail is listed.
+    QCOMPARE(store.signInCodes().size(), 1);
+    QCOMPARE(store.signInCodes()[0].sender, u"Cloudnote"_qs);
+}
+
+void tst_MailStore::observation()
+{
+    using P = MailStore::Property;
+    MailStore store(m_dir->path());
+
+    auto announced = store.announcements(P::messages);
+    auto rev = store.dataRev();
+    store.setMessages(store.messages());
+    QCOMPARE(store.announcements(P::messages), announced);
+    QCOMPARE(store.dataRev(), rev + 1);
+    MessageSummary same = store.messages().begin().value();
+    store.setMessage(same);
+    QCOMPARE(store.announcements(P::messages), announced + 1);
+    QCOMPARE(store.dataRev(), rev + 2);
+
+    store.setLabels(store.labels());
+    QCOMPARE(store.dataRev(), rev + 3);
+
+    const auto lookups = store.lookupsRev();
+    rev = store.dataRev();
+    store.setWorkspaceID(u"ws-studio"_qs);
+    QCOMPARE(store.lookupsRev(), lookups + 1);
+    QCOMPARE(store.dataRev(), rev + 1);
+    store.setFocusedAccountID(u"demo-studio"_qs);
+    QCOMPARE(store.lookupsRev(), lookups + 1);
+    QCOMPARE(store.dataRev(), rev + 2);
+    store.setOutgoing({});
+    QCOMPARE(store.dataRev(), rev + 3);
+
+    store.showToast(u"Archived"_qs);
+    const Toast shown = *store.toast();
+    announced = store.announcements(P::toast);
+    Toast sameID = shown;
+    sameID.message = u"Something else"_qs;
+    store.setToast(sameID);
+    QCOMPARE(store.announcements(P::toast), announced);
+    QCOMPARE(store.toast()->message, u"Something else"_qs);
+    store.showToast(u"Archived"_qs);
+    QCOMPARE(store.announcements(P::toast), announced + 1);
+
+    announced = store.announcements(P::undoStack);
+    store.setUndoStack(store.undoStack());
+    store.setUndoStack(store.undoStack());
+    QCOMPARE(store.announcements(P::undoStack), announced + 2);
+
+    store.setAllTabs(true);
+    store.setCategory(store.category());
+    QVERIFY(!store.allTabs());
+
+    // Announcements are batched: one signal per property per event-loop turn.
+    QCoreApplication::processEvents();
+    QSignalSpy changed(&store, &MailStore::changed);
+    store.setSearchText(u"a"_qs);
+    store.setSearchText(u"ab"_qs);
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].value<MailStore::Property>(), P::searchText);
+}
+
+void tst_MailStore::settingsReaction()
+{
+    MailStore store(m_dir->path());
+    store.saveNow();
+    QVERIFY(!store.savePending());
+    const auto rev = store.dataRev();
+    store.setSettings(store.settings());
+    QCOMPARE(store.dataRev(), rev + 1);
+    QVERIFY(!store.savePending());
+
+    store.changeSettings([](AppSettings &settings) { settings.showSenderPhotos = false; });
+    QVERIFY(store.savePending());
+    QVERIFY(!SenderPhotos::shared().enabled());
+    store.changeSettings([](AppSettings &settings) { settings.showSenderPhotos = true; });
+    QVERIFY(SenderPhotos::shared().enabled());
+}
+
+void tst_MailStore::focusRule()
+{
+    MailStore store(m_dir->path());
+    store.setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
+    store.setShowSummaryFor(store.focusedID());
+    store.setFocusedID(store.focusedID());
+    QVERIFY(store.inlineReply());
+    store.setWideReaderOpen(true);
+    store.setFocusedID(std::nullopt);
+    QVERIFY(!store.inlineReply());
+    QVERIFY(!store.showSummaryFor());
+    QVERIFY(!store.wideReaderOpen());
+
+    store.changeSettings([](AppSettings &settings) { settings.readerHidden = true; });
+    store.setFocusedID(store.messages().begin().key());
+    QVERIFY(!store.settings().readerHidden);
+
+    store.setFilter(ListFilter::unread);
+    store.setCategory(InboxCategory::social);
+    store.setSelection(MailboxSelection::starred());
+    QCOMPARE(store.filter(), ListFilter::none);
+    QCOMPARE(store.category(), InboxCategory::primary);
+}
+
+void tst_MailStore::loadRestoresAndMigrates()
+{
+    SavedState state = realState();
+    state.settings.smartInbox = false;
+    state.settings.translateTo = u"zh"_qs;
+    state.settings.openAIBaseURL = u"https://llm.fixture.example/v1/"_qs;
+    state.settings.aiProvider = AIProvider::openAI;
+    state.settings.openAIModel = u"some/model"_qs;
+    state.knownSenders = {u"a@x.example"_qs, u"a@x.example"_qs};
+    MailStore store(rootWith(state));
+    QVERIFY(store.settings().smartInbox);
+    QCOMPARE(store.settings().translateTo, u"zh-Hans"_qs);
+    QCOMPARE(store.settings().customBaseURL, u"https://llm.fixture.example/v1"_qs);
+    QCOMPARE(store.settings().customModel, u"some/model"_qs);
+    QCOMPARE(store.settings().aiProvider, AIProvider::custom);
+    QCOMPARE(store.knownSenders().size(), 1);
+    QCOMPARE(store.localMetaStore(), *state.localMeta);
+    // A real account and demo mode off: no sample mailbox.
+    QCOMPARE(store.accounts().size(), 1);
+    QVERIFY(!store.settings().demoMode);
+
+    state.settings.translateTo = u"ZH"_qs;
+    state.settings.demoMode = true;
+    MailStore second(rootWith(state));
+    QCOMPARE(second.settings().translateTo, u"ZH"_qs);
+    QCOMPARE(second.accounts().size(), 5);
+    QCOMPARE(second.accounts().last().id, u"acct-1"_qs);
+
+    state.settings.demoMode = false;
+    state.accounts.clear();
+    MailStore third(rootWith(state));
+    QCOMPARE(third.accounts().size(), 4);
+    QVERIFY(third.settings().demoMode);
+}
+
+void tst_MailStore::loadAccountFiles()
+{
+    MessageSummary first = dated(u"INBOX"_qs, 1, 10);
+    MessageSummary later = first;
+    later.subject = u"Later copy"_qs;
+    MessageSummary foreign = dated(u"INBOX"_qs, 2, 10);
+    foreign.accountID = u"acct-other"_qs;
+    const QString root = rootWith(realState(), {first, later, foreign});
+    StoreFixtures::writeFile(root + u"/Mail/acct-1/folders.json"_qs, "not json");
+    MailStore store(root);
+    QCOMPARE(store.messages().size(), 2);
+    QCOMPARE(store.messages()[first.id].subject, u"Later copy"_qs);
+    QVERIFY(store.messages().contains(foreign.id));
+    QVERIFY(store.folders().contains(u"acct-1"_qs));
+    QVERIFY(store.folders()[u"acct-1"_qs].isEmpty());
+}
+
+void tst_MailStore::testModeIgnoresSavedAccountsAndSavesNothing()
+{
+    TestModes::setArguments({u"tst_MailStore"_qs, u"--perf"_qs});
+    const QString root = rootWith(realState(), {dated(u"INBOX"_qs, 1, 10)});
+    const QByteArray before = StoreFixtures::readFile(root + u"/state.json"_qs);
+    MailStore store(root);
+    QCOMPARE(store.accounts().size(), 4);
+    QVERIFY(std::all_of(store.accounts().cbegin(), store.accounts().cend(), [](const Account &a) { return a.isDemo; }));
+    QCOMPARE(store.messages().size(), 49);
+    store.changeSettings([](AppSettings &settings) { settings.keepMonths = 9; });
+    store.saveNow();
+    store.persistence().flush();
+    QCOMPARE(StoreFixtures::readFile(root + u"/state.json"_qs), before);
+}
+
+void tst_MailStore::saveNowWritesOnlyRealData()
+{
+    SavedState state = realState();
+    state.settings.demoMode = true;
+    Workspace mixed{u"ws-mixed"_qs, u"Mixed"_qs, WorkspaceTint::teal, {u"demo-studio"_qs, u"acct-1"_qs}};
+    state.workspaces = {mixed};
+    MailStore store(rootWith(state, {dated(u"INBOX"_qs, 1, 10)}));
+    QList<ActivityItem> activity;
+    for (int i = 0; i < 150; ++i) {
+        ActivityItem item;
+        item.title = QString::number(i);
+        activity.append(item);
+    }
+    store.setActivity(activity);
+    QSet<QString> senders;
+    for (int i = 0; i < 6000; ++i)
+        senders.insert(u"s%1@x.example"_qs.arg(i));
+    store.setKnownSenders(senders);
+    QList<Workspace> workspaces = store.workspaces();
+    workspaces.append(Workspace{u"ws-sample"_qs, u"Sample"_qs, WorkspaceTint::blue, {u"demo-side"_qs}});
+    store.setWorkspaces(workspaces);
+    store.saveNow();
+    store.persistence().flush();
+
+    Persistence reader(store.persistence().root());
+    const std::optional<SavedState> saved = reader.loadState();
+    QVERIFY(saved);
+    QCOMPARE(saved->accounts.size(), 1);
+    QCOMPARE(saved->workspaces.size(), 1);
+    QCOMPARE(saved->workspaces[0].accountIDs, QList<QString>{u"acct-1"_qs});
+    QCOMPARE(saved->activity.size(), 100);
+    QCOMPARE(saved->activity.first().title, u"0"_qs);
+    QCOMPARE(saved->knownSenders.size(), 5000);
+    QCOMPARE(reader.loadMessages(u"acct-1"_qs).size(), 1);
+    const QStringList accountDirs = QDir(store.persistence().root() + u"/Mail"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(accountDirs, QStringList{u"acct-1"_qs});
+}
+
+void tst_MailStore::saveIsDebounced()
+{
+    MailStore store(rootWith(realState()));
+    const QString path = store.persistence().root() + u"/state.json"_qs;
+    QFile::remove(path);
+    QElapsedTimer clock;
+    clock.start();
+    store.scheduleSave();
+    QTest::qWait(300);
+    store.scheduleSave();
+    const qint64 second = clock.elapsed();
+    QTest::qWait(400);
+    if (second > 550 || clock.elapsed() - second > 590)
+        QSKIP("the machine is too busy to tell the two saves apart");
+    QVERIFY(!QFileInfo::exists(path));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
+}
+
+void tst_MailStore::writeFailuresReachTheActivityLogOnce()
+{
+    MailStore store(rootWith(realState()));
+    const QString blocked = store.persistence().root() + u"/state.json"_qs;
+    // A folder in the file's place makes every write of it fail.
+    QFile::remove(blocked);
+    QDir().mkpath(blocked);
+    const auto errors = [&] {
+        return std::count_if(store.activity().cbegin(), store.activity().cend(),
+                             [](const ActivityItem &item) { return item.kind == ActivityItem::Kind::error; });
+    };
+    for (int i = 0; i < 3; ++i)
+        store.saveNow();
+    store.persistence().flush();
+    QTRY_COMPARE(errors(), 1);
+    QCOMPARE(store.activity().first().title, u"Couldn't save your mail"_qs);
+    store.saveNow();
+    store.persistence().flush();
+    QTest::qWait(50);
+    QCOMPARE(errors(), 1);
+}
+
+void tst_MailStore::activityLog()
+{
+    MailStore store(m_dir->path());
+    ActivityItem old;
+    old.title = u"old"_qs;
+    old.date = Timestamp::now() - 2'592'000 - 1;
+    ActivityItem recent;
+    recent.title = u"recent"_qs;
+    recent.date = Timestamp::now() - 60;
+    store.setActivity({recent, old});
+    store.log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
+    QCOMPARE(store.activity().size(), 2);
+    QCOMPARE(store.activity()[0].title, u"Sent"_qs);
+    QCOMPARE(store.activity()[0].messageID, std::optional<QString>(u"msg-1"_qs));
+    QCOMPARE(store.activity()[1].title, u"recent"_qs);
+    QVERIFY(store.savePending());
+
+    QList<ActivityItem> hundred;
+    for (int i = 0; i < 100; ++i) {
+        ActivityItem item;
+        item.title = QString::number(i);
+        hundred.append(item);
+    }
+    store.setActivity(hundred);
+    store.log(ActivityItem::Kind::error, u"New"_qs, QString());
+    QCOMPARE(store.activity().size(), 100);
+    QCOMPARE(store.activity().first().title, u"New"_qs);
+    QCOMPARE(store.activity().last().title, u"98"_qs);
+}
+
+void tst_MailStore::toasts()
+{
+    MailStore store(m_dir->path());
+    // A's timer runs out while B is shown and leaves B alone.
+    store.showToast(u"A"_qs, u"archive"_qs, u"Undo"_qs, 0.2);
+    QTest::qWait(50);
+    store.showToast(u"B"_qs, std::nullopt, std::nullopt, 1.5);
+    const QString b = store.toast()->id;
+    QTest::qWait(400);
+    QVERIFY(store.toast());
+    QCOMPARE(store.toast()->id, b);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 5000);
+
+    store.showToast(u"Now"_qs, std::nullopt, std::nullopt, 0);
+    QVERIFY(store.toast());
+    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 500);
+
+    store.showToast(u"Dismissed"_qs, std::nullopt, std::nullopt, 0.1);
+    store.setToast(std::nullopt);
+    QTest::qWait(200);
+    QVERIFY(!store.toast());
+}
+
+void tst_MailStore::removeDemo()
+{
+    MailStore store(m_dir->path());
+    store.removeDemo();
+    QVERIFY(store.accounts().isEmpty());
+    QVERIFY(store.folders().isEmpty());
+    QVERIFY(store.messages().isEmpty());
+    QVERIFY(store.bodies().isEmpty());
+    QVERIFY(store.workspaces().isEmpty());
+    QCOMPARE(store.labels().size(), 3);
+    QCOMPARE(store.smartFolders().size(), 2);
+    QCOMPARE(store.vips().size(), 3);
+    QVERIFY(!store.focusedID());
+    QVERIFY(store.selectedIDs().isEmpty());
+    QVERIFY(!store.settings().demoMode);
+    QVERIFY(store.savePending());
+
+    // A user workspace keeps its real accounts; focus on a real message stays.
+    SavedState state = realState();
+    state.settings.demoMode = true;
+    state.workspaces = {Workspace{u"ws-mixed"_qs, u"Mixed"_qs, WorkspaceTint::teal, {u"demo-studio"_qs, u"acct-1"_qs}},
+                        Workspace{u"ws-empty"_qs, u"Empty"_qs, WorkspaceTint::red, {}}};
+    const MessageSummary real = dated(u"INBOX"_qs, 1, 10);
+    MailStore mixed(rootWith(state, {real}));
+    mixed.setFocusedID(real.id);
+    mixed.setSelectedIDs({real.id});
+    mixed.setBody(u"orphan"_qs, MessageBody());
+    mixed.removeDemo();
+    QCOMPARE(mixed.workspaces().size(), 1);
+    QCOMPARE(mixed.workspaces()[0].accountIDs, QList<QString>{u"acct-1"_qs});
+    QCOMPARE(mixed.focusedID(), std::optional<QString>(real.id));
+    QCOMPARE(mixed.messages().size(), 1);
+    QVERIFY(!mixed.bodies().contains(u"orphan"_qs));
+}
+
+void tst_MailStore::installDemoKeepsUserLists()
+{
+    SavedState state = realState();
+    MailLabel mine;
+    mine.id = u"mine"_qs;
+    state.labels = {mine};
+    state.vips = {u"me@fixture.example"_qs};
+    const MessageSummary real = dated(u"INBOX"_qs, 1, 10);
+    MailStore store(rootWith(state, {real}));
+    store.setFocusedID(real.id);
+    store.setSelectedIDs({real.id});
+    store.installDemo();
+    QCOMPARE(store.accounts().size(), 5);
+    QCOMPARE(store.accounts().first().id, u"demo-personal"_qs);
+    QCOMPARE(store.labels().size(), 1);
+    QCOMPARE(store.vips().size(), 1);
+    QCOMPARE(store.smartFolders().size(), 2);
+    QCOMPARE(store.focusedID(), std::optional<QString>(real.id));
+    QVERIFY(store.settings().demoMode);
+}
+
+void tst_MailStore::replaceSampleSignature_data()
+{
+    QTest::addColumn<QString>("senderName");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trimmed name") << u" \tAda Lovelace  "_qs << false << u"Best,\nAda Lovelace"_qs;
+    QTest::newRow("empty name") << QString() << false << u"Best,"_qs;
+    QTest::newRow("edited by the user") << u"Ada"_qs << true << u"Cheers"_qs;
+}
+
+void tst_MailStore::replaceSampleSignature()
+{
+    QFETCH(QString, senderName);
+    QFETCH(bool, edited);
+    QFETCH(QString, expected);
+    MailStore store(m_dir->path());
+    store.saveNow();
+    // Only sample accounts: nothing changes.
+    store.replaceSampleSignature();
+    QCOMPARE(store.signatures()[0].text, DemoData::sampleSignature().text);
+    QVERIFY(!store.savePending());
+
+    if (edited) {
+        QList<Signature> signatures = store.signatures();
+        signatures[0].text = u"Cheers"_qs;
+        store.setSignatures(signatures);
+    }
+    Account real = StoreFixtures::account(u"acct-1"_qs);
+    real.senderName = senderName;
+    store.setAccounts(store.accounts() + QList<Account>{real});
+    store.replaceSampleSignature();
+    QCOMPARE(store.signatures()[0].text, expected);
+    QCOMPARE(store.signatures()[0].name, u"Default"_qs);
+    QCOMPARE(store.savePending(), !edited);
+}
+
+void tst_MailStore::codesList()
+{
+    QList<MessageSummary> messages;
+    for (std::uint32_t i = 0; i < 12; ++i) {
+        MessageSummary message = dated(u"INBOX"_qs, i + 1, 60.0 * (i + 1));
+        message.code = QString::number(100000 + i);
+        messages.append(message);
+    }
+    MessageSummary stale = dated(u"INBOX"_qs, 50, 25 * 3600.0);
+    stale.code = u"999999"_qs;
+    MessageSummary trashed = dated(u"Trash"_qs, 51, 30);
+    trashed.code = u"888888"_qs;
+    MessageSummary linkOnly = dated(u"INBOX"_qs, 52, 5);
+    linkOnly.magicLink = u"https://login.fixture.example/magic"_qs;
+    linkOnly.from = MailAddress{QString(), u"login@fixture.example"_qs};
+    messages += {stale, trashed, linkOnly};
+    const QList<Folder> folders{StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                StoreFixtures::folder(u"acct-1"_qs, u"Trash"_qs, FolderRole::trash)};
+    MailStore store(rootWith(realState(), messages, folders));
+    const QList<SignInCode> &codes = store.signInCodes();
+    QCOMPARE(codes.size(), 10);
+    QCOMPARE(codes[0].messageID, linkOnly.id);
+    QCOMPARE(codes[0].sender, u"login"_qs);
+    QVERIFY(!codes[0].code);
+    QCOMPARE(codes[1].code, std::optional<QString>(u"100000"_qs));
+    QCOMPARE(codes[9].code, std::optional<QString>(u"100008"_qs));
+    for (const SignInCode &code : codes)
+        QVERIFY(code.code != u"999999" && code.code != u"888888");
+}
+
+void tst_MailStore::recheckCodes()
+{
+    SavedState state = realState();
+    state.settings.codeRulesVersion = 0;
+    MessageSummary kept = dated(u"INBOX"_qs, 1, 60);
+    kept.subject = u"Your verification code is 482913"_qs;
+    kept.preview = u"Use 482913 to sign in."_qs;
+    kept.code = u"482913"_qs;
+    MessageSummary cleared = dated(u"INBOX"_qs, 2, 60);
+    cleared.subject = u"Order 12345 shipped"_qs;
+    cleared.preview = u"Your order is on its way."_qs;
+    cleared.code = u"12345"_qs;
+    cleared.magicLink = u"https://fixture.example/x"_qs;
+    MailStore store(rootWith(state, {kept, cleared}));
+    QCOMPARE(store.settings().codeRulesVersion, 2);
+    QCOMPARE(store.messages()[kept.id].code, kept.code);
+    QVERIFY(!store.messages()[cleared.id].code);
+    QCOMPARE(store.messages()[cleared.id].magicLink, cleared.magicLink);
+}
+
+void tst_MailStore::pruneOldDownloads_data()
+{
+    QTest::addColumn<int>("keepMonths");
+    QTest::addColumn<bool>("oldKept");
+    QTest::newRow("one month") << 1 << false;
+    QTest::newRow("zero works as one") << 0 << false;
+    QTest::newRow("twelve months") << 12 << true;
+}
+
+void tst_MailStore::pruneOldDownloads()
+{
+    QFETCH(int, keepMonths);
+    QFETCH(bool, oldKept);
+    const double twoMonths = 62 * 86400.0;
+    const MessageSummary old = dated(u"INBOX"_qs, 1, twoMonths);
+    MessageSummary starred = dated(u"INBOX"_qs, 2, twoMonths);
+    starred.flagged = true;
+    MessageSummary draft = dated(u"Drafts"_qs, 3, twoMonths);
+    const MessageSummary recent = dated(u"INBOX"_qs, 4, 3600);
+    SavedState state = realState();
+    state.settings.keepMonths = keepMonths;
+    const QString root = rootWith(state, {old, starred, draft, recent},
+                                  {StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                   StoreFixtures::folder(u"acct-1"_qs, u"Drafts"_qs, FolderRole::drafts)});
+    {
+        Persistence persistence(root);
+        MessageBody body;
+        body.text = u"Body"_qs;
+        for (const MessageSummary &message : {old, starred, draft, recent})
+            persistence.saveBody(body, message.id);
+    }
+    MailStore store(root);
+    store.persistence().flush();
+    QCOMPARE(store.persistence().hasBody(old.id), oldKept);
+    QVERIFY(store.persistence().hasBody(starred.id));
+    QVERIFY(store.persistence().hasBody(draft.id));
+    QVERIFY(store.persistence().hasBody(recent.id));
+    QVERIFY(store.messages().contains(old.id));
+
+    store.setBody(old.id, MessageBody());
+    store.pruneOldDownloads();
+    QCOMPARE(store.bodies().contains(old.id), oldKept);
+}
+
+void tst_MailStore::roleLookupAppliesOverrides()
+{
+    SavedState state = realState();
+    state.accounts[0].roleOverrides = {{u"archive"_qs, u"Old Mail"_qs}, {u"bogus"_qs, u"INBOX"_qs}};
+    MailStore store(rootWith(state, {}, {StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                         StoreFixtures::folder(u"acct-1"_qs, u"Old Mail"_qs, FolderRole::other)}));
+    QCOMPARE(store.role(dated(u"Old Mail"_qs, 1, 0)), FolderRole::archive);
+    QCOMPARE(store.role(dated(u"INBOX"_qs, 2, 0)), FolderRole::inbox);
+    QCOMPARE(store.role(dated(u"Unknown"_qs, 3, 0)), FolderRole::other);
+    MessageSummary elsewhere = dated(u"INBOX"_qs, 4, 0);
+    elsewhere.accountID = u"nobody"_qs;
+    QCOMPARE(store.role(elsewhere), FolderRole::other);
+    QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|m4@fixture.example"_qs);
+    elsewhere.messageID.clear();
+    QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|"_qs + elsewhere.id);
+}
+
+QTEST_GUILESS_MAIN(tst_MailStore)
+#include "tst_MailStore.moc"
