@@ -1,3 +1,5 @@
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 qcoro_enable_coroutines()
 wrenfield_benchmark(bench_IMAPTransport wrenfield_transport)
+target_compile_definitions(bench_IMAPTransport PRIVATE
+  WRENFIELD_DOVECOT_SCRIPT="${CMAKE_SOURCE_DIR}/tests/transport/peers/dovecot.sh")

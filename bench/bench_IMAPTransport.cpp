@@ -1,15 +1,55 @@
-// Parsing of summary FETCH responses, and the cost of one command round trip on loopback.
+// Parsing of summary FETCH responses, the cost of one command round trip on loopback, and
+// fetchLatest against a loopback Dovecot next to the same FETCH over a bare socket.
 #include "FetchItem.h"
 #include "IMAPClient.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Runs the event loop until the task ends; rethrows what it threw.
+template <typename T>
+T runTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result = co_await task;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
 
 // A summary FETCH answer in the shape Dovecot gives for the client's item list.
 QByteArray summaryResponse(int seq)
@@ -113,6 +153,191 @@ void BM_Noop1000(benchmark::State &state)
 }
 BENCHMARK(BM_Noop1000)->Unit(benchmark::kMillisecond);
 
+// A throw-away Dovecot (the transport tests' fixture script) whose user bob has `messageCount`
+// small messages in INBOX, written as Maildir files: 10,000 APPENDs would take far longer.
+class DovecotMailbox {
+public:
+    static constexpr int messageCount = 10000;
+    static constexpr int previewBytes = 300;
+
+    ~DovecotMailbox() { stop(); }
+
+    // Empty when running; otherwise why not.
+    const QString &start()
+    {
+        if (started)
+            return why;
+        started = true;
+        why = startPeer();
+        return why;
+    }
+
+    void stop()
+    {
+        if (!root)
+            return;
+        QProcess::execute(QStringLiteral(WRENFIELD_DOVECOT_SCRIPT), {u"stop"_qs, root->path()});
+        root.reset();
+    }
+
+    quint16 imapPort = 0;
+
+private:
+    QString startPeer()
+    {
+        if (!QFileInfo::exists(u"/usr/sbin/dovecot"_qs))
+            return u"Dovecot is not installed (Debian package dovecot-imapd)"_qs;
+        if (geteuid() != 0)
+            return u"the Dovecot peer needs root to switch to its mail user"_qs;
+        root = std::make_unique<QTemporaryDir>();
+        imapPort = freePort();
+        QProcess script;
+        script.start(QStringLiteral(WRENFIELD_DOVECOT_SCRIPT),
+                     {u"start"_qs, root->path(), QString::number(imapPort), QString::number(freePort()), u"full"_qs});
+        if (!script.waitForFinished(20000) || script.exitCode() != 0) {
+            const QString error = QString::fromUtf8(script.readAllStandardError());
+            root.reset();
+            return u"Dovecot did not start: "_qs + error;
+        }
+        // Dovecot makes the Maildir on first access; the files then go straight into cur/.
+        const QString config = root->path() + u"/dovecot/dovecot.conf"_qs;
+        QProcess doveadm;
+        doveadm.start(u"doveadm"_qs, {u"-c"_qs, config, u"mailbox"_qs, u"status"_qs, u"-u"_qs, u"bob"_qs,
+                                      u"messages"_qs, u"INBOX"_qs});
+        if (!doveadm.waitForFinished(10000) || doveadm.exitCode() != 0)
+            return u"doveadm could not open the mailbox"_qs;
+        const QByteArray cur = QFile::encodeName(root->path() + u"/dovecot/mail/bob/Maildir/cur/"_qs);
+        const passwd *user = getpwnam("wrenmail");
+        if (!user)
+            return u"the mail user is missing"_qs;
+        for (int i = 1; i <= messageCount; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            const QByteArray message = "From: Sender " + n + " <s" + n
+                + "@example.test>\r\nTo: bob@example.test\r\nSubject: Quarterly numbers, part " + n
+                + "\r\nDate: Tue, 05 Mar 2024 09:15:00 +0100\r\nMessage-ID: <" + n
+                + "@example.test>\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + QByteArray(400, 'b')
+                + "\r\n";
+            const QByteArray path = cur + "1700000000.M" + n + "P1.bench:2," + (i % 3 == 0 ? "S" : "");
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0)
+                return u"could not write a Maildir file"_qs;
+            const bool ok = ::write(fd, message.constData(), size_t(message.size())) == message.size()
+                && ::fchown(fd, user->pw_uid, user->pw_gid) == 0;
+            ::close(fd);
+            if (!ok)
+                return u"could not write a Maildir file"_qs;
+        }
+        return {};
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    std::unique_ptr<QTemporaryDir> root;
+    bool started = false;
+    QString why;
+};
+
+DovecotMailbox dovecot;
+
+// Mean milliseconds per iteration of the two sides, for the ratio printed at the end.
+std::optional<double> clientMilliseconds;
+std::optional<double> rawMilliseconds;
+
+std::unique_ptr<IMAPClient> dovecotClient()
+{
+    auto client = std::make_unique<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, dovecot.imapPort, Security::none},
+                                               u"bob"_qs, u"bob-pw-2"_qs, std::nullopt);
+    runTask([&]() -> QCoro::Task<int> {
+        co_await client->connect();
+        co_await client->select(u"INBOX"_qs);
+        co_return 0;
+    }());
+    return client;
+}
+
+// Sends `line` and reads until the line that starts with `tag` (a literal's content never does
+// here: the messages are generated above).
+QByteArray exchange(QTcpSocket &socket, const QByteArray &tag, const QByteArray &line)
+{
+    socket.write(line + "\r\n");
+    // Starts with a line end so that a tagged line arriving first is found like any other.
+    QByteArray received = "\n";
+    const QByteArray needle = "\n" + tag + ' ';
+    qsizetype searchFrom = 0;
+    while (true) {
+        const qsizetype at = received.indexOf(needle, searchFrom);
+        if (at >= 0 && received.indexOf('\n', at + 1) >= 0)
+            return received;
+        searchFrom = std::max<qsizetype>(0, received.size() - needle.size());
+        if (!socket.waitForReadyRead(30000))
+            return {};
+        received += socket.readAll();
+    }
+}
+
+// Both sides in turn within each iteration, so a machine whose load changes during the run
+// weighs on both alike and the ratio stays meaningful.
+void BM_FetchLatestVersusRawSocket(benchmark::State &state)
+{
+    if (const QString &why = dovecot.start(); !why.isEmpty()) {
+        state.SkipWithError(qPrintable(u"skipped: "_qs + why));
+        return;
+    }
+    const auto client = dovecotClient();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, dovecot.imapPort);
+    if (!socket.waitForConnected(5000) || !socket.waitForReadyRead(5000)) {
+        state.SkipWithError("no connection to Dovecot");
+        return;
+    }
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.readAll();
+    exchange(socket, "R1", "R1 LOGIN bob bob-pw-2");
+    exchange(socket, "R2", "R2 SELECT INBOX");
+    // The raw side sends exactly the items the client asks for.
+    const QByteArray items = client->summaryItems(DovecotMailbox::previewBytes).toUtf8();
+    int n = 2;
+    auto raw = [&] {
+        const QByteArray tag = "R" + QByteArray::number(++n);
+        return exchange(socket, tag, tag + " FETCH 1:* " + items);
+    };
+    auto fetch = [&] {
+        return runTask(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
+    };
+    // The first FETCH makes Dovecot build its cache; both sides measure the warm server.
+    if (fetch() != DovecotMailbox::messageCount || !raw().contains("\nR3 OK")) {
+        state.SkipWithError("the warm-up FETCH failed");
+        return;
+    }
+    double clientTotal = 0, rawTotal = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        benchmark::DoNotOptimize(fetch());
+        clientTotal += double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        benchmark::DoNotOptimize(raw());
+        rawTotal += double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double iterations = double(state.iterations());
+    clientMilliseconds = clientTotal / iterations;
+    rawMilliseconds = rawTotal / iterations;
+    state.counters["client_ms"] = *clientMilliseconds;
+    state.counters["raw_ms"] = *rawMilliseconds;
+    state.counters["ratio"] = *clientMilliseconds / *rawMilliseconds;
+    exchange(socket, "RL", "RL LOGOUT");
+    runTask([&]() -> QCoro::Task<int> {
+        co_await client->disconnect();
+        co_return 0;
+    }());
+}
+BENCHMARK(BM_FetchLatestVersusRawSocket)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,5 +346,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    dovecot.stop();
+    if (clientMilliseconds && rawMilliseconds)
+        std::printf("fetchLatest(%d) against Dovecot: %.1f ms, same FETCH over a raw socket: %.1f ms, ratio %.2f "
+                    "(aim: 2.00 or less)\n",
+                    DovecotMailbox::messageCount, *clientMilliseconds, *rawMilliseconds,
+                    *clientMilliseconds / *rawMilliseconds);
     return 0;
 }

@@ -6,6 +6,18 @@
 #include <QLocale>
 #include <QTimeZone>
 
+// Servers send item names upper-case already; toUpper() would scan and copy a long section name
+// such as BODY[HEADER.FIELDS (...)] for nothing.
+static QString upperKey(const QString &name)
+{
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80 || (c >= u'a' && c <= u'z'))
+            return name.toUpper();
+    }
+    return name;
+}
+
 FetchItem::FetchItem(const IMAPResponse &response)
 {
     const auto &t = response.tokens;
@@ -18,7 +30,7 @@ FetchItem::FetchItem(const IMAPResponse &response)
         const auto name = elements[i].text();
         if (!name)
             continue;
-        values.insert(name->toUpper(), elements[i + 1]);
+        values.insert(upperKey(*name), elements[i + 1]);
     }
 }
 

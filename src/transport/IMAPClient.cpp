@@ -20,11 +20,18 @@ constexpr qsizetype keptLineBytes = 400;
 // A whole response (lines and literals) larger than this is refused like an oversized literal.
 constexpr qint64 maxResponseBytes = 2 * IMAPClient::maxLiteralBytes;
 
+// Resumes from the event loop after everything already queued there. The awaiter owns its timer,
+// so a frame destroyed while suspended here is never resumed.
 struct YieldToEventLoop {
+    std::unique_ptr<QTimer> timer;
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        QTimer::singleShot(0, [handle] { handle.resume(); });
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, [handle] { handle.resume(); });
+        timer->start(0);
     }
     void await_resume() const noexcept {}
 };
@@ -195,6 +202,8 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
         else
             result.untagged.append(std::move(r));
     };
+    QElapsedTimer slice;
+    slice.start();
     bool textWritten = false;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const CommandPart &part = parts[i];
@@ -229,6 +238,10 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
                     throw MailError::protocolError(u"unexpected tag %1 while a literal waited"_qs.arg(r.tag));
                 }
                 handleUntagged(std::move(r));
+                if (slice.elapsed() > parseSliceMilliseconds) {
+                    co_await YieldToEventLoop();
+                    slice.restart();
+                }
             }
         }
         QByteArray bytes = part.bytes;
@@ -238,8 +251,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
     }
 
     bool continuationSent = false;
-    QElapsedTimer slice;
-    slice.start();
+    slice.restart();
     while (true) {
         IMAPResponse r = co_await readOrDrop(c);
         if (r.tag == u"+"_qs) {
@@ -266,6 +278,8 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
         } else {
             handleUntagged(std::move(r));
         }
+        // Checked between responses even when the next one is already buffered: reading it then
+        // never suspends, and a large FETCH would otherwise hold the main thread until its end.
         if (slice.elapsed() > parseSliceMilliseconds) {
             co_await YieldToEventLoop();
             slice.restart();

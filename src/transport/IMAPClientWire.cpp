@@ -45,15 +45,21 @@ IMAPResponse IMAPClient::responseFrom(QList<Segment> segments, const QString &ke
     IMAPResponse response;
     if (segments.isEmpty())
         return response;
-    QByteArray &first = segments.first().bytes;
+    const QByteArray &first = segments.constFirst().bytes;
     const qsizetype space = first.indexOf(' ');
     response.tag = QString::fromUtf8(space < 0 ? first : first.left(space));
     if (response.tag == u"+"_qs) {
         response.line = kept;
         return response;
     }
-    first = space < 0 ? QByteArray() : first.mid(space + 1);
+    // The tokens start after the tag: a text line is read from there rather than copied.
+    const qsizetype start = space < 0 ? first.size() : space + 1;
+    const bool startsWithText = segments.constFirst().kind == Segment::Kind::text;
+    if (!startsWithText)
+        segments.first().bytes = segments.constFirst().bytes.mid(start);
     Tokenizer tokenizer(std::move(segments));
+    if (startsWithText)
+        tokenizer.offset = start;
     response.tokens = tokenizer.parseAll();
     if (tokenizer.tooDeep())
         throw MailError::protocolError(u"lists nested more than %1 deep"_qs.arg(Tokenizer::maxDepth));

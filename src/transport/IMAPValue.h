@@ -45,6 +45,9 @@ private:
     QList<IMAPValue> list_;
 };
 
+// Every member is relocatable: lists of values grow by moving memory, not element by element.
+Q_DECLARE_TYPEINFO(IMAPValue, Q_RELOCATABLE_TYPE);
+
 // Reads whole decimal text within the signed 64-bit range: "+17", "-3"; nothing for "12a", "" or overflow.
 std::optional<qint64> parseDecimal(QStringView text);
 std::optional<quint32> parseUInt32(QStringView text);

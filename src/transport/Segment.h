@@ -10,3 +10,5 @@ struct Segment {
 
     bool operator==(const Segment &) const = default;
 };
+
+Q_DECLARE_TYPEINFO(Segment, Q_RELOCATABLE_TYPE);

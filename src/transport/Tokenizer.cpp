@@ -24,7 +24,7 @@ void Tokenizer::advanceSegment()
 std::optional<QByteArray> Tokenizer::current()
 {
     while (segmentIndex < segments.size()) {
-        const Segment &s = segments[segmentIndex];
+        const Segment &s = segments.at(segmentIndex);
         if (s.kind == Segment::Kind::literal)
             return std::nullopt;
         if (offset < s.bytes.size())
@@ -39,7 +39,7 @@ std::optional<QByteArray> Tokenizer::current()
 bool Tokenizer::skipToUsefulByte()
 {
     while (segmentIndex < segments.size()) {
-        const Segment &s = segments[segmentIndex];
+        const Segment &s = segments.at(segmentIndex);
         if (s.kind == Segment::Kind::literal)
             return true;
         while (offset < s.bytes.size()) {
@@ -57,8 +57,20 @@ bool Tokenizer::skipToUsefulByte()
 // follows in the same line, and a line that ends first ends the string.
 IMAPValue Tokenizer::quoted(const QByteArray &bytes)
 {
-    QByteArray out;
     ++offset;
+    // Most strings hold no escape: take them in one piece.
+    const char *begin = bytes.constData() + offset;
+    const char *end = bytes.constData() + bytes.size();
+    const char *p = begin;
+    while (p < end && *p != '"' && *p != '\\')
+        ++p;
+    if (p == end || *p == '"') {
+        QByteArray out(begin, p - begin);
+        offset = (p - bytes.constData()) + (p == end ? 0 : 1);
+        return IMAPValue::string(std::move(out));
+    }
+    QByteArray out(begin, p - begin);
+    offset = p - bytes.constData();
     while (offset < bytes.size()) {
         const char c = bytes[offset];
         if (c == '"') {
@@ -92,17 +104,17 @@ IMAPValue Tokenizer::atom(const QByteArray &bytes)
             --depth;
         ++offset;
     }
-    const QString text = QString::fromUtf8(bytes.constData() + start, offset - start);
-    if (text.size() == 3 && text.compare(u"NIL"_qs, Qt::CaseInsensitive) == 0)
+    const QByteArrayView raw(bytes.constData() + start, offset - start);
+    if (raw.size() == 3 && raw.compare("NIL", Qt::CaseInsensitive) == 0)
         return IMAPValue::nilValue();
-    return IMAPValue::atom(text);
+    return IMAPValue::atom(QString::fromUtf8(raw));
 }
 
 std::optional<IMAPValue> Tokenizer::nextAt(int depth)
 {
     // A loop, not recursion, for dropped literal markers: a line of "{}{}{}..." must not grow the stack.
     while (skipToUsefulByte()) {
-        const Segment &s = segments[segmentIndex];
+        const Segment &s = segments.at(segmentIndex);
         if (s.kind == Segment::Kind::literal) {
             IMAPValue v = IMAPValue::string(s.bytes);
             advanceSegment();
@@ -123,7 +135,7 @@ std::optional<IMAPValue> Tokenizer::nextAt(int depth)
             }
             QList<IMAPValue> elements;
             while (skipToUsefulByte()) {
-                const Segment &cur = segments[segmentIndex];
+                const Segment &cur = segments.at(segmentIndex);
                 if (cur.kind == Segment::Kind::text && cur.bytes[offset] == ')') {
                     ++offset;
                     break;
@@ -141,8 +153,8 @@ std::optional<IMAPValue> Tokenizer::nextAt(int depth)
         case '{': {
             const qsizetype close = bytes.indexOf('}', offset);
             offset = close < 0 ? bytes.size() : close + 1;
-            if (segmentIndex + 1 < segments.size() && segments[segmentIndex + 1].kind == Segment::Kind::literal) {
-                IMAPValue v = IMAPValue::string(segments[segmentIndex + 1].bytes);
+            if (segmentIndex + 1 < segments.size() && segments.at(segmentIndex + 1).kind == Segment::Kind::literal) {
+                IMAPValue v = IMAPValue::string(segments.at(segmentIndex + 1).bytes);
                 segmentIndex += 2;
                 offset = 0;
                 return v;

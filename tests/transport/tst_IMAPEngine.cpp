@@ -5,6 +5,7 @@
 #include "Timestamp.h"
 
 #include <QTest>
+#include <QTimer>
 #include <qcoro/qcorotimer.h>
 
 #include <functional>
@@ -250,6 +251,7 @@ private slots:
     void twoConnectsShareOneAttempt();
     void disconnectDuringIdleSkipsLogout();
     void operationLockIsFifo();
+    void largeBufferedFetchLetsTimersRun();
 };
 
 // Columns: the script (C:/S:/R:/X rows), the capabilities of an already open connection ("-" for a
@@ -644,6 +646,42 @@ void tst_IMAPEngine::operationLockIsFifo()
     QVERIFY(spinUntil([&] { return order.size() == 5; }));
     QCOMPARE(order, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}));
     QVERIFY(spinUntil([&] { return !client.operationBusy(); }));
+}
+
+// The whole answer, tagged line included, is sent before the command and left to arrive, so every
+// response is already buffered when reading starts and no read ever waits for the socket: only the
+// engine's own yielding lets a timer run before the last response is handled.
+void tst_IMAPEngine::largeBufferedFetchLetsTimersRun()
+{
+    constexpr int count = 20000;
+    QString stream;
+    for (int i = 1; i <= count; ++i)
+        stream += u"* %1 FETCH (UID %2 FLAGS (\\Seen))\\r\\n"_qs.arg(i).arg(i + 100);
+    stream += u"P0001 OK Fetch completed.\\r\\n"_qs;
+    ScriptedPeer peer({u"R: "_qs + stream, u"C: P0001 FETCH 1:* (UID FLAGS)"_qs});
+    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
+    client.conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+    QTest::qWait(300);
+
+    int handled = 0;
+    quint32 lastUID = 0;
+    std::optional<int> handledWhenTimerFired;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, [&] { handledWhenTimerFired = handled; });
+    auto onUntagged = [&](const IMAPResponse &r) {
+        if (handled == 0)
+            timer.start(0);
+        ++handled;
+        lastUID = FetchItem(r).uid().value_or(0);
+    };
+    const QList<CommandPart> fetch{CommandPart::text(u"FETCH 1:* (UID FLAGS)"_qs)};
+    waitTask(client.run(fetch, std::nullopt, onUntagged));
+    QCOMPARE(peer.failures.join(u"\n"_qs), QString());
+    QCOMPARE(handled, count);
+    QCOMPARE(lastUID, quint32(count + 100));
+    QVERIFY2(handledWhenTimerFired, "the timer did not fire during the FETCH");
+    QVERIFY2(*handledWhenTimerFired < count, "the timer waited for the whole FETCH");
 }
 
 QTEST_GUILESS_MAIN(tst_IMAPEngine)
