@@ -122,18 +122,6 @@ void MailStore::setSelection(MailboxSelection value)
         selectionChanged();
 }
 
-void MailStore::selectionChanged()
-{
-    setWideReaderOpen(false);
-    if (m_filter != ListFilter::none)
-        setFilter(ListFilter::none);
-    setVipFilter(std::nullopt);
-    const auto kind = m_selection.kind();
-    if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
-        setCategory(InboxCategory::primary);
-    // Keeping or dropping the focus against the new list arrives with the list builder.
-}
-
 void MailStore::setCategory(InboxCategory value)
 {
     assign(Property::category, m_category, value);
@@ -169,6 +157,7 @@ void MailStore::setFolders(QHash<QString, QList<Folder>> value)
 void MailStore::setMessages(QHash<QString, MessageSummary> value)
 {
     assign(Property::messages, m_messages, std::move(value));
+    ++m_messagesRev;
     ++m_dataRev;
 }
 
@@ -424,6 +413,7 @@ void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
 void MailStore::setMessage(const MessageSummary &message)
 {
     m_messages.insert(message.id, message);
+    ++m_messagesRev;
     announce(Property::messages);
     ++m_dataRev;
 }
@@ -431,6 +421,7 @@ void MailStore::setMessage(const MessageSummary &message)
 void MailStore::removeMessage(const QString &id)
 {
     m_messages.remove(id);
+    ++m_messagesRev;
     announce(Property::messages);
     ++m_dataRev;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "AccountEngine.h"
+#include "ComposeRequest.h"
 #include "InlineReplyRequest.h"
+#include "ListItem.h"
 #include "LocalMeta.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
+#include "DaySection.h"
+#include "MailTopic.h"
 #include "Toast.h"
 #include "UndoAction.h"
 
@@ -16,6 +20,7 @@
 #include "ListFilter.h"
 #include "MailLabel.h"
 #include "MailboxSelection.h"
+#include "MailLayout.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
 #include "Note.h"
@@ -301,6 +306,114 @@ public:
     // when it has none.
     static QString metaKey(const MessageSummary &message);
 
+
+    // ---- membership ----
+    // Everything a membership answer depends on, frozen for one pass (one list build, one count).
+    struct MatchContext {
+        QSet<QString> scope;
+        QSet<QString> workspaceScope;
+        QHash<QString, QHash<QString, FolderRole>> roles;
+        QSet<QString> hiddenFromAll;
+        QList<QString> blocked;
+        bool showSnoozed = false;
+        QList<QString> vips;
+        std::optional<QString> vipFilter;
+        QList<SmartFolder> smartFolders;
+        bool smartInbox = true;
+        QList<InboxCategory> countUnreadIn;
+        ListFilter filter = ListFilter::none;
+        double now = 0;
+
+        FolderRole role(const MessageSummary &message) const;
+        // Entries are compared as stored; a domain entry ("@example.org") blocks that domain, not its
+        // subdomains, because the at sign takes part in the suffix test.
+        bool isBlocked(const QString &address) const;
+    };
+    MatchContext matchContext() const;
+    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
+    bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context) const;
+    // The search text holds something other than horizontal white space.
+    bool searchActive() const;
+    // Cached per message id; recomputed when the subject, category or code presence changed.
+    std::optional<MailTopic> topic(const MessageSummary &message) const;
+
+    // ---- list ----
+    const QList<ListItem> &listItems() const;
+    const QList<DaySection<ListItem>> &listSections() const;
+    // How many times the rows were rebuilt.
+    std::int64_t listCacheRev() const { return m_listCacheRev; }
+    // Every stored message in a fixed order (by id), so equal sort keys never fall back on hash order.
+    const QList<const MessageSummary *> &orderedMessages() const;
+
+    // ---- counts ----
+    int unreadCount(const MailboxSelection &selection) const;
+    int unseenCount(const MailboxSelection &selection) const;
+    int categoryUnread(InboxCategory category) const;
+    int allTabsUnread() const;
+    int folderUnread(const Folder &folder) const;
+    bool countsAsUnread(const MessageSummary &message) const;
+
+    // ---- smart-inbox tabs ----
+    struct SenderVotes {
+        int total = 0;
+        int primary = 0;
+        QHash<InboxCategory, int> byCategory;
+
+        friend bool operator==(const SenderVotes &, const SenderVotes &) = default;
+    };
+    template <typename Messages>
+    static QHash<QString, SenderVotes> votes(const Messages &messages)
+    {
+        QHash<QString, SenderVotes> tallies;
+        for (const MessageSummary &message : messages)
+            addVote(tallies, message);
+        return tallies;
+    }
+    InboxCategory tab(const MessageSummary &message) const;
+    const QSet<QString> &wroteTo() const;
+
+    // ---- conversations ----
+    QList<QString> expand(const QList<QString> &ids) const;
+    QList<MessageSummary> conversation(const MessageSummary &message) const;
+
+    // ---- selection and focus ----
+    void open(const QString &id);
+    void moveFocus(int delta);
+    void focusAccount(const std::optional<QString> &id);
+    void replyInline(bool all);
+    QList<QString> actionTargets() const;
+    const MessageSummary *focused() const;
+
+    // ---- window layout ----
+    enum class SidebarMode { full, icons, hidden };
+    SidebarMode sidebarMode() const;
+    double sidebarWidth() const;
+    double listWidth() const;
+    bool isWide() const;
+    void applyLayout(MailLayout layout);
+    void showSidebar();
+    void hideSidebar();
+    void toggleSidebar();
+    void toggleReader();
+
+    // ---- titles and look-ups ----
+    std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
+    std::optional<Folder> folder(const QString &accountID, const QString &rawPath) const;
+    const Account *focusedAccount() const;
+    QList<Account> sidebarAccounts() const;
+    QString listTitle() const;
+    QString updatedText() const;
+    QString updatedText(double now) const;
+
+    // ---- local changes the window needs of later subsystems ----
+    void setSeen(const QList<QString> &ids, bool seen, bool undoable);
+    // Memory first, then the stored copy; a download waits for the sync layer.
+    void loadBody(const QString &id, bool force);
+    void editDraft(const QString &id);
+    void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID);
+    QList<OutgoingMessage> scheduledMessages() const;
+    QString scheduledTitle() const;
+
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
@@ -311,6 +424,10 @@ public:
 
 signals:
     void changed(MailStore::Property property);
+    // A composer window should open for this request.
+    void composeRequested(const ComposeRequest &request);
+    // The body is neither in memory nor stored; the sync layer downloads it.
+    void bodyDownloadNeeded(const QString &id);
 
 private:
     template <typename T>
@@ -322,6 +439,44 @@ private:
             announce(property);
         return differs;
     }
+
+    struct ListKey {
+        std::int64_t rev = -1;
+        MailboxSelection selection;
+        InboxCategory category = InboxCategory::primary;
+        bool allTabs = false;
+        ListFilter filter = ListFilter::none;
+        QString search;
+
+        friend bool operator==(const ListKey &, const ListKey &) = default;
+    };
+    struct CountKey {
+        MailboxSelection selection;
+        std::optional<InboxCategory> category;
+        std::optional<QString> folder;
+
+        friend bool operator==(const CountKey &, const CountKey &) = default;
+        friend size_t qHash(const CountKey &key, size_t seed = 0)
+        {
+            seed = qHash(key.selection, seed);
+            seed = qHash(key.category ? int(*key.category) : -1, seed);
+            return qHash(key.folder.value_or(u"-"_qs), seed);
+        }
+    };
+    struct TopicEntry {
+        QString subject;
+        InboxCategory category;
+        bool hasCode;
+        std::optional<MailTopic> topic;
+    };
+    static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message);
+    QList<ListItem> buildListItems() const;
+    QList<ListItem> group(const QList<const MessageSummary *> &messages) const;
+    InboxCategory decideTab(const MessageSummary &message) const;
+    void refreshTabs() const;
+    int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
+    double mailColumnsNeed() const;
+    QSet<QString> ownAddresses() const;
     void announce(Property property);
     void flushAnnouncements();
     void load();
@@ -391,6 +546,26 @@ private:
     mutable QHash<QString, QHash<QString, FolderRole>> m_roleTable;
     mutable QSet<QString> m_scopeTable;
     mutable QSet<QString> m_hiddenFromAllInboxes;
+
+    std::int64_t m_messagesRev = 0;
+    mutable std::int64_t m_orderRev = -1;
+    mutable QList<const MessageSummary *> m_order;
+    mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
+    mutable std::int64_t m_listCacheRev = 0;
+    struct SectionCache {
+        std::int64_t rev;
+        double today;
+        QList<DaySection<ListItem>> sections;
+    };
+    mutable std::optional<SectionCache> m_sectionCache;
+    mutable QHash<CountKey, int> m_countCache;
+    mutable std::int64_t m_countCacheRev = -1;
+    mutable std::int64_t m_tabsRev = -1;
+    mutable QHash<QString, InboxCategory> m_tabCache;
+    mutable QHash<QString, SenderVotes> m_senderVotes;
+    mutable std::int64_t m_wroteToRev = -1;
+    mutable QSet<QString> m_wroteToSet;
+    mutable QHash<QString, TopicEntry> m_topicCache;
 
     std::unique_ptr<Persistence> m_persistence;
     QTimer m_saveTimer;

@@ -1,0 +1,334 @@
+#include "MailStore.h"
+
+#include "LocaleCalendar.h"
+#include "SearchMatcher.h"
+#include "SmartBoxMembership.h"
+#include "SmartFolderMatcher.h"
+#include "Timestamp.h"
+#include "UnicodeText.h"
+
+#include <algorithm>
+
+// ---- membership -------------------------------------------------------------------------------
+
+FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
+{
+    const auto account = roles.constFind(message.accountID);
+    if (account == roles.cend())
+        return FolderRole::other;
+    return account->value(message.folderRawPath, FolderRole::other);
+}
+
+bool MailStore::MatchContext::isBlocked(const QString &address) const
+{
+    const QString lowered = address.toLower();
+    for (const QString &entry : blocked) {
+        if (entry == lowered || (entry.startsWith(u'@') && lowered.endsWith(entry)))
+            return true;
+    }
+    return false;
+}
+
+MailStore::MatchContext MailStore::matchContext() const
+{
+    buildLookups();
+    MatchContext context;
+    if (m_focusedAccountID && m_scopeTable.contains(*m_focusedAccountID)) {
+        context.scope = {*m_focusedAccountID};
+    } else {
+        context.scope = m_scopeTable;
+        context.hiddenFromAll = m_hiddenFromAllInboxes;
+    }
+    context.workspaceScope = m_scopeTable;
+    context.roles = m_roleTable;
+    context.blocked = m_settings.blockedSenders;
+    context.showSnoozed = m_settings.showSnoozedInInbox;
+    context.vips = m_vips;
+    context.vipFilter = m_vipFilter;
+    context.smartFolders = m_smartFolders;
+    context.smartInbox = m_settings.smartInbox;
+    context.countUnreadIn = m_settings.countUnreadIn;
+    context.filter = m_filter;
+    context.now = Timestamp::now();
+    return context;
+}
+
+bool MailStore::matches(const MessageSummary &message, const MailboxSelection &selection,
+                        const MatchContext &context) const
+{
+    using Case = MailboxSelection::Case;
+    const Case kind = selection.kind();
+    const QSet<QString> &accounts =
+        kind == Case::folder || kind == Case::accountInbox ? context.workspaceScope : context.scope;
+    if (!accounts.contains(message.accountID))
+        return false;
+
+    const FolderRole role = context.role(message);
+    const bool inInbox = role == FolderRole::inbox;
+    if (inInbox && !context.blocked.isEmpty() && context.isBlocked(message.from.email))
+        return false;
+
+    const bool snoozed = message.snoozedUntil && *message.snoozedUntil > context.now;
+    if (snoozed && inInbox && !context.showSnoozed && kind != Case::snoozed)
+        return false;
+
+    const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
+    switch (kind) {
+    case Case::label:
+        return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
+    case Case::smart: {
+        if (role == FolderRole::drafts || !notJunk)
+            return false;
+        for (const SmartFolder &folder : context.smartFolders) {
+            if (folder.id == selection.id())
+                return SmartFolderMatcher::matches(message, folder, *this);
+        }
+        return false;
+    }
+    case Case::box: {
+        if (role == FolderRole::drafts || !notJunk)
+            return false;
+        const std::optional<MailTopic> topicOfMessage =
+            role == FolderRole::sent ? std::nullopt : topic(message);
+        return holds(*selection.smartBox(), message, role, topicOfMessage, context.now);
+    }
+    case Case::folder:
+        return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
+    case Case::accountInbox:
+        return message.accountID == selection.accountID() && inInbox;
+    case Case::allInboxes:
+        return inInbox && !context.hiddenFromAll.contains(message.accountID);
+    case Case::vips: {
+        if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
+            return false;
+        const QString sender = message.from.email.toLower();
+        return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
+    }
+    case Case::starred:
+        return message.flagged && notJunk;
+    case Case::needsReply:
+        return message.needsReply && notJunk;
+    case Case::snoozed:
+        return snoozed;
+    case Case::scheduled:
+        return false;
+    case Case::allSent:
+        return role == FolderRole::sent;
+    case Case::allDrafts:
+        return role == FolderRole::drafts;
+    case Case::allArchive:
+        return role == FolderRole::archive || role == FolderRole::all;
+    case Case::allSpam:
+        return role == FolderRole::spam;
+    case Case::allTrash:
+        return role == FolderRole::trash;
+    }
+    return false;
+}
+
+bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context) const
+{
+    switch (filter) {
+    case ListFilter::none:
+        return true;
+    case ListFilter::unread:
+        return !message.seen;
+    case ListFilter::attachments:
+        return message.hasAttachments;
+    case ListFilter::needsReply:
+        return message.needsReply;
+    case ListFilter::waiting:
+        return context.role(message) == FolderRole::sent && !message.answered;
+    case ListFilter::starred:
+        return message.flagged;
+    }
+    return true;
+}
+
+bool MailStore::searchActive() const
+{
+    return !UnicodeText::trimmedSpaces(m_searchText).isEmpty();
+}
+
+std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
+{
+    const bool hasCode = message.code.has_value();
+    auto found = m_topicCache.find(message.id);
+    if (found != m_topicCache.end() && found->subject == message.subject && found->category == message.category
+        && found->hasCode == hasCode)
+        return found->topic;
+    const std::optional<MailTopic> topic = topicOf(message);
+    m_topicCache.insert(message.id, TopicEntry{message.subject, message.category, hasCode, topic});
+    return topic;
+}
+
+// ---- list -------------------------------------------------------------------------------------
+
+const QList<const MessageSummary *> &MailStore::orderedMessages() const
+{
+    if (m_orderRev == m_messagesRev)
+        return m_order;
+    m_orderRev = m_messagesRev;
+    m_order.clear();
+    m_order.reserve(m_messages.size());
+    for (const MessageSummary &message : m_messages)
+        m_order.append(&message);
+    std::sort(m_order.begin(), m_order.end(),
+              [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+    return m_order;
+}
+
+const QList<ListItem> &MailStore::listItems() const
+{
+    ListKey key{m_dataRev, m_selection, m_category, m_allTabs, m_filter, m_searchText};
+    if (m_listCache && m_listCache->first == key)
+        return m_listCache->second;
+    m_listCache.emplace(std::move(key), buildListItems());
+    ++m_listCacheRev;
+    return m_listCache->second;
+}
+
+QList<ListItem> MailStore::buildListItems() const
+{
+    const MailboxSelection selection = m_selection;
+    const MatchContext context = matchContext();
+    QList<const MessageSummary *> taken;
+
+    if (searchActive()) {
+        using Case = MailboxSelection::Case;
+        const bool junkAdmitted = selection.kind() == Case::allSpam || selection.kind() == Case::allTrash;
+        for (const MessageSummary *message : orderedMessages()) {
+            if (!context.scope.contains(message->accountID) || !passesFilter(*message, context.filter, context))
+                continue;
+            const FolderRole role = context.role(*message);
+            if (!junkAdmitted && (role == FolderRole::spam || role == FolderRole::trash))
+                continue;
+            if (SearchMatcher::exactMatches(*message, m_searchText, *this)
+                || SearchMatcher::naturalMatches(*message, m_searchText, *this))
+                taken.append(message);
+        }
+        return group(taken);
+    }
+
+    const auto kind = selection.kind();
+    const bool byTab = (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
+        && m_settings.smartInbox && !m_allTabs;
+    for (const MessageSummary *message : orderedMessages()) {
+        if (matches(*message, selection, context) && passesFilter(*message, context.filter, context)
+            && (!byTab || tab(*message) == m_category))
+            taken.append(message);
+    }
+    return group(taken);
+}
+
+QSet<QString> MailStore::ownAddresses() const
+{
+    QSet<QString> own;
+    for (const Account &account : m_accounts) {
+        own.insert(account.email.toLower());
+        for (const MailAddress &alias : account.aliases)
+            own.insert(alias.email.toLower());
+    }
+    return own;
+}
+
+namespace {
+
+int duplicateRank(FolderRole role)
+{
+    switch (role) {
+    case FolderRole::inbox:
+        return 0;
+    case FolderRole::archive:
+    case FolderRole::all:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) const
+{
+    // Copies of one message in several folders: the inbox copy wins, then any other, then archive/all-mail;
+    // the losing copy's position is dropped.
+    QList<bool> alive(messages.size(), true);
+    QHash<QString, qsizetype> holder;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const MessageSummary *message = messages[i];
+        if (message->messageID.isEmpty())
+            continue;
+        const QString key = message->accountID + u'|' + message->messageID;
+        const auto found = holder.find(key);
+        if (found == holder.end()) {
+            holder.insert(key, i);
+        } else if (duplicateRank(role(*message)) < duplicateRank(role(*messages[*found]))) {
+            alive[*found] = false;
+            *found = i;
+        } else {
+            alive[i] = false;
+        }
+    }
+    QList<const MessageSummary *> kept;
+    kept.reserve(holder.size());
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (alive[i])
+            kept.append(messages[i]);
+    }
+
+    const QSet<QString> own = ownAddresses();
+    QList<ListItem> rows;
+    if (m_settings.groupConversations) {
+        QHash<QString, qsizetype> rowOfThread;
+        QList<QList<const MessageSummary *>> threads;
+        for (const MessageSummary *message : kept) {
+            const QString key = message->threadKey();
+            const auto found = rowOfThread.constFind(key);
+            if (found == rowOfThread.cend()) {
+                rowOfThread.insert(key, threads.size());
+                threads.append({message});
+            } else {
+                threads[*found].append(message);
+            }
+        }
+        rows.reserve(threads.size());
+        for (const QList<const MessageSummary *> &thread : threads) {
+            const MessageSummary *newest = thread.first();
+            bool unread = false;
+            QList<MailAddress> participants;
+            for (const MessageSummary *message : thread) {
+                if (message->date > newest->date)
+                    newest = message;
+                unread = unread || !message->seen;
+                if (!participants.contains(message->from))
+                    participants.append(message->from);
+            }
+            rows.append(ListItem{*newest, int(thread.size()), unread, participants,
+                                 own.contains(newest->from.email.toLower())});
+        }
+    } else {
+        rows.reserve(kept.size());
+        for (const MessageSummary *message : kept)
+            rows.append(ListItem{*message, 1, !message->seen, {message->from}, own.contains(message->from.email.toLower())});
+    }
+
+    std::stable_sort(rows.begin(), rows.end(), [](const ListItem &a, const ListItem &b) {
+        if (a.message.pinned != b.message.pinned)
+            return a.message.pinned;
+        return a.message.date > b.message.date;
+    });
+    return rows;
+}
+
+const QList<DaySection<ListItem>> &MailStore::listSections() const
+{
+    const QList<ListItem> &items = listItems();
+    const LocaleCalendar &calendar = LocaleCalendar::current();
+    const double now = Timestamp::now();
+    const double today = calendar.dayInterval(now).value_or(SearchCalendar::Interval{now, now}).start;
+    if (m_sectionCache && m_sectionCache->rev == m_listCacheRev && m_sectionCache->today == today)
+        return m_sectionCache->sections;
+    m_sectionCache = SectionCache{m_listCacheRev, today, DaySection<ListItem>::group(items, now, calendar)};
+    return m_sectionCache->sections;
+}

@@ -1,0 +1,541 @@
+#include "MailStore.h"
+
+#include "AccountNames.h"
+#include "SmartBoxInfo.h"
+#include "TestModes.h"
+#include "Timestamp.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// A message opened under the delayed policy is marked read after it stayed in the reader this long.
+constexpr int markReadDelayMs = 2000;
+
+// Widths of the window's columns, in points.
+constexpr double railWidth = 76;
+constexpr double sidebarMin = 228;
+constexpr double sidebarMax = 340;
+constexpr double listMin = 260;
+constexpr double listMax = 520;
+constexpr double readerMin = 380;
+constexpr double columnSpacing = 12;
+constexpr double readerSpacing = 6;
+
+} // namespace
+
+// ---- conversations ----------------------------------------------------------------------------
+
+QList<QString> MailStore::expand(const QList<QString> &ids) const
+{
+    if (!m_settings.groupConversations)
+        return ids;
+    const MailboxSelection selection = m_selection;
+    const MatchContext context = matchContext();
+
+    // One walk builds the thread index; every id then reads its conversation from it.
+    QHash<QString, QList<const MessageSummary *>> byThread;
+    for (const MessageSummary *message : orderedMessages())
+        byThread[message->threadKey()].append(message);
+
+    QList<QString> result;
+    QSet<QString> seen;
+    for (const QString &id : ids) {
+        const auto found = m_messages.constFind(id);
+        if (found == m_messages.cend())
+            continue;
+        for (const MessageSummary *partner : byThread.value(found->threadKey())) {
+            if (matches(*partner, selection, context) && !seen.contains(partner->id)) {
+                seen.insert(partner->id);
+                result.append(partner->id);
+            }
+        }
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            result.append(id);
+        }
+    }
+    return result;
+}
+
+QList<MessageSummary> MailStore::conversation(const MessageSummary &message) const
+{
+    const QString key = message.threadKey();
+    QSet<QString> known(message.references.cbegin(), message.references.cend());
+    known.insert(message.messageID);
+    if (message.inReplyTo)
+        known.insert(*message.inReplyTo);
+    known.remove(QString());
+
+    const MatchContext context = matchContext();
+    QList<MessageSummary> taken;
+    for (const MessageSummary *candidate : orderedMessages()) {
+        if (candidate->accountID != message.accountID)
+            continue;
+        const FolderRole role = context.role(*candidate);
+        if (role == FolderRole::spam || role == FolderRole::trash)
+            continue;
+        if (candidate->threadKey() == key || (!candidate->messageID.isEmpty() && known.contains(candidate->messageID)))
+            taken.append(*candidate);
+    }
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const MessageSummary &a, const MessageSummary &b) { return a.date < b.date; });
+    QSet<QString> copies;
+    QList<MessageSummary> result;
+    for (const MessageSummary &each : taken) {
+        const QString copyKey = each.messageID.isEmpty() ? each.id : each.messageID;
+        if (copies.contains(copyKey))
+            continue;
+        copies.insert(copyKey);
+        result.append(each);
+    }
+    return result;
+}
+
+// ---- selection and focus ----------------------------------------------------------------------
+
+void MailStore::selectionChanged()
+{
+    setWideReaderOpen(false);
+    if (m_filter != ListFilter::none)
+        setFilter(ListFilter::none);
+    setVipFilter(std::nullopt);
+    const auto kind = m_selection.kind();
+    if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
+        setCategory(InboxCategory::primary);
+    if (m_focusedID) {
+        for (const ListItem &row : listItems()) {
+            if (row.message.id == *m_focusedID)
+                return;
+        }
+    }
+    setFocusedID(std::nullopt);
+    setSelectedIDs({});
+}
+
+void MailStore::open(const QString &id)
+{
+    setFocusedID(id);
+    setSelectedIDs({id});
+    const auto found = m_messages.constFind(id);
+    if (found == m_messages.cend())
+        return;
+    const bool unread = !found->seen;
+    const QString sender = found->from.email.toLower();
+    switch (m_settings.markRead) {
+    case MarkReadPolicy::immediately:
+        if (unread)
+            setSeen({id}, true, false);
+        break;
+    case MarkReadPolicy::afterDelay:
+        // The timer's context is the store: it never fires after the store is gone.
+        QTimer::singleShot(markReadDelayMs, this, [this, id] {
+            if (m_focusedID == id)
+                setSeen({id}, true, false);
+        });
+        break;
+    case MarkReadPolicy::onLeave:
+    case MarkReadPolicy::never:
+        break;
+    }
+    loadBody(id, false);
+    m_knownSenders.insert(sender);
+    announce(Property::knownSenders);
+}
+
+void MailStore::moveFocus(int delta)
+{
+    const QList<ListItem> rows = listItems();
+    if (rows.isEmpty())
+        return;
+    qsizetype start = -1;
+    if (m_focusedID) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i].message.id == *m_focusedID) {
+                start = i;
+                break;
+            }
+        }
+    }
+    if (start < 0)
+        start = delta >= 1 ? -1 : rows.size();
+    const qsizetype target = std::clamp<qsizetype>(start + delta, 0, rows.size() - 1);
+    if (m_settings.markRead == MarkReadPolicy::onLeave && m_focusedID) {
+        const auto found = m_messages.constFind(*m_focusedID);
+        if (found != m_messages.cend() && !found->seen)
+            setSeen({*m_focusedID}, true, false);
+    }
+    open(rows[target].message.id);
+}
+
+void MailStore::focusAccount(const std::optional<QString> &id)
+{
+    setFocusedAccountID(id);
+    if (m_rail != RailSection::mail)
+        setRail(RailSection::mail);
+    setSearchText(QString());
+    setSelection(MailboxSelection::allInboxes());
+}
+
+void MailStore::replyInline(bool all)
+{
+    const MessageSummary *message = focused();
+    if (!message)
+        return;
+    if (message->isDraft || role(*message) == FolderRole::drafts) {
+        editDraft(message->id);
+        return;
+    }
+    if (m_settings.readerHidden || m_rail != RailSection::mail) {
+        compose(all ? ComposeRequest::Kind::replyAll : ComposeRequest::Kind::reply, message->id);
+        return;
+    }
+    setInlineReply(InlineReplyRequest{all, m_inlineReply ? m_inlineReply->text : QString()});
+}
+
+QList<QString> MailStore::actionTargets() const
+{
+    if (!m_selectedIDs.isEmpty())
+        return QList<QString>(m_selectedIDs.cbegin(), m_selectedIDs.cend());
+    if (m_focusedID)
+        return {*m_focusedID};
+    return {};
+}
+
+const MessageSummary *MailStore::focused() const
+{
+    if (!m_focusedID)
+        return nullptr;
+    const auto found = m_messages.constFind(*m_focusedID);
+    return found == m_messages.cend() ? nullptr : &*found;
+}
+
+// ---- window layout ----------------------------------------------------------------------------
+
+double MailStore::mailColumnsNeed() const
+{
+    if (m_settings.readerHidden || m_settings.layout == MailLayout::wide)
+        return listMin + columnSpacing;
+    return listMin + columnSpacing + readerSpacing + readerMin;
+}
+
+MailStore::SidebarMode MailStore::sidebarMode() const
+{
+    const double need = mailColumnsNeed();
+    const double fullSidebar = m_settings.showRail ? sidebarMin + railWidth : sidebarMin;
+    if (!m_settings.sidebarCollapsed && m_windowWidth >= fullSidebar + need)
+        return SidebarMode::full;
+    if (m_windowWidth >= need + railWidth)
+        return SidebarMode::icons;
+    return SidebarMode::hidden;
+}
+
+double MailStore::sidebarWidth() const
+{
+    const double wish = m_liveSidebarWidth.value_or(m_settings.sidebarWidth);
+    const double room = m_windowWidth - mailColumnsNeed() - (m_settings.showRail ? railWidth : 0);
+    const double limit = std::clamp(room, sidebarMin, sidebarMax);
+    return std::min(limit, std::max(wish, sidebarMin));
+}
+
+double MailStore::listWidth() const
+{
+    const double wish = m_liveListWidth.value_or(m_settings.listWidth);
+    double share = 0;
+    switch (sidebarMode()) {
+    case SidebarMode::full:
+        share = sidebarWidth() + (m_settings.showRail ? railWidth : 0);
+        break;
+    case SidebarMode::icons:
+        share = railWidth;
+        break;
+    case SidebarMode::hidden:
+        break;
+    }
+    const double limit =
+        std::clamp(m_windowWidth - share - readerMin - columnSpacing - readerSpacing, listMin, listMax);
+    return std::min(limit, std::max(wish, listMin));
+}
+
+bool MailStore::isWide() const
+{
+    return m_settings.layout == MailLayout::wide && m_rail == RailSection::mail;
+}
+
+void MailStore::applyLayout(MailLayout layout)
+{
+    changeSettings([layout](AppSettings &settings) { settings.layout = layout; });
+    setWideReaderOpen(false);
+    const bool collapsed = layout == MailLayout::focus;
+    const bool compact = layout == MailLayout::compact;
+    changeSettings([collapsed](AppSettings &settings) { settings.sidebarCollapsed = collapsed; });
+    changeSettings([compact](AppSettings &settings) { settings.compactMode = compact; });
+    changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
+}
+
+void MailStore::showSidebar()
+{
+    const double fullSidebar = m_settings.showRail ? sidebarMin + railWidth : sidebarMin;
+    if (m_windowWidth >= fullSidebar + mailColumnsNeed()) {
+        changeSettings([](AppSettings &settings) { settings.sidebarCollapsed = false; });
+        setSidebarFloating(false);
+    } else {
+        setSidebarFloating(true);
+    }
+}
+
+void MailStore::hideSidebar()
+{
+    if (m_sidebarFloating) {
+        setSidebarFloating(false);
+        return;
+    }
+    changeSettings([](AppSettings &settings) { settings.sidebarCollapsed = true; });
+}
+
+void MailStore::toggleSidebar()
+{
+    if (sidebarMode() == SidebarMode::full || m_sidebarFloating)
+        hideSidebar();
+    else
+        showSidebar();
+}
+
+void MailStore::toggleReader()
+{
+    changeSettings([](AppSettings &settings) { settings.readerHidden = !settings.readerHidden; });
+}
+
+// ---- look-ups and titles ----------------------------------------------------------------------
+
+std::optional<Folder> MailStore::folder(const QString &accountID, FolderRole role) const
+{
+    const QList<Folder> list = m_folders.value(accountID);
+    if (const Account *owner = account(accountID)) {
+        const auto chosen = owner->roleOverrides.constFind(rawValue(role));
+        if (chosen != owner->roleOverrides.cend()) {
+            for (const Folder &each : list) {
+                if (each.rawPath == *chosen)
+                    return each;
+            }
+        }
+    }
+    for (const Folder &each : list) {
+        if (each.role == role)
+            return each;
+    }
+    return std::nullopt;
+}
+
+std::optional<Folder> MailStore::folder(const QString &accountID, const QString &rawPath) const
+{
+    const auto list = m_folders.constFind(accountID);
+    if (list == m_folders.cend())
+        return std::nullopt;
+    for (const Folder &each : *list) {
+        if (each.rawPath == rawPath)
+            return each;
+    }
+    return std::nullopt;
+}
+
+const Account *MailStore::focusedAccount() const
+{
+    buildLookups();
+    if (!m_focusedAccountID || !m_scopeTable.contains(*m_focusedAccountID))
+        return nullptr;
+    return account(*m_focusedAccountID);
+}
+
+QList<Account> MailStore::sidebarAccounts() const
+{
+    buildLookups();
+    QList<Account> shown;
+    for (const Account &each : m_accounts) {
+        if (m_scopeTable.contains(each.id))
+            shown.append(each);
+    }
+    return shown;
+}
+
+QString MailStore::listTitle() const
+{
+    if (searchActive())
+        return u"Search"_qs;
+    using Case = MailboxSelection::Case;
+    switch (m_selection.kind()) {
+    case Case::label: {
+        const MailLabel *found = label(m_selection.id());
+        return found ? found->name : u"Label"_qs;
+    }
+    case Case::smart:
+        for (const SmartFolder &each : m_smartFolders) {
+            if (each.id == m_selection.id())
+                return each.name;
+        }
+        return u"Smart Folder"_qs;
+    case Case::box:
+        return title(*m_selection.smartBox());
+    case Case::folder: {
+        const std::optional<Folder> found = folder(m_selection.accountID(), m_selection.rawPath());
+        if (!found)
+            return m_selection.rawPath();
+        if (found->role != FolderRole::inbox)
+            return found->name();
+        const Account *owner = account(m_selection.accountID());
+        return owner ? owner->name : u"Inbox"_qs;
+    }
+    case Case::accountInbox: {
+        const Account *owner = account(m_selection.accountID());
+        return owner ? owner->name : u"Inbox"_qs;
+    }
+    case Case::allInboxes:
+        if (const Account *focusedOne = focusedAccount())
+            return shortName(*focusedOne, m_accounts);
+        if (m_workspaceID) {
+            for (const Workspace &each : m_workspaces) {
+                if (each.id == *m_workspaceID)
+                    return each.name;
+            }
+        }
+        return u"All Inboxes"_qs;
+    case Case::vips:
+        return u"VIPs"_qs;
+    case Case::starred:
+        return u"Starred"_qs;
+    case Case::needsReply:
+        return u"Needs Reply"_qs;
+    case Case::snoozed:
+        return u"Snoozed"_qs;
+    case Case::scheduled:
+        return scheduledTitle();
+    case Case::allSent:
+        return u"Sent"_qs;
+    case Case::allDrafts:
+        return u"Drafts"_qs;
+    case Case::allArchive:
+        return u"Archive"_qs;
+    case Case::allSpam:
+        return u"Spam"_qs;
+    case Case::allTrash:
+        return u"Trash"_qs;
+    }
+    return QString();
+}
+
+QString MailStore::updatedText() const
+{
+    return updatedText(Timestamp::now());
+}
+
+QString MailStore::updatedText(double now) const
+{
+    using Phase = SyncStatus::Phase;
+    for (const SyncStatus &status : m_syncState) {
+        if (status.phase == Phase::connecting || status.phase == Phase::syncing)
+            return u"Checking for mail…"_qs;
+    }
+    for (const SyncStatus &status : m_syncState) {
+        if (status.phase != Phase::error)
+            continue;
+        const bool anyReal = std::any_of(m_accounts.cbegin(), m_accounts.cend(),
+                                         [](const Account &each) { return !each.isDemo; });
+        if (status.message && anyReal)
+            return *status.message;
+        break;
+    }
+    double latest = now;
+    if (!m_lastUpdated.isEmpty())
+        latest = *std::max_element(m_lastUpdated.cbegin(), m_lastUpdated.cend());
+    const double elapsed = now - latest;
+    if (elapsed < 60)
+        return u"Updated just now"_qs;
+    if (elapsed < 3600)
+        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
+    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
+}
+
+// ---- local changes ----------------------------------------------------------------------------
+
+void MailStore::setSeen(const QList<QString> &ids, bool seen, bool undoable)
+{
+    QList<QString> changed;
+    for (const QString &id : ids) {
+        const auto found = m_messages.constFind(id);
+        if (found != m_messages.cend() && found->seen != seen && !changed.contains(id))
+            changed.append(id);
+    }
+    if (changed.isEmpty())
+        return;
+    for (const QString &id : changed) {
+        MessageSummary message = m_messages.value(id);
+        message.seen = seen;
+        setMessage(message);
+    }
+    // Handing the flag to the server arrives with the sync layer's engine interface.
+    if (undoable) {
+        QList<UndoAction> stack = m_undoStack;
+        stack.append(UndoAction{seen ? u"Mark as Read"_qs : u"Mark as Unread"_qs,
+                                [this, changed, seen] { setSeen(changed, !seen, false); }});
+        setUndoStack(std::move(stack));
+    }
+    scheduleSave();
+}
+
+void MailStore::loadBody(const QString &id, bool force)
+{
+    const auto found = m_messages.constFind(id);
+    if (found == m_messages.cend())
+        return;
+    if (!force) {
+        if (m_bodies.contains(id))
+            return;
+        if (std::optional<MessageBody> stored = m_persistence->loadBody(id)) {
+            setBody(id, *stored);
+            return;
+        }
+    }
+    if (!m_engines.contains(found->accountID) || found->uid == 0 || m_loadingBodies.contains(id))
+        return;
+    emit bodyDownloadNeeded(id);
+}
+
+void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID)
+{
+    ComposeRequest request;
+    request.kind = kind;
+    request.messageID = messageID;
+    emit composeRequested(request);
+}
+
+void MailStore::editDraft(const QString &id)
+{
+    compose(ComposeRequest::Kind::draft, id);
+}
+
+QList<OutgoingMessage> MailStore::scheduledMessages() const
+{
+    const double cutoff = Timestamp::now() + double(m_settings.undoSendSeconds) + 1;
+    QList<OutgoingMessage> listed;
+    for (const OutgoingMessage &message : m_outgoing) {
+        const bool scheduled = message.isScheduled ? *message.isScheduled : message.sendAt > cutoff;
+        if (message.deliveryError || scheduled)
+            listed.append(message);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const OutgoingMessage &a, const OutgoingMessage &b) { return a.sendAt < b.sendAt; });
+    return listed;
+}
+
+QString MailStore::scheduledTitle() const
+{
+    for (const OutgoingMessage &message : m_outgoing) {
+        if (message.deliveryError)
+            return u"Outbox"_qs;
+    }
+    return u"Scheduled"_qs;
+}

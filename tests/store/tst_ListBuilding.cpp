@@ -1,0 +1,899 @@
+#include "ListReference.h"
+#include "MailStore.h"
+#include "StoreFixtures.h"
+#include "Timestamp.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The message list, its counts and tabs against a plain reference on a generated mailbox, before and after
+// random changes; then the rules of smart tabs, conversations, focus, layout and titles one table at a time.
+class tst_ListBuilding : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void agreesWithReference();
+    void agreesAfterRandomChanges();
+    void equalDatesKeepPositionOrder();
+    void tabDecision_data();
+    void tabDecision();
+    void duplicatesAndConversations();
+    void expandAndConversation();
+    void selectionKeepsFocusOnlyWhileListed();
+    void markReadPolicies();
+    void layout_data();
+    void layout();
+    void layoutCommands();
+    void titles();
+    void updatedText_data();
+    void updatedText();
+    void scheduled();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MailStore> m_store;
+};
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds compare on a smaller mailbox so that the run stays within the test time-out.
+constexpr int generatedMessages = 3'000;
+#else
+constexpr int generatedMessages = 20'000;
+#endif
+constexpr int accountCount = 6;
+const double baseDate = 1'760'000'000;
+
+template <typename E>
+QList<E> allCases()
+{
+    QList<E> cases;
+    for (std::size_t i = 0; i < enumCaseCount<E>(); ++i)
+        cases.append(E(i));
+    return cases;
+}
+
+QString accountID(int index)
+{
+    return u"acct-%1"_qs.arg(index);
+}
+
+QString senderAddress(int index)
+{
+    return u"s%1@d%2.example"_qs.arg(index).arg(index % 20);
+}
+
+const QList<QString> folderPaths{u"INBOX"_qs, u"Sent"_qs,     u"Drafts"_qs, u"Archive"_qs, u"Spam"_qs,
+                                 u"Trash"_qs, u"All"_qs,      u"Projects"_qs, u"Old"_qs,   u"Unlisted"_qs};
+
+QList<MailboxSelection> selections()
+{
+    QList<MailboxSelection> all;
+    for (int kind = 0; kind <= int(MailboxSelection::Case::allTrash); ++kind)
+        all.append(*MailboxSelection::unified(MailboxSelection::Case(kind)));
+    for (const QString &id : {u"l1"_qs, u"l2"_qs, u"gone"_qs})
+        all.append(MailboxSelection::label(id));
+    for (const QString &id : {u"sf1"_qs, u"sf2"_qs, u"gone"_qs})
+        all.append(MailboxSelection::smart(id));
+    for (SmartBox box : allCases<SmartBox>())
+        all.append(MailboxSelection::box(box));
+    all.append(MailboxSelection::folder(accountID(0), u"INBOX"_qs));
+    all.append(MailboxSelection::folder(accountID(1), u"Old"_qs));
+    all.append(MailboxSelection::folder(accountID(2), u"Archive"_qs));
+    all.append(MailboxSelection::folder(accountID(4), u"INBOX"_qs));
+    all.append(MailboxSelection::folder(accountID(0), u"Unlisted"_qs));
+    for (const QString &id : {accountID(0), accountID(3), accountID(5), u"gone"_qs})
+        all.append(MailboxSelection::accountInbox(id));
+    return all;
+}
+
+bool isInbox(const MailboxSelection &selection)
+{
+    return selection.kind() == MailboxSelection::Case::allInboxes
+        || selection.kind() == MailboxSelection::Case::accountInbox;
+}
+
+// Six accounts with every folder role, an override, a capitalised override that must be ignored, a doubled
+// raw path and an account without a folder list; mail with threads, copies in two folders, equal dates,
+// snoozes, codes, labels and blocked senders.
+void fillMailbox(MailStore &store, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QList<Account> accounts;
+    QHash<QString, QList<Folder>> folders;
+    for (int i = 0; i < accountCount; ++i) {
+        Account account = StoreFixtures::account(accountID(i), u"me%1@own%1.example"_qs.arg(i));
+        account.name = i == 3 ? u"Work"_qs : u"Account %1"_qs.arg(i);
+        if (i == 0)
+            account.aliases = {MailAddress{QString(), u"Alias@Own0.example"_qs}};
+        if (i == 1)
+            account.roleOverrides = {{u"archive"_qs, u"Old"_qs}, {u"Archive"_qs, u"Projects"_qs}};
+        account.inAllInboxes = i != 5;
+        accounts.append(account);
+        if (i == 4)
+            continue;
+        QList<Folder> list;
+        const QList<FolderRole> roles{FolderRole::inbox, FolderRole::sent,  FolderRole::drafts,
+                                      FolderRole::archive, FolderRole::spam, FolderRole::trash,
+                                      FolderRole::all,   FolderRole::other, FolderRole::other};
+        for (int f = 0; f < roles.size(); ++f)
+            list.append(StoreFixtures::folder(account.id, folderPaths[f], roles[f]));
+        list.append(StoreFixtures::folder(account.id, u"INBOX"_qs, FolderRole::trash));
+        folders.insert(account.id, list);
+    }
+    store.setAccounts(accounts);
+    store.setFolders(folders);
+
+    MailLabel label;
+    label.id = u"l1"_qs;
+    label.name = u"Family"_qs;
+    MailLabel other = label;
+    other.id = u"l2"_qs;
+    other.name = u"Bills"_qs;
+    store.setLabels({label, other});
+    SmartFolder fromDomain{u"sf1"_qs, u"Domain three"_qs, true, {}};
+    fromDomain.rules.append(SmartRule{u"r1"_qs, SmartRule::Field::from, SmartRule::Op::contains, u"d3.example"_qs});
+    SmartFolder unreadOrStarred{u"sf2"_qs, u"Unread or starred"_qs, false, {}};
+    unreadOrStarred.rules.append(SmartRule{u"r2"_qs, SmartRule::Field::unread, SmartRule::Op::equals, u"true"_qs});
+    unreadOrStarred.rules.append(SmartRule{u"r3"_qs, SmartRule::Field::starred, SmartRule::Op::equals, u"true"_qs});
+    store.setSmartFolders({fromDomain, unreadOrStarred});
+    store.setWorkspaces({Workspace{u"w1"_qs, u"Team"_qs, WorkspaceTint(), {accountID(0), accountID(1), accountID(2)}}});
+    store.setVips({senderAddress(1), senderAddress(2), senderAddress(44)});
+    store.changeSettings([](AppSettings &settings) {
+        settings.blockedSenders = {senderAddress(5), u"@d7.example"_qs};
+        settings.smartInbox = true;
+        settings.groupConversations = true;
+    });
+
+    QHash<QString, MessageSummary> messages;
+    QList<MessageSummary> made;
+    const double now = Timestamp::now();
+    for (int n = 0; n < generatedMessages; ++n) {
+        const int account = int(random.bounded(accountCount));
+        const QString path = folderPaths[random.bounded(10) < 5 ? 0 : random.bounded(folderPaths.size())];
+        MessageSummary message = StoreFixtures::message(accountID(account), path, std::uint32_t(n + 1), 0);
+        message.id = u"%1/%2/%3"_qs.arg(accountID(account), path).arg(n, 6, 10, QChar(u'0'));
+        // Hour-rounded dates give many equal sort keys.
+        message.date = baseDate - 3600.0 * random.bounded(24 * 120);
+        message.messageID = random.bounded(10) == 0 ? QString() : u"m%1@gen.example"_qs.arg(n);
+        const int who = int(random.bounded(200));
+        QString address = senderAddress(who);
+        if (random.bounded(5) == 0)
+            address = address.toUpper();
+        message.from = MailAddress{u"Sender %1"_qs.arg(who), address};
+        message.to = {MailAddress{QString(), u"me%1@own%1.example"_qs.arg(account)}};
+        if (path == u"Sent") {
+            message.from = MailAddress{QString(), u"me%1@own%1.example"_qs.arg(account)};
+            message.to = {MailAddress{QString(), senderAddress(int(random.bounded(200)))}};
+            if (random.bounded(3) == 0)
+                message.cc = {MailAddress{QString(), senderAddress(int(random.bounded(200)))}};
+            message.bcc = {MailAddress{QString(), senderAddress(int(random.bounded(200)))}};
+        }
+        if (!made.isEmpty() && random.bounded(10) < 3) {
+            const MessageSummary &parent = made[random.bounded(made.size())];
+            if (parent.accountID == message.accountID && !parent.messageID.isEmpty()) {
+                message.inReplyTo = parent.messageID;
+                message.references = parent.references.isEmpty() ? QList<QString>{parent.messageID} : parent.references;
+            }
+        }
+        message.subject = QList<QString>{u"Invoice %1"_qs, u"Weekly news %1"_qs, u"Your sign-in code %1"_qs,
+                                         u"Flight to Lisbon %1"_qs, u"Lunch %1"_qs, u"50% off %1"_qs}
+                              [random.bounded(6)]
+                                  .arg(n % 50);
+        message.seen = random.bounded(3) != 0;
+        message.flagged = random.bounded(12) == 0;
+        message.answered = random.bounded(2) == 0;
+        message.hasAttachments = random.bounded(6) == 0;
+        message.needsReply = random.bounded(15) == 0;
+        message.category = InboxCategory(random.bounded(4));
+        message.important = random.bounded(10) == 0;
+        message.pinned = random.bounded(50) == 0;
+        if (random.bounded(30) == 0)
+            message.code = u"%1"_qs.arg(100000 + n);
+        if (random.bounded(4) == 0)
+            message.labelIDs = {random.bounded(2) ? u"l1"_qs : u"l2"_qs};
+        const int snooze = int(random.bounded(40));
+        if (snooze == 0)
+            message.snoozedUntil = now + 86'400;
+        else if (snooze == 1)
+            message.snoozedUntil = now - 86'400;
+        messages.insert(message.id, message);
+        made.append(message);
+        if (random.bounded(20) == 0 && !message.messageID.isEmpty()) {
+            MessageSummary copy = message;
+            copy.folderRawPath = QList<QString>{u"INBOX"_qs, u"All"_qs, u"Archive"_qs}[random.bounded(3)];
+            copy.id = message.id + u"-copy"_qs;
+            copy.seen = random.bounded(2);
+            messages.insert(copy.id, copy);
+        }
+    }
+    store.setMessages(messages);
+}
+
+QStringList ids(const QList<ListItem> &items)
+{
+    QStringList list;
+    for (const ListItem &item : items)
+        list.append(item.message.id);
+    return list;
+}
+
+QString describe(const MailStore &store)
+{
+    return u"selection %1/%2/%3 filter %4 tab %5 allTabs %6 search '%7'"_qs.arg(int(store.selection().kind()))
+        .arg(store.selection().id(), store.selection().rawPath())
+        .arg(int(store.filter()))
+        .arg(int(store.category()))
+        .arg(store.allTabs())
+        .arg(store.searchText());
+}
+
+// The rows of the current state, compared field by field with the reference.
+bool sameList(const MailStore &store)
+{
+    const QList<ListItem> expected = ListReference::listItems(store, Timestamp::now());
+    const QList<ListItem> &actual = store.listItems();
+    if (actual == expected)
+        return true;
+    qWarning("%s: %lld rows, reference %lld", qPrintable(describe(store)), qlonglong(actual.size()),
+             qlonglong(expected.size()));
+    const QStringList a = ids(actual);
+    const QStringList b = ids(expected);
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i] || !(actual[i] == expected[i])) {
+            qWarning("first difference at %lld: %s vs %s", qlonglong(i), qPrintable(a[i]), qPrintable(b[i]));
+            break;
+        }
+    }
+    return false;
+}
+
+bool sameCounts(const MailStore &store, const QList<MailboxSelection> &which)
+{
+    const double now = Timestamp::now();
+    bool same = true;
+    for (const MailboxSelection &selection : which) {
+        const int unread = store.unreadCount(selection);
+        const int unseen = store.unseenCount(selection);
+        const int expectedUnread = ListReference::unreadCount(store, selection, now);
+        const int expectedUnseen = ListReference::unseenCount(store, selection, now);
+        if (unread != expectedUnread || unseen != expectedUnseen) {
+            qWarning("counts of %d/%s/%s: unread %d vs %d, unseen %d vs %d", int(selection.kind()),
+                     qPrintable(selection.id()), qPrintable(selection.rawPath()), unread, expectedUnread, unseen,
+                     expectedUnseen);
+            same = false;
+        }
+    }
+    return same;
+}
+
+bool sameTabCounts(const MailStore &store)
+{
+    const double now = Timestamp::now();
+    int sum = 0;
+    for (InboxCategory category : allCases<InboxCategory>()) {
+        const int expected = ListReference::categoryUnread(store, category, now);
+        sum += expected;
+        if (store.categoryUnread(category) != expected) {
+            qWarning("tab %d: %d vs %d", int(category), store.categoryUnread(category), expected);
+            return false;
+        }
+    }
+    return store.allTabsUnread() == sum;
+}
+
+bool sameFolderCounts(const MailStore &store)
+{
+    for (const QList<Folder> &list : store.folders()) {
+        for (const Folder &folder : list) {
+            if (store.folderUnread(folder) != ListReference::folderUnread(store, folder))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every selection with every filter (or only without one when `everyFilter` is false), every tab of the
+// inboxes, every count, and three searches.
+void checkEverything(MailStore &store, bool everyFilter = true)
+{
+    for (const MailboxSelection &selection : selections()) {
+        store.setSelection(selection);
+        for (ListFilter filter : allCases<ListFilter>()) {
+            if (!everyFilter && filter != ListFilter::none && filter != ListFilter::unread)
+                continue;
+            store.setFilter(filter);
+            QVERIFY(sameList(store));
+            if (!isInbox(selection) || (filter != ListFilter::none && filter != ListFilter::unread))
+                continue;
+            for (InboxCategory category : allCases<InboxCategory>()) {
+                store.setCategory(category);
+                QVERIFY(sameList(store));
+            }
+            store.setAllTabs(true);
+            QVERIFY(sameList(store));
+            store.setCategory(InboxCategory::primary);
+        }
+        store.setFilter(ListFilter::none);
+        if (isInbox(selection) || selection.kind() == MailboxSelection::Case::starred)
+            QVERIFY(sameTabCounts(store));
+    }
+    QVERIFY(sameCounts(store, selections()));
+    QVERIFY(sameFolderCounts(store));
+    for (const MailboxSelection &selection :
+         {MailboxSelection::allInboxes(), MailboxSelection::allTrash(), MailboxSelection::label(u"l1"_qs)}) {
+        store.setSelection(selection);
+        for (const QString &query : {u"invoice"_qs, u"from:d3.example"_qs, u"   "_qs}) {
+            store.setSearchText(query);
+            QVERIFY(sameList(store));
+        }
+        store.setSearchText(QString());
+    }
+}
+
+} // namespace
+
+void tst_ListBuilding::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<MailStore>(m_dir->path());
+}
+
+void tst_ListBuilding::cleanup()
+{
+    m_store.reset();
+    m_dir.reset();
+}
+
+void tst_ListBuilding::agreesWithReference()
+{
+    MailStore &store = *m_store;
+    fillMailbox(store, 7);
+    QVERIFY(store.listItems().size() > 100);
+    checkEverything(store);
+
+    // The same mailbox seen from a workspace, with a focused account, with conversations off and the smart
+    // inbox off, and with a VIP filter.
+    store.setWorkspaceID(u"w1"_qs);
+    checkEverything(store, false);
+    store.setFocusedAccountID(accountID(1));
+    checkEverything(store, false);
+    store.setFocusedAccountID(accountID(5));
+    store.setWorkspaceID(std::nullopt);
+    store.changeSettings([](AppSettings &settings) {
+        settings.groupConversations = false;
+        settings.smartInbox = false;
+        settings.showSnoozedInInbox = true;
+    });
+    checkEverything(store, false);
+    store.setFocusedAccountID(std::nullopt);
+    store.setSelection(MailboxSelection::vips());
+    store.setVipFilter(senderAddress(2));
+    QVERIFY(sameList(store));
+    QVERIFY(sameCounts(store, {MailboxSelection::vips()}));
+}
+
+void tst_ListBuilding::agreesAfterRandomChanges()
+{
+    MailStore &store = *m_store;
+    fillMailbox(store, 11);
+    QRandomGenerator random(99);
+    const QList<MailboxSelection> all = selections();
+    for (int round = 0; round < 300; ++round) {
+        // Warm the caches that the change must invalidate.
+        const MailboxSelection selection = all[random.bounded(all.size())];
+        store.setSelection(selection);
+        store.setFilter(ListFilter(random.bounded(6)));
+        if (isInbox(selection))
+            store.setCategory(InboxCategory(random.bounded(4)));
+        const MailboxSelection counted = all[random.bounded(all.size())];
+        const InboxCategory tab = InboxCategory(random.bounded(4));
+        store.listItems();
+        store.unreadCount(counted);
+        store.unreadCount(MailboxSelection::allInboxes());
+        store.categoryUnread(tab);
+
+        const QList<QString> keys = store.messages().keys();
+        MessageSummary message = store.messages().value(keys[random.bounded(keys.size())]);
+        const int what = int(random.bounded(14));
+        switch (what) {
+        case 0:
+            store.setSeen({message.id}, !message.seen, true);
+            break;
+        case 1:
+            message.flagged = !message.flagged;
+            store.setMessage(message);
+            break;
+        case 2:
+            message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
+            store.setMessage(message);
+            break;
+        case 3:
+            message.snoozedUntil = random.bounded(2) ? std::optional<double>(Timestamp::now() + 3600) : std::nullopt;
+            store.setMessage(message);
+            break;
+        case 4:
+            store.changeSettings([&](AppSettings &settings) { settings.blockedSenders.append(message.from.email.toLower()); });
+            break;
+        case 5:
+            store.changeSettings([&](AppSettings &settings) { settings.senderTabs.insert(message.from.email.toLower(), InboxCategory(random.bounded(4))); });
+            break;
+        case 6:
+            store.changeSettings([&](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
+            break;
+        case 7:
+            store.changeSettings([&](AppSettings &settings) {
+                settings.smartInbox = !settings.smartInbox;
+                settings.countUnreadIn = {InboxCategory(random.bounded(4))};
+                settings.showSnoozedInInbox = random.bounded(2);
+            });
+            break;
+        case 8:
+            message.category = InboxCategory(random.bounded(4));
+            message.pinned = !message.pinned;
+            store.setMessage(message);
+            break;
+        case 9:
+            store.setFocusedAccountID(random.bounded(2) ? std::optional<QString>(accountID(int(random.bounded(accountCount)))) : std::nullopt);
+            break;
+        case 10:
+            store.setWorkspaceID(random.bounded(2) ? std::optional<QString>(u"w1"_qs) : std::nullopt);
+            break;
+        case 11: {
+            QList<Account> accounts = store.accounts();
+            Account &account = accounts[random.bounded(accounts.size())];
+            account.inAllInboxes = !account.inAllInboxes;
+            account.roleOverrides.insert(u"archive"_qs, folderPaths[random.bounded(folderPaths.size())]);
+            store.setAccounts(accounts);
+            break;
+        }
+        case 12:
+            store.removeMessage(message.id);
+            break;
+        case 13: {
+            QList<QString> vips = store.vips();
+            vips.append(message.from.email.toLower());
+            store.setVips(vips);
+            break;
+        }
+        }
+        const double now = Timestamp::now();
+        if (!sameList(store) || store.unreadCount(counted) != ListReference::unreadCount(store, counted, now)
+            || store.unreadCount(MailboxSelection::allInboxes())
+                != ListReference::unreadCount(store, MailboxSelection::allInboxes(), now)
+            || store.categoryUnread(tab) != ListReference::categoryUnread(store, tab, now))
+            QFAIL(qPrintable(u"after change %1 in round %2"_qs.arg(what).arg(round)));
+    }
+    checkEverything(store, false);
+}
+
+namespace {
+
+// A store with one account whose folders carry every role, holding `messages`; the sample mailbox is gone.
+void smallMailbox(MailStore &store, const QList<MessageSummary> &messages)
+{
+    store.setAccounts({StoreFixtures::account(u"a"_qs, u"me@own.example"_qs)});
+    store.setFolders({{u"a"_qs,
+                       {StoreFixtures::folder(u"a"_qs, u"INBOX"_qs, FolderRole::inbox),
+                        StoreFixtures::folder(u"a"_qs, u"Sent"_qs, FolderRole::sent),
+                        StoreFixtures::folder(u"a"_qs, u"Drafts"_qs, FolderRole::drafts),
+                        StoreFixtures::folder(u"a"_qs, u"Archive"_qs, FolderRole::archive),
+                        StoreFixtures::folder(u"a"_qs, u"All"_qs, FolderRole::all),
+                        StoreFixtures::folder(u"a"_qs, u"Trash"_qs, FolderRole::trash)}}});
+    QHash<QString, MessageSummary> byID;
+    for (const MessageSummary &message : messages)
+        byID.insert(message.id, message);
+    store.setMessages(byID);
+}
+
+MessageSummary mail(const QString &id, const QString &path, double date, const QString &from = u"x@d.example"_qs)
+{
+    MessageSummary message = StoreFixtures::message(u"a"_qs, path, 1, date);
+    message.id = id;
+    message.messageID = id + u"@d.example"_qs;
+    message.from = MailAddress{QString(), from};
+    return message;
+}
+
+} // namespace
+
+void tst_ListBuilding::equalDatesKeepPositionOrder()
+{
+    // Rows with the same date come in id order, on every rebuild.
+    smallMailbox(*m_store, {mail(u"c"_qs, u"INBOX"_qs, 100), mail(u"a"_qs, u"INBOX"_qs, 100),
+                            mail(u"b"_qs, u"INBOX"_qs, 100), mail(u"d"_qs, u"INBOX"_qs, 200)});
+    m_store->setAllTabs(true);
+    QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
+    const std::int64_t built = m_store->listCacheRev();
+    m_store->listItems();
+    QCOMPARE(m_store->listCacheRev(), built);
+    m_store->setFilter(ListFilter::unread);
+    m_store->listItems();
+    m_store->setFilter(ListFilter::none);
+    QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
+    QCOMPARE(m_store->listCacheRev(), built + 2);
+}
+
+void tst_ListBuilding::tabDecision_data()
+{
+    QTest::addColumn<QList<InboxCategory>>("categories");
+    QTest::addColumn<QList<bool>>("important");
+    QTest::addColumn<InboxCategory>("expected");
+    using C = InboxCategory;
+    QTest::newRow("two promotions, one primary") << QList<C>{C::promotions, C::promotions, C::primary}
+                                                << QList<bool>{false, false, false} << C::promotions;
+    QTest::newRow("two primary, one promotions") << QList<C>{C::primary, C::primary, C::promotions}
+                                                << QList<bool>{false, false, false} << C::primary;
+    QTest::newRow("half primary stays primary") << QList<C>{C::primary, C::updates} << QList<bool>{false, false}
+                                               << C::primary;
+    QTest::newRow("social beats updates on a tie") << QList<C>{C::social, C::updates, C::social, C::updates}
+                                                  << QList<bool>{false, false, false, false} << C::social;
+    QTest::newRow("promotions beats social on a tie") << QList<C>{C::promotions, C::social, C::promotions, C::social}
+                                                     << QList<bool>{false, false, false, false} << C::promotions;
+    QTest::newRow("single important update") << QList<C>{C::updates} << QList<bool>{true} << C::primary;
+    QTest::newRow("single important promotion") << QList<C>{C::promotions} << QList<bool>{true} << C::promotions;
+}
+
+void tst_ListBuilding::tabDecision()
+{
+    QFETCH(QList<InboxCategory>, categories);
+    QFETCH(QList<bool>, important);
+    QFETCH(InboxCategory, expected);
+    QList<MessageSummary> messages;
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        MessageSummary message = mail(u"m%1"_qs.arg(i), u"INBOX"_qs, 100 + i, u"News@Shop.example"_qs);
+        message.subject = u"Hello"_qs;
+        message.preview = QString();
+        message.category = categories[i];
+        message.important = important[i];
+        messages.append(message);
+    }
+    smallMailbox(*m_store, messages);
+    for (const MessageSummary &message : messages)
+        QCOMPARE(m_store->tab(m_store->messages().value(message.id)), expected);
+
+    // Writing to the sender makes every message of it Primary; a Bcc does not count.
+    MessageSummary sent = mail(u"s"_qs, u"Sent"_qs, 50, u"me@own.example"_qs);
+    sent.to = {};
+    sent.bcc = {MailAddress{QString(), u"news@shop.example"_qs}};
+    m_store->setMessage(sent);
+    if (expected != InboxCategory::primary && categories.size() > 1)
+        QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), expected);
+    sent.cc = sent.bcc;
+    m_store->setMessage(sent);
+    QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), InboxCategory::primary);
+
+    // The user's choice wins over everything, a sign-in code included.
+    MessageSummary coded = m_store->messages().value(u"m0"_qs);
+    coded.code = u"123456"_qs;
+    m_store->setMessage(coded);
+    m_store->changeSettings([](AppSettings &settings) { settings.senderTabs.insert(u"news@shop.example"_qs, InboxCategory::social); });
+    QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), InboxCategory::social);
+}
+
+void tst_ListBuilding::duplicatesAndConversations()
+{
+    MessageSummary archived = mail(u"1-archive"_qs, u"Archive"_qs, 100);
+    MessageSummary inbox = archived;
+    inbox.id = u"2-inbox"_qs;
+    inbox.folderRawPath = u"INBOX"_qs;
+    archived.flagged = inbox.flagged = true;
+    MessageSummary reply = mail(u"3-reply"_qs, u"INBOX"_qs, 200, u"y@d.example"_qs);
+    reply.references = {archived.messageID};
+    reply.seen = true;
+    MessageSummary old = mail(u"4-old"_qs, u"INBOX"_qs, 50);
+    old.references = {archived.messageID};
+    old.pinned = true;
+    smallMailbox(*m_store, {archived, inbox, reply, old});
+
+    // The starred view shows the message once, as its inbox copy.
+    m_store->setSelection(MailboxSelection::starred());
+    QCOMPARE(ids(m_store->listItems()), QStringList{u"2-inbox"_qs});
+
+    // One row for the conversation, under its newest message; an older pinned message does not pin it.
+    m_store->setSelection(MailboxSelection::allInboxes());
+    m_store->setAllTabs(true);
+    const QList<ListItem> rows = m_store->listItems();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].message.id, u"3-reply"_qs);
+    QCOMPARE(rows[0].count, 3);
+    QVERIFY(rows[0].unreadInThread);
+    QCOMPARE(rows[0].participants.size(), 2);
+
+    m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+    QCOMPARE(ids(m_store->listItems()), (QStringList{u"4-old"_qs, u"3-reply"_qs, u"2-inbox"_qs}));
+}
+
+void tst_ListBuilding::expandAndConversation()
+{
+    MessageSummary first = mail(u"1"_qs, u"INBOX"_qs, 100);
+    MessageSummary second = mail(u"2"_qs, u"INBOX"_qs, 200);
+    second.references = {first.messageID};
+    MessageSummary sentReply = mail(u"3"_qs, u"Sent"_qs, 300, u"me@own.example"_qs);
+    sentReply.references = {first.messageID};
+    MessageSummary allMailCopy = second;
+    allMailCopy.id = u"4"_qs;
+    allMailCopy.folderRawPath = u"All"_qs;
+    MessageSummary trashed = mail(u"5"_qs, u"Trash"_qs, 250);
+    trashed.references = {first.messageID};
+    MessageSummary named = mail(u"6"_qs, u"Archive"_qs, 50);
+    named.messageID = u"named@d.example"_qs;
+    first.inReplyTo = named.messageID;
+    first.references = {};
+    second.references = {first.messageID};
+    smallMailbox(*m_store, {first, second, sentReply, allMailCopy, trashed, named});
+
+    // Conversations off: the ids come back exactly as given.
+    m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+    QCOMPARE(m_store->expand({u"2"_qs, u"2"_qs, u"gone"_qs}), (QList<QString>{u"2"_qs, u"2"_qs, u"gone"_qs}));
+    m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
+    QList<QString> expanded = m_store->expand({u"2"_qs, u"2"_qs, u"gone"_qs});
+    std::sort(expanded.begin(), expanded.end());
+    // The sent reply and the trashed message are not in the inbox; the all-mail copy is not either.
+    QCOMPARE(expanded, QList<QString>{u"2"_qs});
+    m_store->setSelection(MailboxSelection::folder(u"a"_qs, u"Sent"_qs));
+    expanded = m_store->expand({u"2"_qs});
+    std::sort(expanded.begin(), expanded.end());
+    QCOMPARE(expanded, (QList<QString>{u"2"_qs, u"3"_qs}));
+
+    // Oldest first, across folders, one copy per Message-ID, no trash, the message named in its headers.
+    QList<QString> conversation;
+    for (const MessageSummary &each : m_store->conversation(m_store->messages().value(u"1"_qs)))
+        conversation.append(each.id);
+    QCOMPARE(conversation, (QList<QString>{u"6"_qs, u"1"_qs}));
+    conversation.clear();
+    for (const MessageSummary &each : m_store->conversation(m_store->messages().value(u"2"_qs)))
+        conversation.append(each.id);
+    QCOMPARE(conversation.size(), 3);
+    QCOMPARE(conversation.first(), u"1"_qs);
+    QCOMPARE(conversation.last(), u"3"_qs);
+}
+
+void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
+{
+    MessageSummary starred = mail(u"1"_qs, u"INBOX"_qs, 100);
+    starred.flagged = true;
+    starred.seen = true;
+    smallMailbox(*m_store, {starred, mail(u"2"_qs, u"INBOX"_qs, 50)});
+    m_store->setAllTabs(true);
+    m_store->open(u"1"_qs);
+    m_store->setSelection(MailboxSelection::starred());
+    QCOMPARE(m_store->focusedID(), std::optional<QString>(u"1"_qs));
+    QCOMPARE(m_store->selectedIDs(), QSet<QString>{u"1"_qs});
+    m_store->setSelection(MailboxSelection::allDrafts());
+    QCOMPARE(m_store->focusedID(), std::nullopt);
+    QVERIFY(m_store->selectedIDs().isEmpty());
+    QVERIFY(m_store->actionTargets().isEmpty());
+
+    // Going to an account's inbox keeps the tab; going to Starred resets it and the filter.
+    m_store->setSelection(MailboxSelection::allInboxes());
+    m_store->setCategory(InboxCategory::social);
+    m_store->setFilter(ListFilter::unread);
+    m_store->setSelection(MailboxSelection::accountInbox(u"a"_qs));
+    QCOMPARE(m_store->category(), InboxCategory::social);
+    m_store->setSelection(MailboxSelection::starred());
+    QCOMPARE(m_store->category(), InboxCategory::primary);
+    QCOMPARE(m_store->filter(), ListFilter::none);
+
+    // moveFocus: nothing focused opens the first (1) or last (-1) row; no wrap-around.
+    m_store->setSelection(MailboxSelection::allInboxes());
+    m_store->setAllTabs(true);
+    m_store->moveFocus(-1);
+    QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
+    m_store->moveFocus(1);
+    QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
+    m_store->moveFocus(-5);
+    QCOMPARE(m_store->focusedID(), std::optional<QString>(u"1"_qs));
+    QCOMPARE(m_store->actionTargets(), QList<QString>{u"1"_qs});
+}
+
+void tst_ListBuilding::markReadPolicies()
+{
+    smallMailbox(*m_store, {mail(u"1"_qs, u"INBOX"_qs, 100), mail(u"2"_qs, u"INBOX"_qs, 50)});
+    m_store->setAllTabs(true);
+    m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
+    m_store->open(u"1"_qs);
+    QVERIFY(!m_store->messages().value(u"1"_qs).seen);
+
+    // On leave: moving down marks the message left behind, not the one opened.
+    m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::onLeave; });
+    m_store->moveFocus(1);
+    QVERIFY(m_store->messages().value(u"1"_qs).seen);
+    QVERIFY(!m_store->messages().value(u"2"_qs).seen);
+    // On the last row, moving down marks it read and opens it again.
+    m_store->moveFocus(1);
+    QVERIFY(m_store->messages().value(u"2"_qs).seen);
+    QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
+    QVERIFY(m_store->undoStack().isEmpty());
+
+    m_store->setSeen({u"1"_qs, u"2"_qs}, false, true);
+    QCOMPARE(m_store->undoStack().size(), 1);
+    QCOMPARE(m_store->undoStack().last().title, u"Mark as Unread"_qs);
+    m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::immediately; });
+    m_store->open(u"1"_qs);
+    QVERIFY(m_store->messages().value(u"1"_qs).seen);
+    QVERIFY(m_store->knownSenders().contains(u"x@d.example"_qs));
+}
+
+void tst_ListBuilding::layout_data()
+{
+    QTest::addColumn<double>("window");
+    QTest::addColumn<bool>("readerHidden");
+    QTest::addColumn<double>("storedSidebar");
+    QTest::addColumn<double>("storedList");
+    QTest::addColumn<std::optional<double>>("liveList");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("sidebar");
+    QTest::addColumn<double>("list");
+    const std::optional<double> none;
+    const int full = int(MailStore::SidebarMode::full);
+    const int icons = int(MailStore::SidebarMode::icons);
+    const int hidden = int(MailStore::SidebarMode::hidden);
+    QTest::newRow("1324, narrow wish") << 1324.0 << false << 50.0 << 310.0 << none << full << 228.0 << 310.0;
+    QTest::newRow("1324, wide wish") << 1324.0 << false << 900.0 << 100.0 << none << full << 340.0 << 260.0;
+    QTest::newRow("1324, widest list") << 1324.0 << false << 900.0 << 2000.0 << none << full << 340.0 << 510.0;
+    QTest::newRow("980 leaves 380 for the reader") << 980.0 << false << 300.0 << 310.0 << none << full << 246.0 << 260.0;
+    QTest::newRow("980, live list") << 980.0 << false << 300.0 << 310.0 << std::optional<double>(400) << full << 246.0 << 260.0;
+    QTest::newRow("658, smallest") << 658.0 << false << 236.0 << 310.0 << none << hidden << 228.0 << 260.0;
+    QTest::newRow("820, icons") << 820.0 << false << 236.0 << 310.0 << none << icons << 228.0 << 310.0;
+    QTest::newRow("820, reader away") << 820.0 << true << 236.0 << 310.0 << none << full << 236.0 << 260.0;
+}
+
+void tst_ListBuilding::layout()
+{
+    QFETCH(double, window);
+    QFETCH(bool, readerHidden);
+    QFETCH(double, storedSidebar);
+    QFETCH(double, storedList);
+    QFETCH(std::optional<double>, liveList);
+    m_store->changeSettings([&](AppSettings &settings) {
+        settings.readerHidden = readerHidden;
+        settings.sidebarWidth = storedSidebar;
+        settings.listWidth = storedList;
+        settings.showRail = true;
+        settings.layout = MailLayout::columns;
+        settings.sidebarCollapsed = false;
+    });
+    m_store->setWindowWidth(window);
+    m_store->setLiveListWidth(liveList);
+    QTEST(int(m_store->sidebarMode()), "mode");
+    QTEST(m_store->sidebarWidth(), "sidebar");
+    QTEST(m_store->listWidth(), "list");
+}
+
+void tst_ListBuilding::layoutCommands()
+{
+    MailStore &store = *m_store;
+    store.changeSettings([](AppSettings &settings) {
+        settings.showRail = true;
+        settings.readerHidden = false;
+        settings.sidebarCollapsed = false;
+    });
+    store.setWindowWidth(820);
+    store.toggleSidebar();
+    QVERIFY(store.sidebarFloating());
+    store.hideSidebar();
+    QVERIFY(!store.sidebarFloating());
+    QVERIFY(!store.settings().sidebarCollapsed);
+
+    store.setWindowWidth(1324);
+    store.hideSidebar();
+    QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
+    store.showSidebar();
+    QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
+
+    store.setWideReaderOpen(true);
+    store.applyLayout(MailLayout::focus);
+    QVERIFY(store.settings().sidebarCollapsed);
+    QVERIFY(!store.wideReaderOpen());
+    store.applyLayout(MailLayout::compact);
+    QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
+    store.toggleReader();
+    store.applyLayout(MailLayout::wide);
+    QVERIFY(!store.settings().readerHidden && !store.settings().compactMode);
+    QVERIFY(store.isWide());
+    store.setRail(RailSection::notes);
+    QVERIFY(!store.isWide());
+}
+
+void tst_ListBuilding::titles()
+{
+    smallMailbox(*m_store, {});
+    MailStore &store = *m_store;
+    Account second = StoreFixtures::account(u"b"_qs, u"team@other.example"_qs);
+    QList<Account> accounts = store.accounts();
+    accounts[0].name = u"Work"_qs;
+    accounts[0].roleOverrides = {{u"archive"_qs, u"Nowhere"_qs}};
+    accounts.append(second);
+    store.setAccounts(accounts);
+    const QList<std::pair<MailboxSelection, QString>> cases{
+        {MailboxSelection::label(u"gone"_qs), u"Label"_qs},
+        {MailboxSelection::smart(u"gone"_qs), u"Smart Folder"_qs},
+        {MailboxSelection::box(SmartBox::codes), u"Codes & Links"_qs},
+        {MailboxSelection::folder(u"a"_qs, u"INBOX"_qs), u"Work"_qs},
+        {MailboxSelection::folder(u"a"_qs, u"Archive"_qs), u"Archive"_qs},
+        {MailboxSelection::folder(u"a"_qs, u"Old/Gone"_qs), u"Old/Gone"_qs},
+        {MailboxSelection::accountInbox(u"zz"_qs), u"Inbox"_qs},
+        {MailboxSelection::allInboxes(), u"All Inboxes"_qs},
+        {MailboxSelection::needsReply(), u"Needs Reply"_qs},
+        {MailboxSelection::scheduled(), u"Scheduled"_qs},
+    };
+    for (const auto &[selection, title] : cases) {
+        store.setSelection(selection);
+        QCOMPARE(store.listTitle(), title);
+    }
+    // The override names a folder the account lacks: the folder marked archive answers.
+    QCOMPARE(store.folder(u"a"_qs, FolderRole::archive)->rawPath, u"Archive"_qs);
+
+    store.setSelection(MailboxSelection::allInboxes());
+    store.focusAccount(u"a"_qs);
+    // Both accounts are called "Work": the rail account shows by its address's local part.
+    QCOMPARE(store.listTitle(), u"me"_qs);
+    QCOMPARE(store.focusedAccount()->id, u"a"_qs);
+    store.focusAccount(std::nullopt);
+    store.setWorkspaces({Workspace{u"w"_qs, u"Home"_qs, WorkspaceTint(), {u"b"_qs}}});
+    store.setWorkspaceID(u"w"_qs);
+    QCOMPARE(store.listTitle(), u"Home"_qs);
+    QCOMPARE(store.sidebarAccounts().size(), 1);
+    store.focusAccount(u"a"_qs);
+    QCOMPARE(store.focusedAccount(), nullptr);
+    store.setSearchText(u" x "_qs);
+    QCOMPARE(store.listTitle(), u"Search"_qs);
+}
+
+void tst_ListBuilding::updatedText_data()
+{
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("59 s") << 59.0 << u"Updated just now"_qs;
+    QTest::newRow("60 s") << 60.0 << u"Updated 1 min ago"_qs;
+    QTest::newRow("3599 s") << 3599.0 << u"Updated 59 min ago"_qs;
+    QTest::newRow("3600 s") << 3600.0 << u"Updated at "_qs;
+    QTest::newRow("clock set back") << -500.0 << u"Updated just now"_qs;
+}
+
+void tst_ListBuilding::updatedText()
+{
+    QFETCH(double, elapsed);
+    QFETCH(QString, prefix);
+    const double now = 1'760'000'000;
+    m_store->setLastUpdated({{u"a"_qs, now - elapsed}});
+    QVERIFY2(m_store->updatedText(now).startsWith(prefix), qPrintable(m_store->updatedText(now)));
+
+    // Only sample accounts (the store's start): an error does not replace the time line.
+    m_store->setSyncState({{u"a"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error, u"Broken"_qs, false}}});
+    QVERIFY(m_store->updatedText(now).startsWith(prefix));
+    m_store->setAccounts({StoreFixtures::account(u"a"_qs)});
+    QCOMPARE(m_store->updatedText(now), u"Broken"_qs);
+    m_store->setSyncState({{u"a"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error, u"Broken"_qs, false}},
+                           {u"b"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::syncing, {}, false}}});
+    QCOMPARE(m_store->updatedText(now), u"Checking for mail…"_qs);
+}
+
+void tst_ListBuilding::scheduled()
+{
+    const double now = Timestamp::now();
+    OutgoingMessage later;
+    later.sendAt = now + 3600;
+    OutgoingMessage undoWindow;
+    undoWindow.sendAt = now + 5;
+    undoWindow.isScheduled = false;
+    OutgoingMessage failed = undoWindow;
+    failed.deliveryError = u"Refused"_qs;
+    failed.sendAt = now + 1;
+    m_store->setOutgoing({later, undoWindow});
+    QCOMPARE(m_store->scheduledMessages().size(), 1);
+    QCOMPARE(m_store->scheduledTitle(), u"Scheduled"_qs);
+    QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 1);
+    m_store->setOutgoing({later, undoWindow, failed});
+    QCOMPARE(m_store->scheduledMessages().first().id, failed.id);
+    QCOMPARE(m_store->scheduledTitle(), u"Outbox"_qs);
+    QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_ListBuilding)
+#include "tst_ListBuilding.moc"
