@@ -1,10 +1,12 @@
 #include "ConsoleModes.h"
 #include "DeepTest.h"
+#include "SelfTest.h"
 
 // The console modes built into this executable, found by the launch dispatch in app/.
 QList<ConsoleMode> ConsoleModes::harnesses()
 {
     return {
+        {u"--selftest-auth"_qs, SelfTest::run},
         {u"--selftest-deep"_qs, DeepTest::run},
     };
 }

@@ -1,0 +1,135 @@
+#include "SelfTest.h"
+
+#include "ConsoleModes.h"
+#include "Keychain.h"
+#include "MailError.h"
+#include "OAuthError.h"
+#include "Uuid.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::int64_t failureCount = 0;
+std::function<void(const QString &)> testOutput;
+
+// Exit statuses are bytes; a saturated count still says "many".
+constexpr int maxStatus = 100;
+
+void print(const QString &text)
+{
+    if (testOutput) {
+        testOutput(text);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QCoro::Task<> runAndFinish()
+{
+    co_await SelfTest::runAll(TestModes::hasArgument(u"--auth-online"));
+    print(SelfTest::summary(failureCount));
+    ConsoleModes::finish(SelfTest::exitStatus(failureCount));
+}
+
+} // namespace
+
+namespace SelfTest {
+
+void run()
+{
+    QTimer::singleShot(0, [] { runAndFinish(); });
+}
+
+QCoro::Task<> runAll(bool online)
+{
+    const PKCEResult pair = pkce();
+    idToken();
+    authorizationAddresses(pair.challenge);
+    co_await loopbackReceiver();
+    // The provider sign-ins against the loopback mail servers join here with the account connection test.
+    microsoftMailboxErrors();
+    if (online)
+        co_await checkTokenEndpoints(pair.verifier);
+    tokenErrors();
+    grantedScopes();
+    co_await keychain();
+    savedSettings();
+    savedAccounts();
+    const QString id = itemName();
+    co_await refreshTokens(id);
+    co_await cleanUp(id);
+}
+
+void check(const QString &title, bool ok, const QString &detail)
+{
+    if (!ok)
+        ++failureCount;
+    print(line(title, ok, detail));
+}
+
+QString line(const QString &title, bool ok, const QString &detail)
+{
+    QString text = (ok ? u"PASS  "_qs : u"FAIL  "_qs) + title;
+    if (!detail.isEmpty())
+        text += u"  —  "_qs + detail;
+    return text;
+}
+
+QString summary(std::int64_t failures)
+{
+    if (failures == 0)
+        return u"\nAll checks passed."_qs;
+    return u"\n"_qs + QString::number(failures) + u" check(s) failed."_qs;
+}
+
+int exitStatus(std::int64_t failures)
+{
+    return int(std::clamp<std::int64_t>(failures, 0, maxStatus));
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OAuthError &e) {
+        return e.errorDescription();
+    } catch (const MailError &e) {
+        return e.errorDescription();
+    } catch (const Keychain::AccessError &e) {
+        return e.errorDescription();
+    } catch (const Keychain::WriteError &e) {
+        return e.errorDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"unknown error"_qs;
+    }
+}
+
+QString itemName()
+{
+    return u"selftest:"_qs + Uuid::make();
+}
+
+void setOutputForTesting(std::function<void(const QString &)> output)
+{
+    testOutput = std::move(output);
+}
+
+std::int64_t failures()
+{
+    return failureCount;
+}
+
+void resetForTesting()
+{
+    failureCount = 0;
+}
+
+} // namespace SelfTest
