@@ -2,6 +2,7 @@
 // fetchLatest against a loopback Dovecot next to the same FETCH over a bare socket.
 #include "FetchItem.h"
 #include "IMAPClient.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,31 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs the event loop until the task ends; rethrows what it threw.
-template <typename T>
-T runTask(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            result = co_await task;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
 
 // A summary FETCH answer in the shape Dovecot gives for the client's item list.
 QByteArray summaryResponse(int seq)
@@ -252,7 +228,7 @@ std::unique_ptr<IMAPClient> dovecotClient()
 {
     auto client = std::make_unique<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, dovecot.imapPort, Security::none},
                                                u"bob"_qs, u"bob-pw-2"_qs, std::nullopt);
-    runTask([&]() -> QCoro::Task<int> {
+    waitTask([&]() -> QCoro::Task<int> {
         co_await client->connect();
         co_await client->select(u"INBOX"_qs);
         co_return 0;
@@ -307,7 +283,7 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
         return exchange(socket, tag, tag + " FETCH 1:* " + items);
     };
     auto fetch = [&] {
-        return runTask(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
+        return waitTask(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
     };
     // The first FETCH makes Dovecot build its cache; both sides measure the warm server.
     if (fetch() != DovecotMailbox::messageCount || !raw().contains("\nR3 OK")) {
@@ -331,7 +307,7 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
     state.counters["raw_ms"] = *rawMilliseconds;
     state.counters["ratio"] = *clientMilliseconds / *rawMilliseconds;
     exchange(socket, "RL", "RL LOGOUT");
-    runTask([&]() -> QCoro::Task<int> {
+    waitTask([&]() -> QCoro::Task<int> {
         co_await client->disconnect();
         co_return 0;
     }());
