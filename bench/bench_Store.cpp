@@ -1,3 +1,4 @@
+#include "GeneratedMailbox.h"
 #include "JsonCodec.h"
 #include "MailStore.h"
 #include "Persistence.h"
@@ -11,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 // The store's costs at the sizes a large mailbox reaches: start-up loading of one account's
-// summaries into a store that already holds others, the main thread's share of a save, and the
-// writer thread's encoding.
+// summaries into a store that already holds others, the main thread's share of a save, the
+// writer thread's encoding, and what the window recomputes after a click.
 
 namespace {
 
@@ -158,6 +159,107 @@ void writerEncode(benchmark::State &state)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(writerEncode)->Arg(50'000)->Arg(150'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the window reads after every change: the rows of All Inboxes, then every count the sidebar,
+// the rail and the tab bar show.
+void readSidebarCounts(const MailStore &store)
+{
+    for (const MailboxSelection &box :
+         {MailboxSelection::allInboxes(), MailboxSelection::needsReply(), MailboxSelection::starred(),
+          MailboxSelection::snoozed(), MailboxSelection::allDrafts(), MailboxSelection::allSpam()})
+        benchmark::DoNotOptimize(store.unreadCount(box));
+    for (const Account &account : store.sidebarAccounts())
+        benchmark::DoNotOptimize(store.unreadCount(MailboxSelection::accountInbox(account.id)));
+    for (InboxCategory tab :
+         {InboxCategory::primary, InboxCategory::updates, InboxCategory::promotions, InboxCategory::social})
+        benchmark::DoNotOptimize(store.categoryUnread(tab));
+    for (const QList<Folder> &list : store.folders()) {
+        for (const Folder &folder : list)
+            benchmark::DoNotOptimize(store.folderUnread(folder));
+    }
+    benchmark::DoNotOptimize(store.smartBoxCounts());
+}
+
+struct ClickedStore {
+    QTemporaryDir dir;
+    MailStore store{dir.path()};
+    QList<QString> ids;
+    int clicks = 0;
+
+    explicit ClickedStore(int messages)
+    {
+        GeneratedMailbox::fill(store, 5, messages);
+        store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+        store.setSelection(MailboxSelection::allInboxes());
+        ids = store.messages().keys().mid(0, 50);
+        store.listItems();
+        readSidebarCounts(store);
+    }
+    // Marks one message read or unread, as a click in the list does.
+    void click()
+    {
+        MessageSummary message = store.messages().value(ids[clicks++ % ids.size()]);
+        message.seen = !message.seen;
+        store.setMessage(message);
+    }
+};
+
+void afterClickWholeWindow(benchmark::State &state)
+{
+    ClickedStore clicked(int(state.range(0)));
+    for (auto _ : state) {
+        clicked.click();
+        benchmark::DoNotOptimize(clicked.store.listItems().size());
+        readSidebarCounts(clicked.store);
+    }
+}
+BENCHMARK(afterClickWholeWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void afterClickListOnly(benchmark::State &state)
+{
+    ClickedStore clicked(int(state.range(0)));
+    for (auto _ : state) {
+        clicked.click();
+        benchmark::DoNotOptimize(clicked.store.listItems().size());
+    }
+}
+BENCHMARK(afterClickListOnly)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void afterClickCountsOnly(benchmark::State &state)
+{
+    ClickedStore clicked(int(state.range(0)));
+    for (auto _ : state) {
+        clicked.click();
+        readSidebarCounts(clicked.store);
+    }
+}
+BENCHMARK(afterClickCountsOnly)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The first list a freshly loaded store builds: no tab, topic or order worked out yet.
+void coldListBuild(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<ClickedStore>(0);
+        GeneratedMailbox::fill(fresh->store, 5, int(state.range(0)));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fresh->store.listItems().size());
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(coldListBuild)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void cachedReads(benchmark::State &state)
+{
+    ClickedStore clicked(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(clicked.store.listItems().size());
+        readSidebarCounts(clicked.store);
+    }
+}
+BENCHMARK(cachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

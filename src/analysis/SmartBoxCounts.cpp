@@ -2,20 +2,25 @@
 
 #include "SmartBoxMembership.h"
 
+static_assert(enumCaseCount<SmartBox>() <= 16, "one bit per box in a quint16");
+
 void SmartBoxCounts::addHeld(const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic)
 {
-    QString key;
+    quint16 held = 0;
     for (std::size_t position = 0; position < enumCaseCount<SmartBox>(); ++position) {
-        const auto box = static_cast<SmartBox>(position);
-        if (!holds(box, message, role, topic, m_now))
-            continue;
-        if (key.isEmpty())
-            key = message.messageID.isEmpty() ? message.id : message.accountID + u'|' + message.messageID;
-        QSet<QString> &seen = m_seen[position];
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        ++m_counts[box];
+        if (holds(static_cast<SmartBox>(position), message, role, topic, m_now))
+            held |= quint16(1u << position);
+    }
+    if (!held)
+        return;
+    // One look-up per held message: the boxes its key was already counted in.
+    quint16 &counted = message.messageID.isEmpty() ? m_countedByID[message.id]
+                                                   : m_countedByMessageID[{message.accountID, message.messageID}];
+    const quint16 fresh = held & ~counted;
+    counted |= held;
+    for (std::size_t position = 0; position < enumCaseCount<SmartBox>(); ++position) {
+        if (fresh & (1u << position))
+            ++m_counts[static_cast<SmartBox>(position)];
     }
 }
 

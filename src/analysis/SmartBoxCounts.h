@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 // The number of distinct messages each smart box holds, read or unread, fed one message at a time. The
@@ -57,7 +56,10 @@ private:
 
     double m_now;
     QHash<SmartBox, int> m_counts;
-    std::array<QSet<QString>, enumCaseCount<SmartBox>()> m_seen;
+    // The boxes each message key was counted in, one bit per box; the key is the account and the
+    // Message-ID, or the message's own id when it has none.
+    QHash<std::pair<QString, QString>, quint16> m_countedByMessageID;
+    QHash<QString, quint16> m_countedByID;
 };
 
 // The boxes the sidebar shows, in their fixed order: those that hold something and are not hidden. A hidden

@@ -1,5 +1,7 @@
 #include "ConsoleModes.h"
 #include "DeepTest.h"
+#include "FeatureTest.h"
+#include "PerfTest.h"
 #include "SelfTest.h"
 
 // The console modes built into this executable, found by the launch dispatch in app/.
@@ -8,5 +10,7 @@ QList<ConsoleMode> ConsoleModes::harnesses()
     return {
         {u"--selftest-auth"_qs, SelfTest::run},
         {u"--selftest-deep"_qs, DeepTest::run},
+        {u"--perf"_qs, PerfTest::run},
+        {u"--selftest-features"_qs, FeatureTest::run},
     };
 }

@@ -1,5 +1,6 @@
 #include "DeepTest.h"
 
+#include "AccountNames.h"
 #include "CodeDetector.h"
 #include "HeaderBlock.h"
 #include "SmartInbox.h"
@@ -26,8 +27,9 @@ struct CodeRow {
 
 } // namespace
 
-// The heuristics that sort incoming mail and pick codes and links out of it. The sections on
-// trackers, replies, subjects, initials, summaries, translation and drop-downs join as those land.
+// The heuristics that sort incoming mail and pick codes and links out of it, and the initials drawn
+// for an account or sender without a picture. The sections on trackers, replies, subjects,
+// summaries, translation and drop-downs join as those land.
 void DeepTest::sorting()
 {
     header(u"\nTabs, codes, links, trackers, replies"_qs);
@@ -134,4 +136,19 @@ void DeepTest::sorting()
     check(u"No magic link in an ordinary newsletter"_qs,
           !CodeDetector::magicLink(u"This week", u"<a href=\"https://news.fixture.example/read\">Read</a>"_qs,
                                    u"Our weekly news"));
+
+    // Initials.
+    struct InitialsRow {
+        QString title;
+        QString name;
+        QString expected;
+    };
+    const QList<InitialsRow> initials{
+        {u"Initials of two-word names"_qs, u"Developer Atherton"_qs, u"DA"_qs},
+        {u"Initials of one-word names"_qs, u"Personal"_qs, u"PE"_qs},
+        {u"Initials of an address"_qs, u"sam.carter"_qs, u"SC"_qs},
+        {u"Initials of an empty name"_qs, QString(), u"@"_qs},
+    };
+    for (const InitialsRow &row : initials)
+        check(row.title, AccountInitials::of(row.name) == row.expected);
 }

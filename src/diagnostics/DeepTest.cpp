@@ -1,5 +1,6 @@
 #include "DeepTest.h"
 
+#include "ConsoleChecks.h"
 #include "ConsoleModes.h"
 #include "MailStore.h"
 #include "TestModes.h"
@@ -8,24 +9,14 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 int passes = 0;
 QStringList failed;
 
-// Exit statuses are bytes; a saturated count still says "many".
-constexpr int maxStatus = 100;
 // Gives the application's event loop time to settle before the first check.
 constexpr int startDelayMs = 1200;
-
-void printLine(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 void runAll()
 {
@@ -53,6 +44,7 @@ void runAll()
     DeepTest::saving();
     DeepTest::storageUpgrade();
     DeepTest::addresses();
+    DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
 }
 
@@ -64,8 +56,8 @@ void run()
 {
     QTimer::singleShot(startDelayMs, [] {
         runAll();
-        printLine(summary(passes, failed));
-        ConsoleModes::finish(std::min(int(failed.size()), maxStatus));
+        ConsoleChecks::print(summary(passes, failed));
+        ConsoleModes::finish(ConsoleChecks::exitStatus(failed.size()));
     });
 }
 
@@ -79,36 +71,29 @@ QString summary(int passCount, const QStringList &failedTitles)
 
 void check(const QString &title, bool ok, const std::function<QString()> &detail)
 {
-    if (ok) {
+    if (ok)
         ++passes;
-        printLine(u"  ✓ "_qs + title);
-        return;
-    }
-    failed.append(title);
-    printLine(u"  ✗ "_qs + title + u"  — "_qs + (detail ? detail() : QString()));
+    else
+        failed.append(title);
+    ConsoleChecks::print(ConsoleChecks::line(title, ok, ok || !detail ? QString() : detail()));
 }
 
 void setupFailed(const QString &title, const QString &detail)
 {
     failed.append(title);
-    printLine(u"  ✗ "_qs + title + u"  — "_qs + detail);
+    ConsoleChecks::print(ConsoleChecks::line(title, false, detail));
 }
 
 void header(const QString &text)
 {
-    printLine(text);
+    ConsoleChecks::print(text);
 }
 
 void show(MailStore &store, const MailboxSelection &selection)
 {
-    if (store.rail() != RailSection::mail)
-        store.setRail(RailSection::mail);
-    store.setSearchText(QString());
-    if (store.filter() != ListFilter::none)
-        store.setFilter(ListFilter::none);
     store.setFocusedAccountID(std::nullopt);
     store.setWorkspaceID(std::nullopt);
-    store.setSelection(selection);
+    ConsoleChecks::show(store, selection);
 }
 
 } // namespace DeepTest

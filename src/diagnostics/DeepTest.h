@@ -20,7 +20,7 @@ void run();
 void check(const QString &title, bool ok, const std::function<QString()> &detail = {});
 // A set-up step that failed: counted and listed like a failed check.
 void setupFailed(const QString &title, const QString &detail);
-// Puts the store's window state onto one mailbox.
+// Puts the store's window state onto one mailbox, with account focus and workspace cleared.
 void show(MailStore &store, const MailboxSelection &selection);
 // Prints a group or section header line (it begins with a line break).
 void header(const QString &text);
@@ -31,12 +31,14 @@ QString summary(int passes, const QStringList &failed);
 // The groups built so far, in run order.
 void mime();
 void imap();
-// Of its sections, the tabs, sign-in codes and sign-in links are built yet.
+// Of its sections, the tabs, sign-in codes, sign-in links and initials are built yet.
 void sorting();
 void search(MailStore &store);
 void saving();
 void storageUpgrade();
 void addresses();
+// Which messages form one conversation, and how the list and its day headers write dates.
+void threadsAndDates(MailStore &store);
 // Of its sections, only the attachment file names are built yet.
 void readerSafetyMore();
 

@@ -1,5 +1,6 @@
 #include "SelfTest.h"
 
+#include "ConsoleChecks.h"
 #include "ConsoleModes.h"
 #include "Keychain.h"
 #include "MailError.h"
@@ -8,33 +9,16 @@
 
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
 std::int64_t failureCount = 0;
-std::function<void(const QString &)> testOutput;
-
-// Exit statuses are bytes; a saturated count still says "many".
-constexpr int maxStatus = 100;
-
-void print(const QString &text)
-{
-    if (testOutput) {
-        testOutput(text);
-        return;
-    }
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 QCoro::Task<> runAndFinish()
 {
     co_await SelfTest::runAll(TestModes::hasArgument(u"--auth-online"));
-    print(SelfTest::summary(failureCount));
-    ConsoleModes::finish(SelfTest::exitStatus(failureCount));
+    ConsoleChecks::print(SelfTest::summary(failureCount));
+    ConsoleModes::finish(ConsoleChecks::exitStatus(failureCount));
 }
 
 } // namespace
@@ -70,7 +54,7 @@ void check(const QString &title, bool ok, const QString &detail)
 {
     if (!ok)
         ++failureCount;
-    print(line(title, ok, detail));
+    ConsoleChecks::print(line(title, ok, detail));
 }
 
 QString line(const QString &title, bool ok, const QString &detail)
@@ -86,11 +70,6 @@ QString summary(std::int64_t failures)
     if (failures == 0)
         return u"\nAll checks passed."_qs;
     return u"\n"_qs + QString::number(failures) + u" check(s) failed."_qs;
-}
-
-int exitStatus(std::int64_t failures)
-{
-    return int(std::clamp<std::int64_t>(failures, 0, maxStatus));
 }
 
 QString describe(const std::exception_ptr &error)
@@ -115,11 +94,6 @@ QString describe(const std::exception_ptr &error)
 QString itemName()
 {
     return u"selftest:"_qs + Uuid::make();
-}
-
-void setOutputForTesting(std::function<void(const QString &)> output)
-{
-    testOutput = std::move(output);
 }
 
 std::int64_t failures()

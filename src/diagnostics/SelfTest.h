@@ -25,10 +25,9 @@ QCoro::Task<> runAll(bool online);
 
 // Records one check: counts a failure and prints its line at once.
 void check(const QString &title, bool ok, const QString &detail = {});
-// The text of a check line, the summary after the run and the exit status for a failure count.
+// The text of a check line and the summary after the run.
 QString line(const QString &title, bool ok, const QString &detail);
 QString summary(std::int64_t failures);
-int exitStatus(std::int64_t failures);
 // The user-facing sentence of a caught error.
 QString describe(const std::exception_ptr &error);
 
@@ -54,8 +53,7 @@ QCoro::Task<> cleanUp(QString id);
 // "selftest:" and a fresh upper-case UUID.
 QString itemName();
 
-// Tests only: where the lines go instead of standard output, the failures so far, a fresh count.
-void setOutputForTesting(std::function<void(const QString &)> output);
+// Tests only: the failures so far, a fresh count. ConsoleChecks::setOutputForTesting catches the lines.
 std::int64_t failures();
 void resetForTesting();
 

@@ -95,6 +95,7 @@ void MailStore::setSettings(AppSettings value)
 {
     const bool differs = assign(Property::settings, m_settings, std::move(value));
     ++m_dataRev;
+    ++m_tabInputsRev;
     if (differs)
         scheduleSave();
     if (SenderPhotos::shared().enabled() != m_settings.showSenderPhotos)
@@ -113,6 +114,7 @@ void MailStore::setAccounts(QList<Account> value)
     assign(Property::accounts, m_accounts, std::move(value));
     ++m_lookupsRev;
     ++m_dataRev;
+    ++m_tabInputsRev;
     SenderPhotos::shared().updateAccountPhotos(m_accounts);
 }
 
@@ -152,11 +154,16 @@ void MailStore::setFolders(QHash<QString, QList<Folder>> value)
     assign(Property::folders, m_folders, std::move(value));
     ++m_lookupsRev;
     ++m_dataRev;
+    ++m_tabInputsRev;
 }
 
 void MailStore::setMessages(QHash<QString, MessageSummary> value)
 {
     assign(Property::messages, m_messages, std::move(value));
+    ++m_keysRev;
+    ++m_tabInputsRev;
+    // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
+    m_topicCache.removeIf([this](const auto &entry) { return !m_messages.contains(entry.key()); });
     ++m_messagesRev;
     ++m_dataRev;
 }
@@ -410,10 +417,30 @@ void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
 
 // ---- in-place changes -------------------------------------------------------------------------
 
+namespace {
+
+bool changesTab(const MessageSummary &before, const MessageSummary &after)
+{
+    return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
+        || before.from.email != after.from.email || before.to != after.to || before.cc != after.cc
+        || before.category != after.category || before.important != after.important || before.code != after.code
+        || before.subject != after.subject;
+}
+
+} // namespace
+
 void MailStore::setMessage(const MessageSummary &message)
 {
+    const auto existing = std::as_const(m_messages).constFind(message.id);
+    const bool known = existing != m_messages.cend();
+    if (!known)
+        ++m_keysRev;
+    if (!known || changesTab(*existing, message))
+        ++m_tabInputsRev;
+    // Replacing a value in a table nobody shares keeps every entry where it is.
+    if (!known || !m_messages.isDetached())
+        ++m_messagesRev;
     m_messages.insert(message.id, message);
-    ++m_messagesRev;
     announce(Property::messages);
     ++m_dataRev;
 }
@@ -421,6 +448,9 @@ void MailStore::setMessage(const MessageSummary &message)
 void MailStore::removeMessage(const QString &id)
 {
     m_messages.remove(id);
+    m_topicCache.remove(id);
+    ++m_keysRev;
+    ++m_tabInputsRev;
     ++m_messagesRev;
     announce(Property::messages);
     ++m_dataRev;
@@ -444,6 +474,7 @@ void MailStore::setFolderList(const QString &accountID, const QList<Folder> &lis
     announce(Property::folders);
     ++m_lookupsRev;
     ++m_dataRev;
+    ++m_tabInputsRev;
 }
 
 void MailStore::removeFolderList(const QString &accountID)
@@ -452,6 +483,7 @@ void MailStore::removeFolderList(const QString &accountID)
     announce(Property::folders);
     ++m_lookupsRev;
     ++m_dataRev;
+    ++m_tabInputsRev;
 }
 
 // ---- loading ----------------------------------------------------------------------------------

@@ -353,6 +353,12 @@ public:
     int folderUnread(const Folder &folder) const;
     bool countsAsUnread(const MessageSummary &message) const;
 
+    // ---- smart boxes ----
+    // Distinct messages per box in the current scope, read or unread; empty boxes have no entry.
+    QHash<SmartBox, int> smartBoxCounts() const;
+    // The boxes the sidebar shows, in their fixed order: not hidden and holding something.
+    QList<SmartBox> visibleSmartBoxes() const;
+
     // ---- smart-inbox tabs ----
     struct SenderVotes {
         int total = 0;
@@ -475,6 +481,22 @@ private:
     InboxCategory decideTab(const MessageSummary &message) const;
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
+    // `matches` once the message's account is known to be in the selection's scope and its folder's
+    // role is looked up, for passes that ask several questions of one message.
+    bool matchesInScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context,
+                        FolderRole role) const;
+    // Every unread count the sidebar, the rail and the tab bar show, filled together in one pass over
+    // the messages per data revision: they are all read after every change.
+    struct SidebarTally {
+        using PerTab = std::array<int, enumCaseCount<InboxCategory>()>;
+        std::int64_t rev = -1;
+        std::array<int, size_t(MailboxSelection::Case::allTrash) + 1> unified{};
+        QHash<QString, int> accountInbox;
+        PerTab allInboxesTabs{};
+        QHash<QString, PerTab> accountInboxTabs;
+        QHash<std::pair<QString, QString>, int> folders;
+    };
+    const SidebarTally &sidebarTally() const;
     double mailColumnsNeed() const;
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -547,8 +569,16 @@ private:
     mutable QSet<QString> m_scopeTable;
     mutable QSet<QString> m_hiddenFromAllInboxes;
 
+    // Bumped when the set of ids changes.
+    std::int64_t m_keysRev = 0;
+    // Bumped when stored messages may have moved in memory (new ids, removals, a copy-on-write detach).
     std::int64_t m_messagesRev = 0;
+    // Bumped when anything a tab decision reads changes: the settings, accounts, folders, or a message's
+    // sender, recipients, place, category, importance, code or subject.
+    std::int64_t m_tabInputsRev = 0;
+    mutable std::int64_t m_orderKeysRev = -1;
     mutable std::int64_t m_orderRev = -1;
+    mutable QList<QString> m_orderIDs;
     mutable QList<const MessageSummary *> m_order;
     mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
     mutable std::int64_t m_listCacheRev = 0;
@@ -559,6 +589,8 @@ private:
     };
     mutable std::optional<SectionCache> m_sectionCache;
     mutable QHash<CountKey, int> m_countCache;
+    mutable SidebarTally m_tally;
+    mutable std::optional<std::pair<std::int64_t, QHash<SmartBox, int>>> m_boxCounts;
     mutable std::int64_t m_countCacheRev = -1;
     mutable std::int64_t m_tabsRev = -1;
     mutable QHash<QString, InboxCategory> m_tabCache;

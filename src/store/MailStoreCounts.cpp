@@ -1,6 +1,7 @@
 #include "MailStore.h"
 
 #include "MailTopic.h"
+#include "SmartBoxCounts.h"
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
 
@@ -19,11 +20,11 @@ void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSumma
 
 void MailStore::refreshTabs() const
 {
-    if (m_tabsRev == m_dataRev)
+    if (m_tabsRev == m_tabInputsRev)
         return;
     m_tabCache.clear();
     m_senderVotes = votes(m_messages);
-    m_tabsRev = m_dataRev;
+    m_tabsRev = m_tabInputsRev;
 }
 
 InboxCategory MailStore::tab(const MessageSummary &message) const
@@ -39,7 +40,7 @@ InboxCategory MailStore::tab(const MessageSummary &message) const
 
 const QSet<QString> &MailStore::wroteTo() const
 {
-    if (m_wroteToRev == m_dataRev)
+    if (m_wroteToRev == m_tabInputsRev)
         return m_wroteToSet;
     QSet<QString> written;
     for (const MessageSummary &message : m_messages) {
@@ -54,7 +55,7 @@ const QSet<QString> &MailStore::wroteTo() const
         written.remove(own);
     written.remove(QString());
     m_wroteToSet = std::move(written);
-    m_wroteToRev = m_dataRev;
+    m_wroteToRev = m_tabInputsRev;
     return m_wroteToSet;
 }
 
@@ -116,25 +117,74 @@ bool MailStore::countsAsUnread(const MessageSummary &message) const
     return m_settings.countUnreadIn.contains(tab(message));
 }
 
+const MailStore::SidebarTally &MailStore::sidebarTally() const
+{
+    if (m_tally.rev == m_dataRev)
+        return m_tally;
+    using Case = MailboxSelection::Case;
+    // Unread mail counts in these views; everything they hold counts in the rest.
+    static const QList<MailboxSelection> unreadViews{
+        MailboxSelection::vips(),    MailboxSelection::needsReply(), MailboxSelection::allSent(),
+        MailboxSelection::allArchive(), MailboxSelection::allTrash()};
+    static const QList<MailboxSelection> wholeViews{MailboxSelection::starred(), MailboxSelection::snoozed(),
+                                                    MailboxSelection::allDrafts(), MailboxSelection::allSpam()};
+    SidebarTally tally;
+    tally.rev = m_dataRev;
+    const MatchContext context = matchContext();
+    for (const MessageSummary &message : m_messages) {
+        if (!message.seen)
+            ++tally.folders[{message.accountID, message.folderRawPath}];
+        // Account inboxes are limited by the workspace, every other view by the narrower view scope.
+        if (!context.workspaceScope.contains(message.accountID))
+            continue;
+        const bool inView = context.scope.contains(message.accountID);
+        const FolderRole role = context.role(message);
+        const auto counts = [&](const MailboxSelection &view) {
+            return inView && matchesInScope(message, view, context, role);
+        };
+        for (const MailboxSelection &view : wholeViews)
+            tally.unified[size_t(view.kind())] += counts(view);
+        if (message.seen)
+            continue;
+        for (const MailboxSelection &view : unreadViews)
+            tally.unified[size_t(view.kind())] += counts(view);
+        const bool inAccountInbox =
+            matchesInScope(message, MailboxSelection::accountInbox(message.accountID), context, role);
+        const bool inAllInboxes = counts(MailboxSelection::allInboxes());
+        if (!inAccountInbox && !inAllInboxes)
+            continue;
+        const InboxCategory messageTab = tab(message);
+        const int counted = countsAsUnread(message) ? 1 : 0;
+        if (inAccountInbox) {
+            tally.accountInbox[message.accountID] += counted;
+            ++tally.accountInboxTabs[message.accountID][size_t(messageTab)];
+        }
+        if (inAllInboxes) {
+            tally.unified[size_t(Case::allInboxes)] += counted;
+            ++tally.allInboxesTabs[size_t(messageTab)];
+        }
+    }
+    m_tally = std::move(tally);
+    return m_tally;
+}
+
 int MailStore::unreadCount(const MailboxSelection &selection) const
 {
     using Case = MailboxSelection::Case;
-    if (selection.kind() == Case::scheduled)
+    const Case kind = selection.kind();
+    if (kind == Case::scheduled)
         return int(scheduledMessages().size());
+    if (kind == Case::accountInbox)
+        return sidebarTally().accountInbox.value(selection.accountID());
+    if (MailboxSelection::unified(kind))
+        return sidebarTally().unified[size_t(kind)];
+    // Labels, smart folders, boxes and folders are counted when asked, one pass each.
     return cachedCount({selection, std::nullopt, std::nullopt}, [&] {
         const MatchContext context = matchContext();
-        const Case kind = selection.kind();
-        const bool inbox = kind == Case::accountInbox || kind == Case::allInboxes;
-        const bool everything =
-            kind == Case::starred || kind == Case::snoozed || kind == Case::allDrafts || kind == Case::allSpam;
         int count = 0;
         for (const MessageSummary &message : m_messages) {
-            if (inbox) {
-                if (!message.seen && matches(message, selection, context) && countsAsUnread(message))
-                    ++count;
-            } else if ((everything || !message.seen) && matches(message, selection, context)) {
+            if (!message.seen && matches(message, selection, context))
                 ++count;
-            }
         }
         return count;
     });
@@ -155,18 +205,11 @@ int MailStore::unseenCount(const MailboxSelection &selection) const
 
 int MailStore::categoryUnread(InboxCategory category) const
 {
-    using Case = MailboxSelection::Case;
-    const bool inbox = m_selection.kind() == Case::accountInbox || m_selection.kind() == Case::allInboxes;
-    const MailboxSelection mailbox = inbox ? m_selection : MailboxSelection::allInboxes();
-    return cachedCount({mailbox, category, std::nullopt}, [&] {
-        const MatchContext context = matchContext();
-        int count = 0;
-        for (const MessageSummary &message : m_messages) {
-            if (!message.seen && matches(message, mailbox, context) && tab(message) == category)
-                ++count;
-        }
-        return count;
-    });
+    const SidebarTally &tally = sidebarTally();
+    if (m_selection.kind() != MailboxSelection::Case::accountInbox)
+        return tally.allInboxesTabs[size_t(category)];
+    const auto found = tally.accountInboxTabs.constFind(m_selection.accountID());
+    return found == tally.accountInboxTabs.cend() ? 0 : (*found)[size_t(category)];
 }
 
 int MailStore::allTabsUnread() const
@@ -180,12 +223,24 @@ int MailStore::allTabsUnread() const
 
 int MailStore::folderUnread(const Folder &folder) const
 {
-    return cachedCount({MailboxSelection::folder(folder.accountID, folder.rawPath), std::nullopt, u"raw"_qs}, [&] {
-        int count = 0;
-        for (const MessageSummary &message : m_messages) {
-            if (!message.seen && message.accountID == folder.accountID && message.folderRawPath == folder.rawPath)
-                ++count;
-        }
-        return count;
-    });
+    return sidebarTally().folders.value({folder.accountID, folder.rawPath});
+}
+
+// ---- smart boxes ------------------------------------------------------------------------------
+
+QHash<SmartBox, int> MailStore::smartBoxCounts() const
+{
+    if (m_boxCounts && m_boxCounts->first == m_dataRev)
+        return m_boxCounts->second;
+    const MatchContext context = matchContext();
+    QHash<SmartBox, int> counts = SmartBoxCounts::countAll(
+        m_messages, context.scope, [&](const MessageSummary &message) { return context.role(message); },
+        [this](const MessageSummary &message) { return topic(message); }, context.now);
+    m_boxCounts.emplace(m_dataRev, counts);
+    return counts;
+}
+
+QList<SmartBox> MailStore::visibleSmartBoxes() const
+{
+    return ::visibleSmartBoxes(smartBoxCounts(), m_settings.hiddenSmartBoxes);
 }

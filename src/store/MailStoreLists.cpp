@@ -21,7 +21,8 @@ FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
 
 bool MailStore::MatchContext::isBlocked(const QString &address) const
 {
-    const QString lowered = address.toLower();
+    // Most addresses are lower case already; skip the copy for them.
+    const QString lowered = address.isLower() ? address : address.toLower();
     for (const QString &entry : blocked) {
         if (entry == lowered || (entry.startsWith(u'@') && lowered.endsWith(entry)))
             return true;
@@ -62,8 +63,14 @@ bool MailStore::matches(const MessageSummary &message, const MailboxSelection &s
         kind == Case::folder || kind == Case::accountInbox ? context.workspaceScope : context.scope;
     if (!accounts.contains(message.accountID))
         return false;
+    return matchesInScope(message, selection, context, context.role(message));
+}
 
-    const FolderRole role = context.role(message);
+bool MailStore::matchesInScope(const MessageSummary &message, const MailboxSelection &selection,
+                               const MatchContext &context, FolderRole role) const
+{
+    using Case = MailboxSelection::Case;
+    const Case kind = selection.kind();
     const bool inInbox = role == FolderRole::inbox;
     if (inInbox && !context.blocked.isEmpty() && context.isBlocked(message.from.email))
         return false;
@@ -166,15 +173,26 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 
 const QList<const MessageSummary *> &MailStore::orderedMessages() const
 {
-    if (m_orderRev == m_messagesRev)
+    if (m_orderRev == m_messagesRev && m_orderKeysRev == m_keysRev)
         return m_order;
-    m_orderRev = m_messagesRev;
     m_order.clear();
     m_order.reserve(m_messages.size());
-    for (const MessageSummary &message : m_messages)
-        m_order.append(&message);
-    std::sort(m_order.begin(), m_order.end(),
-              [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+    if (m_orderKeysRev == m_keysRev) {
+        // Same ids, moved in memory: look them up again in the order already known.
+        for (const QString &id : std::as_const(m_orderIDs))
+            m_order.append(&*m_messages.constFind(id));
+    } else {
+        for (const MessageSummary &message : m_messages)
+            m_order.append(&message);
+        std::sort(m_order.begin(), m_order.end(),
+                  [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+        m_orderIDs.clear();
+        m_orderIDs.reserve(m_order.size());
+        for (const MessageSummary *message : std::as_const(m_order))
+            m_orderIDs.append(message->id);
+        m_orderKeysRev = m_keysRev;
+    }
+    m_orderRev = m_messagesRev;
     return m_order;
 }
 
@@ -254,15 +272,14 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
     // Copies of one message in several folders: the inbox copy wins, then any other, then archive/all-mail;
     // the losing copy's position is dropped.
     QList<bool> alive(messages.size(), true);
-    QHash<QString, qsizetype> holder;
+    QHash<std::pair<QString, QString>, qsizetype> holder;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const MessageSummary *message = messages[i];
         if (message->messageID.isEmpty())
             continue;
-        const QString key = message->accountID + u'|' + message->messageID;
-        const auto found = holder.find(key);
+        const auto found = holder.find({message->accountID, message->messageID});
         if (found == holder.end()) {
-            holder.insert(key, i);
+            holder.insert({message->accountID, message->messageID}, i);
         } else if (duplicateRank(role(*message)) < duplicateRank(role(*messages[*found]))) {
             alive[*found] = false;
             *found = i;
@@ -271,18 +288,24 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
         }
     }
     QList<const MessageSummary *> kept;
-    kept.reserve(holder.size());
+    kept.reserve(messages.size());
     for (qsizetype i = 0; i < messages.size(); ++i) {
         if (alive[i])
             kept.append(messages[i]);
     }
 
-    const QSet<QString> own = ownAddresses();
-    QList<ListItem> rows;
+    // Each row is headed by one message; rows are ordered by it, pinned first, newest first, and the sort
+    // is stable so rows with equal keys keep their position. Sorting the heads, not the rows, saves moving
+    // whole rows about.
+    struct Row {
+        const MessageSummary *head;
+        qsizetype thread;
+    };
+    QList<Row> order;
+    QList<QList<const MessageSummary *>> threads;
     if (m_settings.groupConversations) {
         QHash<QString, qsizetype> rowOfThread;
-        QList<QList<const MessageSummary *>> threads;
-        for (const MessageSummary *message : kept) {
+        for (const MessageSummary *message : std::as_const(kept)) {
             const QString key = message->threadKey();
             const auto found = rowOfThread.constFind(key);
             if (found == rowOfThread.cend()) {
@@ -292,32 +315,46 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
                 threads[*found].append(message);
             }
         }
-        rows.reserve(threads.size());
-        for (const QList<const MessageSummary *> &thread : threads) {
-            const MessageSummary *newest = thread.first();
-            bool unread = false;
-            QList<MailAddress> participants;
-            for (const MessageSummary *message : thread) {
+        order.reserve(threads.size());
+        for (qsizetype t = 0; t < threads.size(); ++t) {
+            const MessageSummary *newest = threads[t].first();
+            for (const MessageSummary *message : std::as_const(threads[t])) {
                 if (message->date > newest->date)
                     newest = message;
-                unread = unread || !message->seen;
-                if (!participants.contains(message->from))
-                    participants.append(message->from);
             }
-            rows.append(ListItem{*newest, int(thread.size()), unread, participants,
-                                 own.contains(newest->from.email.toLower())});
+            order.append({newest, t});
         }
     } else {
-        rows.reserve(kept.size());
-        for (const MessageSummary *message : kept)
-            rows.append(ListItem{*message, 1, !message->seen, {message->from}, own.contains(message->from.email.toLower())});
+        order.reserve(kept.size());
+        for (const MessageSummary *message : std::as_const(kept))
+            order.append({message, -1});
     }
-
-    std::stable_sort(rows.begin(), rows.end(), [](const ListItem &a, const ListItem &b) {
-        if (a.message.pinned != b.message.pinned)
-            return a.message.pinned;
-        return a.message.date > b.message.date;
+    std::stable_sort(order.begin(), order.end(), [](const Row &a, const Row &b) {
+        if (a.head->pinned != b.head->pinned)
+            return a.head->pinned;
+        return a.head->date > b.head->date;
     });
+
+    const QSet<QString> own = ownAddresses();
+    QList<ListItem> rows;
+    rows.reserve(order.size());
+    for (const Row &row : std::as_const(order)) {
+        const MessageSummary &head = *row.head;
+        const bool fromMe = own.contains(head.from.email.toLower());
+        if (row.thread < 0) {
+            rows.append(ListItem{head, 1, !head.seen, {head.from}, fromMe});
+            continue;
+        }
+        const QList<const MessageSummary *> &thread = threads[row.thread];
+        bool unread = false;
+        QList<MailAddress> participants;
+        for (const MessageSummary *message : thread) {
+            unread = unread || !message->seen;
+            if (!participants.contains(message->from))
+                participants.append(message->from);
+        }
+        rows.append(ListItem{head, int(thread.size()), unread, participants, fromMe});
+    }
     return rows;
 }
 

@@ -1,6 +1,7 @@
 // The sign-in self check's frame (line format, summary, exit status) and its groups with an
 // in-memory keychain: every check passes, in the run's order, and nothing of the run stays stored.
 // The same run against the real Secret Service is the CTest test "selftest-auth".
+#include "ConsoleChecks.h"
 #include "SelfTest.h"
 
 #include "Keychain.h"
@@ -109,7 +110,7 @@ void tst_SelfTest::init()
 {
     m_lines.clear();
     SelfTest::resetForTesting();
-    SelfTest::setOutputForTesting([this](const QString &line) { m_lines.append(line); });
+    ConsoleChecks::setOutputForTesting([this](const QString &line) { m_lines.append(line); });
     m_backend = std::make_shared<MemoryKeychainBackend>();
     Keychain::resetForTesting();
     Keychain::setBackend(m_backend);
@@ -117,7 +118,7 @@ void tst_SelfTest::init()
 
 void tst_SelfTest::cleanup()
 {
-    SelfTest::setOutputForTesting({});
+    ConsoleChecks::setOutputForTesting({});
 }
 
 void tst_SelfTest::lineFormat_data()
@@ -160,7 +161,7 @@ void tst_SelfTest::summaryAndStatus()
     QFETCH(QString, summary);
     QFETCH(int, status);
     QCOMPARE(SelfTest::summary(failures), summary);
-    QCOMPARE(SelfTest::exitStatus(failures), status);
+    QCOMPARE(ConsoleChecks::exitStatus(failures), status);
 }
 
 void tst_SelfTest::wholeRunPassesInOrder()

@@ -413,4 +413,29 @@ int folderUnread(const MailStore &store, const Folder &folder)
     return count;
 }
 
+QHash<SmartBox, int> smartBoxCounts(const MailStore &store, double now)
+{
+    const Scopes inScope = scopes(store);
+    QHash<SmartBox, int> counts;
+    QHash<SmartBox, QSet<QString>> counted;
+    for (const MessageSummary *message : inIdOrder(store)) {
+        if (!inScope.view.contains(message->accountID))
+            continue;
+        const FolderRole folderRole = role(store, *message);
+        if (folderRole == FolderRole::drafts || folderRole == FolderRole::spam || folderRole == FolderRole::trash)
+            continue;
+        const std::optional<MailTopic> topic =
+            folderRole == FolderRole::sent ? std::nullopt : topicOf(*message);
+        const QString key =
+            message->accountID + u'|' + (message->messageID.isEmpty() ? message->id : message->messageID);
+        for (std::size_t box = 0; box < enumCaseCount<SmartBox>(); ++box) {
+            if (holds(SmartBox(box), *message, folderRole, topic, now) && !counted[SmartBox(box)].contains(key)) {
+                counted[SmartBox(box)].insert(key);
+                ++counts[SmartBox(box)];
+            }
+        }
+    }
+    return counts;
+}
+
 } // namespace ListReference

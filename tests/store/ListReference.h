@@ -42,5 +42,6 @@ int unreadCount(const MailStore &store, const MailboxSelection &selection, doubl
 int unseenCount(const MailStore &store, const MailboxSelection &selection, double now);
 int categoryUnread(const MailStore &store, InboxCategory category, double now);
 int folderUnread(const MailStore &store, const Folder &folder);
+QHash<SmartBox, int> smartBoxCounts(const MailStore &store, double now);
 
 } // namespace ListReference

@@ -1,0 +1,87 @@
+#include "FeatureTest.h"
+
+#include "ConsoleChecks.h"
+#include "ConsoleModes.h"
+#include "MailStore.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+int passes = 0;
+int failures = 0;
+
+// Gives the application's event loop time to settle before the first check.
+constexpr int startDelayMs = 1500;
+
+void runAll()
+{
+    MailStore &store = MailStore::shared();
+    const auto sample = [](const Account &account) { return account.isDemo; };
+    if (std::none_of(store.accounts().cbegin(), store.accounts().cend(), sample))
+        store.installDemo();
+    store.setWorkspaceID(std::nullopt);
+    store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+    store.changeSettings([](AppSettings &settings) { settings.smartInbox = true; });
+    store.changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
+    store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = false; });
+    QSet<QString> sampleAccountIDs;
+    for (const Account &account : store.accounts()) {
+        if (account.isDemo)
+            sampleAccountIDs.insert(account.id);
+    }
+
+    // Groups whose subsystems have not landed are not run; they join in their own order as they do.
+    FeatureTest::sampleMail(store, sampleAccountIDs);
+    FeatureTest::mailboxes(store);
+    FeatureTest::railAndLayouts(store);
+    FeatureTest::tabs(store);
+
+    store.setCategory(InboxCategory::primary);
+    if (store.listItems().isEmpty()) {
+        FeatureTest::check(u"A message to act on"_qs, false, [] { return u"inbox empty"_qs; });
+        return;
+    }
+    const MessageSummary target = store.listItems().first().message;
+
+    FeatureTest::listTools(store, target);
+    FeatureTest::workspaces(store, sampleAccountIDs);
+}
+
+} // namespace
+
+namespace FeatureTest {
+
+void run()
+{
+    QTimer::singleShot(startDelayMs, [] {
+        runAll();
+        ConsoleChecks::print(summary(passes, failures));
+        ConsoleModes::finish(ConsoleChecks::exitStatus(failures));
+    });
+}
+
+void check(const QString &title, bool ok, const std::function<QString()> &detail)
+{
+    if (ok)
+        ++passes;
+    else
+        ++failures;
+    ConsoleChecks::print(ConsoleChecks::line(title, ok, ok || !detail ? QString() : detail()));
+}
+
+void header(const QString &text)
+{
+    ConsoleChecks::print(text);
+}
+
+QString summary(int passCount, int failureCount)
+{
+    if (failureCount == 0)
+        return u"\nAll %1 feature checks passed."_qs.arg(passCount);
+    return u"\n%1 of %2 feature check(s) failed."_qs.arg(failureCount).arg(passCount + failureCount);
+}
+
+} // namespace FeatureTest

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TestModes.h"
+
+#include "MessageSummary.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class MailStore;
+
+// The feature check run ("--selftest-features"): on the sample mailbox, in a fresh temporary data
+// root, check groups drive the store the way the window would and read its state back, one line
+// per check, then a summary; the process ends with the number of failed checks (at most 100).
+// Main thread only; the whole run is one block that never waits.
+namespace FeatureTest {
+
+// Starts the run on the main thread's event loop and returns at once.
+void run();
+
+// Records one check. `detail` is worked out only when the check failed, and then once.
+void check(const QString &title, bool ok, const std::function<QString()> &detail = {});
+// Prints a group header line.
+void header(const QString &text);
+// The summary after the run.
+QString summary(int passes, int failures);
+
+// The groups built so far, in run order.
+void sampleMail(const MailStore &store, const QSet<QString> &sampleAccountIDs);
+void mailboxes(MailStore &store);
+void railAndLayouts(MailStore &store);
+void tabs(MailStore &store);
+// `target` is the message the action groups work on, as it was when they took it.
+void listTools(MailStore &store, const MessageSummary &target);
+void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
+
+} // namespace FeatureTest
