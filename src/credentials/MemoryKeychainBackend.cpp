@@ -1,13 +1,18 @@
 #include "MemoryKeychainBackend.h"
 
-#include "Completion.h"
-
 #include <qcoro/qcorosignal.h>
+
+#include <utility>
 
 QCoro::Task<> MemoryKeychainBackend::hang()
 {
-    Completion never;
-    co_await qCoro(&never, &Completion::done);
+    const std::shared_ptr<Completion> release = m_release;
+    co_await qCoro(release.get(), &Completion::done);
+}
+
+void MemoryKeychainBackend::releaseHung()
+{
+    std::exchange(m_release, std::make_shared<Completion>())->finish();
 }
 
 // Whether the operation may go on: an unlocked store, or one the user unlocks at a prompt.
@@ -59,7 +64,9 @@ QCoro::Task<std::int32_t> MemoryKeychainBackend::remove(QString service, QString
     ++removes;
     if (hangs)
         co_await hang();
-    if (!co_await unlockForOperation(false))
+    // Awaited outside the condition: g++ 12 never freed this frame with the co_await inside it.
+    const bool unlocked = co_await unlockForOperation(false);
+    if (!unlocked)
         co_return KeychainStatus::interactionNotAllowed;
     items.remove({service, key});
     co_return KeychainStatus::success;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Completion.h"
 #include "KeychainBackend.h"
 
 #include <QHash>
 #include <QPair>
+
+#include <memory>
 
 // A secret store in memory for unit tests and test modes. It plays the parts of a real store that
 // the callers depend on: a lock that needs the user, a prompt the user accepts or declines, a store
@@ -24,8 +27,10 @@ public:
     // Test controls.
     bool locked = false;
     PromptAnswer promptAnswer = PromptAnswer::unlock;
-    // Every operation waits forever (a prompt nobody answers).
+    // Every operation waits (a prompt nobody answers) until releaseHung().
     bool hangs = false;
+    // Lets every waiting operation go on, so that none outlives the test.
+    void releaseHung();
     // The next writes fail with this status (0: they succeed).
     std::int32_t failWrites = KeychainStatus::success;
 
@@ -40,4 +45,6 @@ public:
 private:
     QCoro::Task<bool> unlockForOperation(bool allowsInteraction);
     QCoro::Task<> hang();
+
+    std::shared_ptr<Completion> m_release = std::make_shared<Completion>();
 };

@@ -13,16 +13,21 @@
 namespace TaskTimeoutDetail {
 template <typename T>
 struct Race {
+    explicit Race(QCoro::Task<T> awaited) : task(std::move(awaited)) {}
+
+    // Held here rather than as a parameter of the coroutine below: g++ 12 does not destroy a
+    // coroutine's by-value task parameter, which leaked the awaited operation's frame.
+    QCoro::Task<T> task;
     Completion completion;
     std::optional<T> value;
     std::exception_ptr error;
 };
 
 template <typename T>
-QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
+QCoro::Task<> runInto(std::shared_ptr<Race<T>> race)
 {
     try {
-        race->value = co_await std::move(task);
+        race->value = co_await std::move(race->task);
     } catch (...) {
         race->error = std::current_exception();
     }
@@ -35,8 +40,8 @@ QCoro::Task<> runInto(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
 template <typename T>
 QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout)
 {
-    auto race = std::make_shared<TaskTimeoutDetail::Race<T>>();
-    TaskTimeoutDetail::runInto(std::move(task), race);
+    auto race = std::make_shared<TaskTimeoutDetail::Race<T>>(std::move(task));
+    TaskTimeoutDetail::runInto(race);
     if (!race->completion.isDone())
         co_await qCoro(&race->completion, &Completion::done, timeout);
     if (race->error)

@@ -217,6 +217,7 @@ void tst_Keychain::stuckStoreTimesOut()
     }
     QVERIFY(!Keychain::operations().isLocked());
     memory->hangs = false;
+    memory->releaseHung();
     Keychain::setTimeouts({});
 }
 
