@@ -2,12 +2,13 @@
 
 #include "MailTopic.h"
 #include "SmartBoxCounts.h"
+#include "UnicodeText.h"
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
 
 void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message)
 {
-    const QString sender = message.from.email.toLower();
+    const QString sender = UnicodeText::qtLowered(message.from.email);
     if (sender.isEmpty())
         return;
     SenderVotes &tally = tallies[sender];
@@ -61,7 +62,7 @@ const QSet<QString> &MailStore::wroteTo() const
 
 InboxCategory MailStore::decideTab(const MessageSummary &message) const
 {
-    const QString sender = message.from.email.toLower();
+    const QString sender = UnicodeText::qtLowered(message.from.email);
     const auto chosen = m_settings.senderTabs.constFind(sender);
     if (chosen != m_settings.senderTabs.cend())
         return *chosen;

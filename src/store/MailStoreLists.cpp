@@ -21,8 +21,7 @@ FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
 
 bool MailStore::MatchContext::isBlocked(const QString &address) const
 {
-    // Most addresses are lower case already; skip the copy for them.
-    const QString lowered = address.isLower() ? address : address.toLower();
+    const QString lowered = UnicodeText::qtLowered(address);
     for (const QString &entry : blocked) {
         if (entry == lowered || (entry.startsWith(u'@') && lowered.endsWith(entry)))
             return true;
@@ -72,65 +71,68 @@ bool MailStore::matchesInScope(const MessageSummary &message, const MailboxSelec
     using Case = MailboxSelection::Case;
     const Case kind = selection.kind();
     const bool inInbox = role == FolderRole::inbox;
-    if (inInbox && !context.blocked.isEmpty() && context.isBlocked(message.from.email))
-        return false;
-
     const bool snoozed = message.snoozedUntil && *message.snoozedUntil > context.now;
-    if (snoozed && inInbox && !context.showSnoozed && kind != Case::snoozed)
-        return false;
-
     const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
-    switch (kind) {
-    case Case::label:
-        return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
-    case Case::smart: {
-        if (role == FolderRole::drafts || !notJunk)
+    const bool held = [&] {
+        switch (kind) {
+        case Case::label:
+            return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
+        case Case::smart: {
+            if (role == FolderRole::drafts || !notJunk)
+                return false;
+            for (const SmartFolder &folder : context.smartFolders) {
+                if (folder.id == selection.id())
+                    return SmartFolderMatcher::matches(message, folder, *this);
+            }
             return false;
-        for (const SmartFolder &folder : context.smartFolders) {
-            if (folder.id == selection.id())
-                return SmartFolderMatcher::matches(message, folder, *this);
+        }
+        case Case::box: {
+            if (role == FolderRole::drafts || !notJunk)
+                return false;
+            const std::optional<MailTopic> topicOfMessage =
+                role == FolderRole::sent ? std::nullopt : topic(message);
+            return holds(*selection.smartBox(), message, role, topicOfMessage, context.now);
+        }
+        case Case::folder:
+            return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
+        case Case::accountInbox:
+            return message.accountID == selection.accountID() && inInbox;
+        case Case::allInboxes:
+            return inInbox && !context.hiddenFromAll.contains(message.accountID);
+        case Case::vips: {
+            if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
+                return false;
+            const QString sender = UnicodeText::qtLowered(message.from.email);
+            return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
+        }
+        case Case::starred:
+            return message.flagged && notJunk;
+        case Case::needsReply:
+            return message.needsReply && notJunk;
+        case Case::snoozed:
+            return snoozed;
+        case Case::scheduled:
+            return false;
+        case Case::allSent:
+            return role == FolderRole::sent;
+        case Case::allDrafts:
+            return role == FolderRole::drafts;
+        case Case::allArchive:
+            return role == FolderRole::archive || role == FolderRole::all;
+        case Case::allSpam:
+            return role == FolderRole::spam;
+        case Case::allTrash:
+            return role == FolderRole::trash;
         }
         return false;
-    }
-    case Case::box: {
-        if (role == FolderRole::drafts || !notJunk)
-            return false;
-        const std::optional<MailTopic> topicOfMessage =
-            role == FolderRole::sent ? std::nullopt : topic(message);
-        return holds(*selection.smartBox(), message, role, topicOfMessage, context.now);
-    }
-    case Case::folder:
-        return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
-    case Case::accountInbox:
-        return message.accountID == selection.accountID() && inInbox;
-    case Case::allInboxes:
-        return inInbox && !context.hiddenFromAll.contains(message.accountID);
-    case Case::vips: {
-        if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
-            return false;
-        const QString sender = message.from.email.toLower();
-        return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
-    }
-    case Case::starred:
-        return message.flagged && notJunk;
-    case Case::needsReply:
-        return message.needsReply && notJunk;
-    case Case::snoozed:
-        return snoozed;
-    case Case::scheduled:
+    }();
+    // Inbox mail of a blocked sender, and snoozed inbox mail, is hidden from every view but Snoozed. Asked
+    // last: most messages already fall out of a view above, and the blocked test is the costly one.
+    if (!held || !inInbox)
+        return held;
+    if (snoozed && !context.showSnoozed && kind != Case::snoozed)
         return false;
-    case Case::allSent:
-        return role == FolderRole::sent;
-    case Case::allDrafts:
-        return role == FolderRole::drafts;
-    case Case::allArchive:
-        return role == FolderRole::archive || role == FolderRole::all;
-    case Case::allSpam:
-        return role == FolderRole::spam;
-    case Case::allTrash:
-        return role == FolderRole::trash;
-    }
-    return false;
+    return context.blocked.isEmpty() || !context.isBlocked(message.from.email);
 }
 
 bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context) const
@@ -340,7 +342,7 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
     rows.reserve(order.size());
     for (const Row &row : std::as_const(order)) {
         const MessageSummary &head = *row.head;
-        const bool fromMe = own.contains(head.from.email.toLower());
+        const bool fromMe = own.contains(UnicodeText::qtLowered(head.from.email));
         if (row.thread < 0) {
             rows.append(ListItem{head, 1, !head.seen, {head.from}, fromMe});
             continue;

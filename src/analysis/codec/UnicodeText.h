@@ -21,6 +21,13 @@ QString trimmed(QStringView text);
 // The default Unicode lower-case mapping (full mapping, no locale tailoring).
 QString lowercased(QStringView text);
 
+// Qt's lower-case mapping, without a copy when the text has no upper-case letter (addresses in the
+// hot paths of list building mostly have none).
+inline QString qtLowered(const QString &text)
+{
+    return text.isLower() ? text : text.toLower();
+}
+
 // Plain substring test of two already lower-cased texts; an empty needle matches nothing.
 bool containsLowered(QStringView haystack, QStringView needle);
 
