@@ -105,9 +105,10 @@ void saveMainThreadShare(benchmark::State &state)
 }
 BENCHMARK(saveMainThreadShare)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The change right after a save, while the writer still holds its snapshot of the table: the main
-// thread then pays for a copy of the table.
-void firstChangeWhileWriterHoldsSnapshot(benchmark::State &state)
+// A change right after a save (argument 0 ms), while the writer still holds its snapshot of the
+// table, costs the main thread a copy of the table; a moment later (300 ms), once the writer has
+// taken its own copy, it does not.
+void changeAfterSave(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString root = makeRoot(dir, {{u"acct-a"_qs, 150'000}});
@@ -116,6 +117,7 @@ void firstChangeWhileWriterHoldsSnapshot(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         store.saveNow();
+        QThread::msleep(static_cast<unsigned long>(state.range(0)));
         state.ResumeTiming();
         changed.seen = !changed.seen;
         store.setMessage(changed);
@@ -124,28 +126,7 @@ void firstChangeWhileWriterHoldsSnapshot(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstChangeWhileWriterHoldsSnapshot)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The same change a moment later, once the writer has taken its own copy: no copy on the main thread.
-void changeAfterWriterTookItsCopy(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString root = makeRoot(dir, {{u"acct-a"_qs, 150'000}});
-    MailStore store(root);
-    MessageSummary changed = store.messages().cbegin().value();
-    for (auto _ : state) {
-        state.PauseTiming();
-        store.saveNow();
-        QThread::msleep(300);
-        state.ResumeTiming();
-        changed.seen = !changed.seen;
-        store.setMessage(changed);
-        state.PauseTiming();
-        store.persistence().flush();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(changeAfterWriterTookItsCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(changeAfterSave)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void writerEncode(benchmark::State &state)
 {
@@ -204,36 +185,24 @@ struct ClickedStore {
     }
 };
 
-void afterClickWholeWindow(benchmark::State &state)
+// A click, then what the window reads: the list, every count, or both.
+template <typename Read>
+void afterClick(benchmark::State &state, Read read)
 {
     ClickedStore clicked(int(state.range(0)));
     for (auto _ : state) {
         clicked.click();
-        benchmark::DoNotOptimize(clicked.store.listItems().size());
-        readSidebarCounts(clicked.store);
+        read(clicked.store);
     }
 }
-BENCHMARK(afterClickWholeWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-void afterClickListOnly(benchmark::State &state)
-{
-    ClickedStore clicked(int(state.range(0)));
-    for (auto _ : state) {
-        clicked.click();
-        benchmark::DoNotOptimize(clicked.store.listItems().size());
-    }
-}
-BENCHMARK(afterClickListOnly)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-void afterClickCountsOnly(benchmark::State &state)
-{
-    ClickedStore clicked(int(state.range(0)));
-    for (auto _ : state) {
-        clicked.click();
-        readSidebarCounts(clicked.store);
-    }
-}
-BENCHMARK(afterClickCountsOnly)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+const auto readList = [](const MailStore &store) { benchmark::DoNotOptimize(store.listItems().size()); };
+const auto readWindow = [](const MailStore &store) {
+    readList(store);
+    readSidebarCounts(store);
+};
+BENCHMARK_CAPTURE(afterClick, wholeWindow, readWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterClick, listOnly, readList)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterClick, countsOnly, readSidebarCounts)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The first list a freshly loaded store builds: no tab, topic or order worked out yet.
 void coldListBuild(benchmark::State &state)
@@ -254,10 +223,8 @@ BENCHMARK(coldListBuild)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iteration
 void cachedReads(benchmark::State &state)
 {
     ClickedStore clicked(int(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(clicked.store.listItems().size());
-        readSidebarCounts(clicked.store);
-    }
+    for (auto _ : state)
+        readWindow(clicked.store);
 }
 BENCHMARK(cachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 

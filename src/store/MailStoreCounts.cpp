@@ -179,16 +179,8 @@ int MailStore::unreadCount(const MailboxSelection &selection) const
         return sidebarTally().accountInbox.value(selection.accountID());
     if (MailboxSelection::unified(kind))
         return sidebarTally().unified[size_t(kind)];
-    // Labels, smart folders, boxes and folders are counted when asked, one pass each.
-    return cachedCount({selection, std::nullopt, std::nullopt}, [&] {
-        const MatchContext context = matchContext();
-        int count = 0;
-        for (const MessageSummary &message : m_messages) {
-            if (!message.seen && matches(message, selection, context))
-                ++count;
-        }
-        return count;
-    });
+    // Labels, smart folders, boxes and folders count their unread mail when asked, one pass each.
+    return unseenCount(selection);
 }
 
 int MailStore::unseenCount(const MailboxSelection &selection) const

@@ -76,6 +76,20 @@ void IMAPClient::drop()
     selected.reset();
 }
 
+void IMAPClient::noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c)
+{
+    const QString kind = r.kind();
+    if (kind == u"BYE"_qs) {
+        dropConnection(c);
+        const QString text = r.statusText();
+        throw MailError::sessionEnded(text.isEmpty() ? u"The server ended the session."_qs : text);
+    }
+    if (kind == u"EXISTS"_qs) {
+        if (const auto n = r.tokens.first().toInt())
+            selectedExists = *n;
+    }
+}
+
 void IMAPClient::dropConnection(const std::shared_ptr<MailConnection> &c)
 {
     c->close();
@@ -187,16 +201,9 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
 
     // Untagged data is handled alike wherever it arrives, also while a literal waits for its "+".
     auto handleUntagged = [&](IMAPResponse &&r) {
-        const QString kind = r.kind();
-        if (kind == u"BYE"_qs && !isLogout) {
-            dropConnection(c);
-            const QString text = r.statusText();
-            throw MailError::sessionEnded(text.isEmpty() ? u"The server ended the session."_qs : text);
-        }
-        if (kind == u"EXISTS"_qs) {
-            if (const auto n = r.tokens.first().toInt())
-                selectedExists = *n;
-        }
+        // The BYE that answers LOGOUT is expected.
+        if (!isLogout || r.kind() != u"BYE"_qs)
+            noteUntagged(r, c);
         if (onUntagged)
             onUntagged(r);
         else

@@ -193,6 +193,9 @@ private:
     QCoro::Task<IMAPResponse> readOrDrop(std::shared_ptr<MailConnection> c);
     void absorbSelect(const QList<IMAPResponse> &responses);
     void dropConnection(const std::shared_ptr<MailConnection> &c);
+    // What every untagged answer tells the session: BYE ends it (throws), EXISTS counts the mailbox.
+    void noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c);
+    static std::optional<FolderStatus> statusFromItems(const QHash<QString, QString> &items);
     QString nextTag();
     bool needsLiteral(const QString &value) const;
     QCoro::Task<bool> otherMessagesDeleted(QList<quint32> ours);

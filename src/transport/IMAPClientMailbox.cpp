@@ -158,16 +158,7 @@ QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList 
             }
             continue;
         }
-        const QString kind = r.kind();
-        if (kind == u"BYE"_qs) {
-            dropConnection(c);
-            const QString text = r.statusText();
-            throw MailError::sessionEnded(text.isEmpty() ? u"The server ended the session."_qs : text);
-        }
-        if (kind == u"EXISTS"_qs) {
-            if (const auto n = r.tokens.first().toInt())
-                selectedExists = *n;
-        }
+        noteUntagged(r, c);
         results[std::min(current, results.size() - 1)].untagged.append(std::move(r));
         if (slice.elapsed() > 8) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));

@@ -68,6 +68,20 @@ IMAPResponse IMAPClient::responseFrom(QList<Segment> segments, const QString &ke
     return response;
 }
 
+// The counters of a STATUS answer, by upper-cased item name; MESSAGES must be there.
+std::optional<IMAPClient::FolderStatus> IMAPClient::statusFromItems(const QHash<QString, QString> &items)
+{
+    const auto messages = items.constFind(u"MESSAGES"_qs);
+    if (messages == items.constEnd())
+        return std::nullopt;
+    const auto exists = parseDecimal(*messages);
+    if (!exists)
+        return std::nullopt;
+    return FolderStatus{*exists, parseUInt32(items.value(u"UIDVALIDITY"_qs)).value_or(0),
+                        parseUInt32(items.value(u"UIDNEXT"_qs)).value_or(0),
+                        parseUInt64(items.value(u"HIGHESTMODSEQ"_qs)).value_or(0)};
+}
+
 std::optional<IMAPClient::FolderStatus> IMAPClient::parseStatus(const QString &line)
 {
     const qsizetype close = line.lastIndexOf(u')');
@@ -80,15 +94,7 @@ std::optional<IMAPClient::FolderStatus> IMAPClient::parseStatus(const QString &l
     QHash<QString, QString> items;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2)
         items.insert(pieces[i].toUpper(), pieces[i + 1]);
-    const auto messages = items.constFind(u"MESSAGES"_qs);
-    if (messages == items.constEnd())
-        return std::nullopt;
-    const auto exists = parseDecimal(*messages);
-    if (!exists)
-        return std::nullopt;
-    return FolderStatus{*exists, parseUInt32(items.value(u"UIDVALIDITY"_qs)).value_or(0),
-                        parseUInt32(items.value(u"UIDNEXT"_qs)).value_or(0),
-                        parseUInt64(items.value(u"HIGHESTMODSEQ"_qs)).value_or(0)};
+    return statusFromItems(items);
 }
 
 // status-response = "STATUS" SP mailbox SP "(" [status-att-list] ")": read from the tokens, so a
@@ -105,14 +111,6 @@ std::optional<IMAPClient::FolderStatus> IMAPClient::statusFromTokens(const QList
         if (name && value)
             items.insert(name->toUpper(), *value);
     }
-    const auto messages = items.constFind(u"MESSAGES"_qs);
-    if (messages == items.constEnd())
-        return std::nullopt;
-    const auto exists = parseDecimal(*messages);
-    if (!exists)
-        return std::nullopt;
-    return FolderStatus{*exists, parseUInt32(items.value(u"UIDVALIDITY"_qs)).value_or(0),
-                        parseUInt32(items.value(u"UIDNEXT"_qs)).value_or(0),
-                        parseUInt64(items.value(u"HIGHESTMODSEQ"_qs)).value_or(0)};
+    return statusFromItems(items);
 }
 
