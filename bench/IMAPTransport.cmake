@@ -4,4 +4,4 @@ wrenfield_benchmark(bench_IMAPTransport wrenfield_transport)
 target_compile_definitions(bench_IMAPTransport PRIVATE
   WRENFIELD_DOVECOT_SCRIPT="${CMAKE_SOURCE_DIR}/tests/transport/peers/dovecot.sh")
 # Shares the tests' way of running a task to its end.
-target_include_directories(bench_IMAPTransport PRIVATE ${CMAKE_SOURCE_DIR}/tests/transport)
+target_include_directories(bench_IMAPTransport PRIVATE ${CMAKE_SOURCE_DIR}/tests/transport ${CMAKE_SOURCE_DIR}/tests/common)

@@ -228,7 +228,7 @@ std::unique_ptr<IMAPClient> dovecotClient()
 {
     auto client = std::make_unique<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, dovecot.imapPort, Security::none},
                                                u"bob"_qs, u"bob-pw-2"_qs, std::nullopt);
-    waitTask([&]() -> QCoro::Task<int> {
+    TestSupport::run([&]() -> QCoro::Task<int> {
         co_await client->connect();
         co_await client->select(u"INBOX"_qs);
         co_return 0;
@@ -283,7 +283,7 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
         return exchange(socket, tag, tag + " FETCH 1:* " + items);
     };
     auto fetch = [&] {
-        return waitTask(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
+        return TestSupport::run(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
     };
     // The first FETCH makes Dovecot build its cache; both sides measure the warm server.
     if (fetch() != DovecotMailbox::messageCount || !raw().contains("\nR3 OK")) {
@@ -307,7 +307,7 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
     state.counters["raw_ms"] = *rawMilliseconds;
     state.counters["ratio"] = *clientMilliseconds / *rawMilliseconds;
     exchange(socket, "RL", "RL LOGOUT");
-    waitTask([&]() -> QCoro::Task<int> {
+    TestSupport::run([&]() -> QCoro::Task<int> {
         co_await client->disconnect();
         co_return 0;
     }());

@@ -1,81 +1,15 @@
 #pragma once
 
+#include "RunTask.h"
+
 #include <QByteArray>
-#include <QEventLoop>
 #include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcorotask.h>
-
-#include <exception>
-#include <optional>
-#include <stdexcept>
-
-// Runs a coroutine to its end on a local event loop and hands back its value or rethrows its error.
-// A task that has not ended after `timeoutMs` fails the test with an exception.
 namespace TestSupport {
-
-template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> &value, std::exception_ptr &error, bool &done, QEventLoop &loop)
-{
-    try {
-        value = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-}
-
-inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-}
-
-template <typename T>
-T run(QCoro::Task<T> task, int timeoutMs = 60'000)
-{
-    QEventLoop loop;
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    capture(std::move(task), value, error, done, loop);
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!done)
-        throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
-}
-
-inline void run(QCoro::Task<> task, int timeoutMs = 60'000)
-{
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    captureVoid(std::move(task), error, done, loop);
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!done)
-        throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Lets queued work (lock hand-overs, deferred deletes) happen.
 void spin(int ms = 0);

@@ -99,7 +99,7 @@ void tst_Dovecot::signIn()
     if (c->isConnected()) {
         QVERIFY(c->conn->isTLS);
         QCOMPARE(c->capabilities.contains(u"MOVE"_qs), !reducedInstance);
-        waitTask(c->disconnect());
+        TestSupport::run(c->disconnect());
     }
 }
 
@@ -109,108 +109,108 @@ void tst_Dovecot::loginWithLiteral()
 {
     auto c = client(true, u"carol"_qs, u"pässwörd-3"_qs);
     c->conn = MailConnection::open(u"127.0.0.1"_qs, reduced.imapsPort);
-    waitTask(c->conn->startTLS());
-    QVERIFY(waitTask(c->conn->readLine()).startsWith("* OK"));
+    TestSupport::run(c->conn->startTLS());
+    QVERIFY(TestSupport::run(c->conn->readLine()).startsWith("* OK"));
     const QList<CommandPart> login{CommandPart::text(u"LOGIN \"carol\" "_qs),
                                    CommandPart::literal(u"pässwörd-3"_qs.toUtf8())};
     QCOMPARE(kindAndText(failureOf(c->run(login))), QString());
-    QVERIFY(waitTask(c->select(u"INBOX"_qs)).uidValidity != 0);
-    waitTask(c->disconnect());
+    QVERIFY(TestSupport::run(c->select(u"INBOX"_qs)).uidValidity != 0);
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::specialUseFolders()
 {
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(c->connect());
+    TestSupport::run(c->connect());
     QHash<QString, QSet<QString>> flags;
-    for (const auto &f : waitTask(c->listFolders()))
+    for (const auto &f : TestSupport::run(c->listFolders()))
         flags.insert(f.raw, f.flags);
     QVERIFY(flags.value(u"Sent"_qs).contains(u"\\sent"_qs));
     QVERIFY(flags.value(u"Trash"_qs).contains(u"\\trash"_qs));
     QVERIFY(flags.value(u"Archive"_qs).contains(u"\\archive"_qs));
     QVERIFY(flags.contains(u"INBOX"_qs));
-    waitTask(c->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::oddNamesRoundTrip()
 {
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(c->connect());
+    TestSupport::run(c->connect());
     // Dovecot 2.3 has no UTF8=ACCEPT, so names travel in modified UTF-7.
     QVERIFY(!c->utf8Enabled);
     const QStringList names{IMAPName::encode(u"Entwürfe"_qs), u"Say \"hi\" \\ bye"_qs};
     for (const QString &name : names) {
         QList<CommandPart> create{CommandPart::text(u"CREATE "_qs)};
         create += c->mailboxArgument(name);
-        waitTask(c->run(create));
+        TestSupport::run(c->run(create));
     }
     QHash<QString, QString> displayed;
-    for (const auto &f : waitTask(c->listFolders()))
+    for (const auto &f : TestSupport::run(c->listFolders()))
         displayed.insert(f.raw, f.name);
     QCOMPARE(displayed.value(names[0]), u"Entwürfe"_qs);
     QCOMPARE(displayed.value(names[1]), names[1]);
     for (const QString &name : names) {
-        const auto uid = waitTask(c->append(name, message(u"odd"_qs), {u"\\Seen"_qs}));
+        const auto uid = TestSupport::run(c->append(name, message(u"odd"_qs), {u"\\Seen"_qs}));
         QVERIFY(uid.has_value());
-        const auto selection = waitTask(c->select(name));
+        const auto selection = TestSupport::run(c->select(name));
         QCOMPARE(selection.exists, 1);
-        const auto status = waitTask(c->statusAll({name}));
+        const auto status = TestSupport::run(c->statusAll({name}));
         QCOMPARE(status.value(name).exists, 1);
         QCOMPARE(status.value(name).uidNext, *uid + 1);
-        QCOMPARE(waitTask(c->fetchFull(*uid)), std::optional<QByteArray>(message(u"odd"_qs)));
+        QCOMPARE(TestSupport::run(c->fetchFull(*uid)), std::optional<QByteArray>(message(u"odd"_qs)));
     }
-    waitTask(c->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::statusOfManyFoldersInOneWrite()
 {
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(c->connect());
+    TestSupport::run(c->connect());
     QStringList names, creates;
     for (int i = 0; i < 200; ++i) {
         names.append(u"Many/Folder %1"_qs.arg(i));
         creates.append(u"CREATE "_qs + IMAPClient::quoted(names.last()));
     }
-    const auto created = waitTask(c->pipeline(creates));
+    const auto created = TestSupport::run(c->pipeline(creates));
     QCOMPARE(created.size(), 200);
     const qint64 tagsBefore = c->tagCounter;
-    const auto status = waitTask(c->statusAll(names));
+    const auto status = TestSupport::run(c->statusAll(names));
     QCOMPARE(status.size(), 200);
     QCOMPARE(c->tagCounter - tagsBefore, 200);
     QVERIFY(status.value(names.last()).uidValidity != 0);
     QVERIFY(status.value(names.last()).modSeq != 0);
-    waitTask(c->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::changedSinceSeesAFlag()
 {
     QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, u"alice"_qs, u"-m"_qs, u"INBOX"_qs}, message(u"flagme"_qs)), 0);
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(c->connect());
-    const auto before = waitTask(c->select(u"INBOX"_qs));
+    TestSupport::run(c->connect());
+    const auto before = TestSupport::run(c->select(u"INBOX"_qs));
     QVERIFY(before.modSeq > 0);
-    QVERIFY(waitTask(c->fetchFlags(1, before.modSeq)).isEmpty());
+    QVERIFY(TestSupport::run(c->fetchFlags(1, before.modSeq)).isEmpty());
     QCOMPARE(full.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, u"alice"_qs, u"\\Flagged"_qs, u"mailbox"_qs, u"INBOX"_qs,
                            u"all"_qs}),
              0);
-    const auto changed = waitTask(c->fetchFlags(1, before.modSeq));
+    const auto changed = TestSupport::run(c->fetchFlags(1, before.modSeq));
     QVERIFY(!changed.isEmpty());
     QVERIFY(changed.first().flags.contains(u"\\Flagged"_qs));
-    waitTask(c->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::moveAndAppend()
 {
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(c->connect());
-    const auto uid = waitTask(c->append(u"INBOX"_qs, message(u"moveme"_qs), {}));
+    TestSupport::run(c->connect());
+    const auto uid = TestSupport::run(c->append(u"INBOX"_qs, message(u"moveme"_qs), {}));
     QVERIFY(uid.has_value());
-    waitTask(c->select(u"INBOX"_qs));
-    const auto archiveBefore = waitTask(c->statusAll({u"Archive"_qs})).value(u"Archive"_qs).exists;
-    waitTask(c->move({*uid}, u"Archive"_qs));
-    QCOMPARE(waitTask(c->fetchFull(*uid)), std::nullopt);
-    QCOMPARE(waitTask(c->statusAll({u"Archive"_qs})).value(u"Archive"_qs).exists, archiveBefore + 1);
-    waitTask(c->disconnect());
+    TestSupport::run(c->select(u"INBOX"_qs));
+    const auto archiveBefore = TestSupport::run(c->statusAll({u"Archive"_qs})).value(u"Archive"_qs).exists;
+    TestSupport::run(c->move({*uid}, u"Archive"_qs));
+    QCOMPARE(TestSupport::run(c->fetchFull(*uid)), std::nullopt);
+    QCOMPARE(TestSupport::run(c->statusAll({u"Archive"_qs})).value(u"Archive"_qs).exists, archiveBefore + 1);
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::fallbackKeepsOthersDeleted()
@@ -228,60 +228,60 @@ void tst_Dovecot::fallbackSteps()
         QCOMPARE(reduced.doveadm({u"save"_qs, u"-u"_qs, u"alice"_qs, u"-m"_qs, u"INBOX"_qs}, message(s)), 0);
     auto other = client(true, u"alice"_qs, u"alice-pw-1"_qs);
     auto c = client(true, u"alice"_qs, u"alice-pw-1"_qs);
-    waitTask(other->connect());
-    waitTask(c->connect());
+    TestSupport::run(other->connect());
+    TestSupport::run(c->connect());
     QVERIFY(!c->capabilities.contains(u"UIDPLUS"_qs));
-    waitTask(c->run(u"CREATE \"Trash\""_qs));
-    waitTask(c->select(u"INBOX"_qs));
-    const auto uids = waitTask(c->searchUIDs(u"ALL"_qs));
+    TestSupport::run(c->run(u"CREATE \"Trash\""_qs));
+    TestSupport::run(c->select(u"INBOX"_qs));
+    const auto uids = TestSupport::run(c->searchUIDs(u"ALL"_qs));
     QCOMPARE(uids.size(), 3);
-    waitTask(other->select(u"INBOX"_qs));
-    waitTask(other->store({uids[1]}, {u"\\Deleted"_qs}, true));
-    waitTask(c->move({uids[2]}, u"Trash"_qs));
+    TestSupport::run(other->select(u"INBOX"_qs));
+    TestSupport::run(other->store({uids[1]}, {u"\\Deleted"_qs}, true));
+    TestSupport::run(c->move({uids[2]}, u"Trash"_qs));
     // The other session's message is still there, flagged, and so is ours until a later sync hides it.
-    QVERIFY(waitTask(c->fetchFull(uids[1])).has_value());
-    QVERIFY(waitTask(c->fetchFull(uids[0])).has_value());
-    QCOMPARE(waitTask(c->statusAll({u"Trash"_qs})).value(u"Trash"_qs).exists, 1);
+    QVERIFY(TestSupport::run(c->fetchFull(uids[1])).has_value());
+    QVERIFY(TestSupport::run(c->fetchFull(uids[0])).has_value());
+    QCOMPARE(TestSupport::run(c->statusAll({u"Trash"_qs})).value(u"Trash"_qs).exists, 1);
     const QByteArray sent = reduced.rawlogIn(u"alice"_qs);
     QVERIFY(sent.contains("UID COPY"));
     QVERIFY(!sent.contains(" MOVE "));
     QVERIFY(!sent.contains("+}"));
     QVERIFY(!sent.contains("CONDSTORE"));
     QVERIFY(!sent.contains(" EXPUNGE"));
-    waitTask(other->disconnect());
-    waitTask(c->disconnect());
+    TestSupport::run(other->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::idleWakesOnSave()
 {
     auto c = client(false, u"bob"_qs, u"bob-pw-2"_qs);
-    waitTask(c->connect());
-    waitTask(c->select(u"INBOX"_qs, true));
+    TestSupport::run(c->connect());
+    TestSupport::run(c->select(u"INBOX"_qs, true));
     auto idling = c->idle(10);
     QTimer::singleShot(300, [this] {
         full.doveadm({u"save"_qs, u"-u"_qs, u"bob"_qs, u"-m"_qs, u"INBOX"_qs}, message(u"wake"_qs));
     });
     QElapsedTimer t;
     t.start();
-    QVERIFY(waitTask(std::move(idling)));
+    QVERIFY(TestSupport::run(std::move(idling)));
     QVERIFY(t.elapsed() < 5000);
     QVERIFY(!c->selected);
-    waitTask(c->disconnect());
+    TestSupport::run(c->disconnect());
 }
 
 void tst_Dovecot::kickIsADrop()
 {
     auto c = client(false, u"bob"_qs, u"bob-pw-2"_qs);
-    waitTask(c->connect());
+    TestSupport::run(c->connect());
     QCOMPARE(full.doveadm({u"kick"_qs, u"bob"_qs}), 0);
     const auto error = failureOf(c->noop());
     QVERIFY(error);
     QVERIFY(IMAPClient::isDropped(error));
     QVERIFY(!c->isConnected());
-    waitTask(c->ensureConnected());
+    TestSupport::run(c->ensureConnected());
     QVERIFY(c->isConnected());
-    waitTask(c->noop());
-    waitTask(c->disconnect());
+    TestSupport::run(c->noop());
+    TestSupport::run(c->disconnect());
 }
 
 QTEST_GUILESS_MAIN(tst_Dovecot)

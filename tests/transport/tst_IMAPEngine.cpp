@@ -559,7 +559,7 @@ void tst_IMAPEngine::engine()
     QString outcome;
     std::exception_ptr error;
     try {
-        outcome = waitTask(operations().value(op)(client));
+        outcome = TestSupport::run(operations().value(op)(client));
     } catch (...) {
         error = std::current_exception();
     }
@@ -618,7 +618,7 @@ void tst_IMAPEngine::disconnectDuringIdleSkipsLogout()
     auto idling = client.idle(30);
     QVERIFY(spinUntil([&] { return peer.done(); }));
     QVERIFY(client.commandBusy());
-    waitTask(client.disconnect());
+    TestSupport::run(client.disconnect());
     QVERIFY(!client.isConnected());
     const auto error = failureOf(std::move(idling));
     QCOMPARE(kindAndText(error), u"closed"_qs);
@@ -676,7 +676,7 @@ void tst_IMAPEngine::largeBufferedFetchLetsTimersRun()
         lastUID = FetchItem(r).uid().value_or(0);
     };
     const QList<CommandPart> fetch{CommandPart::text(u"FETCH 1:* (UID FLAGS)"_qs)};
-    waitTask(client.run(fetch, std::nullopt, onUntagged));
+    TestSupport::run(client.run(fetch, std::nullopt, onUntagged));
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     QCOMPARE(handled, count);
     QCOMPARE(lastUID, quint32(count + 100));

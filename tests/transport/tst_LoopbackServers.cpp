@@ -230,7 +230,7 @@ void tst_LoopbackServers::oneCommandAtATime()
     // A mail in another folder: folder opened and mail fetched together, then known to be open.
     QElapsedTimer t2;
     t2.start();
-    const auto archive = waitTask(client.fetchFull(9, u"Archive"_qs));
+    const auto archive = TestSupport::run(client.fetchFull(9, u"Archive"_qs));
     QVERIFY(fetched(archive).contains(u"X-Folder: Archive"_qs));
     QVERIFY2(t2.elapsed() < 250, qPrintable(QString::number(t2.elapsed())));
     QCOMPARE(client.selected, std::optional<QString>(u"Archive"_qs));
@@ -257,7 +257,7 @@ void tst_LoopbackServers::oneCommandAtATime()
         finished = true;
     };
     auto command = runNoop();
-    waitTask(client.disconnect());
+    TestSupport::run(client.disconnect());
     QVERIFY(spinUntil([&] { return finished; }, 5000));
     QVERIFY(t3.elapsed() < 5000);
     server.stop();

@@ -83,7 +83,7 @@ void tst_MailConnection::lines()
     ChunkServer server(chunks, false);
     auto c = MailConnection::open(u"127.0.0.1"_qs, server.port());
     c->timeout = 3;
-    QCOMPARE(waitTask(readLines(c, int(lines.count(u'|') + 1))), lines);
+    QCOMPARE(TestSupport::run(readLines(c, int(lines.count(u'|') + 1))), lines);
 }
 
 void tst_MailConnection::countedRuns()
@@ -91,9 +91,9 @@ void tst_MailConnection::countedRuns()
     ChunkServer server({"0123456789", "abcdefghijklmno", "pqrstuvwxyz\r\n"}, false);
     auto c = MailConnection::open(u"127.0.0.1"_qs, server.port());
     c->timeout = 3;
-    QCOMPARE(waitTask(c->readBytes(0)), QByteArray());
-    QCOMPARE(waitTask(c->readBytes(25)), QByteArray("0123456789abcdefghijklmno"));
-    QCOMPARE(waitTask(c->readLine()), QByteArray("pqrstuvwxyz"));
+    QCOMPARE(TestSupport::run(c->readBytes(0)), QByteArray());
+    QCOMPARE(TestSupport::run(c->readBytes(25)), QByteArray("0123456789abcdefghijklmno"));
+    QCOMPARE(TestSupport::run(c->readLine()), QByteArray("pqrstuvwxyz"));
 }
 
 void tst_MailConnection::endOfStreamMidLine()

@@ -57,7 +57,7 @@ void tst_ProviderPresets::discoverWithPresetMakesNoRequest()
     // Would take seconds through the network; a preset answers at once.
     QElapsedTimer t;
     t.start();
-    const auto found = waitTask(ProviderPresets::discover(u"a@icloud.com"_qs, 0.001));
+    const auto found = TestSupport::run(ProviderPresets::discover(u"a@icloud.com"_qs, 0.001));
     QVERIFY(found);
     QCOMPARE(found->first, ProviderPresets::preset(ProviderKind::icloud)->imap);
     QVERIFY(t.elapsed() < 100);
@@ -65,7 +65,7 @@ void tst_ProviderPresets::discoverWithPresetMakesNoRequest()
 
 void tst_ProviderPresets::discoverWithoutDomain()
 {
-    QVERIFY(!waitTask(ProviderPresets::discover(u""_qs, 0.001)));
+    QVERIFY(!TestSupport::run(ProviderPresets::discover(u""_qs, 0.001)));
 }
 
 void tst_ProviderPresets::candidates()
