@@ -97,22 +97,9 @@ T repair(const rapidjson::Value *stored, const T &defaults)
     }
 }
 
-// The elements of a stored array that decode, in stored order.
-template <typename T>
-QList<T> list(const rapidjson::Value *stored)
-{
-    QList<T> result;
-    if (!stored || !stored->IsArray())
-        return result;
-    for (const rapidjson::Value &element : stored->GetArray()) {
-        if (std::optional<T> value = decode<T>(element))
-            result.append(std::move(*value));
-    }
-    return result;
-}
-
-// Like list(), but an object element that does not decode is repaired over a default element.
-// Each repaired element gets a default of its own, so elements that lack an id do not share one.
+// The elements of a stored array that decode, in stored order. With `makeDefault`, an object element
+// that does not decode is repaired over a default element of its own, so elements that lack an id do
+// not share one.
 template <typename T>
 QList<T> list(const rapidjson::Value *stored, const std::function<T()> &makeDefault)
 {
@@ -122,10 +109,17 @@ QList<T> list(const rapidjson::Value *stored, const std::function<T()> &makeDefa
     for (const rapidjson::Value &element : stored->GetArray()) {
         if (std::optional<T> value = decode<T>(element))
             result.append(std::move(*value));
-        else if (element.IsObject())
+        else if (makeDefault && element.IsObject())
             result.append(repair<T>(&element, makeDefault()));
     }
     return result;
+}
+
+// The elements of a stored array that decode, in stored order; none is repaired.
+template <typename T>
+QList<T> list(const rapidjson::Value *stored)
+{
+    return list<T>(stored, std::function<T()>());
 }
 
 // The members of a stored object whose values decode, under their keys.

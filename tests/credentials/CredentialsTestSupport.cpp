@@ -1,6 +1,8 @@
 #include "CredentialsTestSupport.h"
 
+#include "Keychain.h"
 #include "OAuthEndpoints.h"
+#include "OAuthFlow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <qcoro/qcorotimer.h>
 
 void TestSupport::spin(int ms)
 {
@@ -140,4 +144,34 @@ QHash<QString, int> TestSupport::OAuthTestServer::stats()
 void TestSupport::OAuthTestServer::revokeAccess(const QString &accessToken)
 {
     postForm(url(QStringLiteral("/_test/revoke_access")), "token=" + QUrl::toPercentEncoding(accessToken));
+}
+
+void TestSupport::SignInFixture::hideClientFile()
+{
+    qputenv("WRENFIELD_OAUTH_CLIENTS", (config.path() + u"/none.ini"_qs).toUtf8());
+}
+
+QString TestSupport::SignInFixture::start(int shorten)
+{
+    server = std::make_unique<OAuthTestServer>(QStringList{u"--lenient-polling"_qs});
+    if (!server->unavailable().isEmpty())
+        return server->unavailable();
+    server->becomeProviders();
+    keychain = std::make_shared<MemoryKeychainBackend>();
+    Keychain::setBackend(keychain);
+    Keychain::resetForTesting();
+    waits.clear();
+    OAuthFlow::setSleeperForTesting(
+        [this, shorten](std::chrono::milliseconds duration, std::stop_token stop) -> QCoro::Task<bool> {
+            waits.append(duration);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(std::max<qint64>(1, duration.count() / shorten)));
+            co_return !stop.stop_requested();
+        });
+    return {};
+}
+
+void TestSupport::SignInFixture::stop()
+{
+    OAuthFlow::setSleeperForTesting({});
+    server.reset();
 }

@@ -2,12 +2,18 @@
 
 #include "RunTask.h"
 
+#include "MemoryKeychainBackend.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <chrono>
+#include <memory>
 
 namespace TestSupport {
 
@@ -41,6 +47,23 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     QString m_unavailable;
+};
+
+// What the sign-in tests share: the test server playing both providers, an in-memory keychain, no
+// client registrations from the user's own file, and OAuth waits recorded in `waits` and slept for
+// 1/`shorten` of their length.
+struct SignInFixture {
+    std::unique_ptr<OAuthTestServer> server;
+    std::shared_ptr<MemoryKeychainBackend> keychain;
+    QList<std::chrono::milliseconds> waits;
+    QTemporaryDir config;
+
+    // From initTestCase.
+    void hideClientFile();
+    // From init: why the test must skip (the server did not start), or nothing.
+    QString start(int shorten);
+    // From cleanup.
+    void stop();
 };
 
 // Where the peers live.

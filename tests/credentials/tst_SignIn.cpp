@@ -7,7 +7,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -17,14 +16,6 @@ using TestSupport::OAuthTestServer;
 using TestSupport::run;
 
 namespace {
-
-QList<std::chrono::milliseconds> g_waits;
-QCoro::Task<bool> recordingSleep(std::chrono::milliseconds duration, std::stop_token stop)
-{
-    g_waits.append(duration);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(std::max<qint64>(1, duration.count() / 50)));
-    co_return !stop.stop_requested();
-}
 
 // Plays the user's browser: loads the authorization page and follows its redirect to our receiver.
 struct Browser {
@@ -67,43 +58,33 @@ private slots:
 
 private:
     void configure(OAuthProvider provider);
-    std::unique_ptr<OAuthTestServer> m_server;
-    std::shared_ptr<MemoryKeychainBackend> m_keychain;
-    QTemporaryDir m_config;
+    TestSupport::SignInFixture m_signIn;
 };
 
 void tst_SignIn::initTestCase()
 {
-    qputenv("WRENFIELD_OAUTH_CLIENTS", (m_config.path() + u"/none.ini"_qs).toUtf8());
+    m_signIn.hideClientFile();
 }
 
 void tst_SignIn::init()
 {
-    m_server = std::make_unique<OAuthTestServer>(QStringList{u"--lenient-polling"_qs});
-    if (!m_server->unavailable().isEmpty())
-        QSKIP(qPrintable(m_server->unavailable()));
-    m_server->becomeProviders();
-    m_keychain = std::make_shared<MemoryKeychainBackend>();
-    Keychain::setBackend(m_keychain);
-    Keychain::resetForTesting();
-    g_waits.clear();
-    OAuthFlow::setSleeperForTesting(recordingSleep);
+    if (const QString why = m_signIn.start(50); !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_SignIn::cleanup()
 {
-    OAuthFlow::setSleeperForTesting({});
-    m_server.reset();
+    m_signIn.stop();
 }
 
 // Invented registrations of the test server, handed over the way a user overrides the built-in ones.
 void tst_SignIn::configure(OAuthProvider provider)
 {
     if (provider == OAuthProvider::google) {
-        m_keychain->items.insert({Keychain::appService(), u"oauthapp:google:id"_qs}, {"wrenfield-test-confidential", {}});
-        m_keychain->items.insert({Keychain::appService(), u"oauthapp:google:secret"_qs}, {"invented-client-secret", {}});
+        m_signIn.keychain->items.insert({Keychain::appService(), u"oauthapp:google:id"_qs}, {"wrenfield-test-confidential", {}});
+        m_signIn.keychain->items.insert({Keychain::appService(), u"oauthapp:google:secret"_qs}, {"invented-client-secret", {}});
     } else {
-        m_keychain->items.insert({Keychain::appService(), u"oauthapp:microsoft:id"_qs}, {"wrenfield-test-public", {}});
+        m_signIn.keychain->items.insert({Keychain::appService(), u"oauthapp:microsoft:id"_qs}, {"wrenfield-test-public", {}});
     }
 }
 
@@ -131,7 +112,7 @@ void tst_SignIn::browserSignIn()
     QVERIFY(token.refreshToken && !token.refreshToken->isEmpty());
     QVERIFY(token.expiresAt > QDateTime::currentSecsSinceEpoch() + 3500);
     // The exchange ran once, with PKCE verified by the server (a wrong verifier would have failed).
-    QCOMPARE(m_server->stats().value(u"/token"_qs), 1);
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), 1);
     TestSupport::spin(100);
     QCOMPARE(browser.finalStatus, QList<int>{200});
     // The receiver is gone: its port no longer answers.
@@ -142,7 +123,7 @@ void tst_SignIn::browserSignIn()
 void tst_SignIn::browserRefusalIsCancel()
 {
     configure(OAuthProvider::google);
-    m_server->fail(u"access_denied"_qs);
+    m_signIn.server->fail(u"access_denied"_qs);
     Browser browser;
     try {
         run(OAuthFlow::signIn(OAuthProvider::google, std::nullopt, browser.opener()));
@@ -150,10 +131,10 @@ void tst_SignIn::browserRefusalIsCancel()
     } catch (const OAuthError &error) {
         QCOMPARE(error, OAuthError::cancelled());
     }
-    QCOMPARE(m_server->stats().value(u"/token"_qs), 0);
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), 0);
 
     // A refused code exchange is reported with the provider's explanation.
-    m_server->fail(u"invalid_grant"_qs);
+    m_signIn.server->fail(u"invalid_grant"_qs);
     try {
         run(OAuthFlow::signIn(OAuthProvider::google, std::nullopt, browser.opener()));
         QFAIL("a refused exchange gave a token");
@@ -184,10 +165,10 @@ void tst_SignIn::deviceCodeWithSlowDown()
     // pending, pending, slow_down (+5 s), then the user approves and the next poll succeeds.
     int polls = 0;
     OAuthFlow::setSleeperForTesting([&](std::chrono::milliseconds duration, std::stop_token stop) -> QCoro::Task<bool> {
-        g_waits.append(duration);
+        m_signIn.waits.append(duration);
         ++polls;
         if (polls == 3)
-            m_server->fail(u"slow_down"_qs);
+            m_signIn.server->fail(u"slow_down"_qs);
         if (polls == 4) {
             QUrl approve = code.verificationURL;
             approve.setQuery(u"user_code="_qs + code.userCode);
@@ -200,35 +181,35 @@ void tst_SignIn::deviceCodeWithSlowDown()
     QCOMPARE(token.provider, OAuthProvider::microsoft);
     QVERIFY(!token.accessToken.isEmpty());
     using std::chrono::milliseconds;
-    QCOMPARE(g_waits, (QList<milliseconds>{milliseconds(1000), milliseconds(1000), milliseconds(1000), milliseconds(6000)}));
-    QCOMPARE(m_server->stats().value(u"/token"_qs), 4);
+    QCOMPARE(m_signIn.waits, (QList<milliseconds>{milliseconds(1000), milliseconds(1000), milliseconds(1000), milliseconds(6000)}));
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), 4);
 }
 
 void tst_SignIn::deviceCodeExpiredToken()
 {
     configure(OAuthProvider::microsoft);
     const OAuthFlow::DeviceCode code = run(OAuthFlow::startDeviceCode());
-    m_server->fail(u"expired_token"_qs);
+    m_signIn.server->fail(u"expired_token"_qs);
     try {
         run(OAuthFlow::finishDeviceCode(code));
         QFAIL("an expired code gave a token");
     } catch (const OAuthError &error) {
         QCOMPARE(error, OAuthError::timedOut());
     }
-    QCOMPARE(m_server->stats().value(u"/token"_qs), 1);
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), 1);
 
     // Past its own expiry the polling ends without another request.
     OAuthFlow::DeviceCode stale = code;
     stale.expiresAt = QDateTime::currentSecsSinceEpoch() - 1;
     QVERIFY_THROWS_EXCEPTION(OAuthError, run(OAuthFlow::finishDeviceCode(stale)));
-    QCOMPARE(m_server->stats().value(u"/token"_qs), 1);
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), 1);
 }
 
 void tst_SignIn::deviceCodeDeclinedByServer()
 {
     configure(OAuthProvider::microsoft);
     const OAuthFlow::DeviceCode code = run(OAuthFlow::startDeviceCode());
-    m_server->fail(u"access_denied"_qs);
+    m_signIn.server->fail(u"access_denied"_qs);
     QUrl approve = code.verificationURL;
     approve.setQuery(u"user_code="_qs + code.userCode);
     QCOMPARE(OAuthTestServer::get(approve).second, QByteArray("denied\n"));

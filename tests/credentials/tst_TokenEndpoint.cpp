@@ -8,26 +8,13 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
-
-#include <qcoro/qcorotimer.h>
 
 using TestSupport::OAuthTestServer;
 using TestSupport::run;
 
 namespace {
-
-// Records each wait and sleeps a hundredth of it.
-QList<std::chrono::milliseconds> g_waits;
-QCoro::Task<bool> recordingSleep(std::chrono::milliseconds duration, std::stop_token stop)
-{
-    g_waits.append(duration);
-    const auto scaled = std::chrono::milliseconds(std::max<qint64>(1, duration.count() / 100));
-    co_await QCoro::sleepFor(scaled);
-    co_return !stop.stop_requested();
-}
 
 QUrl canned(const OAuthTestServer &server, int status, const QString &type, const QString &body)
 {
@@ -77,33 +64,23 @@ private slots:
     void revokeEndsTheGrant();
 
 private:
-    std::unique_ptr<OAuthTestServer> m_server;
-    std::shared_ptr<MemoryKeychainBackend> m_keychain;
-    QTemporaryDir m_config;
+    TestSupport::SignInFixture m_signIn;
 };
 
 void tst_TokenEndpoint::initTestCase()
 {
-    qputenv("WRENFIELD_OAUTH_CLIENTS", (m_config.path() + u"/none.ini"_qs).toUtf8());
+    m_signIn.hideClientFile();
 }
 
 void tst_TokenEndpoint::init()
 {
-    m_server = std::make_unique<OAuthTestServer>(QStringList{u"--lenient-polling"_qs});
-    if (!m_server->unavailable().isEmpty())
-        QSKIP(qPrintable(m_server->unavailable()));
-    m_server->becomeProviders();
-    m_keychain = std::make_shared<MemoryKeychainBackend>();
-    Keychain::setBackend(m_keychain);
-    Keychain::resetForTesting();
-    g_waits.clear();
-    OAuthFlow::setSleeperForTesting(recordingSleep);
+    if (const QString why = m_signIn.start(100); !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_TokenEndpoint::cleanup()
 {
-    OAuthFlow::setSleeperForTesting({});
-    m_server.reset();
+    m_signIn.stop();
 }
 
 void tst_TokenEndpoint::postMapsAnswers_data()
@@ -138,7 +115,7 @@ void tst_TokenEndpoint::postMapsAnswers()
     QFETCH(int, kind);
     QFETCH(QString, text);
     try {
-        const QJsonObject answer = run(OAuthFlow::post(canned(*m_server, status, type, body), {{u"a"_qs, u"b"_qs}}, OAuthProvider::google));
+        const QJsonObject answer = run(OAuthFlow::post(canned(*m_signIn.server, status, type, body), {{u"a"_qs, u"b"_qs}}, OAuthProvider::google));
         QCOMPARE(kind, -1);
         QVERIFY(answer.isEmpty());
     } catch (const OAuthError &error) {
@@ -164,12 +141,12 @@ void tst_TokenEndpoint::unreachableHost()
     // Cancellation stays cancellation.
     std::stop_source stop;
     stop.request_stop();
-    QVERIFY_THROWS_EXCEPTION(MailError, run(OAuthFlow::post(m_server->url(u"/token"_qs), {}, OAuthProvider::google, stop.get_token())));
+    QVERIFY_THROWS_EXCEPTION(MailError, run(OAuthFlow::post(m_signIn.server->url(u"/token"_qs), {}, OAuthProvider::google, stop.get_token())));
 }
 
 void tst_TokenEndpoint::refreshRotatesAndKeepsIdentity()
 {
-    OAuthToken first = deviceGrant(*m_server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
+    OAuthToken first = deviceGrant(*m_signIn.server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
     QVERIFY(first.refreshToken);
     first.email = u"noor@example.com"_qs;
     first.name = u"Noor"_qs;
@@ -188,40 +165,40 @@ void tst_TokenEndpoint::refreshRotatesAndKeepsIdentity()
 
 void tst_TokenEndpoint::refreshRetriesTwiceOnOverload()
 {
-    const OAuthToken grant = deviceGrant(*m_server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
-    const int before = m_server->stats().value(u"/token"_qs);
-    m_server->fail(u"503"_qs, 3);
+    const OAuthToken grant = deviceGrant(*m_signIn.server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
+    const int before = m_signIn.server->stats().value(u"/token"_qs);
+    m_signIn.server->fail(u"503"_qs, 3);
     try {
         run(OAuthFlow::refresh(grant, false));
         QFAIL("three overloaded answers gave a token");
     } catch (const OAuthError &error) {
         QCOMPARE(error, OAuthError::unreachable(u"Microsoft answered 503. Wrenfield will try again."_qs));
     }
-    QCOMPARE(m_server->stats().value(u"/token"_qs) - before, 3);
-    QCOMPARE(g_waits, (QList<std::chrono::milliseconds>{std::chrono::seconds(1), std::chrono::seconds(4)}));
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs) - before, 3);
+    QCOMPARE(m_signIn.waits, (QList<std::chrono::milliseconds>{std::chrono::seconds(1), std::chrono::seconds(4)}));
 }
 
 void tst_TokenEndpoint::refreshRecoversAfterOneOverload()
 {
-    const OAuthToken grant = deviceGrant(*m_server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
-    m_server->fail(u"503"_qs, 1);
+    const OAuthToken grant = deviceGrant(*m_signIn.server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
+    m_signIn.server->fail(u"503"_qs, 1);
     const OAuthToken renewed = run(OAuthFlow::refresh(grant, false));
     QVERIFY(!renewed.accessToken.isEmpty());
-    QCOMPARE(g_waits, (QList<std::chrono::milliseconds>{std::chrono::seconds(1)}));
+    QCOMPARE(m_signIn.waits, (QList<std::chrono::milliseconds>{std::chrono::seconds(1)}));
 }
 
 void tst_TokenEndpoint::refreshRefusalEndsSignIn()
 {
-    OAuthToken grant = deviceGrant(*m_server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
+    OAuthToken grant = deviceGrant(*m_signIn.server, OAuthProvider::microsoft, u"wrenfield-test-public"_qs);
     grant.email = u"noor@example.com"_qs;
-    m_server->fail(u"invalid_grant"_qs, 1);
+    m_signIn.server->fail(u"invalid_grant"_qs, 1);
     try {
         run(OAuthFlow::refresh(grant, false));
         QFAIL("a refused refresh gave a token");
     } catch (const OAuthError &error) {
         QCOMPARE(error, OAuthError::needsSignIn(u"Microsoft asks you to sign in again as noor@example.com."_qs));
     }
-    QVERIFY(g_waits.isEmpty());
+    QVERIFY(m_signIn.waits.isEmpty());
 
     // A refusal that does not end the sign-in stays a refusal with the explanation.
     OAuthToken foreign = grant;
@@ -237,7 +214,7 @@ void tst_TokenEndpoint::refreshRefusalEndsSignIn()
 
 void tst_TokenEndpoint::refreshWithoutRefreshTokenAsksForSignIn()
 {
-    const int before = m_server->stats().value(u"/token"_qs);
+    const int before = m_signIn.server->stats().value(u"/token"_qs);
     OAuthToken bare{OAuthProvider::google, u"c"_qs, u"a"_qs, u""_qs, 0, std::nullopt, std::nullopt, std::nullopt};
     try {
         run(OAuthFlow::refresh(bare, true));
@@ -245,36 +222,36 @@ void tst_TokenEndpoint::refreshWithoutRefreshTokenAsksForSignIn()
     } catch (const OAuthError &error) {
         QCOMPARE(error, OAuthError::needsSignIn(u"Google gave no lasting sign-in for this account. Sign in again."_qs));
     }
-    QCOMPARE(m_server->stats().value(u"/token"_qs), before);
+    QCOMPARE(m_signIn.server->stats().value(u"/token"_qs), before);
 }
 
 void tst_TokenEndpoint::googleRefreshSendsSecretOnlyForItsClient()
 {
     // The confidential client's grant renews only with its secret, which comes from the configuration.
-    const OAuthToken grant = deviceGrant(*m_server, OAuthProvider::google, u"wrenfield-test-confidential"_qs);
+    const OAuthToken grant = deviceGrant(*m_signIn.server, OAuthProvider::google, u"wrenfield-test-confidential"_qs);
     try {
         run(OAuthFlow::refresh(grant, false));
         QFAIL("renewed without the client secret");
     } catch (const OAuthError &error) {
         QCOMPARE(error.code, u"invalid_client"_qs);
     }
-    m_keychain->items.insert({Keychain::appService(), u"oauthapp:google:id"_qs}, {"wrenfield-test-confidential", {}});
-    m_keychain->items.insert({Keychain::appService(), u"oauthapp:google:secret"_qs}, {"invented-client-secret", {}});
+    m_signIn.keychain->items.insert({Keychain::appService(), u"oauthapp:google:id"_qs}, {"wrenfield-test-confidential", {}});
+    m_signIn.keychain->items.insert({Keychain::appService(), u"oauthapp:google:secret"_qs}, {"invented-client-secret", {}});
     const OAuthToken renewed = run(OAuthFlow::refresh(grant, false));
     QVERIFY(!renewed.accessToken.isEmpty());
 }
 
 void tst_TokenEndpoint::revokeEndsTheGrant()
 {
-    const OAuthToken grant = deviceGrant(*m_server, OAuthProvider::google, u"wrenfield-test-public"_qs);
+    const OAuthToken grant = deviceGrant(*m_signIn.server, OAuthProvider::google, u"wrenfield-test-public"_qs);
     run(OAuthFlow::revoke(grant));
-    QCOMPARE(m_server->stats().value(u"/revoke"_qs), 1);
+    QCOMPARE(m_signIn.server->stats().value(u"/revoke"_qs), 1);
     QVERIFY_THROWS_EXCEPTION(OAuthError, run(OAuthFlow::refresh(grant, false)));
     // Microsoft has no revocation endpoint: nothing is sent.
     OAuthToken microsoft = grant;
     microsoft.provider = OAuthProvider::microsoft;
     run(OAuthFlow::revoke(microsoft));
-    QCOMPARE(m_server->stats().value(u"/revoke"_qs), 1);
+    QCOMPARE(m_signIn.server->stats().value(u"/revoke"_qs), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_TokenEndpoint)
