@@ -9,25 +9,14 @@ MockIMAPServer::MockIMAPServer(double delay_, std::optional<QString> expectedLog
       authCapabilities(oauth ? u" SASL-IR AUTH=XOAUTH2"_qs : QString()), oauthChallenge(std::move(oauthChallenge_))
 {
     clock.start();
-    connect(&listener, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = listener.nextPendingConnection())
-            serve(socket);
-    });
 }
 
 MockIMAPServer::~MockIMAPServer() = default;
 
 quint16 MockIMAPServer::start()
 {
-    if (!listener.listen(QHostAddress::LocalHost, 0))
-        throw ListenError(listener.errorString().toStdString());
-    port = listener.serverPort();
+    port = LoopbackListener::start();
     return port;
-}
-
-void MockIMAPServer::stop()
-{
-    listener.close();
 }
 
 void MockIMAPServer::serve(QTcpSocket *socket)

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTcpServer>
 
 #include <optional>
-#include <stdexcept>
 
 class QTcpSocket;
 
@@ -16,22 +15,14 @@ class QTcpSocket;
 // fixed set of commands with canned replies, can demand one exact login line, can run XOAUTH2 as a
 // two-step exchange, and holds back every reply by `delay` so a client that does not wait for its
 // answers is caught out. It reads lines only: a literal's bytes are taken as lines of their own.
-class MockIMAPServer : public QObject {
-    Q_OBJECT
+class MockIMAPServer : public LoopbackListener {
 public:
-    class ListenError : public std::runtime_error {
-    public:
-        using std::runtime_error::runtime_error;
-    };
-
     MockIMAPServer(double delay, std::optional<QString> expectedLogin, bool oauth,
                    std::optional<QString> oauthChallenge);
     ~MockIMAPServer() override;
 
-    // Starts listening on 127.0.0.1 on a port the system picks and returns it; throws ListenError.
+    // Starts listening and remembers the port; throws ListenError.
     quint16 start();
-    // No new connections; open ones are still answered.
-    void stop();
 
     quint16 port = 0;
     double delay;
@@ -47,12 +38,11 @@ private:
         std::optional<QString> authTag;
     };
 
-    void serve(QTcpSocket *socket);
+    void serve(QTcpSocket *socket) override;
     void receive(QTcpSocket *socket, Session *session);
     void answer(QTcpSocket *socket, Session *session, const QString &line);
     void send(QTcpSocket *socket, const QString &reply);
     qint64 now() const { return clock.nsecsElapsed(); }
 
-    QTcpServer listener;
     QElapsedTimer clock;
 };

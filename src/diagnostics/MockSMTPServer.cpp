@@ -10,25 +10,9 @@ MockSMTPServer::MockSMTPServer(std::optional<QString> reject_, QString authMetho
                                std::optional<QString> expectedAuth_)
     : reject(std::move(reject_)), authMethods(std::move(authMethods_)), expectedAuth(std::move(expectedAuth_))
 {
-    connect(&listener, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = listener.nextPendingConnection())
-            serve(socket);
-    });
 }
 
 MockSMTPServer::~MockSMTPServer() = default;
-
-quint16 MockSMTPServer::start()
-{
-    if (!listener.listen(QHostAddress::LocalHost, 0))
-        throw ListenError(listener.errorString().toStdString());
-    return listener.serverPort();
-}
-
-void MockSMTPServer::stop()
-{
-    listener.close();
-}
 
 void MockSMTPServer::serve(QTcpSocket *socket)
 {
