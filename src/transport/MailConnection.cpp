@@ -126,6 +126,19 @@ QCoro::Task<void> MailConnection::waitConnected()
     }
 }
 
+QCoro::Task<void> MailConnection::awaitProgress()
+{
+    if (closedLocally)
+        throw MailError::closed();
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        throwSocketFailure();
+    const Wake w = co_await waitForActivity(timeoutMilliseconds());
+    if (w == Wake::timeout)
+        throw MailError::timeout();
+    if (w == Wake::closed)
+        throw MailError::closed();
+}
+
 QByteArray MailConnection::takeFront(qsizetype count)
 {
     QByteArray out = buffer.mid(bufferStart, count);
@@ -203,17 +216,8 @@ QCoro::Task<void> MailConnection::write(QByteArray data)
     socket->flush();
     // The time-out counts the absence of progress, not the whole write: a slow link that keeps
     // taking bytes never times out.
-    while (socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0) {
-        if (closedLocally)
-            throw MailError::closed();
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            throwSocketFailure();
-        const Wake w = co_await waitForActivity(timeoutMilliseconds());
-        if (w == Wake::timeout)
-            throw MailError::timeout();
-        if (w == Wake::closed)
-            throw MailError::closed();
-    }
+    while (socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0)
+        co_await awaitProgress();
 }
 
 QCoro::Task<void> MailConnection::startTLS()
@@ -223,15 +227,8 @@ QCoro::Task<void> MailConnection::startTLS()
     if (buffer.size() > bufferStart || socket->bytesAvailable() > 0)
         throw MailError::protocolError(u"the server sent data before TLS started"_qs);
     socket->startClientEncryption();
-    while (!socket->isEncrypted()) {
-        if (closedLocally)
-            throw MailError::closed();
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            throwSocketFailure();
-        const Wake w = co_await waitForActivity(timeoutMilliseconds());
-        if (w == Wake::timeout)
-            throw MailError::timeout();
-    }
+    while (!socket->isEncrypted())
+        co_await awaitProgress();
     isTLS = true;
 }
 

@@ -65,6 +65,9 @@ private:
 
     QCoro::Task<void> fill();
     QCoro::Task<void> waitConnected();
+    // One wait on a connected socket that must make progress (writing, the TLS handshake): throws
+    // when the connection is closed or fails, or when nothing happens within the time-out.
+    QCoro::Task<void> awaitProgress();
     Waiter waitForActivity(int milliseconds);
     [[noreturn]] void throwSocketFailure();
     int timeoutMilliseconds() const;
