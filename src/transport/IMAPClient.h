@@ -195,6 +195,9 @@ private:
     void dropConnection(const std::shared_ptr<MailConnection> &c);
     // What every untagged answer tells the session: BYE ends it (throws), EXISTS counts the mailbox.
     void noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c);
+    // NOOP under a time-out of its own (the connection's usual one is back afterwards): whether it
+    // was answered.
+    QCoro::Task<bool> probe(std::shared_ptr<MailConnection> c, double timeout);
     static std::optional<FolderStatus> statusFromItems(const QHash<QString, QString> &items);
     QString nextTag();
     bool needsLiteral(const QString &value) const;

@@ -104,13 +104,21 @@ QCoro::Task<void> IMAPClient::keepAlive(double after)
     if (Timestamp::now() - lastUsed <= after || commandLock.busy())
         co_return;
     const auto c = conn;
+    const bool answered = co_await probe(c, timing.keepAliveTimeout);
+    if (!answered)
+        dropConnection(c);
+}
+
+QCoro::Task<bool> IMAPClient::probe(std::shared_ptr<MailConnection> c, double timeout)
+{
     const double previous = c->timeout;
-    c->timeout = timing.keepAliveTimeout;
+    c->timeout = timeout;
+    bool answered = true;
     try {
         co_await run(u"NOOP"_qs);
-        c->timeout = previous;
     } catch (...) {
-        c->timeout = previous;
-        dropConnection(c);
+        answered = false;
     }
+    c->timeout = previous;
+    co_return answered;
 }

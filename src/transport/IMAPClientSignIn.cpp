@@ -200,17 +200,12 @@ QCoro::Task<void> IMAPClient::ensureConnected()
 {
     if (conn && Timestamp::now() - lastUsed > timing.probeAfter) {
         const auto c = conn;
-        const double previous = c->timeout;
-        c->timeout = timing.probeTimeout;
-        try {
-            co_await run(u"NOOP"_qs);
-            c->timeout = previous;
-        } catch (...) {
+        const bool answered = co_await probe(c, timing.probeTimeout);
+        if (!answered) {
             if (conn == c)
                 drop();
             else
                 c->close();
-            c->timeout = previous;
         }
     }
     if (conn)
