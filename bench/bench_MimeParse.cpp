@@ -143,6 +143,22 @@ qint64 gmimeLeaves(GMimeObject *object)
     return size;
 }
 
+// GMime's side of one message: parse it whole, then decode and convert every leaf.
+qint64 gmimeMessageLeaves(const QByteArray &message)
+{
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size()));
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    GMimeMessage *parsed = g_mime_parser_construct_message(parser, nullptr);
+    qint64 total = 0;
+    if (parsed) {
+        total = parsed->mime_part ? gmimeLeaves(parsed->mime_part) : 0;
+        g_object_unref(parsed);
+    }
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return total;
+}
+
 // glibc loads a converter module on iconv_open and unloads it when its last user closes it, so GMime's
 // open-convert-close per part would load a shared object every time. A long-running client keeps the
 // modules it has used loaded; holding one converter per charset of the corpus does the same here.
@@ -166,21 +182,47 @@ void BM_GMime(benchmark::State &state)
     keepConvertersLoaded();
     for (auto _ : state) {
         for (const QByteArray &message : messages(withHostile)) {
-            GMimeStream *stream = g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size()));
-            GMimeParser *parser = g_mime_parser_new_with_stream(stream);
-            GMimeMessage *parsed = g_mime_parser_construct_message(parser, nullptr);
-            if (parsed) {
-                benchmark::DoNotOptimize(parsed->mime_part ? gmimeLeaves(parsed->mime_part) : 0);
-                g_object_unref(parsed);
-            }
-            g_object_unref(parser);
-            g_object_unref(stream);
+            benchmark::DoNotOptimize(gmimeMessageLeaves(message));
         }
     }
     state.SetBytesProcessed(state.iterations() * totalBytes(withHostile));
     state.SetItemsProcessed(state.iterations() * messages(withHostile).size());
 }
 BENCHMARK(BM_GMime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A hostile message of 20 MB of delimiter lines: "--b" alone (argument 0), or each followed by a one-line
+// part (argument 1). Bounded memory is the point; run one row under /usr/bin/time -v to read the peak.
+const QByteArray &delimiterLines(bool withParts)
+{
+    static const auto make = [](bool parts) {
+        constexpr qsizetype size = 20 * 1024 * 1024;
+        const QByteArray unit = parts ? QByteArray("--b\nx\n") : QByteArray("--b\n");
+        return "Content-Type: multipart/mixed; boundary=b\n\n" + unit.repeated(size / unit.size()) + "--b--\n";
+    };
+    static const QByteArray bare = make(false);
+    static const QByteArray parted = make(true);
+    return withParts ? parted : bare;
+}
+
+void BM_OurDelimiterLines(benchmark::State &state)
+{
+    const QByteArray &message = delimiterLines(state.range(0) == 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ourLeaves(MIMEParser::parse(message)));
+    state.SetBytesProcessed(state.iterations() * message.size());
+}
+BENCHMARK(BM_OurDelimiterLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_GMimeDelimiterLines(benchmark::State &state)
+{
+    const QByteArray &message = delimiterLines(state.range(0) == 1);
+    g_mime_init();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gmimeMessageLeaves(message));
+    }
+    state.SetBytesProcessed(state.iterations() * message.size());
+}
+BENCHMARK(BM_GMimeDelimiterLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

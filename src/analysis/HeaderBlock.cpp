@@ -1,6 +1,7 @@
 #include "HeaderBlock.h"
 
 #include "Charset.h"
+#include "LineBreak.h"
 #include "UnicodeText.h"
 
 #include <QVarLengthArray>
@@ -38,16 +39,10 @@ QStringView nextLine(const QChar *&cursor, const QChar *end)
     return line;
 }
 
-} // namespace
-
-// field = name ":" value CRLF *(WSP value CRLF)
-// Tolerated: bare LF or CR line ends, blank lines between fields, lines without a colon (skipped), names
-// with blanks or non-ASCII, and 8-bit values (read as UTF-8, else Windows-1252).
-HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
+// The fields of `text`, which holds one field (its first line) or none, with its continuation lines.
+void appendFields(QStringView text, QList<HeaderField> &fields)
 {
-    HeaderBlock block;
-    const QString text = Charset::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), u"utf-8"_qs);
-    const QChar *cursor = text.constData();
+    const QChar *cursor = text.data();
     const QChar *end = cursor + text.size();
 
     // The pending field's value is kept as views into `text` (the text after the colon, then each trimmed
@@ -60,7 +55,7 @@ HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
         if (!pending)
             return;
         if (pieces.size() == 1) {
-            block.fields.append(HeaderField{name.toString(), trimBlanks(pieces.front()).toString()});
+            fields.append(HeaderField{name.toString(), trimBlanks(pieces.front()).toString()});
             return;
         }
         qsizetype length = pieces.size() - 1;
@@ -79,7 +74,7 @@ HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
             value.truncate(leading + trimmed.size());
             value.remove(0, leading);
         }
-        block.fields.append(HeaderField{name.toString(), value});
+        fields.append(HeaderField{name.toString(), value});
     };
 
     while (cursor < end) {
@@ -101,6 +96,42 @@ HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
         pieces.append(line.sliced(colon + 1));
     }
     emitPending();
+}
+
+// Whether the line at `at` starts a field: not a continuation, and holding a colon.
+bool startsField(QByteArrayView bytes, qsizetype at, qsizetype lineEnd)
+{
+    if (at == lineEnd || bytes[at] == ' ' || bytes[at] == '\t')
+        return false;
+    return QByteArrayView(bytes.data() + at, lineEnd - at).contains(':');
+}
+
+} // namespace
+
+// field = name ":" value CRLF *(WSP value CRLF)
+// Tolerated: every line end LineBreak knows, blank lines between fields, lines without a colon (skipped),
+// names with blanks or non-ASCII, and 8-bit values. Each field's bytes are read on their own, as UTF-8,
+// else Windows-1252: one Latin-1 field must not turn the UTF-8 fields beside it into mojibake.
+HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
+{
+    HeaderBlock block;
+    qsizetype fieldStart = -1;
+    const auto readField = [&](qsizetype fieldEnd) {
+        if (fieldStart < 0)
+            return;
+        const QByteArray field = QByteArray::fromRawData(bytes.data() + fieldStart, fieldEnd - fieldStart);
+        appendFields(Charset::decode(field, u"utf-8"_qs), block.fields);
+    };
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype lineEnd = LineBreak::find(bytes, at);
+        if (startsField(bytes, at, lineEnd)) {
+            readField(at);
+            fieldStart = at;
+        }
+        at = lineEnd + qMax<qsizetype>(1, LineBreak::lengthAt(bytes, lineEnd));
+    }
+    readField(bytes.size());
     return block;
 }
 

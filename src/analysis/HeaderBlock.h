@@ -15,8 +15,8 @@ struct HeaderBlock {
 
     bool operator==(const HeaderBlock &) const = default;
 
-    // Reads the bytes before the blank line. Never fails: invalid UTF-8 is repaired, lines without a colon
-    // and continuation lines before the first field are dropped.
+    // Reads the bytes before the blank line, each field on its own as UTF-8 (repaired) or Windows-1252.
+    // Never fails: lines without a colon and continuation lines before the first field are dropped.
     static HeaderBlock parse(QByteArrayView bytes);
 
     // The value of the first field whose name matches without regard to letter case.

@@ -5,6 +5,7 @@
 #include "UnicodeText.h"
 
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -110,6 +111,13 @@ int hexValue(char c)
     return -1;
 }
 
+// Mail scanners and other readers take the first of two file names or charsets; a reader that took
+// another would show a file under a different name than the one that was checked, a known disguise.
+bool firstWins(QStringView name)
+{
+    return name == u"filename" || name == u"name" || name == u"charset";
+}
+
 } // namespace
 
 QByteArray HeaderValue::percentDecode(QStringView text)
@@ -145,7 +153,8 @@ QString HeaderValue::decode2231(QStringView raw)
 // field     = value *(";" parameter)                       (RFC 2045 section 5.1)
 // parameter = name ["*" index] ["*"] "=" (token / quoted-string)   (RFC 2231 sections 3 and 4)
 // Tolerated: "=?...?=" encoded words in plain values (RFC 2047 forbids them there, mailers write them),
-// blanks around "=", unbalanced quotes, duplicate names (the later one wins) and segments without "=".
+// blanks around "=", unbalanced quotes, duplicate names and segments without "=". Of duplicates written in
+// the same form the later one wins, except for the names in `firstWins`.
 HeaderValue HeaderValue::parse(std::optional<QStringView> field)
 {
     HeaderValue result;
@@ -156,6 +165,8 @@ HeaderValue HeaderValue::parse(std::optional<QStringView> field)
     result.value = UnicodeText::lowercased(UnicodeText::trimmedSpaces(parts[0]));
 
     QHash<QString, QList<Piece>> continued;
+    // Names already set in the plain form [0] and in the extended form [1].
+    QSet<QString> written[2];
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QStringView segment = parts[i];
         const qsizetype equals = segment.indexOf(u'=');
@@ -177,6 +188,10 @@ HeaderValue HeaderValue::parse(std::optional<QStringView> field)
                 continue;
             }
         }
+        QSet<QString> &sameForm = written[extended ? 1 : 0];
+        if (firstWins(name) && sameForm.contains(name))
+            continue;
+        sameForm.insert(name);
         result.params.insert(name, extended ? decode2231(raw) : MIMEWords::decode(raw));
     }
 

@@ -5,13 +5,29 @@
 #include "MIMEWords.h"
 #include "TransferEncoding.h"
 
-MIMEPart::MIMEPart(HeaderBlock headerBlock, QByteArray body)
+namespace {
+
+// type "/" subtype, both non-empty.
+bool isTypeAndSubtype(QStringView value)
+{
+    const qsizetype slash = value.indexOf(u'/');
+    return slash > 0 && slash + 1 < value.size() && value.indexOf(u'/', slash + 1) < 0;
+}
+
+} // namespace
+
+MIMEPart::MIMEPart(HeaderBlock headerBlock, ByteSlice body, QStringView defaultType)
     : headers(std::move(headerBlock))
     , rawBody(std::move(body))
 {
     const std::optional<QString> type = headers.value(u"Content-Type");
     HeaderValue typeValue = HeaderValue::parse(type);
-    contentType = typeValue.value.isEmpty() ? u"text/plain"_qs : std::move(typeValue.value);
+    if (typeValue.value.isEmpty())
+        contentType = defaultType.toString();
+    else if (!isTypeAndSubtype(typeValue.value))
+        contentType = u"text/plain"_qs;
+    else
+        contentType = std::move(typeValue.value);
     params = std::move(typeValue.params);
 
     const std::optional<QString> dispositionField = headers.value(u"Content-Disposition");
@@ -24,18 +40,21 @@ MIMEPart::MIMEPart(HeaderBlock headerBlock, QByteArray body)
 
 std::optional<QString> MIMEPart::filename() const
 {
-    auto it = dispositionParams.constFind(u"filename"_qs);
-    if (it == dispositionParams.constEnd()) {
-        it = params.constFind(u"name"_qs);
-        if (it == params.constEnd())
-            return std::nullopt;
+    // "filename=" with nothing after it names no file; the type's name or the caller's default does.
+    for (const QString &value : {dispositionParams.value(u"filename"_qs), params.value(u"name"_qs)}) {
+        QString name = MIMEWords::decode(value);
+        if (!name.isEmpty())
+            return name;
     }
-    return MIMEWords::decode(it.value());
+    return std::nullopt;
 }
 
 QByteArray MIMEPart::decodedBody() const
 {
-    return TransferEncoding::decode(rawBody, transferEncoding.value_or(QString()));
+    const QString encoding = transferEncoding.value_or(QString());
+    if (!TransferEncoding::changesBytes(encoding))
+        return rawBody.toByteArray();
+    return TransferEncoding::decode(rawBody.view(), encoding);
 }
 
 QString MIMEPart::text() const

@@ -103,12 +103,16 @@ bool hasWhiteSpaceOrDelimiter(QStringView text)
     return false;
 }
 
-// Trims the bare form's stray brackets, quotes and spaces.
+// Trims the bare form's stray brackets, quotes and spaces. A quoted local part ("john doe"@example.org,
+// RFC 5322 section 3.4.1) keeps its opening quote.
 QStringView trimmedBareDelimiters(QStringView text)
 {
     auto isDelimiter = [](QChar c) { return c == u'<' || c == u'>' || c == u'"' || c == u' '; };
-    while (!text.isEmpty() && isDelimiter(text.front()))
+    while (!text.isEmpty() && isDelimiter(text.front())) {
+        if (text.front() == u'"' && text.indexOf(u"\"@", 1) > 0)
+            break;
         text = text.sliced(1);
+    }
     while (!text.isEmpty() && isDelimiter(text.back()))
         text.chop(1);
     return text;
@@ -120,30 +124,64 @@ MailAddress fromParts(QStringView encodedName, QStringView address)
                        UnicodeText::trimmed(address)};
 }
 
-// Undoes the quoted-pair escapes that a header writer puts into a quoted display name: \" and \\.
-// Undoing only the first would double every backslash each time a name goes out and comes back.
-QString unescapedName(const QString &name)
+// Undoes the quoted-pair escapes that a header writer puts into a display name: \" and \\ anywhere, and
+// every quoted-pair (RFC 5322 section 3.2.1) inside a quoted name. Undoing only the first would double
+// every backslash each time a name goes out and comes back.
+QString unescapedName(const QString &name, bool quoted)
 {
     if (!name.contains(u'\\'))
         return name;
     QString result;
     result.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == u'\\' && i + 1 < name.size() && (name[i + 1] == u'"' || name[i + 1] == u'\\'))
+        if (name[i] == u'\\' && i + 1 < name.size() && (quoted || name[i + 1] == u'"' || name[i + 1] == u'\\'))
             ++i;
         result.append(name[i]);
     }
     return result;
 }
 
+// A parenthesised comment (RFC 5322 section 3.2.2, nested ones included) before the address says nothing
+// about it.
+QString withoutLeadingComments(QString text)
+{
+    while (text.startsWith(u'(')) {
+        int depth = 0;
+        qsizetype end = 0;
+        for (; end < text.size(); ++end) {
+            if (text[end] == u'\\')
+                ++end;
+            else if (text[end] == u'(')
+                ++depth;
+            else if (text[end] == u')' && --depth == 0)
+                break;
+        }
+        if (end >= text.size())
+            return text;
+        text = UnicodeText::trimmedSpaces(text.sliced(end + 1));
+    }
+    return text;
+}
+
+// An obsolete source route (RFC 5322 section 4.4, "@relay.example:user@example.org") names the relays to
+// pass through; the address is what follows the colon.
+QString withoutRoute(const QString &address)
+{
+    if (!address.startsWith(u'@'))
+        return address;
+    const qsizetype colon = address.indexOf(u':');
+    return colon < 0 ? address : address.sliced(colon + 1);
+}
+
 std::optional<MailAddress> readAngleForm(const CharacterText &text, qsizetype open, qsizetype close)
 {
-    const QString address = UnicodeText::trimmedSpaces(text.text().sliced(open + 1, close - open - 1));
+    const QString address = withoutRoute(UnicodeText::trimmedSpaces(text.text().sliced(open + 1, close - open - 1)));
     QString name = UnicodeText::trimmedSpaces(text.text().first(open));
     const CharacterText nameText(name);
-    if (Graphemes::count(name) >= 2 && nameText.startsWith(u'"') && nameText.endsWith(u'"'))
+    const bool quoted = Graphemes::count(name) >= 2 && nameText.startsWith(u'"') && nameText.endsWith(u'"');
+    if (quoted)
         name = name.sliced(1, name.size() - 2);
-    name = unescapedName(name);
+    name = unescapedName(name, quoted);
     if (!CharacterText(address).contains(u'@'))
         return std::nullopt;
     return fromParts(name, address);
@@ -226,6 +264,7 @@ std::optional<MailAddress> MailAddress::parseOne(QStringView input)
         }
     }
 
+    text = withoutLeadingComments(std::move(text));
     const CharacterText chars(text);
     const qsizetype open = chars.lastIndexOf(u'<');
 

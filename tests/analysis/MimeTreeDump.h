@@ -27,7 +27,7 @@ inline void dumpMimeTree(const MIMEPart &part, int depth, QStringList &out)
                + part.transferEncoding.value_or(u"-"_qs) + u" headers:"_qs
                + QString::fromLatin1(QCryptographicHash::hash(headers.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().left(12))
                + u" body:"_qs + QString::number(part.rawBody.size()) + u':'
-               + QString::fromLatin1(QCryptographicHash::hash(part.rawBody, QCryptographicHash::Sha1).toHex().left(12)));
+               + QString::fromLatin1(QCryptographicHash::hash(part.rawBody.view(), QCryptographicHash::Sha1).toHex().left(12)));
     for (const auto &child : part.children)
         dumpMimeTree(*child, depth + 1, out);
 }

@@ -52,6 +52,15 @@ void tst_HeaderValue::parse_data()
                                                      << u"attachment"_qs << Params{{u"filename"_qs, u"a.txt"_qs}};
     QTest::newRow("continuation wins over a later plain value")
         << u"inline; filename*0=a; filename*1=b; filename=c.txt"_qs << u"inline"_qs << Params{{u"filename"_qs, u"ab"_qs}};
+    QTest::newRow("first of two plain file names") << u"attachment; filename=a.exe; filename=a.txt"_qs << u"attachment"_qs
+                                                   << Params{{u"filename"_qs, u"a.exe"_qs}};
+    QTest::newRow("first of two extended file names")
+        << u"attachment; filename*=UTF-8''a.exe; filename*=UTF-8''a.txt"_qs << u"attachment"_qs
+        << Params{{u"filename"_qs, u"a.exe"_qs}};
+    QTest::newRow("first of two charsets and names") << u"text/plain; charset=utf-8; name=a; charset=koi8-r; name=b"_qs
+                                                     << u"text/plain"_qs
+                                                     << Params{{u"charset"_qs, u"utf-8"_qs}, {u"name"_qs, u"a"_qs}};
+    QTest::newRow("other duplicates: later wins") << u"a; x=1; x=2"_qs << u"a"_qs << Params{{u"x"_qs, u"2"_qs}};
     QTest::newRow("semicolon inside quotes does not cut") << u"multipart/mixed; boundary=\"a;b\""_qs
                                                           << u"multipart/mixed"_qs << Params{{u"boundary"_qs, u"a;b"_qs}};
     QTest::newRow("escaped quote inside quotes") << u"a; x=\"a\\\"b\""_qs << u"a"_qs << Params{{u"x"_qs, u"a\"b"_qs}};

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 using Fields = QList<HeaderField>;
 using Chunks = QList<QByteArray>;
 
@@ -40,6 +42,27 @@ QByteArray messageChain(int levels)
     return prefix + inner;
 }
 
+// The tree's types, children in brackets: "multipart/mixed(text/plain,text/plain)".
+QString shape(const MIMEPart &part)
+{
+    QString out = part.contentType;
+    if (part.children.isEmpty())
+        return out;
+    QStringList children;
+    for (const auto &child : part.children)
+        children.append(shape(*child));
+    return out + u'(' + children.join(u',') + u')';
+}
+
+// A message of `count` multipart/mixed parts with boundary "b", each holding `body`.
+QByteArray manyParts(qsizetype count, const QByteArray &body)
+{
+    QByteArray message = "Content-Type: multipart/mixed; boundary=b\n\n";
+    for (qsizetype i = 0; i < count; ++i)
+        message += "--b\n\n" + body + "\n";
+    return message + "--b--\n";
+}
+
 } // namespace
 
 class tst_MIMEParser : public QObject
@@ -54,6 +77,9 @@ private slots:
     void splitHeaders();
     void split_data();
     void split();
+    void tree_data();
+    void tree();
+    void partBudget();
     void nestingLimit();
     void nestedMessage();
     void messageChainIsBounded();
@@ -97,6 +123,13 @@ void tst_MIMEParser::headerBlock_data()
                                                       << Fields{{u"Subject"_qs, u"café “x”"_qs}};
     QTest::newRow("NUL bytes do not end the block") << QByteArray("A: x\0y\r\nB: 2\r\n", 15)
                                                     << Fields{{u"A"_qs, QString(u"x\0y"_qs)}, {u"B"_qs, u"2"_qs}};
+    QTest::newRow("each field decoded on its own")
+        << QByteArray("Subject: caf\xC3\xA9\r\nX-Name: Ren\xE9\r\nTo: \xC3\xBC\r\n")
+        << Fields{{u"Subject"_qs, u"café"_qs}, {u"X-Name"_qs, u"René"_qs}, {u"To"_qs, u"ü"_qs}};
+    QTest::newRow("Latin-1 continuation decodes with its field")
+        << QByteArray("A: \xC3\xA9\r\nB: x\r\n \xE9\r\n") << Fields{{u"A"_qs, u"é"_qs}, {u"B"_qs, u"x é"_qs}};
+    QTest::newRow("CR CR LF line ends") << QByteArray("A: 1\r\r\nB: 2\r\r\n c\r\r\n")
+                                        << Fields{{u"A"_qs, u"1"_qs}, {u"B"_qs, u"2 c"_qs}};
     QTest::newRow("empty") << QByteArray() << Fields{};
 }
 
@@ -122,7 +155,7 @@ void tst_MIMEParser::splitHeaders_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("CR LF blank line") << QByteArray("A: 1\r\nB: 2\r\n\r\nbody\r\n") << QByteArray("A: 1\r\nB: 2\r")
+    QTest::newRow("CR LF blank line") << QByteArray("A: 1\r\nB: 2\r\n\r\nbody\r\n") << QByteArray("A: 1\r\nB: 2")
                                       << QByteArray("body\r\n");
     QTest::newRow("LF blank line") << QByteArray("A: 1\n\nbody") << QByteArray("A: 1") << QByteArray("body");
     QTest::newRow("LF then CR LF") << QByteArray("A: 1\n\r\nbody") << QByteArray("A: 1") << QByteArray("body");
@@ -130,8 +163,23 @@ void tst_MIMEParser::splitHeaders_data()
                                        << QByteArray("body\r\n\r\nmore");
     QTest::newRow("starts with LF") << QByteArray("\nbody") << QByteArray() << QByteArray("body");
     QTest::newRow("no blank line") << QByteArray("A: 1\r\nB: 2\r\n") << QByteArray("A: 1\r\nB: 2\r\n") << QByteArray();
-    QTest::newRow("lone CR lines are all header") << QByteArray("A: 1\r\rbody") << QByteArray("A: 1\r\rbody")
-                                                  << QByteArray();
+    QTest::newRow("lone CR line ends") << QByteArray("A: 1\rB: 2\r\rbody\r") << QByteArray("A: 1\rB: 2")
+                                       << QByteArray("body\r");
+    QTest::newRow("CR CR LF line ends") << QByteArray("A: 1\r\r\nB: 2\r\r\n\r\r\nbody") << QByteArray("A: 1\r\r\nB: 2")
+                                        << QByteArray("body");
+    QTest::newRow("body right after the fields")
+        << QByteArray("Content-Type: application/zip\r\nContent-Transfer-Encoding: base64\r\nUEsDBAo=\r\n")
+        << QByteArray("Content-Type: application/zip\r\nContent-Transfer-Encoding: base64") << QByteArray("UEsDBAo=\r\n");
+    QTest::newRow("text without fields is all body") << QByteArray("Hello there\nsecond line\n\nmore") << QByteArray()
+                                                     << QByteArray("Hello there\nsecond line\n\nmore");
+    QTest::newRow("prose with a colon is no field") << QByteArray("Dear Ann: hi\nbye\n") << QByteArray()
+                                                    << QByteArray("Dear Ann: hi\nbye\n");
+    QTest::newRow("one stray line before a field is tolerated")
+        << QByteArray("A: 1\nstray\nB: 2\n\nbody") << QByteArray("A: 1\nstray\nB: 2") << QByteArray("body");
+    QTest::newRow("two stray lines end the header") << QByteArray("A: 1\nstray\nmore\nB: 2\n\nbody") << QByteArray("A: 1")
+                                                    << QByteArray("stray\nmore\nB: 2\n\nbody");
+    QTest::newRow("stray line last before the blank line begins the body")
+        << QByteArray("A: 1\nstray\n\nbody") << QByteArray("A: 1") << QByteArray("stray\n\nbody");
     QTest::newRow("blank line at the very end") << QByteArray("A: 1\n\n") << QByteArray("A: 1") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
 }
@@ -164,15 +212,29 @@ void tst_MIMEParser::split_data()
         << Chunks{"Content-Type: text/plain\r\n\r\nhello"};
     QTest::newRow("two parts, LF only") << QByteArray("--b\none\n--b\ntwo\n--b--\n") << u"b"_qs << Chunks{"one", "two"};
     QTest::newRow("transport padding after the boundary") << QByteArray("--b   \r\nx\r\n--b--") << u"b"_qs << Chunks{"x"};
-    QTest::newRow("longer boundary starting with ours counts") << QByteArray("--bXYZ\r\nx\r\n--b--") << u"b"_qs
-                                                              << Chunks{"x"};
+    QTest::newRow("longer boundary starting with ours is text")
+        << QByteArray("--b\r\nx\r\n--bXYZ\r\ny\r\n--b--") << u"b"_qs << Chunks{"x\r\n--bXYZ\r\ny"};
+    QTest::newRow("text after padding is no boundary") << QByteArray("--b\r\nx\r\n--b  z\r\ny\r\n--b--") << u"b"_qs
+                                                       << Chunks{"x\r\n--b  z\r\ny"};
+    QTest::newRow("NUL after the boundary is no boundary")
+        << QByteArray("--b\r\nx\r\n--b\0\r\ny\r\n--b--", 22) << u"b"_qs << Chunks{QByteArray("x\r\n--b\0\r\ny", 10)};
+    QTest::newRow("text after the closing dashes is no close")
+        << QByteArray("--b\r\nx\r\n--b--z\r\ny\r\n--b--") << u"b"_qs << Chunks{"x\r\n--b--z\r\ny"};
+    QTest::newRow("padding after the closing line") << QByteArray("--b\r\nx\r\n--b-- \t\r\n--b\r\ny") << u"b"_qs
+                                                    << Chunks{"x"};
+    QTest::newRow("empty boundary") << QByteArray("--\r\nx\r\n--\r\ny\r\n----\r\nz") << QString() << Chunks{"x", "y"};
+    QTest::newRow("lone CR line ends") << QByteArray("pre\r--b\rx\r--b\ry\r--b--\r") << u"b"_qs << Chunks{"x", "y"};
+    QTest::newRow("CR CR LF line ends") << QByteArray("--b\r\r\nx\r\r\n--b--\r\r\n") << u"b"_qs << Chunks{"x"};
     QTest::newRow("no closing line: last part to the end, less one line break")
         << QByteArray("--b\r\nx\r\n--b\r\ny\r\n") << u"b"_qs << Chunks{"x", "y"};
     QTest::newRow("only one line break taken") << QByteArray("--b\r\nx\r\n\r\n--b--") << u"b"_qs << Chunks{"x\r\n"};
     QTest::newRow("delimiter inside a line is not a boundary") << QByteArray("--b\r\na --b c\r\n--b--") << u"b"_qs
                                                                << Chunks{"a --b c"};
-    QTest::newRow("empty parts kept") << QByteArray("--b\r\n--b\r\n\r\n--b--") << u"b"_qs << Chunks{"", ""};
-    QTest::newRow("boundary line at the end of data") << QByteArray("--b\r\nx\r\n--b") << u"b"_qs << Chunks{"x", ""};
+    QTest::newRow("adjacent delimiter lines enclose no part") << QByteArray("--b\r\n--b\r\n\r\n--b--") << u"b"_qs
+                                                             << Chunks{""};
+    QTest::newRow("adjacent delimiter lines before a part") << QByteArray("--b\n--b\n\none\n--b--") << u"b"_qs
+                                                            << Chunks{"\none"};
+    QTest::newRow("boundary line at the end of data") << QByteArray("--b\r\nx\r\n--b") << u"b"_qs << Chunks{"x"};
     QTest::newRow("nothing after the closing line counts") << QByteArray("--b\r\nx\r\n--b--\r\n--b\r\ny") << u"b"_qs
                                                            << Chunks{"x"};
     QTest::newRow("boundary never occurs") << QByteArray("no parts here") << u"b"_qs << Chunks{};
@@ -190,6 +252,91 @@ void tst_MIMEParser::split()
     for (QByteArrayView part : MIMEParser::split(data, boundary))
         got.append(part.toByteArray());
     QCOMPARE(got, parts);
+}
+
+void tst_MIMEParser::tree_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("shape");
+
+    QTest::newRow("inner boundary starting with the outer one")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n"
+                      "Content-Type: multipart/alternative; boundary=b1\n\n--b1\n\none\n--b1\n\ntwo\n--b1--\n"
+                      "--b\n\nthree\n--b--\n")
+        << u"multipart/mixed(multipart/alternative(text/plain,text/plain),text/plain)"_qs;
+    QTest::newRow("adjacent delimiter lines")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n--b\n\none\n--b--\n")
+        << u"multipart/mixed(text/plain)"_qs;
+    QTest::newRow("digest parts without a type are messages")
+        << QByteArray("Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: one\n\nfirst\n"
+                      "--d\nContent-Type: text/plain\n\nnot a message\n--d--\n")
+        << u"multipart/digest(message/rfc822(text/plain),text/plain)"_qs;
+    QTest::newRow("digest part with an empty type is a message")
+        << QByteArray("Content-Type: multipart/digest; boundary=d\n\n--d\nContent-Type:\n\nSubject: one\n\nfirst\n--d--\n")
+        << u"multipart/digest(message/rfc822(text/plain))"_qs;
+    QTest::newRow("mixed parts without a type stay text")
+        << QByteArray("Content-Type: multipart/mixed; boundary=d\n\n--d\n\nSubject: one\n\nfirst\n--d--\n")
+        << u"multipart/mixed(text/plain)"_qs;
+    QTest::newRow("a digest's default reaches only its own parts")
+        << QByteArray("Content-Type: multipart/digest; boundary=d\n\n--d\n"
+                      "Content-Type: multipart/mixed; boundary=m\n\n--m\n\nplain\n--m--\n--d--\n")
+        << u"multipart/digest(multipart/mixed(text/plain))"_qs;
+    QTest::newRow("type without subtype") << QByteArray("Content-Type: text; charset=us-ascii\n\nhi") << u"text/plain"_qs;
+    QTest::newRow("empty subtype") << QByteArray("Content-Type: application/\n\nhi") << u"text/plain"_qs;
+    QTest::newRow("two slashes") << QByteArray("Content-Type: a/b/c\n\nhi") << u"text/plain"_qs;
+    QTest::newRow("multipart without subtype keeps no parts")
+        << QByteArray("Content-Type: multipart; boundary=b\n\n--b\n\nx\n--b--\n") << u"text/plain"_qs;
+    QTest::newRow("type and subtype kept") << QByteArray("Content-Type: Application/PDF\n\n%PDF") << u"application/pdf"_qs;
+    QTest::newRow("empty boundary")
+        << QByteArray("Content-Type: multipart/mixed; boundary=\"\"\n\n--\n\nplain\n--\n"
+                      "Content-Type: text/html\n\n<p>x</p>\n----\n")
+        << u"multipart/mixed(text/plain,text/html)"_qs;
+    QTest::newRow("no boundary parameter keeps no parts")
+        << QByteArray("Content-Type: multipart/mixed\n\n--\n\nplain\n----\n") << u"multipart/mixed"_qs;
+    QTest::newRow("lone CR line ends")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\r\r--b\rContent-Type: text/html\r\rx\r--b--\r")
+        << u"multipart/mixed(text/html)"_qs;
+    QTest::newRow("CR CR LF line ends")
+        << QByteArray("Subject: s\r\r\nContent-Type: multipart/mixed; boundary=b\r\r\n\r\r\n"
+                      "--b\r\r\nContent-Type: text/html\r\r\n\r\r\nx\r\r\n--b--\r\r\n")
+        << u"multipart/mixed(text/html)"_qs;
+}
+
+void tst_MIMEParser::tree()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, shape);
+    QCOMPARE(::shape(partFrom(message)), shape);
+}
+
+void tst_MIMEParser::partBudget()
+{
+    // Delimiter lines alone enclose no parts and make none, however many there are.
+    const QByteArray delimiters = "Content-Type: multipart/mixed; boundary=b\n\n" + QByteArray("--b\n").repeated(100'000);
+    QVERIFY(partFrom(delimiters).children.isEmpty());
+
+    // Past the budget the rest of the multipart is one last leaf, up to its closing line.
+    const MIMEPart root = partFrom(manyParts(MIMEParser::maxParts + 10, "x"));
+    QCOMPARE(root.children.size(), MIMEParser::maxParts);
+    QCOMPARE(root.children.first()->rawBody.view().toByteArray(), QByteArray("x"));
+    QCOMPARE(root.children.last()->rawBody.view().toByteArray(), QByteArray("x\n--b\n\n").repeated(10) + "x");
+    QCOMPARE(partFrom(manyParts(MIMEParser::maxParts, "x")).children.last()->rawBody.view().toByteArray(), QByteArray("x"));
+
+    // The budget is the message's: parts of nested multiparts and messages draw on it too.
+    const QByteArray inner = manyParts(MIMEParser::maxParts / 2, "y");
+    const QByteArray outer = "Content-Type: multipart/mixed; boundary=o\n\n--o\n" + inner + "\n--o\n"
+        + "Content-Type: message/rfc822\n\n" + inner + "\n--o\n" + inner + "\n--o--\n";
+    const MIMEPart nested = partFrom(outer);
+    QCOMPARE(nested.children.size(), 3);
+    qsizetype parts = 0;
+    std::function<void(const MIMEPart &)> count = [&](const MIMEPart &part) {
+        parts += part.children.size();
+        for (const auto &child : part.children)
+            count(*child);
+    };
+    count(nested);
+    QCOMPARE(parts, MIMEParser::maxParts);
+    QVERIFY(nested.children.last()->children.isEmpty());
 }
 
 void tst_MIMEParser::nestingLimit()
@@ -296,7 +443,7 @@ void tst_MIMEParser::isAttachment()
 {
     QFETCH(QByteArray, headers);
     QFETCH(bool, attachment);
-    QCOMPARE(MIMEPart(HeaderBlock::parse(headers), QByteArray()).isAttachment(), attachment);
+    QCOMPARE(MIMEPart(HeaderBlock::parse(headers), ByteSlice()).isAttachment(), attachment);
 }
 
 void tst_MIMEParser::filename_data()
@@ -313,8 +460,15 @@ void tst_MIMEParser::filename_data()
         << QByteArray("Content-Type: text/plain; name=\"=?UTF-8?B?w6k=?=.txt\"") << std::optional<QString>(u"é.txt"_qs);
     QTest::newRow("RFC 2231 name") << QByteArray("Content-Disposition: attachment; filename*=UTF-8''r%C3%A9sum%C3%A9.pdf")
                                    << std::optional<QString>(u"résumé.pdf"_qs);
-    QTest::newRow("present but empty") << QByteArray("Content-Disposition: attachment; filename=\"\"")
-                                       << std::optional<QString>(QString());
+    QTest::newRow("quoted empty file name is no name") << QByteArray("Content-Disposition: attachment; filename=\"\"")
+                                                       << std::optional<QString>();
+    QTest::newRow("filename= without value falls back to the type's name")
+        << QByteArray("Content-Type: application/zip; name=a.zip\r\nContent-Disposition: attachment; filename=")
+        << std::optional<QString>(u"a.zip"_qs);
+    QTest::newRow("first of two file names") << QByteArray("Content-Disposition: attachment; filename=a.exe; filename=a.txt")
+                                             << std::optional<QString>(u"a.exe"_qs);
+    QTest::newRow("first of two type names") << QByteArray("Content-Type: application/zip; name=one.zip; name=two.zip")
+                                             << std::optional<QString>(u"one.zip"_qs);
     QTest::newRow("none") << QByteArray("Content-Type: application/pdf") << std::optional<QString>();
 }
 
@@ -322,7 +476,7 @@ void tst_MIMEParser::filename()
 {
     QFETCH(QByteArray, headers);
     QFETCH(std::optional<QString>, filename);
-    const std::optional<QString> got = MIMEPart(HeaderBlock::parse(headers), QByteArray()).filename();
+    const std::optional<QString> got = MIMEPart(HeaderBlock::parse(headers), ByteSlice()).filename();
     QCOMPARE(got.has_value(), filename.has_value());
     if (got)
         QCOMPARE(*got, *filename);
@@ -380,7 +534,7 @@ void tst_MIMEParser::sameTreeHoweverTheBytesArrive()
 
     // Each part cut out of the multipart and parsed alone gives that part's subtree.
     const MIMEPart root = partFrom(message);
-    const QList<QByteArrayView> chunks = MIMEParser::split(root.rawBody, u"x");
+    const QList<QByteArrayView> chunks = MIMEParser::split(root.rawBody.view(), u"x");
     QCOMPARE(chunks.size(), root.children.size());
     for (qsizetype i = 0; i < chunks.size(); ++i)
         QCOMPARE(mimeTreeText(partFrom(chunks[i].toByteArray())), mimeTreeText(*root.children[i]));
@@ -395,10 +549,10 @@ void tst_MIMEParser::bodiesOutliveTheInput()
         leaf = root.children.first();
         message.fill('z');
     }
-    QCOMPARE(leaf->rawBody, QByteArray("kept bytes"));
-    QByteArray body = leaf->rawBody;
+    QCOMPARE(leaf->rawBody.view().toByteArray(), QByteArray("kept bytes"));
+    QByteArray body = leaf->decodedBody();
     body.append("!");
-    QCOMPARE(leaf->rawBody, QByteArray("kept bytes"));
+    QCOMPARE(leaf->rawBody.view().toByteArray(), QByteArray("kept bytes"));
 }
 
 QTEST_APPLESS_MAIN(tst_MIMEParser)

@@ -27,33 +27,12 @@ struct ExpectedDifference {
 
 // Every difference that remains, with the rule on our side that causes it.
 const ExpectedDifference expectedDifferences[] = {
-    {"msg_02.txt", "tree",
-     "Python gives a part of a multipart/digest without Content-Type the type message/rfc822 (RFC 2046 "
-     "section 5.1.5); a part without Content-Type is text/plain everywhere for us"},
-    {"msg_30.txt", "tree", "multipart/digest default type, as msg_02.txt"},
-    {"msg_34.txt", "tree", "multipart/digest default type, as msg_02.txt"},
-    {"missing-subtype.txt", "tree,text,attachments",
-     "Content-Type without a subtype: Python falls back to text/plain (RFC 2045 section 5.2); we keep the "
-     "value as written, lower-cased, and a type that is not text is an attachment"},
-    {"msg_14.txt", "tree,text,attachments", "Content-Type without a subtype, as missing-subtype.txt"},
-    {"startrek.eml", "tree,attachments", "Content-Type without a subtype (x-be2), as missing-subtype.txt"},
     {"feedback-report.txt", "tree,attachments",
      "a UTF-8 byte order mark before the first field: Python ends the header there and reads the whole "
      "message as text; we read the header on (field names are not validated)"},
     {"issue358.txt", "tree,html",
      "a folded line that lost its leading blank, in the middle of the header: Python ends the header there; "
-     "we skip lines without a colon and read on to the blank line"},
-    {"msg_19.txt", "tree",
-     "no header at all and no blank line first: Python starts the body at the first line without a colon; "
-     "we skip such lines and start the body after the first blank line"},
-    {"msg_35.txt", "tree", "a header without a closing blank line: we read it all as header, Python starts the "
-                           "body at the line without a colon"},
-    {"msg_37.txt", "tree", "empty parts between two boundary lines: we keep each as an empty text/plain part, "
-                           "Python drops them"},
-    {"msg_38.txt", "tree",
-     "text that quotes the boundaries of the enclosing multiparts at line starts (a deliberately hostile "
-     "message): every line that starts with the delimiter is a boundary line for us, Python matches "
-     "boundary lines differently, so the pieces between differ"},
+     "we skip one stray line when a field follows it and read on to the blank line"},
 };
 QString shortHash(const QByteArray &bytes)
 {
@@ -181,15 +160,18 @@ void tst_MimeCorpus::everyExpectedDifferenceStillOccurs()
     QSet<QString> read;
     for (const QString &path : std::as_const(m_files))
         read.insert(QFileInfo(path).fileName());
+    QStringList gone;
     for (const ExpectedDifference &difference : expectedDifferences) {
         // A clone without the shared corpus reads only CPython's messages.
         if (!read.contains(QLatin1String(difference.file)))
             continue;
         for (const QString &field : QString::fromLatin1(difference.fields).split(u',')) {
             const QString key = QLatin1String(difference.file) + u'/' + field;
-            QVERIFY2(m_differencesSeen.contains(key), qPrintable(key + u" no longer differs; update the table"_qs));
+            if (!m_differencesSeen.contains(key))
+                gone.append(key);
         }
     }
+    QVERIFY2(gone.isEmpty(), qPrintable(gone.join(u", "_qs) + u" no longer differ; update the table"_qs));
 }
 
 QTEST_APPLESS_MAIN(tst_MimeCorpus)

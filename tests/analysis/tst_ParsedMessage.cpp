@@ -52,6 +52,8 @@ private slots:
     void pictureWithAttachmentDisposition();
     void forwardedMessage();
     void attachmentRecord();
+    void attachmentBytes_data();
+    void attachmentBytes();
     void unencodedAttachmentDoesNotHoldTheMessage();
     void emptyInput();
     void headersOfTheRootOnly();
@@ -122,6 +124,29 @@ void tst_ParsedMessage::bodies_data()
     QTest::newRow("multipart without boundary keeps nothing")
         << QByteArray("Content-Type: multipart/mixed\r\n\r\n--x\r\n\r\nlost\r\n--x--\r\n") << OptionalText() << OptionalText()
         << QStringList();
+    QTest::newRow("text without fields keeps its first paragraph")
+        << QByteArray("Hello Ann,\nthe report is attached.\n\nRegards") << OptionalText(u"Hello Ann,\nthe report is attached.\n\nRegards"_qs)
+        << OptionalText() << QStringList();
+    QTest::newRow("empty first part does not take the text body")
+        << QByteArray("Content-Type: multipart/mixed; boundary=b\n\n--b\n--b\n\none\n--b--\n") << OptionalText(u"one"_qs)
+        << OptionalText() << QStringList();
+    QTest::newRow("digest messages show their bodies")
+        << QByteArray("Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: one\n\nfirst\n"
+                      "--d\n\nSubject: two\n\nsecond\n--d--\n")
+        << OptionalText(u"first\n\nsecond"_qs) << OptionalText() << QStringList();
+    QTest::newRow("type without subtype is the text body")
+        << part("Content-Type: text; charset=us-ascii", "hi") << OptionalText(u"hi"_qs) << OptionalText() << QStringList();
+    QTest::newRow("empty boundary")
+        << QByteArray("Content-Type: multipart/alternative; boundary=\"\"\r\n\r\n--\r\n\r\nplain\r\n--\r\n"
+                      "Content-Type: text/html\r\n\r\n<p>x</p>\r\n----\r\n")
+        << OptionalText(u"plain"_qs) << OptionalText(u"<p>x</p>"_qs) << QStringList();
+    QTest::newRow("lone CR line ends") << QByteArray("Subject: s\rContent-Type: text/plain\r\rhi\r")
+                                       << OptionalText(u"hi\r"_qs) << OptionalText() << QStringList();
+    QTest::newRow("CR CR LF line ends") << QByteArray("Subject: s\r\r\nContent-Type: text/html\r\r\n\r\r\n<p>hi</p>")
+                                        << OptionalText() << OptionalText(u"<p>hi</p>"_qs) << QStringList();
+    QTest::newRow("empty file name falls back to the default")
+        << multipart("mixed", "m", {part("Content-Type: application/zip\r\nContent-Disposition: attachment; filename=", "PK")})
+        << OptionalText() << OptionalText() << QStringList{u"Attachment"_qs};
     QTest::newRow("quoted-printable HTML in Latin-1")
         << part("Content-Type: text/html; charset=iso-8859-1\r\nContent-Transfer-Encoding: quoted-printable", "caf=E9")
         << OptionalText() << OptionalText(u"café"_qs) << QStringList();
@@ -273,6 +298,50 @@ void tst_ParsedMessage::attachmentRecord()
 }
 
 // A 7bit body is a slice of the message; the attachment must not keep the whole message's buffer alive.
+void tst_ParsedMessage::attachmentBytes_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("body right after the fields")
+        << multipart("mixed", "m",
+                     {part("Content-Type: text/plain", "see attached"),
+                      "Content-Type: application/zip; name=a.zip\r\nContent-Transfer-Encoding: base64\r\nUEsDBAo="})
+        << u"a.zip"_qs << QByteArray("PK\x03\x04\x0a");
+    QTest::newRow("x-uuencode")
+        << multipart("mixed", "m",
+                     {part("Content-Type: application/octet-stream; name=a.txt\r\nContent-Transfer-Encoding: x-uuencode",
+                           "begin 644 a.txt\n#86)C\n`\nend\n")})
+        << u"a.txt"_qs << QByteArray("abc");
+    QTest::newRow("base64 with a stray line")
+        << multipart("mixed", "m",
+                     {part("Content-Type: application/octet-stream; name=a.bin\r\nContent-Transfer-Encoding: base64",
+                           "QUJD\n-\nREVG\n")})
+        << u"a.bin"_qs << QByteArray("ABCDEF");
+    QTest::newRow("quoted-printable ending in =")
+        << multipart("mixed", "m",
+                     {part("Content-Type: application/octet-stream; name=a.bin\r\nContent-Transfer-Encoding: quoted-printable",
+                           "ab=")})
+        << u"a.bin"_qs << QByteArray("ab");
+    QTest::newRow("first of two file names")
+        << multipart("mixed", "m", {part("Content-Type: application/zip\r\nContent-Disposition: attachment; "
+                                         "filename=a.zip; filename=a.txt", "PK")})
+        << u"a.zip"_qs << QByteArray("PK");
+}
+
+void tst_ParsedMessage::attachmentBytes()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const ParsedMessage parsed = ParsedMessage::from(message);
+    QCOMPARE(parsed.attachments.size(), 1);
+    QCOMPARE(parsed.attachments.first().first.filename, name);
+    QCOMPARE(parsed.attachments.first().second, bytes);
+    QCOMPARE(parsed.attachments.first().first.size, bytes.size());
+}
+
 void tst_ParsedMessage::unencodedAttachmentDoesNotHoldTheMessage()
 {
     const QByteArray message = multipart("mixed", "m",

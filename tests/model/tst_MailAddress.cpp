@@ -155,6 +155,23 @@ private slots:
         QTest::newRow("last brackets win") << u"<x@y.z> Ann <a@b.co>"_qs << true << u"<x@y.z> Ann"_qs << u"a@b.co"_qs;
         QTest::newRow("bare form strips brackets, quotes and spaces at the ends")
             << u"  \"<a@b.co\" "_qs << true << QString() << u"a@b.co"_qs;
+        QTest::newRow("quoted local part keeps its quotes")
+            << u"\"john doe\"@example.org"_qs << true << QString() << u"\"john doe\"@example.org"_qs;
+        QTest::newRow("quoted local part in brackets") << u"<\"john doe\"@example.org>"_qs << true << QString()
+                                                       << u"\"john doe\"@example.org"_qs;
+        QTest::newRow("leading comment dropped") << u"(lead) v@example.org"_qs << true << QString() << u"v@example.org"_qs;
+        QTest::newRow("nested leading comment dropped")
+            << u"(a (b) c) Ann <v@example.org>"_qs << true << u"Ann"_qs << u"v@example.org"_qs;
+        QTest::newRow("unclosed leading comment is kept") << u"(lead v@example.org"_qs << true << QString()
+                                                                << u"(lead v@example.org"_qs;
+        QTest::newRow("obsolete route dropped") << u"<@relay.example:user@example.org>"_qs << true << QString()
+                                                << u"user@example.org"_qs;
+        QTest::newRow("obsolete route of two relays dropped")
+            << u"Ann <@a.example,@b.example:user@example.org>"_qs << true << u"Ann"_qs << u"user@example.org"_qs;
+        QTest::newRow("quoted-pair in a quoted name") << u"\"a\\b\" <v@example.org>"_qs << true << u"ab"_qs
+                                                      << u"v@example.org"_qs;
+        QTest::newRow("backslash in an unquoted name stays") << u"DOMAIN\\user <v@example.org>"_qs << true
+                                                             << u"DOMAIN\\user"_qs << u"v@example.org"_qs;
         QTest::newRow("only white space") << u" \t\r\n\u2028"_qs << false << QString() << QString();
     }
 

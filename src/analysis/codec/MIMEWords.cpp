@@ -4,6 +4,8 @@
 #include "Graphemes.h"
 #include "TransferEncoding.h"
 
+#include <utility>
+
 namespace {
 
 // RFC 2047 2: an encoded word is at most 75 characters; with "=?UTF-8?B?" and "?=" that leaves 45 for
@@ -14,6 +16,41 @@ bool isFoldingSpace(QStringView gap)
 {
     for (QChar c : gap) {
         if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    }
+    return true;
+}
+
+bool isBase64Text(QStringView text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text[length - 1] == u'=' && text.size() - length < 2)
+        --length;
+    for (QChar c : text.first(length)) {
+        const char16_t u = c.unicode();
+        const bool alphabet = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+            || u == u'+' || u == u'/';
+        if (!alphabet)
+            return false;
+    }
+    // One character past a whole group carries no byte: the text was cut.
+    return length % 4 != 1;
+}
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+}
+
+// Printable ASCII without blanks; "=" only as the start of an escape.
+bool isQText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u <= u' ' || u > u'~')
+            return false;
+        if (u == u'=' && !(i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])))
             return false;
     }
     return true;
@@ -42,13 +79,26 @@ QString encodedWord(const QByteArray &utf8)
 
 namespace MIMEWords {
 
+// encoded-word = "=?" charset "?" encoding "?" encoded-text "?="          (RFC 2047 section 2)
+// A word whose text is not valid for its encoding (characters outside the base64 alphabet, a base64 text
+// of impossible length, a Q "=" without two hex digits, a blank) stays as written. Adjacent words of one
+// charset, apart only by folding white space, are joined as bytes before conversion: senders cut a
+// long text into words at byte counts, through the middle of a multi-byte character.
 QString decode(const QString &text)
 {
     if (!text.contains(u"=?"))
         return text;
     QString out;
     out.reserve(text.size());
-    bool lastWasWord = false;
+    // Bytes of the run of adjacent words not yet converted, and their charset.
+    bool inRun = false;
+    QByteArray runBytes;
+    QString runCharset;
+    const auto flushRun = [&] {
+        if (std::exchange(inRun, false))
+            out.append(Charset::decode(runBytes, runCharset));
+        runBytes.clear();
+    };
     qsizetype pos = 0;
     // Where "?=" was last found, and from where; a later search from inside that span finds the same
     // end, which keeps texts of many unterminated "=?" linear.
@@ -58,13 +108,11 @@ QString decode(const QString &text)
     while (pos < n) {
         const qsizetype open = text.indexOf(u"=?", pos);
         if (open < 0) {
+            flushRun();
             out.append(QStringView(text).mid(pos));
             break;
         }
         const QStringView gap = QStringView(text).mid(pos, open - pos);
-        // RFC 2047 6.2: white space between adjacent encoded words is not displayed.
-        if (!(lastWasWord && isFoldingSpace(gap)))
-            out.append(gap);
 
         const qsizetype charsetStart = open + 2;
         const qsizetype firstMark = text.indexOf(u'?', charsetStart);
@@ -80,32 +128,47 @@ QString decode(const QString &text)
                 endFound = close;
             }
         }
+        // RFC 2047 6.2: white space between adjacent encoded words is not displayed.
+        const bool adjacent = inRun && isFoldingSpace(gap);
+        const auto keepAsWritten = [&](qsizetype until) {
+            flushRun();
+            if (!adjacent)
+                out.append(gap);
+            out.append(QStringView(text).mid(open, until - open));
+            pos = until;
+        };
         if (close < 0) {
-            out.append(u"=?");
-            lastWasWord = false;
-            pos = charsetStart;
+            keepAsWritten(charsetStart);
             continue;
         }
 
-        const QString method = text.mid(firstMark + 1, secondMark - firstMark - 1).toUpper();
         const qsizetype wordEnd = close + 2;
-        if (method != u"B" && method != u"Q") {
-            out.append(QStringView(text).mid(open, wordEnd - open));
-            lastWasWord = false;
-            pos = wordEnd;
+        const QStringView method = QStringView(text).mid(firstMark + 1, secondMark - firstMark - 1);
+        const QStringView encoded = QStringView(text).mid(secondMark + 1, close - secondMark - 1);
+        const bool base64 = method.compare(u"B", Qt::CaseInsensitive) == 0;
+        const bool quoted = method.compare(u"Q", Qt::CaseInsensitive) == 0;
+        if (!(base64 && isBase64Text(encoded)) && !(quoted && isQText(encoded))) {
+            keepAsWritten(wordEnd);
             continue;
         }
         QStringView charset = QStringView(text).mid(charsetStart, firstMark - charsetStart);
         // RFC 2231 5: "charset*language".
         if (const qsizetype star = charset.indexOf(u'*'); star >= 0)
             charset = charset.left(star);
-        const QByteArray encoded = QStringView(text).mid(secondMark + 1, close - secondMark - 1).toUtf8();
-        const QByteArray bytes = method == u"B" ? TransferEncoding::base64(encoded)
-                                                : TransferEncoding::quotedPrintable(encoded, true);
-        out.append(Charset::decode(bytes, charset.toString()));
-        lastWasWord = true;
+        const QByteArray encodedBytes = encoded.toLatin1();
+        const QByteArray bytes = base64 ? TransferEncoding::base64(encodedBytes)
+                                        : TransferEncoding::quotedPrintable(encodedBytes, true);
+        if (!(adjacent && charset.compare(runCharset, Qt::CaseInsensitive) == 0)) {
+            flushRun();
+            if (!adjacent)
+                out.append(gap);
+            runCharset = charset.toString();
+            inRun = true;
+        }
+        runBytes.append(bytes);
         pos = wordEnd;
     }
+    flushRun();
     return out;
 }
 

@@ -1,15 +1,18 @@
 #include "TransferEncoding.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
 constexpr qsizetype maxLineLength = 75; // RFC 2045 6.7 (5): 76 with the soft break's "="
 
-// Base64 value of each byte, -1 for bytes outside the alphabet. "-" and "_" read as "+" and "/" so the
-// URL-safe alphabet (RFC 4648 5) decodes too.
-constexpr std::array<signed char, 256> base64Values = [] {
-    std::array<signed char, 256> values {};
+using Base64Table = std::array<signed char, 256>;
+
+// Base64 value of each byte, -1 for bytes outside the alphabet.
+constexpr Base64Table base64Table(char c62, char c63)
+{
+    Base64Table values {};
     values.fill(-1);
     for (int i = 0; i < 26; ++i) {
         values['A' + i] = static_cast<signed char>(i);
@@ -17,10 +20,43 @@ constexpr std::array<signed char, 256> base64Values = [] {
     }
     for (int i = 0; i < 10; ++i)
         values['0' + i] = static_cast<signed char>(52 + i);
-    values['+'] = values['-'] = 62;
-    values['/'] = values['_'] = 63;
+    values[static_cast<unsigned char>(c62)] = 62;
+    values[static_cast<unsigned char>(c63)] = 63;
     return values;
-}();
+}
+
+constexpr Base64Table standardValues = base64Table('+', '/');
+constexpr Base64Table urlSafeValues = base64Table('-', '_');
+
+// RFC 2045 section 6.8 has decoders ignore characters outside the alphabet, and a stray "-" or "_" (the
+// remains of a delimiter or a signature line) is common, so the URL-safe alphabet is read only when the
+// data has no "+" or "/" at all and a "-" or "_" stands inside a run of encoded text, as it does in data
+// really written in that alphabet.
+const Base64Table &base64Alphabet(QByteArrayView bytes)
+{
+    bool urlSafeInside = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '+' || c == '/')
+            return standardValues;
+        if ((c == '-' || c == '_') && i > 0 && i + 1 < bytes.size()
+            && urlSafeValues[static_cast<unsigned char>(bytes[i - 1])] >= 0
+            && urlSafeValues[static_cast<unsigned char>(bytes[i + 1])] >= 0)
+            urlSafeInside = true;
+    }
+    return urlSafeInside ? urlSafeValues : standardValues;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// A uuencoded character's 6-bit value; "`" stands for 0 as a space does.
+int uuValue(char c)
+{
+    return (static_cast<unsigned char>(c) - 0x20) & 0x3F;
+}
 
 int hexValue(char c)
 {
@@ -39,18 +75,49 @@ constexpr char hexDigits[] = "0123456789ABCDEF";
 
 namespace TransferEncoding {
 
-QByteArray decode(const QByteArray &bytes, const QString &encoding)
+namespace {
+
+enum class Encoding { Identity, Base64, QuotedPrintable, Uuencode };
+
+Encoding encodingOf(QStringView label)
 {
-    const QString label = encoding.trimmed().toLower();
-    if (label == u"base64")
-        return base64(bytes);
-    if (label == u"quoted-printable")
-        return quotedPrintable(bytes, false);
-    return bytes;
+    const QStringView trimmed = label.trimmed();
+    const auto is = [&](QStringView name) { return trimmed.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(u"base64"))
+        return Encoding::Base64;
+    if (is(u"quoted-printable"))
+        return Encoding::QuotedPrintable;
+    // Not registered, but written by mailers since the 1990s.
+    if (is(u"x-uuencode") || is(u"x-uue") || is(u"uuencode") || is(u"uue"))
+        return Encoding::Uuencode;
+    return Encoding::Identity;
 }
 
-QByteArray base64(const QByteArray &bytes)
+} // namespace
+
+bool changesBytes(QStringView encoding)
 {
+    return encodingOf(encoding) != Encoding::Identity;
+}
+
+QByteArray decode(QByteArrayView bytes, QStringView encoding)
+{
+    switch (encodingOf(encoding)) {
+    case Encoding::Base64:
+        return base64(bytes);
+    case Encoding::QuotedPrintable:
+        return quotedPrintable(bytes, false);
+    case Encoding::Uuencode:
+        return uudecode(bytes);
+    case Encoding::Identity:
+        break;
+    }
+    return bytes.toByteArray();
+}
+
+QByteArray base64(QByteArrayView bytes)
+{
+    const Base64Table &values = base64Alphabet(bytes);
     QByteArray out(bytes.size() / 4 * 3 + 3, Qt::Uninitialized);
     char *o = out.data();
     quint32 group = 0;
@@ -58,7 +125,7 @@ QByteArray base64(const QByteArray &bytes)
     for (const char c : bytes) {
         if (c == '=')
             break; // the data ends at the first pad; anything after it is dropped
-        const int value = base64Values[static_cast<unsigned char>(c)];
+        const int value = values[static_cast<unsigned char>(c)];
         if (value < 0)
             continue;
         group = (group << 6) | quint32(value);
@@ -81,11 +148,11 @@ QByteArray base64(const QByteArray &bytes)
     return out;
 }
 
-QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace)
+QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace)
 {
     QByteArray out(bytes.size(), Qt::Uninitialized);
     char *o = out.data();
-    const char *p = bytes.constData();
+    const char *p = bytes.data();
     const char *const end = p + bytes.size();
     while (p < end) {
         const char c = *p;
@@ -109,10 +176,15 @@ QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace)
             }
         }
         // RFC 2045 6.7 (3): encoders may leave blanks after a soft break's "=", which is still a soft break.
+        // An "=" that ends the data (with or without blanks) is a soft break whose line end was lost.
         const char *blank = next;
         while (blank < end && (*blank == ' ' || *blank == '\t'))
             ++blank;
-        if (blank > next && blank < end && (*blank == '\n' || *blank == '\r')) {
+        if (blank == end) {
+            p = end;
+            continue;
+        }
+        if (blank > next && (*blank == '\n' || *blank == '\r')) {
             p = blank + ((*blank == '\r' && blank + 1 < end && blank[1] == '\n') ? 2 : 1);
             continue;
         }
@@ -120,6 +192,56 @@ QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace)
         p = next;
     }
     out.truncate(o - out.constData());
+    return out;
+}
+
+// begin-line = "begin" SP mode SP name; each line = length-character 4-character groups; "`" or " "
+// alone (length 0) and then "end" close the data. Tolerated: a missing "end", lines shorter than their
+// length says (the missing bytes are dropped), and CR LF line ends.
+QByteArray uudecode(QByteArrayView bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size() && !bytes.sliced(at).startsWith("begin ")) {
+        while (at < bytes.size() && !isLineEnd(bytes[at]))
+            ++at;
+        while (at < bytes.size() && isLineEnd(bytes[at]))
+            ++at;
+    }
+    if (at >= bytes.size())
+        return bytes.toByteArray();
+
+    QByteArray out;
+    out.reserve(bytes.size() / 4 * 3);
+    bool headerLine = true;
+    while (at < bytes.size()) {
+        qsizetype lineEnd = at;
+        while (lineEnd < bytes.size() && !isLineEnd(bytes[lineEnd]))
+            ++lineEnd;
+        const QByteArrayView line = bytes.sliced(at, lineEnd - at);
+        at = lineEnd;
+        while (at < bytes.size() && isLineEnd(bytes[at]))
+            ++at;
+        if (std::exchange(headerLine, false))
+            continue;
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("end"))
+            break;
+        const int length = uuValue(line[0]);
+        if (length == 0)
+            break;
+        qsizetype written = 0;
+        for (qsizetype i = 1; i + 1 < line.size() && written < length; i += 4) {
+            const int a = uuValue(line[i]);
+            const int b = uuValue(line[i + 1]);
+            const int c = i + 2 < line.size() ? uuValue(line[i + 2]) : 0;
+            const int d = i + 3 < line.size() ? uuValue(line[i + 3]) : 0;
+            const char group[3] = {char(a << 2 | b >> 4), char((b & 0xF) << 4 | c >> 2), char((c & 0x3) << 6 | d)};
+            const qsizetype take = qMin<qsizetype>(3, length - written);
+            out.append(group, take);
+            written += take;
+        }
+    }
     return out;
 }
 

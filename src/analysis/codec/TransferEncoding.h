@@ -1,20 +1,29 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
-// Content-Transfer-Encoding: tolerant decoding of base64 and quoted-printable (damaged mail is
+// Content-Transfer-Encoding: tolerant decoding of base64, quoted-printable and uuencode (damaged mail is
 // common), and quoted-printable encoding for outgoing text.
 namespace TransferEncoding {
 
-// Labels other than base64 and quoted-printable (7bit, 8bit, binary, none) leave the bytes as they are.
-QByteArray decode(const QByteArray &bytes, const QString &encoding);
+// Whether `decode` under this label can give other bytes than it was given: false for 7bit, 8bit,
+// binary, none and labels it does not know, which leave the bytes as they are.
+bool changesBytes(QStringView encoding);
 
-// Skips characters outside the alphabet, reads the URL-safe alphabet too, stops at the first "=".
-QByteArray base64(const QByteArray &bytes);
+QByteArray decode(QByteArrayView bytes, QStringView encoding);
+
+// Skips characters outside the alphabet and stops at the first "=". Reads the URL-safe alphabet (RFC 4648
+// section 5) instead when the data looks written in it.
+QByteArray base64(QByteArrayView bytes);
 
 // `underscoreIsSpace` is for RFC 2047 Q-encoded words.
-QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace = false);
+QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace = false);
+
+// The bytes between a "begin" line and the "end" line; data without a "begin" line is kept as it is.
+QByteArray uudecode(QByteArrayView bytes);
 
 // The UTF-8 bytes of `text`, CR LF line ends, lines of at most 76 characters.
 QByteArray encodeQuotedPrintable(const QString &text);

@@ -118,6 +118,16 @@ private slots:
         QTest::newRow("absent") << QByteArray("SGVsbG8=") << QString() << QByteArray("SGVsbG8=");
         QTest::newRow("7bit") << QByteArray("a=41") << u"7bit"_qs << QByteArray("a=41");
         QTest::newRow("base64, any case, blanks") << QByteArray("SGVsbG8=") << u" Base64\t"_qs << QByteArray("Hello");
+        QTest::newRow("x-uuencode") << QByteArray("begin 644 a.txt\n#86)C\n`\nend\n") << u"x-uuencode"_qs
+                                    << QByteArray("abc");
+        QTest::newRow("x-uue, CR LF lines, text before begin")
+            << QByteArray("note\r\nbegin 600 a.txt\r\n#86)C\r\n`\r\nend\r\n") << u"X-UUE"_qs << QByteArray("abc");
+        QTest::newRow("uuencode, no end line") << QByteArray("begin 644 a\n&86)C9&5F\n") << u"uuencode"_qs
+                                               << QByteArray("abcdef");
+        QTest::newRow("uuencode, line shorter than its length")
+            << QByteArray("begin 644 a\n&86)C\n`\nend\n") << u"x-uuencode"_qs << QByteArray("abc");
+        QTest::newRow("uuencode without a begin line unchanged") << QByteArray("#86)C\n`\nend\n") << u"x-uuencode"_qs
+                                                                 << QByteArray("#86)C\n`\nend\n");
         QTest::newRow("quoted-printable keeps underscores") << QByteArray("a_=41") << u"Quoted-Printable"_qs << QByteArray("a_A");
     }
     void transferDecode()
@@ -138,6 +148,10 @@ private slots:
         QTest::newRow("data after the first pad is dropped") << QByteArray("SGVsbG8=SGVsbG8=") << QByteArray("Hello");
         QTest::newRow("URL-safe alphabet") << QByteArray("-_8") << bytes({0xFB, 0xFF});
         QTest::newRow("standard alphabet") << QByteArray("+/8=") << bytes({0xFB, 0xFF});
+        QTest::newRow("stray - line ignored") << QByteArray("QUJD\n-\nREVG\n") << QByteArray("ABCDEF");
+        QTest::newRow("stray _ line ignored") << QByteArray("QUJD\r\n_\r\nREVG") << QByteArray("ABCDEF");
+        QTest::newRow("- inside a run ignored when + or / occurs") << QByteArray("QUJD-_REVGPz8/") << QByteArray("ABCDEF???");
+        QTest::newRow("URL-safe run without + or /") << QByteArray("Pz8_Pz8_") << QByteArray("??????");
         QTest::newRow("lone last character dropped") << QByteArray("SGVsbG8hA") << QByteArray("Hello!");
         QTest::newRow("foreign characters skipped") << QByteArray("S*G.V\x80s\x00" "bG8h", 12) << QByteArray("Hello!");
         QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -163,9 +177,9 @@ private slots:
         QTest::newRow("blanks after = then CR LF") << QByteArray("a=   \r\nb") << false << QByteArray("ab");
         QTest::newRow("tab after = then LF") << QByteArray("a=\t\nb") << false << QByteArray("ab");
         QTest::newRow("= tab b unchanged") << QByteArray("a=\tb") << false << QByteArray("a=\tb");
-        QTest::newRow("= blanks at the end unchanged") << QByteArray("a=  ") << false << QByteArray("a=  ");
+        QTest::newRow("= and blanks ending the data: a soft break") << QByteArray("a=  ") << false << QByteArray("a");
         QTest::newRow("broken escape at the end") << QByteArray("=41=4") << false << QByteArray("A=4");
-        QTest::newRow("= at the end") << QByteArray("a=") << false << QByteArray("a=");
+        QTest::newRow("= ending the data: a soft break") << QByteArray("a=") << false << QByteArray("a");
         QTest::newRow("non-hex escape") << QByteArray("=G1=3d") << false << QByteArray("=G1=");
         QTest::newRow("lower-case hex") << QByteArray("=c3=a9") << false << QByteArray("\xc3\xa9");
         QTest::newRow("hard line breaks stay") << QByteArray("a\r\nb\nc") << false << QByteArray("a\r\nb\nc");

@@ -35,6 +35,22 @@ private slots:
         QTest::newRow("no end marker") << u"=?UTF-8?Q?abc"_qs << u"=?UTF-8?Q?abc"_qs;
         QTest::newRow("question mark inside encoded text") << u"=?UTF-8?Q?why?_not?="_qs << u"why? not"_qs;
         QTest::newRow("trailing blanks after last word kept") << u"=?UTF-8?Q?a?=  "_qs << u"a  "_qs;
+        QTest::newRow("Q words splitting one character join as bytes")
+            << u"=?utf-8?Q?=E2=82?= =?utf-8?Q?=AC?= rate"_qs << u"€ rate"_qs;
+        QTest::newRow("B words splitting one character join as bytes") << u"=?utf-8?B?4oI=?=\r\n =?UTF-8?B?rA==?="_qs
+                                                                       << u"€"_qs;
+        QTest::newRow("B and Q words of one charset join") << u"=?utf-8?B?4oI=?= =?utf-8?Q?=AC?="_qs << u"€"_qs;
+        QTest::newRow("split character across charsets stays split")
+            << u"=?utf-8?Q?=E2=82?= =?iso-8859-1?Q?=AC?="_qs << u"â‚¬"_qs;
+        QTest::newRow("text between words stops the joining") << u"=?utf-8?Q?=E2=82?= x =?utf-8?Q?=AC?="_qs
+                                                               << u"â‚ x ¬"_qs;
+        QTest::newRow("base64 with a foreign character stays") << u"=?utf-8?B?w6*k=?="_qs << u"=?utf-8?B?w6*k=?="_qs;
+        QTest::newRow("base64 of impossible length stays") << u"=?utf-8?B?w6kAB?="_qs << u"=?utf-8?B?w6kAB?="_qs;
+        QTest::newRow("pad inside base64 stays") << u"=?utf-8?B?w6=k?="_qs << u"=?utf-8?B?w6=k?="_qs;
+        QTest::newRow("Q escape without two hex digits stays") << u"=?utf-8?Q?caf=E?="_qs << u"=?utf-8?Q?caf=E?="_qs;
+        QTest::newRow("Q word with a blank stays") << u"=?utf-8?Q?a b?="_qs << u"=?utf-8?Q?a b?="_qs;
+        QTest::newRow("invalid word between valid ones keeps both sides apart")
+            << u"=?utf-8?Q?a?= =?utf-8?Q?=G?= =?utf-8?Q?b?="_qs << u"a=?utf-8?Q?=G?= b"_qs;
         QTest::newRow("unknown charset still decodes") << u"=?x-unknown?Q?caf=C3=A9?="_qs << u"café"_qs;
         QTest::newRow("empty charset") << u"=??Q?a?="_qs << u"a"_qs;
         QTest::newRow("plain text") << u"Plain subject"_qs << u"Plain subject"_qs;
