@@ -1,1 +1,1 @@
-wrenfield_fuzzer(fuzz_Codec wrenfield_codec)
+wrenfield_fuzzer(fuzz_Codec wrenfield_codec SEEDS codec)

@@ -1,1 +1,1 @@
-wrenfield_fuzzer(fuzz_HeaderBlock wrenfield_analysis)
+wrenfield_fuzzer(fuzz_HeaderBlock wrenfield_analysis SEEDS mime)

@@ -1,1 +1,1 @@
-wrenfield_fuzzer(fuzz_MIMEParser wrenfield_analysis)
+wrenfield_fuzzer(fuzz_MIMEParser wrenfield_analysis SEEDS mime)

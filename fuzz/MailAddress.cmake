@@ -1,1 +1,1 @@
-wrenfield_fuzzer(fuzz_MailAddress wrenfield_model)
+wrenfield_fuzzer(fuzz_MailAddress wrenfield_model SEEDS addresses)

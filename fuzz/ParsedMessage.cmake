@@ -1,1 +1,1 @@
-wrenfield_fuzzer(fuzz_ParsedMessage wrenfield_analysis)
+wrenfield_fuzzer(fuzz_ParsedMessage wrenfield_analysis SEEDS mime)

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(TransferEncoding::base64(fromBase64.toBase64()) == fromBase64);
     TransferEncoding::decode(input, QStringLiteral("quoted-printable"));
     TransferEncoding::quotedPrintable(input, true);
+    TransferEncoding::decode(input, QStringLiteral("x-uuencode"));
 
     const QByteArray printable = TransferEncoding::encodeQuotedPrintable(text);
     check(lfLineEnds(TransferEncoding::quotedPrintable(printable)) == lfLineEnds(text.toUtf8()));
