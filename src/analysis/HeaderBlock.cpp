@@ -115,6 +115,11 @@ bool startsField(QByteArrayView bytes, qsizetype at, qsizetype lineEnd)
 HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
 {
     HeaderBlock block;
+    // Valid UTF-8 (all ASCII included) reads the same whole or field by field.
+    if (bytes.isValidUtf8()) {
+        appendFields(Charset::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), u"utf-8"_qs), block.fields);
+        return block;
+    }
     qsizetype fieldStart = -1;
     const auto readField = [&](qsizetype fieldEnd) {
         if (fieldStart < 0)

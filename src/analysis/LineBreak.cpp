@@ -1,5 +1,7 @@
 #include "LineBreak.h"
 
+#include <algorithm>
+
 namespace LineBreak {
 
 qsizetype lengthAt(QByteArrayView data, qsizetype at)
@@ -37,11 +39,8 @@ qsizetype find(QByteArrayView data, qsizetype from)
 {
     const char *begin = data.data();
     const char *end = begin + data.size();
-    for (const char *cursor = begin + from; cursor < end; ++cursor) {
-        if (*cursor == '\n' || *cursor == '\r')
-            return cursor - begin;
-    }
-    return data.size();
+    const char *found = std::find_if(begin + from, end, [](char c) { return c == '\n' || c == '\r'; });
+    return found - begin;
 }
 
 bool isLineStart(QByteArrayView data, qsizetype at)

@@ -59,7 +59,12 @@ QByteArray MIMEPart::decodedBody() const
 
 QString MIMEPart::text() const
 {
-    return Charset::decode(decodedBody(), params.value(u"charset"_qs));
+    const QString charset = params.value(u"charset"_qs);
+    if (TransferEncoding::changesBytes(transferEncoding.value_or(QString())))
+        return Charset::decode(decodedBody(), charset);
+    // Read in place, without a copy: the conversion keeps nothing of its input.
+    const QByteArrayView body = rawBody.view();
+    return Charset::decode(QByteArray::fromRawData(body.data(), body.size()), charset);
 }
 
 bool MIMEPart::isAttachment() const
