@@ -280,10 +280,7 @@ private:
         const bool html = body.html && !body.html->isEmpty();
         QString content;
         if (html) {
-            content = HTMLCanonicaliser::canonicalise(*body.html);
-            if (m_in.settings.pictureMode != PictureMode::loadAll)
-                content = TrackerCounter::strip(content);
-            content = ReaderHTML::sanitize(content);
+            content = ReaderPage::mailContent(*body.html, m_in.settings.pictureMode != PictureMode::loadAll);
         } else {
             content = HTMLText::fromText(body.text.value_or(QString()));
         }
@@ -438,6 +435,14 @@ QString toLine(const MessageSummary &message, const ReaderPageInput &input)
     if (recipients.size() > maxNamedRecipients)
         more = u" and "_qs + QString::number(recipients.size() - maxNamedRecipients) + u" more"_qs;
     return u"To: "_qs + names.join(u", "_qs) + more + suffix;
+}
+
+QString mailContent(QStringView html, bool stripTrackers)
+{
+    QString content = HTMLCanonicaliser::canonicalise(html);
+    if (stripTrackers)
+        content = TrackerCounter::strip(content);
+    return ReaderHTML::sanitize(content);
 }
 
 QString scriptString(QStringView text)

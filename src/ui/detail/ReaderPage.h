@@ -39,6 +39,9 @@ QString key(const QList<MessageSummary> &thread, const ReaderPageInput &input);
 // "To: " and up to four recipient names, with the account after " · " when there are several accounts.
 QString toLine(const MessageSummary &message, const ReaderPageInput &input);
 
+// Mail HTML as a frame receives it: canonicalised, without tracking pictures when asked, sanitised.
+QString mailContent(QStringView html, bool stripTrackers);
+
 // `text` inside a single-quoted script string: backslash, quotes, line breaks and other controls escaped.
 QString scriptString(QStringView text);
 

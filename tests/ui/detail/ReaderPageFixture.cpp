@@ -60,6 +60,8 @@ void walk(const GumboNode *node, const std::function<void(const GumboElement &)>
         walk(static_cast<const GumboNode *>(node->v.element.children.data[i]), visit);
 }
 
+} // namespace
+
 void eachElement(const QString &html, const std::function<void(const GumboElement &)> &visit)
 {
     const QByteArray utf8 = html.toUtf8();
@@ -67,8 +69,6 @@ void eachElement(const QString &html, const std::function<void(const GumboElemen
     walk(output->root, visit);
     gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
-
-} // namespace
 
 QStringList frameDocuments(const QString &page)
 {
