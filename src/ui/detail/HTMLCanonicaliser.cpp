@@ -5,7 +5,9 @@
 #include <gumbo.h>
 
 #include <QByteArray>
+#include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,51 @@ namespace {
 
 // Chromium's parser stops nesting at this depth; what lies deeper is dropped, which also bounds the walk.
 constexpr int maxDepth = 512;
+// The HTML5 parser's scope checks walk the open elements for every tag, so its time grows with the square
+// of the nesting: 100,000 nested elements take minutes. Mail that may nest deeper than this is shown as
+// its text instead.
+constexpr int maxEstimatedNesting = 2 * maxDepth;
+
+// Elements that never hold others, or close themselves when a sibling opens: they do not add to nesting.
+bool nestsNothing(QStringView name)
+{
+    static const QSet<QString> names{u"area"_qs, u"base"_qs, u"br"_qs, u"col"_qs, u"embed"_qs, u"hr"_qs, u"img"_qs,
+                                     u"input"_qs, u"link"_qs, u"meta"_qs, u"param"_qs, u"source"_qs, u"track"_qs,
+                                     u"wbr"_qs, u"keygen"_qs, u"p"_qs, u"li"_qs, u"dt"_qs, u"dd"_qs, u"tr"_qs,
+                                     u"td"_qs, u"th"_qs, u"option"_qs, u"optgroup"_qs, u"tbody"_qs, u"thead"_qs,
+                                     u"tfoot"_qs, u"colgroup"_qs, u"rb"_qs, u"rt"_qs, u"rp"_qs, u"html"_qs,
+                                     u"head"_qs, u"body"_qs};
+    return names.contains(name.toString());
+}
+
+// An upper bound, from start and end tags alone, of how deep the elements of `html` nest.
+int estimatedNesting(QStringView html)
+{
+    int depth = 0, deepest = 0;
+    for (qsizetype i = html.indexOf(u'<'); i >= 0 && i + 1 < html.size(); i = html.indexOf(u'<', i + 1)) {
+        const bool end = html[i + 1] == u'/';
+        qsizetype start = i + (end ? 2 : 1), stop = start;
+        while (stop < html.size() && html[stop].isLetterOrNumber())
+            ++stop;
+        if (stop == start || !html[start].isLetter())
+            continue;
+        const QString name = html.sliced(start, stop - start).toString().toLower();
+        if (nestsNothing(name))
+            continue;
+        if (end) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        const qsizetype close = html.indexOf(u'>', stop);
+        if (close > 0 && html[close - 1] == u'/')
+            continue;
+        deepest = std::max(deepest, ++depth);
+        if (close < 0)
+            break;
+        i = close - 1;
+    }
+    return deepest;
+}
 
 QString fromPiece(const char *data, size_t length)
 {
@@ -201,6 +248,8 @@ namespace HTMLCanonicaliser {
 
 QString canonicalise(QStringView html)
 {
+    if (estimatedNesting(html) > maxEstimatedNesting)
+        return u"<html><head></head><body><pre>"_qs + HTMLText::escape(HTMLText::toText(html)) + u"</pre></body></html>"_qs;
     const QByteArray utf8 = html.toUtf8();
     const std::unique_ptr<GumboOutput, OutputDeleter> output(
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())));

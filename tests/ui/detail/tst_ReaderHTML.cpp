@@ -16,6 +16,7 @@ private slots:
     void decodeEntities();
     void canonicalise_data();
     void canonicalise();
+    void deepNestingIsBounded();
     void canonicalThenSanitised_data();
     void canonicalThenSanitised();
 };
@@ -165,6 +166,19 @@ void tst_ReaderHTML::canonicalise()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(HTMLCanonicaliser::canonicalise(html), expected);
+}
+
+// The parser's time grows with the square of the nesting; past a bound the mail is shown as its text.
+void tst_ReaderHTML::deepNestingIsBounded()
+{
+    QString out = HTMLCanonicaliser::canonicalise(QString(u"<div><b>"_qs).repeated(50000) + u"deep<i onclick=x>"_qs);
+    QCOMPARE(out, u"<html><head></head><body><pre>deep</pre></body></html>"_qs);
+
+    out = HTMLCanonicaliser::canonicalise(QString(u"<div>"_qs).repeated(600) + u"x"_qs);
+    QCOMPARE(out.count(u"<div>"_qs), 512 - 2); // html and body are the first two levels
+    // Siblings and self-closing paragraphs do not count as nesting.
+    out = HTMLCanonicaliser::canonicalise(QString(u"<p>a<div>b</div><br><img src=x>"_qs).repeated(3000));
+    QCOMPARE(out.count(u"<div>"_qs), 3000);
 }
 
 // Markup that a regular-expression filter alone reads differently from a browser.
