@@ -34,6 +34,8 @@ private slots:
     void toLine_data();
     void toLine();
     void key();
+    void iconLines_data();
+    void iconLines();
     void hexString_data();
     void hexString();
 };
@@ -351,6 +353,32 @@ void tst_ReaderPage::key()
     QVERIFY(flagged != before);
     in.colors.card = QColor(250, 250, 250);
     QVERIFY(ReaderPage::key({m}, in) != flagged);
+}
+
+void tst_ReaderPage::iconLines_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("inner");
+
+    QTest::newRow("stroked path") << u"p|0|1|1.5|1|M1 2L3 4"_qs
+                                  << u"<path d=\"M1 2L3 4\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"1.5\" "
+                                     "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"_qs;
+    QTest::newRow("filled circle") << u"c|1|0|0|1|12 12 3"_qs << u"<circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"currentColor\"/>"_qs;
+    QTest::newRow("rect without radius") << u"r|1|0|0|1|1 2 3 4"_qs
+                                         << u"<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" rx=\"0\" fill=\"currentColor\"/>"_qs;
+    QTest::newRow("skipped: short line, few numbers, unknown kind")
+        << u"p|0|1|1\ne|1|0|0|1|1 2 3\nx|1|0|0|1|1"_qs << QString();
+    QTest::newRow("unknown icon") << QString() << QString();
+}
+
+void tst_ReaderPage::iconLines()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, inner);
+    const IconSVG::Source source = [&](QStringView name) { return name == u"known" ? data : QString(); };
+    QCOMPARE(IconSVG::svg(source, u"known", 15.7, u"ic"),
+             u"<svg class=\"ic\" width=\"15\" height=\"15\" viewBox=\"0 0 24 24\" fill=\"none\" aria-hidden=\"true\">"_qs
+                 + inner + u"</svg>"_qs);
 }
 
 void tst_ReaderPage::hexString_data()
