@@ -3,7 +3,10 @@
 namespace {
 
 // fit() writes zoom and height only when they changed, at most once per animation frame (later()):
-// resetting them on every call made the frame lay out again and set off its own size observer.
+// resetting them on every call made the frame lay out again and set off its own size observer. The zoom
+// is compared as a number: the engine reads "0.800" back as "0.8". A scroll height is never less than
+// the frame's own height, so once the frame holds its content, adding the 2-pixel margin again on every
+// fit would grow it without end.
 const char16_t *const script = uR"JS(
 (function(){
 var queue=[],bridge=null;
@@ -21,9 +24,10 @@ var FC=window.FC={
     if(f._w!==w){f._w=w;b.style.zoom='';}
     var z=parseFloat(b.style.zoom)||1;
     var cw=Math.max(r.scrollWidth,b.scrollWidth)*z;
-    if(cw>w+4){var want=(w/(cw/z)).toFixed(3);if(b.style.zoom!==want)b.style.zoom=want;}
-    var h=Math.ceil(Math.max(r.scrollHeight,b.scrollHeight,b.offsetHeight))+2;
-    if(f._h!==h){f._h=h;f.style.height=h+'px';}
+    if(cw>w+4){var want=(w/(cw/z)).toFixed(3);if(Math.abs(z-want)>0.0005)b.style.zoom=want;}
+    var m=Math.ceil(Math.max(r.scrollHeight,b.scrollHeight,b.offsetHeight));
+    if(f._h!==undefined&&m<=f.clientHeight)return;
+    var h=m+2;if(f._h!==h){f._h=h;f.style.height=h+'px';}
   }catch(e){}},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
   watch:function(f){
