@@ -75,9 +75,10 @@ private slots:
     void pageWorksUnderItsPolicy();
 
 private:
+    // Destroyed in reverse: the page, then its profile, then the interceptor the profile holds.
+    BlockEverything m_interceptor;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<QWebEnginePage> m_page;
-    BlockEverything m_interceptor;
 };
 
 void tst_ReaderExecutionOracle::initTestCase()
