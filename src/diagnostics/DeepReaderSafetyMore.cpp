@@ -7,6 +7,8 @@
 // those land; attachment names are the store's own.
 void DeepTest::readerSafetyMore()
 {
+    readerSafetyWaysIn();
+
     header(u"\nAttachment file names"_qs);
 
     check(u"“..” can't climb out of the folder"_qs, Persistence::fileName(u".."_qs, {}) == u"Attachment");

@@ -41,6 +41,7 @@ void runAll()
     DeepTest::imap();
     DeepTest::sorting();
     DeepTest::search(store);
+    DeepTest::readerSafety(store);
     DeepTest::saving();
     DeepTest::storageUpgrade();
     DeepTest::addresses();

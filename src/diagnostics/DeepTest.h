@@ -34,12 +34,16 @@ void imap();
 // Of its sections, the tabs, sign-in codes, sign-in links and initials are built yet.
 void sorting();
 void search(MailStore &store);
+// What the reader page shows and what the sanitiser refuses to let through.
+void readerSafety(MailStore &store);
 void saving();
 void storageUpgrade();
 void addresses();
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
-// Of its sections, only the attachment file names are built yet.
+// Of its sections, the disguised attacks and link checks and the attachment file names are built yet.
 void readerSafetyMore();
+// The first section of readerSafetyMore: disguised attacks, harmless markup and which links open.
+void readerSafetyWaysIn();
 
 } // namespace DeepTest

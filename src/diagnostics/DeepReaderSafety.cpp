@@ -1,0 +1,90 @@
+#include "DeepTest.h"
+
+#include "AccountNames.h"
+#include "MailStore.h"
+#include "ReaderHTML.h"
+#include "ReaderPage.h"
+
+#include <algorithm>
+
+namespace {
+
+// The page input from the store. The interface kit's avatar colours and icons have not landed, so
+// avatars are grey and icons empty; the translation target is written as its code.
+ReaderPageInput readerInput(const MailStore &store, const ReaderPageColors &colors)
+{
+    ReaderPageInput input;
+    input.settings = store.settings();
+    input.accounts = store.accounts();
+    input.bodies = store.bodies();
+    input.colors = colors;
+    input.targetLanguageName = store.settings().translateTo;
+    input.avatarColors = [](const QString &) { return std::pair(QColor(Qt::gray), QColor(Qt::darkGray)); };
+    input.initials = [](const MailAddress &address) { return AccountInitials::of(address.display()); };
+    return input;
+}
+
+QString pageOf(const MailStore &store, const MessageSummary &message, const ReaderPageColors &colors)
+{
+    return ReaderPage::build({message}, message, readerInput(store, colors)).html;
+}
+
+const MessageSummary *firstMessage(const MailStore &store, const std::function<bool(const MessageSummary &)> &test)
+{
+    for (const MessageSummary &message : store.messages())
+        if (test(message))
+            return &message;
+    return nullptr;
+}
+
+} // namespace
+
+void DeepTest::readerSafety(MailStore &store)
+{
+    header(u"\nReader safety"_qs);
+
+    QList<const MessageSummary *> newestFirst;
+    for (const MessageSummary &message : store.messages())
+        newestFirst.append(&message);
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const MessageSummary *a, const MessageSummary *b) { return a->date > b->date; });
+    if (!newestFirst.isEmpty()) {
+        const QString page = pageOf(store, *newestFirst.front(), ReaderPageColors::light());
+        check(u"…and opens the app's own dropdown, not a web one"_qs,
+              page.contains(u"FC.langMenu("_qs) && !page.contains(u"<select"_qs));
+    }
+
+    const MessageSummary *withCode = firstMessage(store, [](const MessageSummary &m) { return m.code.has_value(); });
+    const MessageSummary *withoutCode = withCode ? firstMessage(store, [](const MessageSummary &m) { return !m.code; })
+                                                 : nullptr;
+    if (withCode && withoutCode) {
+        const QString codePage = pageOf(store, *withCode, ReaderPageColors::light());
+        const QString plainPage = pageOf(store, *withoutCode, ReaderPageColors::dark());
+        const qsizetype tiles = codePage.count(u"class=\"otp-d\""_qs);
+        const QString code = *withCode->code;
+        const qsizetype expected = code.size() - code.count(u' ') - code.count(u'-');
+        check(u"A mail with a sign-in code shows it on its own card"_qs,
+              codePage.contains(u"class=\"otp\""_qs) && codePage.contains(u"FC.copyCode("_qs),
+              [&] { return withCode->subject; });
+        check(u"…a tile for each character"_qs, tiles == expected,
+              [&] { return QString::number(tiles) + u" tiles for "_qs + code; });
+        check(u"Mail without a code has no code card"_qs, !plainPage.contains(u"class=\"otp\""_qs));
+    }
+
+    const QString hostile =
+        u"<p>Hi</p><script>alert(1)</script><SCRIPT src=\"https://attacker.example/x.js\"></SCRIPT>\n"
+        "<img src=\"x\" onerror=\"alert(2)\"><a href=\"javascript:alert(3)\">click</a><a href=\"JaVaScRiPt:alert(4)\">2</a>\n"
+        "<meta http-equiv=\"refresh\" content=\"0;url=https://attacker.example/\"><iframe src=\"https://attacker.example/\"></iframe>\n"
+        "<object data=\"x\"></object><embed src=\"x\"><base href=\"https://attacker.example/\"><div onmouseover='steal()'>x</div>\n"
+        "<a href=\"https://harmless.example/page\">good link</a>"_qs;
+    const QString clean = ReaderHTML::sanitize(hostile).toLower();
+    auto containsAny = [&](std::initializer_list<QStringView> texts) {
+        return std::any_of(texts.begin(), texts.end(), [&](QStringView text) { return clean.contains(text); });
+    };
+    check(u"<script> blocks are removed"_qs, !containsAny({u"<script", u"alert(1)"}));
+    check(u"onerror / onmouseover handlers are removed"_qs, !containsAny({u"onerror", u"onmouseover"}));
+    check(u"javascript: links are neutralised (any case)"_qs, !clean.contains(u"javascript:"));
+    check(u"Meta refresh, iframes, objects, embeds and <base> are removed"_qs,
+          !containsAny({u"http-equiv", u"<iframe", u"<object", u"<embed", u"<base"}));
+    check(u"Ordinary links stay"_qs, clean.contains(u"https://harmless.example/page"));
+}

@@ -1,0 +1,177 @@
+#include "ReaderHTML.h"
+
+#include "Regex.h"
+
+#include <array>
+
+namespace {
+
+const Regex &tagRegex()
+{
+    static const Regex regex(uR"(<[a-zA-Z](?:"[^"]*"|'[^']*'|[^'">])*>)"_qs);
+    return regex;
+}
+
+const Regex &attrRegex()
+{
+    static const Regex regex(uR"((\s|/)([^\s"'>/=]+)(\s*=\s*("[^"]*"|'[^']*'|[^\s>]+))?)"_qs);
+    return regex;
+}
+
+// Markup that only forms once an inner element is cut out ("<scr<script></script>ipt>") needs another
+// pass; six bounds the work on hostile nesting while real mail needs one.
+constexpr int maxRemovalPasses = 6;
+
+const std::array<Regex, 10> &removals()
+{
+    static const std::array<Regex, 10> patterns{
+        Regex(uR"(<script[\s\S]*?</script\s*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<script[^>]*/?>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<meta[^>]+http-equiv\s*=\s*["']?refresh[^>]*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<base[^>]*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<iframe[\s\S]*?</iframe\s*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<iframe[^>]*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<object[\s\S]*?</object\s*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<embed[^>]*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<applet[\s\S]*?</applet\s*>)"_qs, Regex::CaseInsensitive),
+        Regex(uR"(<link\b(?![^>]*\brel\s*=\s*["']?stylesheet)[^>]*>)"_qs, Regex::CaseInsensitive),
+    };
+    return patterns;
+}
+
+bool isTextAttribute(QStringView name)
+{
+    static const std::array<QStringView, 8> names{u"alt", u"title", u"aria-label", u"placeholder",
+                                                  u"value", u"name", u"id", u"class"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isPictureAttribute(QStringView name)
+{
+    return name == u"src" || name == u"background" || name == u"poster" || name == u"srcset";
+}
+
+bool isUnicodeScalar(quint64 value)
+{
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
+QString fromScalar(quint64 value)
+{
+    const char32_t scalar = char32_t(value);
+    return QString::fromUcs4(&scalar, 1);
+}
+
+// Replaces every match of `regex` in `text` by what `replace` makes of it.
+template <typename Replace>
+QString replaceMatches(const Regex &regex, QStringView text, Replace replace)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (const Regex::Match &match : regex.matchAll(text)) {
+        out += text.sliced(copied, match.start() - copied);
+        out += replace(match);
+        copied = match.end();
+    }
+    out += text.sliced(copied);
+    return out;
+}
+
+} // namespace
+
+namespace ReaderHTML {
+
+QString sanitize(QStringView html)
+{
+    QString text = html.toString();
+    for (int pass = 0; pass < maxRemovalPasses; ++pass) {
+        const QString before = text;
+        for (const Regex &pattern : removals())
+            text = pattern.replaceAll(text, QString());
+        if (text == before)
+            break;
+    }
+    static const Regex formStart(uR"(<form\b[^>]*>)"_qs, Regex::CaseInsensitive);
+    static const Regex formEnd(uR"(</form\s*>)"_qs, Regex::CaseInsensitive);
+    text = formStart.replaceAll(text, u"<div>"_qs);
+    text = formEnd.replaceAll(text, u"</div>"_qs);
+    return replaceMatches(tagRegex(), text, [](const Regex::Match &tag) { return cleanTag(tag.captured()); });
+}
+
+QString cleanTag(QStringView tag)
+{
+    return replaceMatches(attrRegex(), tag, [](const Regex::Match &attribute) {
+        const QString name = attribute.captured(2).toLower();
+        if (name.startsWith(u"on") || name == u"formaction" || name == u"srcdoc")
+            return QString();
+        if (attribute.start(4) < 0 || !isDangerous(attribute.captured(4), name))
+            return attribute.captured();
+        return attribute.captured(1) + attribute.captured(2) + u"=\"about:blank#\""_qs;
+    });
+}
+
+bool isDangerous(QStringView value, QStringView name)
+{
+    QStringView unquoted = value;
+    if (value.size() > 1 && (value.front() == u'"' || value.front() == u'\''))
+        unquoted = value.sliced(1, value.size() - 2);
+    QString text = decodeEntities(unquoted);
+    if (text.contains(u'\\'))
+        text = decodeCSSEscapes(text);
+    text.removeIf([](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
+    text = text.toLower();
+
+    static const std::array<QStringView, 4> forbidden{u"javascript:", u"vbscript:", u"livescript:", u"expression("};
+    for (QStringView fragment : forbidden)
+        if (text.contains(fragment))
+            return true;
+    if (!text.startsWith(u"data:"))
+        return false;
+    if (isTextAttribute(name))
+        return false;
+    if (text.startsWith(u"data:image/") && !text.startsWith(u"data:image/svg"))
+        return !isPictureAttribute(name);
+    return true;
+}
+
+QString decodeEntities(QStringView text)
+{
+    if (!text.contains(u'&'))
+        return text.toString();
+    static const std::array<std::pair<QString, QString>, 8> named{{
+        {u"&colon;"_qs, u":"_qs},
+        {u"&tab;"_qs, u"\t"_qs},
+        {u"&newline;"_qs, u"\n"_qs},
+        {u"&lpar;"_qs, u"("_qs},
+        {u"&rpar;"_qs, u")"_qs},
+        {u"&sol;"_qs, u"/"_qs},
+        {u"&bsol;"_qs, u"\\"_qs},
+        {u"&amp;"_qs, u"&"_qs},
+    }};
+    QString decoded = text.toString();
+    for (const auto &[reference, character] : named)
+        decoded.replace(reference, character, Qt::CaseInsensitive);
+
+    static const Regex numeric(uR"(&#(x?)([0-9a-fA-F]+);?)"_qs, Regex::CaseInsensitive);
+    return replaceMatches(numeric, decoded, [](const Regex::Match &reference) {
+        const bool hex = reference.length(1) > 0;
+        bool ok = false;
+        const quint64 value = reference.captured(2).toULongLong(&ok, hex ? 16 : 10);
+        if (!ok || value > 0xFFFFFFFFu || !isUnicodeScalar(value))
+            return QString();
+        return fromScalar(value);
+    });
+}
+
+QString decodeCSSEscapes(QStringView text)
+{
+    static const Regex escape(uR"(\\([0-9a-fA-F]{1,6})\s?)"_qs);
+    QString decoded = replaceMatches(escape, text, [](const Regex::Match &match) {
+        const quint64 value = match.captured(1).toULongLong(nullptr, 16);
+        return isUnicodeScalar(value) ? fromScalar(value) : QString();
+    });
+    decoded.remove(u'\\');
+    return decoded;
+}
+
+} // namespace ReaderHTML

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A textual filter that makes received mail HTML fit for the reader's mail frames: it removes elements
+// that load or run foreign content, turns forms into plain blocks, and rewrites every opening tag so that
+// no event handler, inline frame document or form target survives and no attribute value can start a
+// script. Closing tags, comments and text pass unchanged. It does not count on the frame's sandbox.
+// The page builder canonicalises the markup with an HTML5 parser first (HTMLCanonicaliser), so that the
+// expressions here never see markup a browser would read differently.
+namespace ReaderHTML {
+
+QString sanitize(QStringView html);
+
+// One opening tag, rebuilt attribute by attribute.
+QString cleanTag(QStringView tag);
+// Whether an attribute value, as written in the tag (quotes included), may not stay on the attribute
+// `name` (lower-case).
+bool isDangerous(QStringView value, QStringView name);
+// The named references that can hide a script address, and numeric references; invalid numeric
+// references are removed so that they cannot split a forbidden word.
+QString decodeEntities(QStringView text);
+// CSS hexadecimal escapes become their characters; every other backslash goes.
+QString decodeCSSEscapes(QStringView text);
+
+} // namespace ReaderHTML

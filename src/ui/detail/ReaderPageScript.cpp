@@ -1,0 +1,94 @@
+#include "ReaderPageScript.h"
+
+namespace {
+
+// fit() writes zoom and height only when they changed, at most once per animation frame (later()):
+// resetting them on every call made the frame lay out again and set off its own size observer. The zoom
+// is compared as a number: the engine reads "0.800" back as "0.8". A scroll height is never less than
+// the frame's own height, so once the frame holds its content, adding the 2-pixel margin again on every
+// fit would grow it without end.
+const char16_t *const script = uR"JS(
+(function(){
+var queue=[],bridge=null;
+if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
+  new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
+}
+requestAnimationFrame(function(){requestAnimationFrame(function(){FC.post('shown','');});});
+var FC=window.FC={
+  nodes:{},
+  post:function(act,id,extra){var m={act:act,id:id};if(extra){for(var k in extra)m[k]=extra[k];}if(bridge)bridge.postMessage(m);else queue.push(m);},
+  frame:function(t){var fs=document.querySelectorAll('iframe.mail');for(var i=0;i<fs.length;i++){if(fs[i].dataset.id===t)return fs[i];}return null;},
+  fit:function(f){try{
+    var d=f.contentDocument;if(!d||!d.documentElement||!d.body||!f.clientWidth)return;
+    var r=d.documentElement,b=d.body,w=f.clientWidth;
+    if(f._w!==w){f._w=w;b.style.zoom='';}
+    var z=parseFloat(b.style.zoom)||1;
+    var cw=Math.max(r.scrollWidth,b.scrollWidth)*z;
+    if(cw>w+4){var want=(w/(cw/z)).toFixed(3);if(Math.abs(z-want)>0.0005)b.style.zoom=want;}
+    var m=Math.ceil(Math.max(r.scrollHeight,b.scrollHeight,b.offsetHeight));
+    if(f._h!==undefined&&m<=f.clientHeight)return;
+    var h=m+2;if(f._h!==h){f._h=h;f.style.height=h+'px';}
+  }catch(e){}},
+  later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
+  watch:function(f){
+    var prepare=function(){try{
+      var d=f.contentDocument;if(!d)return;
+      FC.fit(f);
+      if(window.ResizeObserver){var o=new ResizeObserver(function(){FC.later(f);});o.observe(d.documentElement);if(d.body)o.observe(d.body);}
+      var imgs=d.images;for(var i=0;i<imgs.length;i++)imgs[i].addEventListener('load',function(){FC.later(f);});
+      d.addEventListener('click',function(e){var n=e.target;while(n&&!(n.tagName==='A'&&n.hasAttribute('href')))n=n.parentElement;
+        if(n){e.preventDefault();FC.post('link','',{url:n.href});}},true);
+    }catch(e){}};
+    f.addEventListener('load',prepare);
+    try{if(f.contentDocument&&f.contentDocument.readyState==='complete')prepare();}catch(e){}
+  },
+  copyCode:function(t){var c=document.getElementById('otp-'+t);if(!c)return;FC.post('copycode',t);
+    c.classList.remove('copied');void c.offsetWidth;c.classList.add('copied');
+    var l=c.querySelector('.otp-copy span');if(l)l.textContent='Copied';
+    clearTimeout(c._timer);c._timer=setTimeout(function(){c.classList.remove('copied');if(l)l.textContent='Copy code';},2400);},
+  toggle:function(t){var d=document.getElementById('d-'+t);if(d)d.classList.toggle('on');},
+  dark:function(t){var f=FC.frame(t);if(!f)return;var on=f.classList.toggle('dark');
+    try{var d=f.contentDocument,s=d.getElementById('fc-dark');
+      if(on&&!s){s=d.createElement('style');s.id='fc-dark';s.textContent='img,video,picture,[style*="background-image"]{filter:invert(1) hue-rotate(180deg)}';d.head.appendChild(s);}
+      else if(!on&&s)s.remove();}catch(e){}
+    FC.post('dark',t);},
+  shot:function(t){var s=null,ss=document.querySelectorAll('section.msg');for(var i=0;i<ss.length;i++){if(ss[i].dataset.id===t)s=ss[i];}
+    if(!s)return;var r=s.getBoundingClientRect();FC.post('shot',t,{x:r.left+window.scrollX,y:r.top+window.scrollY,w:r.width,h:r.height});},
+  addr:function(e,email,name){e.stopPropagation();FC.post('addr','',{email:email,name:name});},
+  expand:function(s){s.classList.remove('collapsed');FC.post('expand',s.dataset.id);},
+  collect:function(t){var f=FC.frame(t),out=[],list=[];if(!f)return out;
+    try{var d=f.contentDocument,w=d.createTreeWalker(d.body,NodeFilter.SHOW_TEXT),n;
+      while((n=w.nextNode())&&list.length<600){var p=n.parentNode&&n.parentNode.nodeName;
+        if(p==='STYLE'||p==='SCRIPT'||p==='TITLE')continue;if(!/\p{L}{2,}/u.test(n.nodeValue))continue;list.push(n);out.push(n.nodeValue);}
+    }catch(e){}
+    FC.nodes[t]=list;return out;},
+  apply:function(t,texts){var list=FC.nodes[t]||[];for(var i=0;i<list.length;i++){if(texts[i]==null)continue;var n=list[i];
+      if(n._saved===undefined)n._saved=n.nodeValue;n._tr=texts[i];n.nodeValue=texts[i];}
+    var f=FC.frame(t);if(f)FC.fit(f);},
+  has:function(t){return (FC.nodes[t]||[]).some(function(n){return n._tr!==undefined&&n.isConnected;});},
+  label:function(t,text){var b=document.querySelector('[data-tr="'+t+'"]');var s=b&&b.querySelector('span');if(s)s.textContent=text;return b;},
+  restore:function(t){(FC.nodes[t]||[]).forEach(function(n){if(n._saved!==undefined)n.nodeValue=n._saved;});
+    var b=FC.label(t,'Translate');if(b)b.classList.remove('done');},
+  translating:function(t,on){var b=FC.label(t,on?'Translating\u2026':'Translate');if(b)b.classList.toggle('busy',!!on);},
+  translated:function(t,language){(FC.nodes[t]||[]).forEach(function(n){if(n._tr!==undefined)n.nodeValue=n._tr;});
+    var b=FC.label(t,'Translated to '+language);if(b){b.classList.remove('busy');b.classList.add('done');}},
+  langMenu:function(e,t,b){e.preventDefault();e.stopPropagation();var r=b.getBoundingClientRect();
+    FC.post('langMenu',t,{x:r.left,y:r.top,w:r.width,h:r.height});},
+  setLang:function(name,flag){document.querySelectorAll('.langname').forEach(function(e){e.textContent=name;});
+    document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});}
+};
+document.querySelectorAll('iframe.mail').forEach(FC.watch);
+window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);});
+})();
+)JS";
+
+} // namespace
+
+namespace ReaderPageScript {
+
+QString source()
+{
+    return QString::fromUtf16(script);
+}
+
+} // namespace ReaderPageScript

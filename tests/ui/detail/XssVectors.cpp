@@ -1,0 +1,15 @@
+#include "XssVectors.h"
+
+#include <QFile>
+
+QStringList xssVectors()
+{
+    QFile file(QStringLiteral(WRENFIELD_TEST_DATA "/xss-vectors.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList vectors;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            vectors.append(line);
+    return vectors;
+}
