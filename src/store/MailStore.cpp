@@ -170,7 +170,11 @@ void MailStore::setMessages(QHash<QString, MessageSummary> value)
 
 void MailStore::setBodies(QHash<QString, MessageBody> value)
 {
-    assign(Property::bodies, m_bodies, std::move(value));
+    if (!assign(Property::bodies, m_bodies, std::move(value)))
+        return;
+    m_bodyRevisions.clear();
+    for (auto entry = m_bodies.cbegin(); entry != m_bodies.cend(); ++entry)
+        m_bodyRevisions.insert(entry.key(), nextBodyRevision());
 }
 
 void MailStore::setLabels(QList<MailLabel> value)
@@ -459,12 +463,14 @@ void MailStore::removeMessage(const QString &id)
 void MailStore::setBody(const QString &id, const MessageBody &body)
 {
     m_bodies.insert(id, body);
+    m_bodyRevisions.insert(id, nextBodyRevision());
     announce(Property::bodies);
 }
 
 void MailStore::removeBody(const QString &id)
 {
     m_bodies.remove(id);
+    m_bodyRevisions.remove(id);
     announce(Property::bodies);
 }
 
@@ -754,6 +760,11 @@ const MessageBody *MailStore::body(const QString &id) const
 {
     const auto found = m_bodies.constFind(id);
     return found == m_bodies.cend() ? nullptr : &*found;
+}
+
+quint64 MailStore::bodyRevision(const QString &id) const
+{
+    return m_bodyRevisions.value(id);
 }
 
 std::optional<MessageBody> MailStore::loadBody(const QString &id) const

@@ -424,6 +424,7 @@ public:
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
+    quint64 bodyRevision(const QString &id) const override;
     const QList<MailLabel> &labels() const override { return m_labels; }
     const QList<QString> &vips() const override { return m_vips; }
     std::optional<MessageBody> loadBody(const QString &id) const override;
@@ -512,6 +513,7 @@ private:
     QHash<QString, QList<Folder>> m_folders;
     QHash<QString, MessageSummary> m_messages;
     QHash<QString, MessageBody> m_bodies;
+    QHash<QString, quint64> m_bodyRevisions;
     QList<MailLabel> m_labels;
     QList<SmartFolder> m_smartFolders;
     QList<Workspace> m_workspaces;

@@ -19,6 +19,7 @@ private slots:
     void agreesWithReference();
     void agreesAfterRandomChanges();
     void equalDatesKeepPositionOrder();
+    void orderSurvivesASharedTable();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -403,6 +404,39 @@ void tst_ListBuilding::equalDatesKeepPositionOrder()
     m_store->setFilter(ListFilter::none);
     QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
     QCOMPARE(m_store->listCacheRev(), built + 2);
+}
+
+// The ordered list points into the message table. A change while someone holds a copy detaches the table;
+// once the copy is dropped, the old storage is freed and the list must not point into it (ASan reads it).
+void tst_ListBuilding::orderSurvivesASharedTable()
+{
+    smallMailbox(*m_store, {mail(u"a"_qs, u"INBOX"_qs, 100), mail(u"b"_qs, u"INBOX"_qs, 200),
+                            mail(u"c"_qs, u"Archive"_qs, 300)});
+    m_store->setAllTabs(true);
+    const std::function<void(MailStore &)> changes[] = {
+        [](MailStore &store) {
+            MessageSummary read = store.messages().value(u"b"_qs);
+            read.seen = true;
+            store.setMessage(read);
+        },
+        [](MailStore &store) { store.setMessage(mail(u"d"_qs, u"INBOX"_qs, 50)); },
+        [](MailStore &store) { store.removeMessage(u"a"_qs); },
+    };
+    for (const auto &change : changes) {
+        QCOMPARE(m_store->orderedMessages().size(), m_store->messages().size());
+        std::optional<QHash<QString, MessageSummary>> copy = m_store->messages();
+        change(*m_store);
+        copy.reset();
+        QStringList ordered;
+        for (const MessageSummary *message : m_store->orderedMessages()) {
+            QCOMPARE(message, &*m_store->messages().constFind(message->id));
+            ordered << message->id;
+        }
+        QStringList expected = m_store->messages().keys();
+        expected.sort();
+        QCOMPARE(ordered, expected);
+        QVERIFY(sameList(*m_store));
+    }
 }
 
 void tst_ListBuilding::tabDecision_data()
