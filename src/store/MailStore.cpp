@@ -166,6 +166,7 @@ void MailStore::setMessages(QHash<QString, MessageSummary> value)
     m_topicCache.removeIf([this](const auto &entry) { return !m_messages.contains(entry.key()); });
     ++m_messagesRev;
     ++m_dataRev;
+    startWarmUp();
 }
 
 void MailStore::setBodies(QHash<QString, MessageBody> value)
@@ -437,6 +438,9 @@ void MailStore::setMessage(const MessageSummary &message)
 {
     const auto existing = std::as_const(m_messages).constFind(message.id);
     const bool known = existing != m_messages.cend();
+    std::optional<MessageSummary> before;
+    if (known && onlyReadStateDiffers(*existing, message))
+        before = *existing;
     if (!known)
         ++m_keysRev;
     if (!known || changesTab(*existing, message))
@@ -447,6 +451,8 @@ void MailStore::setMessage(const MessageSummary &message)
     m_messages.insert(message.id, message);
     announce(Property::messages);
     ++m_dataRev;
+    if (before)
+        carryOverReadChange(*before, message, m_dataRev - 1);
 }
 
 void MailStore::removeMessage(const QString &id)
@@ -547,6 +553,7 @@ void MailStore::load()
     recheckCodes();
     rebuildCodes();
     pruneOldDownloads();
+    startWarmUp();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)
@@ -736,8 +743,13 @@ void MailStore::buildLookups() const
 FolderRole MailStore::role(const MessageSummary &message) const
 {
     buildLookups();
-    const auto account = m_roleTable.constFind(message.accountID);
-    if (account == m_roleTable.cend())
+    return roleIn(m_roleTable, message);
+}
+
+FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &message)
+{
+    const auto account = roles.constFind(message.accountID);
+    if (account == roles.cend())
         return FolderRole::other;
     return account->value(message.folderRawPath, FolderRole::other);
 }

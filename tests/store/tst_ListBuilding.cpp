@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void agreesWithReference();
     void agreesAfterRandomChanges();
+    void agreesAfterReadChanges();
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
     void tabDecision_data();
@@ -388,6 +389,41 @@ MessageSummary mail(const QString &id, const QString &path, double date, const Q
 }
 
 } // namespace
+
+// Marking mail read or unread brings the cached list, tally and smart box counts up to date in place
+// instead of rebuilding them: they must still agree with the reference in every view, with and without
+// conversations and the unread filter.
+void tst_ListBuilding::agreesAfterReadChanges()
+{
+    MailStore &store = *m_store;
+    fill(store, 5, generatedMessages());
+    QRandomGenerator random(31);
+    const QList<MailboxSelection> all = selections();
+    for (int round = 0; round < 120; ++round) {
+        if (round % 40 == 20)
+            store.changeSettings([](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
+        const MailboxSelection selection = all[random.bounded(all.size())];
+        store.setSelection(selection);
+        store.setFilter(random.bounded(4) == 0 ? ListFilter::unread : ListFilter::none);
+        store.listItems();
+        store.unreadCount(selection);
+        store.categoryUnread(InboxCategory::primary);
+        store.smartBoxCounts();
+
+        const QList<QString> keys = store.messages().keys();
+        const QString id = keys[random.bounded(keys.size())];
+        store.setSeen({id}, !store.messages().value(id).seen, false);
+        const double now = Timestamp::now();
+        QVERIFY2(sameList(store), qPrintable(u"round %1"_qs.arg(round)));
+        QCOMPARE(store.unreadCount(selection), ListReference::unreadCount(store, selection, now));
+        QCOMPARE(store.categoryUnread(InboxCategory::primary),
+                 ListReference::categoryUnread(store, InboxCategory::primary, now));
+        if (round % 10 == 0) {
+            QVERIFY(sameCounts(store, all));
+            QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+        }
+    }
+}
 
 void tst_ListBuilding::equalDatesKeepPositionOrder()
 {
