@@ -1,5 +1,6 @@
 #include "MailStore.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -8,6 +9,8 @@ namespace {
 
 // Below this many messages the main thread works everything out faster than a worker hands it over.
 constexpr qsizetype warmUpMessages = 2000;
+// Messages per slice of the worker's parallel part: large enough that handing a slice over costs little.
+constexpr qsizetype warmUpSlice = 4096;
 
 } // namespace
 
@@ -36,17 +39,37 @@ void MailStore::startWarmUp()
         for (const MessageSummary *message : std::as_const(order))
             result.orderIDs.append(message->id);
 
-        result.topics.reserve(messages.size());
-        for (const MessageSummary &message : messages)
-            result.topics.insert(message.id,
-                                 TopicEntry{message.subject, message.category, message.code.has_value(), topicOf(message)});
+        // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
         result.votes = votes(messages);
         result.wroteTo = addressesWrittenTo(messages, roles, own);
-        result.tabs.reserve(messages.size());
-        for (const MessageSummary &message : messages) {
-            const std::optional<MailTopic> topic = result.topics.value(message.id).topic;
-            result.tabs.insert(message.id, decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo,
-                                                     result.votes));
+        QList<std::pair<qsizetype, qsizetype>> slices;
+        for (qsizetype from = 0; from < order.size(); from += warmUpSlice)
+            slices.append({from, std::min(order.size(), from + warmUpSlice)});
+        struct Decided {
+            TopicEntry topic;
+            InboxCategory tab;
+        };
+        const auto decide = [&](const std::pair<qsizetype, qsizetype> &slice) {
+            QList<Decided> decided;
+            decided.reserve(slice.second - slice.first);
+            for (qsizetype i = slice.first; i < slice.second; ++i) {
+                const MessageSummary &message = *order[i];
+                const std::optional<MailTopic> topic = topicOf(message);
+                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic},
+                                decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes)});
+            }
+            return decided;
+        };
+        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(slices, decide);
+        result.topics.reserve(order.size());
+        result.tabs.reserve(order.size());
+        qsizetype next = 0;
+        for (const QList<Decided> &decided : sliced) {
+            for (const Decided &each : decided) {
+                const QString &id = order[next++]->id;
+                result.topics.insert(id, each.topic);
+                result.tabs.insert(id, each.tab);
+            }
         }
         return result;
     });
