@@ -51,7 +51,7 @@ FakeMailStore &mailbox(int size)
         m.hasAttachments = random.bounded(4) == 0;
         const QString id = m.id;
         if (i % 2)
-            store->bodyMap.insert(id, MessageBody{.text = sentence(random, 300)});
+            store->setBody(id, MessageBody{.text = sentence(random, 300)});
     }
     built.insert(size, store);
     return *store;

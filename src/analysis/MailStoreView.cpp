@@ -2,6 +2,8 @@
 
 #include "Timestamp.h"
 
+#include <atomic>
+
 const MailLabel *MailStoreView::label(QStringView id) const
 {
     for (const MailLabel &candidate : labels()) {
@@ -19,4 +21,10 @@ double MailStoreView::now() const
 SearchCalendar MailStoreView::calendar() const
 {
     return SearchCalendar::current();
+}
+
+quint64 MailStoreView::nextBodyRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }

@@ -27,6 +27,9 @@ public:
     virtual const QHash<QString, MessageSummary> &messages() const = 0;
     // The body held in memory for a message id, or null.
     virtual const MessageBody *body(const QString &id) const = 0;
+    // Changes whenever the body held for the id is set or removed; 0 while none is held. Drawn from one
+    // counter for the whole process, so caches shared by several stores never take one body for another.
+    virtual quint64 bodyRevision(const QString &id) const = 0;
     // The user's labels in the store's order.
     virtual const QList<MailLabel> &labels() const = 0;
     // The first label with this id, or null.
@@ -43,4 +46,7 @@ public:
     // The moment and the calendar that date words ("today", "last week") are read against.
     virtual double now() const;
     virtual SearchCalendar calendar() const;
+
+    // The next body revision (never 0).
+    static quint64 nextBodyRevision();
 };

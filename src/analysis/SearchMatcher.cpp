@@ -39,32 +39,6 @@ bool isWhiteSpace(char32_t c)
     return u_isUWhiteSpace(UChar32(c));
 }
 
-// A body text is recognised again by its storage and a sample of its content, without reading all of it.
-struct BodyIdentity {
-    const QChar *data = nullptr;
-    qsizetype size = -1;
-    size_t sample = 0;
-    bool operator==(const BodyIdentity &) const = default;
-};
-
-// Code units sampled across the text (FNV-1a): enough to tell an edited body in the same storage.
-constexpr qsizetype identitySamples = 32;
-
-BodyIdentity identityOf(const std::optional<QString> &text)
-{
-    if (!text)
-        return {};
-    const qsizetype size = text->size();
-    size_t sample = 14695981039346656037u;
-    if (size > 0) {
-        for (qsizetype i = 0; i < identitySamples; ++i) {
-            sample ^= text->at(i * (size - 1) / (identitySamples - 1)).unicode();
-            sample *= 1099511628211u;
-        }
-    }
-    return BodyIdentity{text->constData(), size, sample};
-}
-
 const std::optional<QString> *bodyText(const MessageSummary &message, const MailStoreView &store)
 {
     const MessageBody *body = store.body(message.id);
@@ -98,7 +72,7 @@ bool containsBytes(const QByteArray &haystack, const QByteArray &needle)
 }
 
 struct FoldedBody {
-    BodyIdentity identity;
+    quint64 bodyRevision = 0;
     QByteArray utf8;
 };
 
@@ -114,11 +88,10 @@ FoldedBodies &foldedBodies()
 }
 
 // The lower-cased body text as UTF-8, folded once per change of the body.
-QByteArray foldedBody(const QString &id, const QString &text)
+QByteArray foldedBody(const QString &id, quint64 bodyRevision, const QString &text)
 {
-    const BodyIdentity identity = identityOf(text);
     FoldedBodies &cache = foldedBodies();
-    if (const auto found = cache.entries.constFind(id); found != cache.entries.cend() && found->identity == identity)
+    if (const auto found = cache.entries.constFind(id); found != cache.entries.cend() && found->bodyRevision == bodyRevision)
         return found->utf8;
     QByteArray utf8 = SearchText::fold(text).toUtf8();
     if (utf8.size() > maxFoldedBodyBytes)
@@ -129,7 +102,7 @@ QByteArray foldedBody(const QString &id, const QString &text)
     }
     if (const auto old = cache.entries.constFind(id); old != cache.entries.cend())
         cache.bytes -= old->utf8.size();
-    cache.entries.insert(id, FoldedBody{identity, utf8});
+    cache.entries.insert(id, FoldedBody{bodyRevision, utf8});
     cache.bytes += utf8.size();
     return utf8;
 }
@@ -175,7 +148,7 @@ bool freeText(const SearchMatcher::Term &term, const MessageSummary &message, co
     if (!body)
         return false;
     const QByteArray needle = SearchText::composed(term.value).toUtf8();
-    return containsBytes(foldedBody(message.id, **body), needle);
+    return containsBytes(foldedBody(message.id, store.bodyRevision(message.id), **body), needle);
 }
 
 struct ParsedTerms {
@@ -278,7 +251,7 @@ struct Indexed {
     QString preview;
     QString fromName;
     QString fromEmail;
-    BodyIdentity identity;
+    quint64 bodyRevision = 0;
     qint64 bodyLength = -1;
     QStringList tokens;
     QList<qsizetype> tokenLengths;
@@ -367,14 +340,14 @@ const Indexed &indexed(const MessageSummary &message, const MailStoreView &store
 {
     NaturalCaches &state = caches();
     const std::optional<QString> *text = bodyText(message, store);
-    const BodyIdentity identity = text ? identityOf(*text) : BodyIdentity{};
+    const quint64 bodyRevision = text ? store.bodyRevision(message.id) : 0;
     if (const auto found = state.index.constFind(message.id); found != state.index.cend()) {
-        if (found->identity == identity && found->subject == message.subject && found->preview == message.preview
+        if (found->bodyRevision == bodyRevision && found->subject == message.subject && found->preview == message.preview
             && found->fromName == message.from.name && found->fromEmail == message.from.email)
             return *found;
     }
 
-    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, identity, -1, {}, {}, {}, {}};
+    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, bodyRevision, -1, {}, {}, {}, {}};
     QStringList header{message.from.name, message.from.email, message.subject, message.preview};
     for (const MailAddress &recipient : message.to)
         header << recipient.name + u' ' + recipient.email;

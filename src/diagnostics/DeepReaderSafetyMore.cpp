@@ -1,13 +1,61 @@
 #include "DeepTest.h"
 
+#include "AppSettings.h"
 #include "Graphemes.h"
+#include "IMAPClient.h"
+#include "MailError.h"
+#include "NetworkError.h"
 #include "Persistence.h"
+#include "TrackerCounter.h"
 
-// The sections of this group that need the transport, the AI service and sender pictures join when
-// those land; attachment names are the store's own.
+// Disguised attacks and links, which failures are worth one reconnect, how tracking pictures leave
+// mail, and attachment names. The sections on automatic senders and sender pictures join when those land.
 void DeepTest::readerSafetyMore()
 {
     readerSafetyWaysIn();
+
+    header(u"\nDropped connections"_qs);
+
+    check(u"“The server closed the connection” is a drop worth reconnecting for"_qs,
+          IMAPClient::isDropped(MailError::closed()) && IMAPClient::isDropped(MailError::timeout()));
+    // Qt reports a reset (ECONNRESET) as the peer closing the socket.
+    check(u"A reset socket is a drop"_qs,
+          IMAPClient::isDropped(NetworkError(QAbstractSocket::RemoteHostClosedError, u"Connection reset by peer"_qs)));
+    check(u"A server goodbye is a drop"_qs, IMAPClient::isDropped(MailError::server(u"The server ended the session."_qs)));
+    check(u"A wrong password is not a drop (no reconnect loop)"_qs,
+          !IMAPClient::isDropped(MailError::auth(u"Invalid credentials"_qs))
+              && !IMAPClient::isDropped(MailError::tokenRefused(u"x"_qs)));
+    check(u"A missing message is not a drop"_qs,
+          !IMAPClient::isDropped(MailError::server(u"The message is no longer on the server."_qs)));
+    const std::optional<IMAPClient::FolderStatus> sent = IMAPClient::parseStatus(
+        uR"x(* STATUS "[Gmail]/Sent Mail" (MESSAGES 1204 UIDNEXT 9811 UIDVALIDITY 7 HIGHESTMODSEQ 4412093))x"_qs);
+    check(u"A folder's STATUS is read (count, next UID, validity, modseq)"_qs,
+          sent == IMAPClient::FolderStatus{1204, 7, 9811, 4412093}, [=] {
+              if (!sent)
+                  return u"nil"_qs;
+              return u"Optional(FolderStatus(exists: %1, uidValidity: %2, uidNext: %3, modSeq: %4))"_qs
+                  .arg(sent->exists)
+                  .arg(sent->uidValidity)
+                  .arg(sent->uidNext)
+                  .arg(sent->modSeq);
+          });
+    const std::optional<IMAPClient::FolderStatus> old =
+        IMAPClient::parseStatus(uR"x(* STATUS "Work (old)" (MESSAGES 3 UIDNEXT 4 UIDVALIDITY 1))x"_qs);
+    check(u"A folder name with brackets and parentheses doesn't confuse it"_qs, old && old->exists == 3);
+
+    header(u"\nPictures in mail"_qs);
+
+    const QString pictures = u"<img src=\"https://cdn.northwind.fixture.example/logo.png\" alt=\"Northwind logo\" "
+                             "width=\"120\">"
+                             "<img src=\"https://open.sendgrid.fixture.example/o.gif\" width=\"1\" height=\"1\">"
+                             "<img src=\"https://northwind.us1.list-manage.com/track/open.php?u=1\">"
+                             "<p>Hi</p>"_qs;
+    const QString stripped = TrackerCounter::strip(pictures);
+    check(u"The logo stays when trackers are taken out"_qs, stripped.contains(u"cdn.northwind.fixture.example/logo.png"));
+    check(u"The 1×1 pixel and the Mailchimp tracker go"_qs,
+          !stripped.contains(u"o.gif") && !stripped.contains(u"list-manage"), [=] { return stripped; });
+    check(u"Counting agrees: 3 remote, 2 trackers"_qs, TrackerCounter::count(pictures) == TrackerCounter::Count{3, 2});
+    check(u"New installs load pictures but block trackers"_qs, AppSettings().pictureMode == PictureMode::blockTrackers);
 
     header(u"\nAttachment file names"_qs);
 

@@ -1,9 +1,13 @@
 #include "DeepTest.h"
 
 #include "AccountNames.h"
+#include "CharacterLimit.h"
 #include "CodeDetector.h"
 #include "HeaderBlock.h"
+#include "ReplyDetector.h"
 #include "SmartInbox.h"
+#include "Subject.h"
+#include "TrackerCounter.h"
 
 #include <QMap>
 
@@ -19,6 +23,11 @@ InboxCategory classify(const QString &from, const QString &subject, const QMap<Q
     return SmartInbox::classify(MailAddress{QString(), from.trimmed()}, subject, HeaderBlock::parse(raw), QString(), {});
 }
 
+QString printed(const TrackerCounter::Count &count)
+{
+    return u"(remote: %1, trackers: %2)"_qs.arg(count.remote).arg(count.trackers);
+}
+
 struct CodeRow {
     QString subject;
     QString text;
@@ -27,9 +36,9 @@ struct CodeRow {
 
 } // namespace
 
-// The heuristics that sort incoming mail and pick codes and links out of it, and the initials drawn
-// for an account or sender without a picture. The sections on trackers, replies, subjects,
-// summaries, translation and drop-downs join as those land.
+// The heuristics that sort incoming mail, pick codes and links out of it, count tracking pictures and
+// decide which mail waits for a reply; subject normalisation and the initials drawn for an account or
+// sender without a picture. The sections on summaries, translation and drop-downs join as those land.
 void DeepTest::sorting()
 {
     header(u"\nTabs, codes, links, trackers, replies"_qs);
@@ -126,6 +135,24 @@ void DeepTest::sorting()
               [=] { return found ? u"got "_qs + *found : u"got nil"_qs; });
     }
 
+    // Tracking pictures.
+    const QString shop = u"https://shop.fixture.example/"_qs;
+    const QList<std::pair<QString, bool>> pictures{
+        {u"<img src=\""_qs + shop + u"a.gif\" width=\"1\" height=\"1\">"_qs, true},
+        {u"<img src="_qs + shop + u"a.gif width=1 height=1>"_qs, true},
+        {u"<img src=\""_qs + shop + u"a.gif\" style=\"width:1px;height:1px\">"_qs, true},
+        {u"<img src=\""_qs + shop + u"a.gif\" style=\"display:none\">"_qs, true},
+        {u"<img src=\""_qs + shop + u"logo.png\" width=100 height=120>"_qs, false},
+        {u"<img src=\""_qs + shop + u"hero.jpg\" width=\"10\" style=\"max-width:100%;height:auto\">"_qs, false},
+        {u"<img src=\""_qs + shop + u"hero.jpg\" style=\"width:160px;min-height:1px\">"_qs, false},
+    };
+    for (const auto &[html, tracker] : pictures) {
+        const TrackerCounter::Count count = TrackerCounter::count(html);
+        const QString shown = CharacterLimit::first(html, 60).toString();
+        check((tracker ? u"Tracking pixel is caught: "_qs : u"A real picture stays: "_qs) + shown,
+              (count.trackers == 1) == tracker, [=] { return printed(count); });
+    }
+
     // Sign-in links.
     const std::optional<QString> link = CodeDetector::magicLink(
         u"Sign in to Notion",
@@ -136,6 +163,54 @@ void DeepTest::sorting()
     check(u"No magic link in an ordinary newsletter"_qs,
           !CodeDetector::magicLink(u"This week", u"<a href=\"https://news.fixture.example/read\">Read</a>"_qs,
                                    u"Our weekly news"));
+
+    // Single pictures.
+    const TrackerCounter::Count pixel = TrackerCounter::count(
+        u"<img src=\"https://open.mailer.fixture.example/p.gif\" width=\"1\" height=\"1\">");
+    check(u"A 1×1 picture is a tracker"_qs, pixel.trackers == 1 && pixel.remote == 1);
+    const TrackerCounter::Count logo =
+        TrackerCounter::count(u"<img src=\"https://cdn.fixture.example/logo.png\" width=\"120\">");
+    check(u"A normal logo is remote but not a tracker"_qs, logo.trackers == 0 && logo.remote == 1);
+    const TrackerCounter::Count cover =
+        TrackerCounter::count(u"<img src=\"https://cdn.fixture.example/soundtrack-cover.jpg\" width=\"300\">");
+    check(u"A picture whose name contains “track” (soundtrack.jpg) is not a tracker"_qs, cover.trackers == 0,
+          [=] { return printed(cover); });
+    const TrackerCounter::Count attached = TrackerCounter::count(u"<img src=\"cid:logo\">");
+    check(u"Pictures attached to the mail (cid:) aren't remote"_qs, attached.trackers == 0 && attached.remote == 0);
+
+    // Reply detection.
+    const MailAddress person{u"Maren"_qs, u"maren@lindqvist.fixture.example"_qs};
+    const MailAddress bank{QString(), u"no-reply@bank.fixture.example"_qs};
+    struct ReplyRow {
+        QString title;
+        MailAddress from;
+        QString subject;
+        QString text;
+        InboxCategory category;
+        bool toMe;
+        bool expected;
+    };
+    const QList<ReplyRow> replies{
+        {u"A question to you needs a reply"_qs, person, u"Deck"_qs, u"Can you send the deck by Friday?"_qs,
+         InboxCategory::primary, true, true},
+        {u"No-reply mail never needs a reply"_qs, bank, u"Can you confirm?"_qs, u"Can you confirm?"_qs,
+         InboxCategory::primary, true, false},
+        {u"Promotions never need a reply"_qs, person, u"Want 20% off?"_qs, u"Want 20% off?"_qs,
+         InboxCategory::promotions, true, false},
+        {u"An FYI with no question doesn't"_qs, person, u"FYI"_qs, u"Here are the notes from today."_qs,
+         InboxCategory::primary, true, false},
+        {u"Mail where you're only in Cc doesn't"_qs, person, u"Deck"_qs, u"Can you send it?"_qs,
+         InboxCategory::primary, false, false},
+    };
+    for (const ReplyRow &row : replies)
+        check(row.title, ReplyDetector::needsReply(row.from, row.subject, row.text, row.category, row.toMe) == row.expected);
+
+    // Subjects.
+    const QString lunch = Subject::normalized(u"Re: Fwd: RE: Lunch");
+    check(u"Re: Fwd: RE: is stripped from the subject"_qs, lunch == u"lunch", [=] { return lunch; });
+    const QString reunion = Subject::normalized(u"Reunion plans");
+    check(u"“Reunion” keeps its Re"_qs, reunion == u"reunion plans", [=] { return reunion; });
+    check(u"AW: (German) and SV: (Swedish) are stripped"_qs, Subject::normalized(u"AW: SV: Termin") == u"termin");
 
     // Initials.
     struct InitialsRow {

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <qcoro/qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -16,9 +19,9 @@ int passes = 0;
 QStringList failed;
 
 // Gives the application's event loop time to settle before the first check.
-constexpr int startDelayMs = 1200;
+constexpr std::chrono::milliseconds startDelay{1200};
 
-void runAll()
+QCoro::Task<> runAll()
 {
     MailStore &store = MailStore::shared();
     const auto real = std::count_if(store.accounts().cbegin(), store.accounts().cend(),
@@ -47,6 +50,16 @@ void runAll()
     DeepTest::addresses();
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
+    co_await DeepTest::imapOneAtATime();
+}
+
+// One task from the first wait to the exit: an asynchronous group is awaited before the next starts.
+QCoro::Task<> runAndFinish()
+{
+    co_await QCoro::sleepFor(startDelay);
+    co_await runAll();
+    ConsoleChecks::print(DeepTest::summary(passes, failed));
+    ConsoleModes::finish(ConsoleChecks::exitStatus(failed.size()));
 }
 
 } // namespace
@@ -55,11 +68,7 @@ namespace DeepTest {
 
 void run()
 {
-    QTimer::singleShot(startDelayMs, [] {
-        runAll();
-        ConsoleChecks::print(summary(passes, failed));
-        ConsoleModes::finish(ConsoleChecks::exitStatus(failed.size()));
-    });
+    QTimer::singleShot(0, [] { runAndFinish(); });
 }
 
 QString summary(int passCount, const QStringList &failedTitles)

@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
+class IMAPClient;
 class MailStore;
 
 // The deep console test ("--selftest-deep"): on the sample mailbox, in a fresh temporary data root,
@@ -31,7 +34,7 @@ QString summary(int passes, const QStringList &failed);
 // The groups built so far, in run order.
 void mime();
 void imap();
-// Of its sections, the tabs, sign-in codes, sign-in links and initials are built yet.
+// Of its sections, summary highlights, translation pieces and drop-down menus are not built yet.
 void sorting();
 void search(MailStore &store);
 // What the reader page shows and what the sanitiser refuses to let through.
@@ -41,9 +44,16 @@ void storageUpgrade();
 void addresses();
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
-// Of its sections, the disguised attacks and link checks and the attachment file names are built yet.
+// Of its sections, the disguised attacks and link checks, dropped connections, pictures in mail and
+// attachment file names are built yet.
 void readerSafetyMore();
 // The first section of readerSafetyMore: disguised attacks, harmless markup and which links open.
 void readerSafetyWaysIn();
+// One IMAP connection used by several callers at once, against a loopback server that holds back
+// every answer.
+QCoro::Task<> imapOneAtATime();
+// One folder operation under the client's operation lock: select, fetch one UID, end. The message as
+// text, or "failed".
+QCoro::Task<QString> openInFolder(IMAPClient &client, QString folder, quint32 uid);
 
 } // namespace DeepTest

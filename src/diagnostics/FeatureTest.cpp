@@ -48,6 +48,11 @@ void runAll()
 
     FeatureTest::listTools(store, target);
     FeatureTest::workspaces(store, sampleAccountIDs);
+
+    FeatureTest::header(u"Everything else"_qs);
+    FeatureTest::windowWidths(store);
+    FeatureTest::header(u"One message in two folders"_qs);
+    FeatureTest::copies(store);
 }
 
 } // namespace

@@ -35,5 +35,9 @@ void tabs(MailStore &store);
 // `target` is the message the action groups work on, as it was when they took it.
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
+// The second half of "Everything else": drag limits, reader room and the sidebar as the window width changes.
+void windowWidths(MailStore &store);
+// The last group: one message in the Inbox and the archive folder of one account.
+void copies(MailStore &store);
 
 } // namespace FeatureTest

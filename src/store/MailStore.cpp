@@ -166,11 +166,16 @@ void MailStore::setMessages(QHash<QString, MessageSummary> value)
     m_topicCache.removeIf([this](const auto &entry) { return !m_messages.contains(entry.key()); });
     ++m_messagesRev;
     ++m_dataRev;
+    startWarmUp();
 }
 
 void MailStore::setBodies(QHash<QString, MessageBody> value)
 {
-    assign(Property::bodies, m_bodies, std::move(value));
+    if (!assign(Property::bodies, m_bodies, std::move(value)))
+        return;
+    m_bodyRevisions.clear();
+    for (auto entry = m_bodies.cbegin(); entry != m_bodies.cend(); ++entry)
+        m_bodyRevisions.insert(entry.key(), nextBodyRevision());
 }
 
 void MailStore::setLabels(QList<MailLabel> value)
@@ -433,6 +438,9 @@ void MailStore::setMessage(const MessageSummary &message)
 {
     const auto existing = std::as_const(m_messages).constFind(message.id);
     const bool known = existing != m_messages.cend();
+    std::optional<MessageSummary> before;
+    if (known && onlyReadStateDiffers(*existing, message))
+        before = *existing;
     if (!known)
         ++m_keysRev;
     if (!known || changesTab(*existing, message))
@@ -443,6 +451,8 @@ void MailStore::setMessage(const MessageSummary &message)
     m_messages.insert(message.id, message);
     announce(Property::messages);
     ++m_dataRev;
+    if (before)
+        carryOverReadChange(*before, message, m_dataRev - 1);
 }
 
 void MailStore::removeMessage(const QString &id)
@@ -459,12 +469,14 @@ void MailStore::removeMessage(const QString &id)
 void MailStore::setBody(const QString &id, const MessageBody &body)
 {
     m_bodies.insert(id, body);
+    m_bodyRevisions.insert(id, nextBodyRevision());
     announce(Property::bodies);
 }
 
 void MailStore::removeBody(const QString &id)
 {
     m_bodies.remove(id);
+    m_bodyRevisions.remove(id);
     announce(Property::bodies);
 }
 
@@ -541,6 +553,7 @@ void MailStore::load()
     recheckCodes();
     rebuildCodes();
     pruneOldDownloads();
+    startWarmUp();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)
@@ -730,8 +743,13 @@ void MailStore::buildLookups() const
 FolderRole MailStore::role(const MessageSummary &message) const
 {
     buildLookups();
-    const auto account = m_roleTable.constFind(message.accountID);
-    if (account == m_roleTable.cend())
+    return roleIn(m_roleTable, message);
+}
+
+FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &message)
+{
+    const auto account = roles.constFind(message.accountID);
+    if (account == roles.cend())
         return FolderRole::other;
     return account->value(message.folderRawPath, FolderRole::other);
 }
@@ -754,6 +772,11 @@ const MessageBody *MailStore::body(const QString &id) const
 {
     const auto found = m_bodies.constFind(id);
     return found == m_bodies.cend() ? nullptr : &*found;
+}
+
+quint64 MailStore::bodyRevision(const QString &id) const
+{
+    return m_bodyRevisions.value(id);
 }
 
 std::optional<MessageBody> MailStore::loadBody(const QString &id) const

@@ -33,6 +33,7 @@
 #include "Workspace.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -340,7 +341,7 @@ public:
     // ---- list ----
     const QList<ListItem> &listItems() const;
     const QList<DaySection<ListItem>> &listSections() const;
-    // How many times the rows were rebuilt.
+    // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
     // Every stored message in a fixed order (by id), so equal sort keys never fall back on hash order.
     const QList<const MessageSummary *> &orderedMessages() const;
@@ -424,6 +425,7 @@ public:
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
+    quint64 bodyRevision(const QString &id) const override;
     const QList<MailLabel> &labels() const override { return m_labels; }
     const QList<QString> &vips() const override { return m_vips; }
     std::optional<MessageBody> loadBody(const QString &id) const override;
@@ -479,6 +481,31 @@ private:
     QList<ListItem> buildListItems() const;
     QList<ListItem> group(const QList<const MessageSummary *> &messages) const;
     InboxCategory decideTab(const MessageSummary &message) const;
+    // The tab rule itself, on inputs a worker thread can hold as copies. `topicOf` is asked only when the
+    // earlier rules leave the answer open.
+    static InboxCategory decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
+                                   const std::function<std::optional<MailTopic>()> &topicOf,
+                                   const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes);
+    using RoleTable = QHash<QString, QHash<QString, FolderRole>>;
+    // A message's folder role in a table by account id and raw path; `other` when not listed.
+    static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
+    // The addresses the user wrote to from a Sent folder, own addresses left out.
+    static QSet<QString> addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
+                                            const QSet<QString> &own);
+    // What the first list needs of every message (the id order, topics, tab decisions), worked out on a
+    // worker thread from copies taken when a whole table arrives, and taken over by the first read whose
+    // inputs have not changed since.
+    struct WarmUp {
+        std::int64_t keysRev = -1;
+        std::int64_t tabInputsRev = -1;
+        QList<QString> orderIDs;
+        QHash<QString, TopicEntry> topics;
+        QHash<QString, SenderVotes> votes;
+        QSet<QString> wroteTo;
+        QHash<QString, InboxCategory> tabs;
+    };
+    void startWarmUp();
+    void adoptWarmUp() const;
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
     // `matches` once the message's account is known to be in the selection's scope and its folder's
@@ -490,6 +517,8 @@ private:
     struct SidebarTally {
         using PerTab = std::array<int, enumCaseCount<InboxCategory>()>;
         std::int64_t rev = -1;
+        // The moment the tally's memberships were judged at (snoozes, recent codes).
+        double now = 0;
         std::array<int, size_t(MailboxSelection::Case::allTrash) + 1> unified{};
         QHash<QString, int> accountInbox;
         PerTab allInboxesTabs{};
@@ -497,6 +526,17 @@ private:
         QHash<std::pair<QString, QString>, int> folders;
     };
     const SidebarTally &sidebarTally() const;
+    // Adds (sign 1) or takes away (sign -1) one message's share of the tally.
+    void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context, int sign) const;
+    // The change marks one message read or unread and touches nothing else.
+    static bool onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after);
+    // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
+    // this often (seconds) while only read states change.
+    static constexpr double maxCarryOver = 60;
+    // A click marks mail read one message at a time: the list, the tally and the smart box counts that were
+    // current before such a change are brought up to date for that message instead of rebuilt.
+    void carryOverReadChange(const MessageSummary &before, const MessageSummary &after, std::int64_t previousRev);
+    void carryListOver(const MessageSummary &after, std::int64_t previousRev, double now);
     double mailColumnsNeed() const;
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -512,6 +552,7 @@ private:
     QHash<QString, QList<Folder>> m_folders;
     QHash<QString, MessageSummary> m_messages;
     QHash<QString, MessageBody> m_bodies;
+    QHash<QString, quint64> m_bodyRevisions;
     QList<MailLabel> m_labels;
     QList<SmartFolder> m_smartFolders;
     QList<Workspace> m_workspaces;
@@ -581,6 +622,9 @@ private:
     mutable QList<QString> m_orderIDs;
     mutable QList<const MessageSummary *> m_order;
     mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
+    mutable double m_listBuiltAt = 0;
+    // Row of each message heading a row of the cached list; built on the first carried-over change.
+    mutable QHash<QString, qsizetype> m_listRowOfID;
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;
@@ -590,7 +634,12 @@ private:
     mutable std::optional<SectionCache> m_sectionCache;
     mutable QHash<CountKey, int> m_countCache;
     mutable SidebarTally m_tally;
-    mutable std::optional<std::pair<std::int64_t, QHash<SmartBox, int>>> m_boxCounts;
+    struct BoxCounts {
+        std::int64_t rev;
+        double now;
+        QHash<SmartBox, int> counts;
+    };
+    mutable std::optional<BoxCounts> m_boxCounts;
     mutable std::int64_t m_countCacheRev = -1;
     mutable std::int64_t m_tabsRev = -1;
     mutable QHash<QString, InboxCategory> m_tabCache;
@@ -598,6 +647,7 @@ private:
     mutable std::int64_t m_wroteToRev = -1;
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TopicEntry> m_topicCache;
+    mutable std::optional<QFuture<WarmUp>> m_warmUp;
 
     std::unique_ptr<Persistence> m_persistence;
     QTimer m_saveTimer;

@@ -2,6 +2,7 @@
 
 #include "MailTopic.h"
 #include "SmartBoxCounts.h"
+#include "Timestamp.h"
 #include "UnicodeText.h"
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
@@ -21,6 +22,7 @@ void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSumma
 
 void MailStore::refreshTabs() const
 {
+    adoptWarmUp();
     if (m_tabsRev == m_tabInputsRev)
         return;
     m_tabCache.clear();
@@ -41,39 +43,54 @@ InboxCategory MailStore::tab(const MessageSummary &message) const
 
 const QSet<QString> &MailStore::wroteTo() const
 {
+    adoptWarmUp();
     if (m_wroteToRev == m_tabInputsRev)
         return m_wroteToSet;
+    buildLookups();
+    m_wroteToSet = addressesWrittenTo(m_messages, m_roleTable, ownAddresses());
+    m_wroteToRev = m_tabInputsRev;
+    return m_wroteToSet;
+}
+
+QSet<QString> MailStore::addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
+                                            const QSet<QString> &own)
+{
     QSet<QString> written;
-    for (const MessageSummary &message : m_messages) {
-        if (role(message) != FolderRole::sent)
+    for (const MessageSummary &message : messages) {
+        if (roleIn(roles, message) != FolderRole::sent)
             continue;
         for (const MailAddress &address : message.to)
             written.insert(address.email.toLower());
         for (const MailAddress &address : message.cc)
             written.insert(address.email.toLower());
     }
-    for (const QString &own : ownAddresses())
-        written.remove(own);
+    for (const QString &address : own)
+        written.remove(address);
     written.remove(QString());
-    m_wroteToSet = std::move(written);
-    m_wroteToRev = m_tabInputsRev;
-    return m_wroteToSet;
+    return written;
 }
 
 InboxCategory MailStore::decideTab(const MessageSummary &message) const
 {
+    return decideTab(message, m_settings.senderTabs, [&] { return topic(message); }, wroteTo(), m_senderVotes);
+}
+
+InboxCategory MailStore::decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
+                                   const std::function<std::optional<MailTopic>()> &topicOf,
+                                   const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes)
+{
     const QString sender = UnicodeText::qtLowered(message.from.email);
-    const auto chosen = m_settings.senderTabs.constFind(sender);
-    if (chosen != m_settings.senderTabs.cend())
+    const auto chosen = senderTabs.constFind(sender);
+    if (chosen != senderTabs.cend())
         return *chosen;
     if (message.code)
         return InboxCategory::primary;
-    if (topic(message) == MailTopic::security)
+    if (topicOf() == MailTopic::security)
         return InboxCategory::primary;
-    if (wroteTo().contains(sender))
+    if (wroteTo.contains(sender))
         return InboxCategory::primary;
-    const auto tally = m_senderVotes.constFind(sender);
-    if (tally != m_senderVotes.cend() && tally->total > 1) {
+    const auto tally = votes.constFind(sender);
+    if (tally != votes.cend() && tally->total > 1) {
         if (2 * tally->primary >= tally->total)
             return InboxCategory::primary;
         // Ties go to the raw value that sorts first as text.
@@ -118,10 +135,9 @@ bool MailStore::countsAsUnread(const MessageSummary &message) const
     return m_settings.countUnreadIn.contains(tab(message));
 }
 
-const MailStore::SidebarTally &MailStore::sidebarTally() const
+void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
+                             int sign) const
 {
-    if (m_tally.rev == m_dataRev)
-        return m_tally;
     using Case = MailboxSelection::Case;
     // Unread mail counts in these views; everything they hold counts in the rest.
     static const QList<MailboxSelection> unreadViews{
@@ -129,42 +145,49 @@ const MailStore::SidebarTally &MailStore::sidebarTally() const
         MailboxSelection::allArchive(), MailboxSelection::allTrash()};
     static const QList<MailboxSelection> wholeViews{MailboxSelection::starred(), MailboxSelection::snoozed(),
                                                     MailboxSelection::allDrafts(), MailboxSelection::allSpam()};
+    if (!message.seen)
+        tally.folders[{message.accountID, message.folderRawPath}] += sign;
+    // Account inboxes are limited by the workspace, every other view by the narrower view scope.
+    if (!context.workspaceScope.contains(message.accountID))
+        return;
+    const bool inView = context.scope.contains(message.accountID);
+    const FolderRole role = context.role(message);
+    const auto counts = [&](const MailboxSelection &view) {
+        return inView && matchesInScope(message, view, context, role) ? sign : 0;
+    };
+    for (const MailboxSelection &view : wholeViews)
+        tally.unified[size_t(view.kind())] += counts(view);
+    if (message.seen)
+        return;
+    for (const MailboxSelection &view : unreadViews)
+        tally.unified[size_t(view.kind())] += counts(view);
+    const bool inAccountInbox =
+        matchesInScope(message, MailboxSelection::accountInbox(message.accountID), context, role);
+    const bool inAllInboxes = counts(MailboxSelection::allInboxes()) != 0;
+    if (!inAccountInbox && !inAllInboxes)
+        return;
+    const InboxCategory messageTab = tab(message);
+    const int counted = countsAsUnread(message) ? sign : 0;
+    if (inAccountInbox) {
+        tally.accountInbox[message.accountID] += counted;
+        tally.accountInboxTabs[message.accountID][size_t(messageTab)] += sign;
+    }
+    if (inAllInboxes) {
+        tally.unified[size_t(Case::allInboxes)] += counted;
+        tally.allInboxesTabs[size_t(messageTab)] += sign;
+    }
+}
+
+const MailStore::SidebarTally &MailStore::sidebarTally() const
+{
+    if (m_tally.rev == m_dataRev)
+        return m_tally;
     SidebarTally tally;
     tally.rev = m_dataRev;
     const MatchContext context = matchContext();
-    for (const MessageSummary &message : m_messages) {
-        if (!message.seen)
-            ++tally.folders[{message.accountID, message.folderRawPath}];
-        // Account inboxes are limited by the workspace, every other view by the narrower view scope.
-        if (!context.workspaceScope.contains(message.accountID))
-            continue;
-        const bool inView = context.scope.contains(message.accountID);
-        const FolderRole role = context.role(message);
-        const auto counts = [&](const MailboxSelection &view) {
-            return inView && matchesInScope(message, view, context, role);
-        };
-        for (const MailboxSelection &view : wholeViews)
-            tally.unified[size_t(view.kind())] += counts(view);
-        if (message.seen)
-            continue;
-        for (const MailboxSelection &view : unreadViews)
-            tally.unified[size_t(view.kind())] += counts(view);
-        const bool inAccountInbox =
-            matchesInScope(message, MailboxSelection::accountInbox(message.accountID), context, role);
-        const bool inAllInboxes = counts(MailboxSelection::allInboxes());
-        if (!inAccountInbox && !inAllInboxes)
-            continue;
-        const InboxCategory messageTab = tab(message);
-        const int counted = countsAsUnread(message) ? 1 : 0;
-        if (inAccountInbox) {
-            tally.accountInbox[message.accountID] += counted;
-            ++tally.accountInboxTabs[message.accountID][size_t(messageTab)];
-        }
-        if (inAllInboxes) {
-            tally.unified[size_t(Case::allInboxes)] += counted;
-            ++tally.allInboxesTabs[size_t(messageTab)];
-        }
-    }
+    tally.now = context.now;
+    for (const MessageSummary &message : m_messages)
+        tallyMessage(tally, message, context, 1);
     m_tally = std::move(tally);
     return m_tally;
 }
@@ -223,17 +246,44 @@ int MailStore::folderUnread(const Folder &folder) const
 
 QHash<SmartBox, int> MailStore::smartBoxCounts() const
 {
-    if (m_boxCounts && m_boxCounts->first == m_dataRev)
-        return m_boxCounts->second;
+    if (m_boxCounts && m_boxCounts->rev == m_dataRev)
+        return m_boxCounts->counts;
     const MatchContext context = matchContext();
     QHash<SmartBox, int> counts = SmartBoxCounts::countAll(
         m_messages, context.scope, [&](const MessageSummary &message) { return context.role(message); },
         [this](const MessageSummary &message) { return topic(message); }, context.now);
-    m_boxCounts.emplace(m_dataRev, counts);
+    m_boxCounts = BoxCounts{m_dataRev, context.now, counts};
     return counts;
 }
 
 QList<SmartBox> MailStore::visibleSmartBoxes() const
 {
     return ::visibleSmartBoxes(smartBoxCounts(), m_settings.hiddenSmartBoxes);
+}
+
+// ---- carrying caches over a change of the read state ------------------------------------------
+
+bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after)
+{
+    if (before.seen == after.seen)
+        return false;
+    MessageSummary flipped = before;
+    flipped.seen = after.seen;
+    return flipped == after;
+}
+
+void MailStore::carryOverReadChange(const MessageSummary &before, const MessageSummary &after, std::int64_t previousRev)
+{
+    const double now = Timestamp::now();
+    if (m_tally.rev == previousRev && now - m_tally.now < maxCarryOver) {
+        MatchContext context = matchContext();
+        context.now = m_tally.now;
+        tallyMessage(m_tally, before, context, -1);
+        tallyMessage(m_tally, after, context, 1);
+        m_tally.rev = m_dataRev;
+    }
+    // No smart box reads the read state.
+    if (m_boxCounts && m_boxCounts->rev == previousRev && now - m_boxCounts->now < maxCarryOver)
+        m_boxCounts->rev = m_dataRev;
+    carryListOver(after, previousRev, now);
 }

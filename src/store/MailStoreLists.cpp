@@ -13,10 +13,7 @@
 
 FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
 {
-    const auto account = roles.constFind(message.accountID);
-    if (account == roles.cend())
-        return FolderRole::other;
-    return account->value(message.folderRawPath, FolderRole::other);
+    return roleIn(roles, message);
 }
 
 bool MailStore::MatchContext::isBlocked(const QString &address) const
@@ -161,6 +158,7 @@ bool MailStore::searchActive() const
 
 std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 {
+    adoptWarmUp();
     const bool hasCode = message.code.has_value();
     auto found = m_topicCache.find(message.id);
     if (found != m_topicCache.end() && found->subject == message.subject && found->category == message.category
@@ -175,6 +173,7 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 
 const QList<const MessageSummary *> &MailStore::orderedMessages() const
 {
+    adoptWarmUp();
     if (m_orderRev == m_messagesRev && m_orderKeysRev == m_keysRev)
         return m_order;
     m_order.clear();
@@ -203,9 +202,42 @@ const QList<ListItem> &MailStore::listItems() const
     ListKey key{m_dataRev, m_selection, m_category, m_allTabs, m_filter, m_searchText};
     if (m_listCache && m_listCache->first == key)
         return m_listCache->second;
+    m_listBuiltAt = Timestamp::now();
     m_listCache.emplace(std::move(key), buildListItems());
+    m_listRowOfID.clear();
     ++m_listCacheRev;
     return m_listCache->second;
+}
+
+void MailStore::carryListOver(const MessageSummary &after, std::int64_t previousRev, double now)
+{
+    if (!m_listCache || m_listCache->first.rev != previousRev || now - m_listBuiltAt >= maxCarryOver)
+        return;
+    const ListKey &key = m_listCache->first;
+    // The unread filter, searches ("is:unread") and smart folder rules read the read state.
+    if (key.filter == ListFilter::unread || !UnicodeText::trimmedSpaces(key.search).isEmpty()
+        || key.selection.kind() == MailboxSelection::Case::smart)
+        return;
+    QList<ListItem> &rows = m_listCache->second;
+    if (m_listRowOfID.isEmpty()) {
+        m_listRowOfID.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m_listRowOfID.insert(rows[i].message.id, i);
+    }
+    const auto found = m_listRowOfID.constFind(after.id);
+    if (found != m_listRowOfID.cend()) {
+        ListItem &row = rows[*found];
+        // A conversation read to its end needs its other messages to know it is all read.
+        if (row.count > 1 && after.seen)
+            return;
+        row.message = after;
+        row.unreadInThread = row.count > 1 ? true : !after.seen;
+        ++m_listCacheRev;
+    } else if (m_settings.groupConversations) {
+        // It may belong to a conversation that another message heads.
+        return;
+    }
+    m_listCache->first.rev = m_dataRev;
 }
 
 QList<ListItem> MailStore::buildListItems() const

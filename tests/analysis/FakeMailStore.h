@@ -13,7 +13,9 @@ class FakeMailStore : public MailStoreView
 public:
     AppSettings appSettings;
     QHash<QString, MessageSummary> messageMap;
+    // Read freely; change through setBody and removeBody so that the body revision follows.
     QHash<QString, MessageBody> bodyMap;
+    QHash<QString, quint64> bodyRevisions;
     QHash<QString, MessageBody> savedBodies;
     QList<MailLabel> labelList;
     QList<Account> accountList;
@@ -30,6 +32,7 @@ public:
         const auto found = bodyMap.constFind(id);
         return found == bodyMap.cend() ? nullptr : &*found;
     }
+    quint64 bodyRevision(const QString &id) const override { return bodyRevisions.value(id); }
     const QList<MailLabel> &labels() const override { return labelList; }
     const Account *account(QStringView id) const override
     {
@@ -51,6 +54,17 @@ public:
     }
     double now() const override { return fixedNow; }
     SearchCalendar calendar() const override { return fixedCalendar; }
+
+    void setBody(const QString &id, MessageBody body)
+    {
+        bodyMap.insert(id, std::move(body));
+        bodyRevisions.insert(id, nextBodyRevision());
+    }
+    void removeBody(const QString &id)
+    {
+        bodyMap.remove(id);
+        bodyRevisions.remove(id);
+    }
 
     void setRole(const QString &accountID, const QString &rawPath, FolderRole role)
     {

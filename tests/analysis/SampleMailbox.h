@@ -42,7 +42,7 @@ inline void install(FakeMailStore &store)
     MessageBody newsletterBody;
     newsletterBody.text = u"This week: quiet libraries, long essays and the joy of slow mornings.\n"
                           "Read the full issue on the web."_qs;
-    store.bodyMap.insert(newsletter.id, newsletterBody);
+    store.setBody(newsletter.id, newsletterBody);
 
     MessageSummary &code = store.add(account, u"INBOX"_qs, uid++);
     code.messageID = u"signin-8812@cloudnote.app"_qs;

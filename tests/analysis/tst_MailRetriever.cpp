@@ -199,9 +199,9 @@ private slots:
         QVERIFY(!MailRetriever::cachedBody(message, store));
         store.savedBodies.insert(message.id, MessageBody{.text = u"disk"_qs});
         QCOMPARE(MailRetriever::cachedBody(message, store)->text, OptionalText(u"disk"_qs));
-        store.bodyMap.insert(message.id, MessageBody{.text = u"memory"_qs});
+        store.setBody(message.id, MessageBody{.text = u"memory"_qs});
         QCOMPARE(MailRetriever::cachedBody(message, store)->text, OptionalText(u"memory"_qs));
-        store.bodyMap.insert(message.id, MessageBody{.text = u"failed"_qs, .loadError = true});
+        store.setBody(message.id, MessageBody{.text = u"failed"_qs, .loadError = true});
         QCOMPARE(MailRetriever::cachedBody(message, store)->text, OptionalText(u"disk"_qs));
         store.savedBodies.insert(message.id, MessageBody{.text = u"failed"_qs, .loadError = true});
         QVERIFY(!MailRetriever::cachedBody(message, store));
@@ -410,7 +410,7 @@ private slots:
         add(u"Lunch"_qs, u"Anna Invoice"_qs, u"anna@x.example"_qs, 20);
         add(u"Boxes arrived"_qs, u"Depot"_qs, u"depot@x.example"_qs, 30);
         MessageSummary &bodyOnly = add(u"Hello"_qs, u"Ben"_qs, u"ben@x.example"_qs, 40);
-        store.bodyMap.insert(bodyOnly.id, MessageBody{.text = u"the invoice is attached"_qs});
+        store.setBody(bodyOnly.id, MessageBody{.text = u"the invoice is attached"_qs});
         const QString papers = add(u"Papers"_qs, u"Cy"_qs, u"cy@x.example"_qs, 50).id;
         store.savedBodies.insert(papers, MessageBody{.attachments = {Attachment{.filename = u"invoice 42.pdf"_qs}}});
         add(u"Weekly"_qs, u"News"_qs, u"news@x.example"_qs, 60).listUnsubscribe = u"<mailto:u>"_qs;
@@ -444,7 +444,7 @@ private slots:
             m.date = store.fixedNow - uid;
             m.subject = uid <= 301 ? u"parcel"_qs : u"other"_qs;
             if (uid == 302) {
-                store.bodyMap.insert(m.id, MessageBody{.text = u"parcel inside"_qs});
+                store.setBody(m.id, MessageBody{.text = u"parcel inside"_qs});
                 m.preview = u"nothing"_qs;
             }
         }

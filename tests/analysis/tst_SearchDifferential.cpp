@@ -170,7 +170,7 @@ void fillMailbox(FakeMailStore &store, Generator &g, int count)
             body.text = g.words(0, 60);
             if (g.chance(4))
                 body.text = QString(u"filler "_qs).repeated(2857) + u" lisbon deck"_qs; // beyond 20,000 characters
-            store.bodyMap.insert(id, body);
+            store.setBody(id, body);
         }
     }
 }
@@ -240,9 +240,9 @@ private slots:
                 if (g.chance(20))
                     m.from = g.address();
                 if (g.chance(30))
-                    store.bodyMap.insert(id, MessageBody{.text = g.words(0, 40)});
+                    store.setBody(id, MessageBody{.text = g.words(0, 40)});
                 else if (g.chance(10))
-                    store.bodyMap.remove(id);
+                    store.removeBody(id);
             }
         }
         qInfo("%d queries, %lld evaluations, %d exact and %d natural matches, %lld disagreements", queries, evaluations,

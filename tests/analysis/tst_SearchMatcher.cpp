@@ -151,13 +151,38 @@ private slots:
         message.subject = u"Hello"_qs;
         store.savedBodies.insert(message.id, MessageBody{.text = u"Lisbon"_qs});
         QVERIFY(!SearchMatcher::exactMatches(message, u"lisbon"_qs, store));
-        store.bodyMap.insert(message.id, MessageBody{.text = u"Meet in LISBON"_qs});
+        store.setBody(message.id, MessageBody{.text = u"Meet in LISBON"_qs});
         QVERIFY(SearchMatcher::exactMatches(message, u"lisbon"_qs, store));
-        store.bodyMap.insert(message.id, MessageBody{.text = u"Meet in PORTO!"_qs});
+        store.setBody(message.id, MessageBody{.text = u"Meet in PORTO!"_qs});
         QVERIFY(!SearchMatcher::exactMatches(message, u"lisbon"_qs, store));
         QVERIFY(SearchMatcher::exactMatches(message, u"porto"_qs, store));
-        store.bodyMap.insert(message.id, MessageBody{.html = u"<p>porto</p>"_qs});
+        store.setBody(message.id, MessageBody{.html = u"<p>porto</p>"_qs});
         QVERIFY(!SearchMatcher::exactMatches(message, u"porto"_qs, store));
+    }
+
+    // A freed body's storage is handed to the next body of the same size; an edit of the same length that
+    // keeps every sampled character must still be seen.
+    void bodyReplacedInReusedStorage()
+    {
+        FakeMailStore store;
+        MessageSummary &message = store.add(u"a"_qs, u"INBOX"_qs, 1);
+        const auto bodyWith = [](QStringView word) {
+            QString text(3101, u'x');
+            text.replace(11, word.size(), word.toString());
+            text[10] = u' ';
+            text[11 + word.size()] = u' ';
+            return text;
+        };
+        store.setBody(message.id, MessageBody{.text = bodyWith(u"lisbon")});
+        QVERIFY(SearchMatcher::exactMatches(message, u"lisbon"_qs, store));
+        QVERIFY(SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
+        for (int round = 0; round < 2; ++round) {
+            store.removeBody(message.id);
+            store.setBody(message.id, MessageBody{.text = bodyWith(round == 0 ? u"porto!" : u"lisbon")});
+            QCOMPARE(SearchMatcher::exactMatches(message, u"lisbon"_qs, store), round == 1);
+            QCOMPARE(SearchMatcher::naturalMatches(message, u"lisbon"_qs, store), round == 1);
+            QCOMPARE(SearchMatcher::exactMatches(message, u"porto"_qs, store), round == 0);
+        }
     }
 
     void canonicalEquivalence()
@@ -346,18 +371,18 @@ private slots:
         MessageSummary &message = store.add(u"a"_qs, u"INBOX"_qs, 1);
         message.subject = u"Hello"_qs;
         QVERIFY(!SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
-        store.bodyMap.insert(message.id, MessageBody{.text = u"See you in Lisbon"_qs});
+        store.setBody(message.id, MessageBody{.text = u"See you in Lisbon"_qs});
         QVERIFY(SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
         // Only the first 20,000 characters of a body are indexed.
-        store.bodyMap.insert(message.id, MessageBody{.text = QString(19995, u'x') + u" lisbon"_qs});
+        store.setBody(message.id, MessageBody{.text = QString(19995, u'x') + u" lisbon"_qs});
         QVERIFY(!SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
-        store.bodyMap.insert(message.id, MessageBody{.text = QString(19990, u'x') + u" lisbon"_qs});
+        store.setBody(message.id, MessageBody{.text = QString(19990, u'x') + u" lisbon"_qs});
         QVERIFY(SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
         // A combining-mark flood is bounded in bytes as well.
         QString flood = u"a"_qs;
         for (int i = 0; i < 100000; ++i)
             flood += QChar(0x0301 + i % 16);
-        store.bodyMap.insert(message.id, MessageBody{.text = flood});
+        store.setBody(message.id, MessageBody{.text = flood});
         QVERIFY(!SearchMatcher::naturalMatches(message, u"lisbon"_qs, store));
         QVERIFY(SearchMatcher::indexStatistics().bodyBytes <= 80000);
     }

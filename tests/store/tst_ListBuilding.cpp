@@ -18,7 +18,9 @@ private slots:
     void cleanup();
     void agreesWithReference();
     void agreesAfterRandomChanges();
+    void agreesAfterReadChanges();
     void equalDatesKeepPositionOrder();
+    void orderSurvivesASharedTable();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -388,6 +390,41 @@ MessageSummary mail(const QString &id, const QString &path, double date, const Q
 
 } // namespace
 
+// Marking mail read or unread brings the cached list, tally and smart box counts up to date in place
+// instead of rebuilding them: they must still agree with the reference in every view, with and without
+// conversations and the unread filter.
+void tst_ListBuilding::agreesAfterReadChanges()
+{
+    MailStore &store = *m_store;
+    fill(store, 5, generatedMessages());
+    QRandomGenerator random(31);
+    const QList<MailboxSelection> all = selections();
+    for (int round = 0; round < 120; ++round) {
+        if (round % 40 == 20)
+            store.changeSettings([](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
+        const MailboxSelection selection = all[random.bounded(all.size())];
+        store.setSelection(selection);
+        store.setFilter(random.bounded(4) == 0 ? ListFilter::unread : ListFilter::none);
+        store.listItems();
+        store.unreadCount(selection);
+        store.categoryUnread(InboxCategory::primary);
+        store.smartBoxCounts();
+
+        const QList<QString> keys = store.messages().keys();
+        const QString id = keys[random.bounded(keys.size())];
+        store.setSeen({id}, !store.messages().value(id).seen, false);
+        const double now = Timestamp::now();
+        QVERIFY2(sameList(store), qPrintable(u"round %1"_qs.arg(round)));
+        QCOMPARE(store.unreadCount(selection), ListReference::unreadCount(store, selection, now));
+        QCOMPARE(store.categoryUnread(InboxCategory::primary),
+                 ListReference::categoryUnread(store, InboxCategory::primary, now));
+        if (round % 10 == 0) {
+            QVERIFY(sameCounts(store, all));
+            QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+        }
+    }
+}
+
 void tst_ListBuilding::equalDatesKeepPositionOrder()
 {
     // Rows with the same date come in id order, on every rebuild.
@@ -403,6 +440,39 @@ void tst_ListBuilding::equalDatesKeepPositionOrder()
     m_store->setFilter(ListFilter::none);
     QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
     QCOMPARE(m_store->listCacheRev(), built + 2);
+}
+
+// The ordered list points into the message table. A change while someone holds a copy detaches the table;
+// once the copy is dropped, the old storage is freed and the list must not point into it (ASan reads it).
+void tst_ListBuilding::orderSurvivesASharedTable()
+{
+    smallMailbox(*m_store, {mail(u"a"_qs, u"INBOX"_qs, 100), mail(u"b"_qs, u"INBOX"_qs, 200),
+                            mail(u"c"_qs, u"Archive"_qs, 300)});
+    m_store->setAllTabs(true);
+    const std::function<void(MailStore &)> changes[] = {
+        [](MailStore &store) {
+            MessageSummary read = store.messages().value(u"b"_qs);
+            read.seen = true;
+            store.setMessage(read);
+        },
+        [](MailStore &store) { store.setMessage(mail(u"d"_qs, u"INBOX"_qs, 50)); },
+        [](MailStore &store) { store.removeMessage(u"a"_qs); },
+    };
+    for (const auto &change : changes) {
+        QCOMPARE(m_store->orderedMessages().size(), m_store->messages().size());
+        std::optional<QHash<QString, MessageSummary>> copy = m_store->messages();
+        change(*m_store);
+        copy.reset();
+        QStringList ordered;
+        for (const MessageSummary *message : m_store->orderedMessages()) {
+            QCOMPARE(message, &*m_store->messages().constFind(message->id));
+            ordered << message->id;
+        }
+        QStringList expected = m_store->messages().keys();
+        expected.sort();
+        QCOMPARE(ordered, expected);
+        QVERIFY(sameList(*m_store));
+    }
 }
 
 void tst_ListBuilding::tabDecision_data()

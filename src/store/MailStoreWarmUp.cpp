@@ -1,0 +1,105 @@
+#include "MailStore.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+// Below this many messages the main thread works everything out faster than a worker hands it over.
+constexpr qsizetype warmUpMessages = 2000;
+// Messages per slice of the worker's parallel part: large enough that handing a slice over costs little.
+constexpr qsizetype warmUpSlice = 4096;
+
+} // namespace
+
+void MailStore::startWarmUp()
+{
+    if (m_messages.size() < warmUpMessages) {
+        m_warmUp.reset();
+        return;
+    }
+    buildLookups();
+    WarmUp keys;
+    keys.keysRev = m_keysRev;
+    keys.tabInputsRev = m_tabInputsRev;
+    // Copies share their storage with the store's tables until the store next writes to one of them.
+    m_warmUp = QtConcurrent::run([keys, messages = m_messages, roles = m_roleTable, own = ownAddresses(),
+                                  senderTabs = m_settings.senderTabs]() mutable {
+        WarmUp result = std::move(keys);
+
+        QList<const MessageSummary *> order;
+        order.reserve(messages.size());
+        for (const MessageSummary &message : messages)
+            order.append(&message);
+        std::sort(order.begin(), order.end(),
+                  [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+        result.orderIDs.reserve(order.size());
+        for (const MessageSummary *message : std::as_const(order))
+            result.orderIDs.append(message->id);
+
+        // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
+        result.votes = votes(messages);
+        result.wroteTo = addressesWrittenTo(messages, roles, own);
+        QList<std::pair<qsizetype, qsizetype>> slices;
+        for (qsizetype from = 0; from < order.size(); from += warmUpSlice)
+            slices.append({from, std::min(order.size(), from + warmUpSlice)});
+        struct Decided {
+            TopicEntry topic;
+            InboxCategory tab;
+        };
+        const auto decide = [&](const std::pair<qsizetype, qsizetype> &slice) {
+            QList<Decided> decided;
+            decided.reserve(slice.second - slice.first);
+            for (qsizetype i = slice.first; i < slice.second; ++i) {
+                const MessageSummary &message = *order[i];
+                const std::optional<MailTopic> topic = topicOf(message);
+                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic},
+                                decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes)});
+            }
+            return decided;
+        };
+        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(slices, decide);
+        result.topics.reserve(order.size());
+        result.tabs.reserve(order.size());
+        qsizetype next = 0;
+        for (const QList<Decided> &decided : sliced) {
+            for (const Decided &each : decided) {
+                const QString &id = order[next++]->id;
+                result.topics.insert(id, each.topic);
+                result.tabs.insert(id, each.tab);
+            }
+        }
+        return result;
+    });
+}
+
+void MailStore::adoptWarmUp() const
+{
+    if (!m_warmUp)
+        return;
+    WarmUp result = m_warmUp->result();
+    m_warmUp.reset();
+    if (m_topicCache.isEmpty()) {
+        m_topicCache = std::move(result.topics);
+    } else {
+        // Entries are checked against the message when read, so a newer entry is never overwritten wrongly.
+        for (auto entry = result.topics.cbegin(); entry != result.topics.cend(); ++entry) {
+            if (!m_topicCache.contains(entry.key()))
+                m_topicCache.insert(entry.key(), entry.value());
+        }
+    }
+    if (result.keysRev == m_keysRev && m_orderKeysRev != m_keysRev) {
+        m_orderIDs = std::move(result.orderIDs);
+        m_orderKeysRev = m_keysRev;
+        m_orderRev = -1;
+    }
+    if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
+        m_tabCache = std::move(result.tabs);
+        m_senderVotes = std::move(result.votes);
+        m_tabsRev = m_tabInputsRev;
+        m_wroteToSet = std::move(result.wroteTo);
+        m_wroteToRev = m_tabInputsRev;
+    }
+}
