@@ -4,6 +4,7 @@
 #include "NetworkError.h"
 #include "Timestamp.h"
 #include "Tokenizer.h"
+#include "TransportLog.h"
 #include "EventLoopYield.h"
 
 #include <QElapsedTimer>
@@ -150,7 +151,11 @@ QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnectio
         total += line.size();
     }
 
-    co_return responseFrom(std::move(segments), kept);
+    IMAPResponse response = responseFrom(std::move(segments), kept);
+    if (response.malformed)
+        qCWarning(lcTransport) << "IMAP response" << response.tag << response.kind()
+                               << "read past a malformed part; it may be incomplete";
+    co_return response;
 }
 
 QCoro::Task<void> IMAPClient::writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes)
