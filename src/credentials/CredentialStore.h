@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Completion.h"
-#include "FifoLock.h"
+#include "AsyncLock.h"
 #include "OAuthToken.h"
 
 #include "Account.h"
@@ -46,6 +46,6 @@ private:
     QCoro::Task<OAuthToken> tokenLocked(Account account, bool allowsInteraction);
     QCoro::Task<> renew(std::shared_ptr<Renewal> renewal, OAuthToken token, Account account);
 
-    FifoLock m_serial;
+    AsyncLock m_serial;
     QHash<QString, std::shared_ptr<Renewal>> m_renewing;
 };

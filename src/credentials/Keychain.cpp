@@ -21,7 +21,7 @@ struct State {
     QHash<QString, QString> cache;
     QMutex refusedMutex;
     QHash<QString, double> refused;
-    FifoLock operations;
+    AsyncLock operations;
     std::shared_ptr<KeychainBackend> backend;
     Keychain::Timeouts timeouts;
     std::function<double()> now = [] { return Timestamp::now(); };
@@ -164,7 +164,7 @@ QString Keychain::earlierService()
     return u"org.wrenfield.Mail.accounts"_qs;
 }
 
-FifoLock &Keychain::operations()
+AsyncLock &Keychain::operations()
 {
     return state().operations;
 }

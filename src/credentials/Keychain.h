@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FifoLock.h"
+#include "AsyncLock.h"
 #include "KeychainBackend.h"
 
 #include <QString>
@@ -62,7 +62,7 @@ QCoro::Task<std::int32_t> remove(QString key, QString service);
 QCoro::Task<std::int32_t> write(QString value, QString key, QString service, bool allowsInteraction);
 
 // The lock around every operation that reaches the secret store.
-FifoLock &operations();
+AsyncLock &operations();
 
 // Set-up. The default backend is the desktop's Secret Service; test modes and unit tests put an
 // in-memory one in its place before the first operation.

@@ -33,7 +33,8 @@ QCoro::Task<KeychainRead> MemoryKeychainBackend::read(QString service, QString k
     ++reads;
     if (hangs)
         co_await hang();
-    if (!co_await unlockForOperation(allowsInteraction))
+    const bool unlocked = co_await unlockForOperation(allowsInteraction);
+    if (!unlocked)
         co_return KeychainRead{allowsInteraction ? KeychainStatus::userCancelled : KeychainStatus::interactionNotAllowed, {}};
     const auto found = items.constFind({service, key});
     if (found == items.constEnd())
@@ -47,7 +48,8 @@ QCoro::Task<std::int32_t> MemoryKeychainBackend::write(QString service, QString 
     ++writes;
     if (hangs)
         co_await hang();
-    if (!co_await unlockForOperation(allowsInteraction))
+    const bool unlocked = co_await unlockForOperation(allowsInteraction);
+    if (!unlocked)
         co_return allowsInteraction ? KeychainStatus::userCancelled : KeychainStatus::interactionNotAllowed;
     if (failWrites != KeychainStatus::success)
         co_return failWrites;

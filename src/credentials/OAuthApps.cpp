@@ -24,7 +24,8 @@ const Source microsoftID{u"oauthapp:microsoft:id"_qs, u"WrenfieldMicrosoftClient
 // the configuration is trimmed and empty there means absent.
 QCoro::Task<std::optional<QString>> resolve(Source source, bool allowsInteraction)
 {
-    if (auto item = co_await Keychain::get(source.keychainKey, Keychain::appService(), allowsInteraction))
+    auto item = co_await Keychain::get(source.keychainKey, Keychain::appService(), allowsInteraction);
+    if (item)
         co_return item;
     const QSettings config(OAuthApps::configFilePath(), QSettings::IniFormat);
     const QVariant configured = config.value(source.configKey);
@@ -49,8 +50,8 @@ QString OAuthApps::configFilePath()
 
 QCoro::Task<std::optional<OAuthClient>> OAuthApps::client(OAuthProvider provider, bool allowsInteraction)
 {
-    const std::optional<QString> id = co_await resolve(provider == OAuthProvider::microsoft ? microsoftID : googleID,
-                                                       allowsInteraction);
+    const Source source = provider == OAuthProvider::microsoft ? microsoftID : googleID;
+    const std::optional<QString> id = co_await resolve(source, allowsInteraction);
     if (!id || id->isEmpty())
         co_return std::nullopt;
     if (provider == OAuthProvider::microsoft)

@@ -315,7 +315,8 @@ QCoro::Task<OAuthToken> OAuthFlow::refresh(OAuthToken old, bool allowsKeychainIn
 
         if (failure->kind == OAuthError::Kind::unreachable && attempt < 2) {
             qCInfo(lcCredentials) << "Token renewal at" << name << "failed, attempt" << attempt + 1 << "of 3";
-            if (!co_await sleep(refreshRetryWaits[attempt], stop))
+            const bool slept = co_await sleep(refreshRetryWaits[attempt], stop);
+            if (!slept)
                 throw MailError::cancelled();
             continue;
         }
@@ -551,7 +552,8 @@ QCoro::Task<OAuthToken> OAuthFlow::finishDeviceCode(DeviceCode code, std::stop_t
         if (!waitOnly && Timestamp::now() >= code.expiresAt)
             throw OAuthError::timedOut();
         waitOnly = false;
-        if (!co_await sleep(std::chrono::milliseconds(qint64(std::llround(interval * 1000))), stop))
+        const bool slept = co_await sleep(std::chrono::milliseconds(qint64(std::llround(interval * 1000))), stop);
+        if (!slept)
             throw MailError::cancelled();
 
         // The status is not examined: the polling protocol lives in the "error" member.

@@ -17,9 +17,9 @@ QCoro::Task<> write(OAuthToken token, QString accountID, bool allowsInteraction)
 
 }
 
-FifoLock &OAuthTokens::mutationLock()
+AsyncLock &OAuthTokens::mutationLock()
 {
-    static FifoLock lock;
+    static AsyncLock lock;
     return lock;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FifoLock.h"
+#include "AsyncLock.h"
 #include "OAuthToken.h"
 
 #include <QString>
@@ -24,6 +24,6 @@ QCoro::Task<> remove(QString accountID);
 // token (left in place), or nothing when the item is gone (nothing written).
 QCoro::Task<std::optional<OAuthToken>> saveRefresh(OAuthToken renewed, OAuthToken replaced, QString accountID);
 
-FifoLock &mutationLock();
+AsyncLock &mutationLock();
 QString itemKey(const QString &accountID);
 }

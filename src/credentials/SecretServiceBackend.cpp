@@ -206,7 +206,8 @@ QCoro::Task<KeychainRead> SecretServiceBackend::read(QString service, QString ke
                                                                                  : KeychainStatus::itemNotFound,
                                {}};
     }
-    co_return KeychainRead{co_await classify(result.error, service, key), {}};
+    const std::int32_t status = co_await classify(result.error, service, key);
+    co_return KeychainRead{status, {}};
 }
 
 QCoro::Task<std::int32_t> SecretServiceBackend::write(QString service, QString key, QByteArray data, QString label,

@@ -35,8 +35,10 @@ QCoro::Task<> AIKeyring::moveOldKeyToCustom()
     const std::optional<QString> old = co_await trimmedKey(openAIAccount);
     if (!old)
         co_return;
-    if (!co_await trimmedKey(customAccount))
+    const std::optional<QString> custom = co_await trimmedKey(customAccount);
+    if (!custom)
         co_await Keychain::set(*old, customAccount, Keychain::appService());
-    if (co_await trimmedKey(customAccount) == old)
+    const std::optional<QString> moved = co_await trimmedKey(customAccount);
+    if (moved == old)
         co_await Keychain::remove(openAIAccount, Keychain::appService());
 }

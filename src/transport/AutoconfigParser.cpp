@@ -9,8 +9,10 @@ namespace AutoconfigParser {
 
 namespace {
 
-ServerConfig serverFrom(const QHash<QString, QString> &values, const QString &domain, const QString &local,
-                        int defaultPort)
+// Nothing when the document names a port outside 1-65535: a connection would go to a wrapped-around
+// port nobody meant.
+std::optional<ServerConfig> serverFrom(const QHash<QString, QString> &values, const QString &domain,
+                                       const QString &local, int defaultPort)
 {
     QString host = values.value(u"hostname"_qs);
     host.replace(u"%EMAILDOMAIN%"_qs, domain);
@@ -19,9 +21,11 @@ ServerConfig serverFrom(const QHash<QString, QString> &values, const QString &do
     QString portText = values.value(u"port"_qs);
     if (portText.startsWith(u'+'))
         portText.remove(0, 1);
-    int port = portText.toInt(&ok);
+    qint64 port = portText.toLongLong(&ok);
     if (!ok)
         port = defaultPort;
+    if (port < 1 || port > 65535)
+        return std::nullopt;
     const QString socket = values.value(u"socketType"_qs).toUpper();
     Security security = Security::tls;
     if (socket == u"STARTTLS"_qs) {
@@ -31,7 +35,7 @@ ServerConfig serverFrom(const QHash<QString, QString> &values, const QString &do
         // password in the clear; only a loopback bridge may go without TLS.
         security = MailConnection::acceptsAnyCertificate(host) ? Security::none : Security::starttls;
     }
-    return {host, port, security};
+    return ServerConfig{host, port, security};
 }
 
 } // namespace
@@ -87,7 +91,11 @@ std::optional<std::pair<ServerConfig, ServerConfig>> parse(const QByteArray &doc
     const QStringList pieces = email.split(u'@', Qt::SkipEmptyParts);
     const QString local = pieces.value(0);
     const QString domain = pieces.isEmpty() ? QString() : pieces.last();
-    return std::pair(serverFrom(imap, domain, local, 993), serverFrom(smtp, domain, local, 465));
+    const auto incoming = serverFrom(imap, domain, local, 993);
+    const auto outgoing = serverFrom(smtp, domain, local, 465);
+    if (!incoming || !outgoing)
+        return std::nullopt;
+    return std::pair(*incoming, *outgoing);
 }
 
 } // namespace AutoconfigParser

@@ -4,15 +4,13 @@
 #include "NetworkError.h"
 #include "Timestamp.h"
 #include "Tokenizer.h"
+#include "TransportLog.h"
+#include "EventLoopYield.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
-
-// A response loop that finds its data already buffered never suspends; give the event loop a turn
-// after this long so a large FETCH stream does not stall the interface for more than a frame.
-constexpr qint64 parseSliceMilliseconds = 8;
 
 // The first 400 bytes of the first line: enough for every status text and response code.
 constexpr qsizetype keptLineBytes = 400;
@@ -20,46 +18,56 @@ constexpr qsizetype keptLineBytes = 400;
 // A whole response (lines and literals) larger than this is refused like an oversized literal.
 constexpr qint64 maxResponseBytes = 2 * IMAPClient::maxLiteralBytes;
 
-// Resumes from the event loop after everything already queued there. The awaiter owns its timer,
-// so a frame destroyed while suspended here is never resumed.
-struct YieldToEventLoop {
-    std::unique_ptr<QTimer> timer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        timer = std::make_unique<QTimer>();
-        timer->setSingleShot(true);
-        QObject::connect(timer.get(), &QTimer::timeout, [handle] { handle.resume(); });
-        timer->start(0);
-    }
-    void await_resume() const noexcept {}
-};
-
 } // namespace
 
 IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
                        std::optional<OAuthProvider> oauthProvider_)
     : config(std::move(config_)), username(std::move(username_)), secret(std::move(secret_)),
-      oauthProvider(oauthProvider_), lastUsed(Timestamp::now()), context(std::make_unique<QObject>()),
-      commandLock(context.get()), operationLock(context.get())
+      oauthProvider(oauthProvider_), lastUsed(Timestamp::now())
 {
 }
 
+// QCoro does not destroy a suspended coroutine with its task, so frames of this client's commands
+// outlive it. Each one copies `alive` before it first suspends and checks it after every await
+// that can resume from outside (I/O, timers, locks, the shared sign-in); catch handlers rethrow
+// first when it is false. Closing the connection wakes every reader, which then ends with
+// MailError::cancelled without touching the client.
 IMAPClient::~IMAPClient()
 {
+    *alive = false;
+    if (connecting)
+        connecting->finish(std::make_exception_ptr(MailError::cancelled()));
+    if (signingIn)
+        signingIn->close();
     if (conn)
         conn->close();
 }
 
+void IMAPClient::ensureAlive(const std::shared_ptr<bool> &alive)
+{
+    if (!*alive)
+        throw MailError::cancelled();
+}
+
 QCoro::Task<void> IMAPClient::beginOperation()
 {
-    co_await operationLock.acquire();
+    const auto life = alive;
+    auto hold = co_await operationLock.acquire();
+    ensureAlive(life);
+    operationHeld = std::move(hold);
 }
 
 void IMAPClient::endOperation()
 {
-    operationLock.release();
+    operationHeld.release();
+}
+
+QCoro::Task<AsyncLock::Hold> IMAPClient::holdOperation()
+{
+    const auto life = alive;
+    auto hold = co_await operationLock.acquire();
+    ensureAlive(life);
+    co_return std::move(hold);
 }
 
 QString IMAPClient::nextTag()
@@ -118,13 +126,6 @@ QList<CommandPart> IMAPClient::mailboxArgument(const QString &name) const
     return {CommandPart::text(quoted(name))};
 }
 
-QCoro::Task<IMAPResponse> IMAPClient::readResponse()
-{
-    if (!conn)
-        throw MailError::closed();
-    co_return co_await readResponse(conn);
-}
-
 QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnection> c)
 {
     QByteArray line = co_await c->readLine();
@@ -150,34 +151,56 @@ QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnectio
         total += line.size();
     }
 
-    co_return responseFrom(std::move(segments), kept);
+    IMAPResponse response = responseFrom(std::move(segments), kept);
+    if (response.malformed)
+        qCWarning(lcTransport) << "IMAP response" << response.tag << response.kind()
+                               << "read past a malformed part; it may be incomplete";
+    co_return response;
 }
 
 QCoro::Task<void> IMAPClient::writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes)
 {
+    const auto life = alive;
     try {
         co_await c->write(std::move(bytes));
     } catch (const std::exception &e) {
+        ensureAlive(life);
         if (isDropped(e))
             dropConnection(c);
         throw;
     }
+    ensureAlive(life);
 }
 
 QCoro::Task<IMAPResponse> IMAPClient::readOrDrop(std::shared_ptr<MailConnection> c)
 {
+    const auto life = alive;
+    std::optional<IMAPResponse> response;
     try {
-        co_return co_await readResponse(c);
+        response = co_await readResponse(c);
     } catch (...) {
+        ensureAlive(life);
         dropConnection(c);
         throw;
     }
+    ensureAlive(life);
+    co_return std::move(*response);
 }
 
-QCoro::Task<IMAPClient::RunResult> IMAPClient::run(const QString &command)
+QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QString command)
 {
-    QList<CommandPart> parts{CommandPart::text(command)};
+    QList<CommandPart> parts{CommandPart::text(std::move(command))};
     co_return co_await run(std::move(parts));
+}
+
+QByteArray IMAPClient::wireText(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'\r' || u == u'\n' || u == 0)
+            throw MailError::protocolError(u"a command may not hold a line break or NUL"_qs);
+    }
+    return text.toUtf8();
 }
 
 QCoro::Task<QList<IMAPResponse>> IMAPClient::noop()
@@ -189,11 +212,27 @@ QCoro::Task<QList<IMAPResponse>> IMAPClient::noop()
 QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std::optional<QString> continuation,
                                                    std::function<void(const IMAPResponse &)> onUntagged)
 {
-    co_await commandLock.acquire();
-    LockHold hold(commandLock);
+    const auto life = alive;
+    auto hold = co_await commandLock.acquire();
+    ensureAlive(life);
     if (!conn)
         throw MailError::closed();
-    const std::shared_ptr<MailConnection> c = conn;
+    co_return co_await exchange(conn, std::move(parts), std::move(continuation), std::move(onUntagged));
+}
+
+QCoro::Task<IMAPClient::RunResult> IMAPClient::exchange(std::shared_ptr<MailConnection> c, QList<CommandPart> parts,
+                                                        std::optional<QString> continuation,
+                                                        std::function<void(const IMAPResponse &)> onUntagged)
+{
+    const auto life = alive;
+    // Every line is checked before the first byte goes out, so a refused part never leaves half a
+    // command on the wire.
+    QList<QByteArray> texts(parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].kind == CommandPart::Kind::text)
+            texts[i] = wireText(parts[i].textValue);
+    }
+    const QByteArray answer = continuation ? wireText(*continuation) : QByteArray();
     const QString tag = nextTag();
     const bool isLogout = !parts.isEmpty() && parts.first().kind == CommandPart::Kind::text
         && parts.first().textValue.toUpper().startsWith(u"LOGOUT"_qs);
@@ -220,7 +259,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
             out = tag.toUtf8() + ' ';
         textWritten = true;
         if (part.kind == CommandPart::Kind::text) {
-            out += part.textValue.toUtf8();
+            out += texts[i];
             if (last)
                 out += "\r\n";
             co_await writeOrDrop(c, std::move(out));
@@ -246,7 +285,8 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
                 }
                 handleUntagged(std::move(r));
                 if (slice.elapsed() > parseSliceMilliseconds) {
-                    co_await YieldToEventLoop();
+                    co_await EventLoopYield();
+                    ensureAlive(life);
                     slice.restart();
                 }
             }
@@ -267,12 +307,11 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
             while (skip < challenge.size() && (challenge[skip] == u'+' || challenge[skip] == u' '))
                 ++skip;
             lastChallenge = challenge.mid(skip);
-            QByteArray answer;
-            if (continuation && !continuationSent) {
-                answer = continuation->toUtf8();
-                continuationSent = true;
-            }
-            co_await c->write(answer + "\r\n");
+            // A second challenge gets an empty answer, which cancels the exchange (RFC 3501 6.2.2).
+            QByteArray line = continuationSent ? QByteArray() : answer;
+            line += "\r\n";
+            co_await writeOrDrop(c, std::move(line));
+            continuationSent = true;
         } else if (r.tag == tag) {
             lastUsed = Timestamp::now();
             const auto status = r.tokens.isEmpty() ? std::nullopt : r.tokens.first().text();
@@ -285,14 +324,14 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::run(QList<CommandPart> parts, std
         } else {
             handleUntagged(std::move(r));
         }
-        // Checked between responses even when the next one is already buffered: reading it then
-        // never suspends, and a large FETCH would otherwise hold the main thread until its end.
         if (slice.elapsed() > parseSliceMilliseconds) {
-            co_await YieldToEventLoop();
+            co_await EventLoopYield();
+            ensureAlive(life);
             slice.restart();
         }
     }
 }
+
 
 bool IMAPClient::isDropped(const std::exception &error)
 {

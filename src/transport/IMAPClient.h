@@ -114,6 +114,9 @@ public:
     bool commandBusy() const { return commandLock.busy(); }
     bool operationBusy() const { return operationLock.busy(); }
 
+    // Holds the operation lock until the hold goes, also when an exception leaves the caller.
+    QCoro::Task<AsyncLock::Hold> holdOperation();
+    // The same lock as a bare pair for callers that cannot keep a hold object.
     QCoro::Task<void> beginOperation();
     void endOperation();
 
@@ -126,7 +129,7 @@ public:
     // The engine.
     QCoro::Task<RunResult> run(QList<CommandPart> parts, std::optional<QString> continuation = std::nullopt,
                                std::function<void(const IMAPResponse &)> onUntagged = {});
-    QCoro::Task<RunResult> run(const QString &command);
+    QCoro::Task<RunResult> run(QString command);
     QCoro::Task<QList<IMAPResponse>> noop();
     static bool isDropped(const std::exception &error);
     static bool isDropped(std::exception_ptr error);
@@ -182,13 +185,26 @@ public:
     // throws MailError::protocolError for lists nested too deep.
     static IMAPResponse responseFrom(QList<Segment> segments, const QString &kept);
 
+    // The bytes of one protocol line's text; throws MailError::protocolError for CR, LF or NUL,
+    // which would end the line early and let the rest run as a command of its own.
+    static QByteArray wireText(const QString &text);
+
 private:
+    // A response loop gives the event loop a turn after this long so a large FETCH stream does not
+    // stall the interface for more than a frame.
+    static constexpr qint64 parseSliceMilliseconds = 8;
+
+    static void ensureAlive(const std::shared_ptr<bool> &alive);
+    // One command on `c`, whose wire the caller holds (the command lock, or a connection not yet
+    // published while it signs in).
+    QCoro::Task<RunResult> exchange(std::shared_ptr<MailConnection> c, QList<CommandPart> parts,
+                                    std::optional<QString> continuation = std::nullopt,
+                                    std::function<void(const IMAPResponse &)> onUntagged = {});
     QCoro::Task<void> openConnection();
-    QCoro::Task<void> refreshCapabilities();
+    QCoro::Task<void> refreshCapabilities(std::shared_ptr<MailConnection> c);
     void absorbCapabilities(const IMAPResponse &response);
-    QCoro::Task<void> authenticate();
+    QCoro::Task<void> authenticate(std::shared_ptr<MailConnection> c);
     QCoro::Task<IMAPResponse> readResponse(std::shared_ptr<MailConnection> c);
-    QCoro::Task<IMAPResponse> readResponse();
     QCoro::Task<void> writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes);
     QCoro::Task<IMAPResponse> readOrDrop(std::shared_ptr<MailConnection> c);
     void absorbSelect(const QList<IMAPResponse> &responses);
@@ -205,8 +221,11 @@ private:
     QCoro::Task<void> flagAndExpunge(QList<quint32> uids, QStringList sets);
     static std::optional<QByteArray> pickMessage(const QList<IMAPResponse> &untagged, quint32 uid);
 
-    std::unique_ptr<QObject> context;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     AsyncLock commandLock;
     AsyncLock operationLock;
+    AsyncLock::Hold operationHeld;
     std::shared_ptr<SharedAttempt> connecting;
+    // The connection of the sign-in under way, not yet published in `conn`.
+    std::shared_ptr<MailConnection> signingIn;
 };

@@ -88,8 +88,10 @@ QCoro::Task<void> IMAPClient::flagAndExpunge(QList<quint32> uids, QStringList se
     if (capabilities.contains(u"UIDPLUS"_qs)) {
         for (const QString &set : sets)
             co_await run(u"UID EXPUNGE "_qs + set);
-    } else if (!co_await otherMessagesDeleted(uids)) {
-        co_await run(u"EXPUNGE"_qs);
+    } else {
+        const bool othersFlagged = co_await otherMessagesDeleted(uids);
+        if (!othersFlagged)
+            co_await run(u"EXPUNGE"_qs);
     }
 }
 
@@ -104,9 +106,9 @@ QCoro::Task<void> IMAPClient::store(QList<quint32> uids, QStringList flags, bool
                 throw MailError::server(u"The flag “%1” can't be sent to the server."_qs.arg(flag));
         }
     }
+    const QString change = (add ? u"+FLAGS.SILENT ("_qs : u"-FLAGS.SILENT ("_qs) + flags.join(u' ') + u')';
     for (const QString &set : uidSets(uids))
-        co_await run(u"UID STORE "_qs + set + u' ' + (add ? u'+' : u'-') + u"FLAGS.SILENT ("_qs + flags.join(u' ')
-                     + u')');
+        co_await run(u"UID STORE "_qs + set + u' ' + change);
 }
 
 QCoro::Task<std::optional<quint32>> IMAPClient::append(QString mailbox, QByteArray message, QStringList flags)

@@ -16,8 +16,9 @@ bool isWakeKind(const QString &kind)
 
 QCoro::Task<bool> IMAPClient::idle(double seconds)
 {
-    co_await commandLock.acquire();
-    LockHold hold(commandLock);
+    const auto life = alive;
+    auto hold = co_await commandLock.acquire();
+    ensureAlive(life);
     if (!conn)
         throw MailError::closed();
     if (!capabilities.contains(u"IDLE"_qs))
@@ -35,10 +36,12 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
     bool confirmed = false;
     bool endedByServer = false;
     try {
-        co_await c->write(tag.toUtf8() + " IDLE\r\n");
+        co_await c->write(wireText(tag + u" IDLE"_qs) + "\r\n");
+        ensureAlive(life);
         c->timeout = seconds;
         while (true) {
             const IMAPResponse r = co_await readResponse(c);
+            ensureAlive(life);
             if (r.tag == u"+"_qs) {
                 confirmed = true;
                 continue;
@@ -58,14 +61,17 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
             }
         }
     } catch (const MailError &e) {
+        ensureAlive(life);
         if (e.kind != MailError::Kind::timeout) {
             dropConnection(c);
             throw;
         }
     } catch (...) {
+        ensureAlive(life);
         dropConnection(c);
         throw;
     }
+    ensureAlive(life);
 
     if (endedByServer) {
         lastUsed = Timestamp::now();
@@ -74,6 +80,7 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
             // Refused at once: pause, so a caller that loops on IDLE does not hammer the server.
             hold.release();
             co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(timing.idleRefusalPause * 1000)));
+            ensureAlive(life);
         }
         co_return false;
     }
@@ -81,17 +88,21 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
     try {
         c->timeout = timing.doneTimeout;
         co_await c->write("DONE\r\n");
+        ensureAlive(life);
         while (true) {
             const IMAPResponse r = co_await readResponse(c);
+            ensureAlive(life);
             if (r.tag == tag)
                 break;
             if (isWakeKind(r.kind()))
                 woke = true;
         }
     } catch (...) {
+        ensureAlive(life);
         dropConnection(c);
         throw;
     }
+    ensureAlive(life);
     lastUsed = Timestamp::now();
     selected.reset();
     co_return woke;
@@ -111,12 +122,15 @@ QCoro::Task<void> IMAPClient::keepAlive(double after)
 
 QCoro::Task<bool> IMAPClient::probe(std::shared_ptr<MailConnection> c, double timeout)
 {
+    const auto life = alive;
     const double previous = c->timeout;
     c->timeout = timeout;
     bool answered = true;
     try {
         co_await run(u"NOOP"_qs);
     } catch (...) {
+        c->timeout = previous;
+        ensureAlive(life);
         answered = false;
     }
     c->timeout = previous;

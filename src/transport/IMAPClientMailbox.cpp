@@ -1,12 +1,12 @@
 #include "IMAPClient.h"
 
+#include "EventLoopYield.h"
 #include "IMAPName.h"
 #include "MailError.h"
 #include "Timestamp.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -31,28 +31,34 @@ void noteTiming(const char *label, const QElapsedTimer &since)
 
 QCoro::Task<QList<IMAPClient::ListedFolder>> IMAPClient::listFolders()
 {
+    const auto life = alive;
     QList<IMAPResponse> responses;
     bool listed = false;
     if (capabilities.contains(u"SPECIAL-USE"_qs)) {
         try {
-            responses = (co_await run(u"LIST \"\" \"*\" RETURN (SPECIAL-USE)"_qs)).untagged;
+            auto result = co_await run(u"LIST \"\" \"*\" RETURN (SPECIAL-USE)"_qs);
+            responses = std::move(result.untagged);
             listed = true;
         } catch (...) {
+            ensureAlive(life);
         }
     }
-    if (!listed)
-        responses = (co_await run(u"LIST \"\" \"*\""_qs)).untagged;
+    if (!listed) {
+        auto result = co_await run(u"LIST \"\" \"*\""_qs);
+        responses = std::move(result.untagged);
+    }
 
     if (capabilities.contains(u"XLIST"_qs) && !containsSent(responses)) {
         try {
-            auto xlist = (co_await run(u"XLIST \"\" \"*\""_qs)).untagged;
-            for (auto &r : xlist) {
+            auto xlist = co_await run(u"XLIST \"\" \"*\""_qs);
+            for (auto &r : xlist.untagged) {
                 if (r.tokens.isEmpty())
                     continue;
                 r.tokens[0] = IMAPValue::atom(u"LIST"_qs);
                 responses.append(std::move(r));
             }
         } catch (...) {
+            ensureAlive(life);
         }
     }
 
@@ -123,8 +129,14 @@ QCoro::Task<IMAPClient::Selection> IMAPClient::select(QString name, bool readOnl
 
 QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList commands)
 {
-    co_await commandLock.acquire();
-    LockHold hold(commandLock);
+    const auto life = alive;
+    // Pipelined commands cannot wait for a continuation; callers send values that need literals
+    // through run() instead.
+    QList<QByteArray> lines;
+    for (const QString &command : std::as_const(commands))
+        lines.append(wireText(command));
+    auto hold = co_await commandLock.acquire();
+    ensureAlive(life);
     if (!conn)
         throw MailError::closed();
     if (commands.isEmpty())
@@ -132,12 +144,9 @@ QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList 
     const auto c = conn;
     QStringList tags;
     QByteArray batch;
-    for (const QString &command : std::as_const(commands)) {
-        // Pipelined commands cannot wait for a continuation; callers send values that need
-        // literals through run() instead.
-        Q_ASSERT(!command.contains(u'\r') && !command.contains(u'\n'));
+    for (const QByteArray &line : std::as_const(lines)) {
         tags.append(nextTag());
-        batch += tags.last().toUtf8() + ' ' + command.toUtf8() + "\r\n";
+        batch += tags.last().toUtf8() + ' ' + line + "\r\n";
     }
     co_await writeOrDrop(c, std::move(batch));
 
@@ -160,8 +169,9 @@ QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList 
         }
         noteUntagged(r, c);
         results[std::min(current, results.size() - 1)].untagged.append(std::move(r));
-        if (slice.elapsed() > 8) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (slice.elapsed() > parseSliceMilliseconds) {
+            co_await EventLoopYield();
+            ensureAlive(life);
             slice.restart();
         }
     }
@@ -214,7 +224,9 @@ QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStr
                     break;
                 }
             } catch (const MailError &e) {
-                if (e.kind != MailError::Kind::server || isDropped(e))
+                // A tagged NO refuses this folder only (its words may still read like a drop, "name
+                // too long"); a BYE or a lost connection ends the call.
+                if (e.kind != MailError::Kind::server || e.endedSession)
                     throw;
             }
         }

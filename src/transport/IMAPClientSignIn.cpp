@@ -28,20 +28,32 @@ bool printableASCII(const QString &text)
 
 } // namespace
 
+// Other callers reach the connection only once sign-in has finished: until then it is this
+// attempt's alone, so no command of theirs can go out before LOGIN or, with STARTTLS, in the clear.
+// Callers that arrive meanwhile await the same attempt.
 QCoro::Task<void> IMAPClient::connect()
 {
+    const auto life = alive;
     if (connecting) {
         auto attempt = connecting;
         co_await wait(attempt);
+        ensureAlive(life);
         co_return;
     }
-    auto attempt = std::make_shared<SharedAttempt>(context.get());
+    auto attempt = std::make_shared<SharedAttempt>();
     connecting = attempt;
     std::exception_ptr error;
     try {
         co_await openConnection();
     } catch (...) {
         error = std::current_exception();
+    }
+    if (!*life) {
+        attempt->finish(std::make_exception_ptr(MailError::cancelled()));
+        throw MailError::cancelled();
+    }
+    if (error) {
+        signingIn.reset();
         drop();
     }
     if (connecting == attempt)
@@ -53,49 +65,60 @@ QCoro::Task<void> IMAPClient::connect()
 
 QCoro::Task<void> IMAPClient::openConnection()
 {
-    auto c = MailConnection::open(config.host, quint16(config.port));
-    if (config.security == Security::tls)
-        co_await c->startTLS();
-
-    co_await commandLock.acquire();
-    LockHold hold(commandLock);
-    if (conn)
-        conn->close();
-    conn = c;
-    selected.reset();
+    const auto life = alive;
+    drop();
     capabilities.clear();
     utf8Enabled = false;
-    const IMAPResponse greeting = co_await readOrDrop(c);
-    hold.release();
+    auto c = MailConnection::open(config.host, quint16(config.port));
+    signingIn = c;
+    // Closed with the attempt when sign-in fails; once published, the client owns it.
+    struct CloseUnlessPublished {
+        std::shared_ptr<MailConnection> c;
+        bool published = false;
+        ~CloseUnlessPublished()
+        {
+            if (!published)
+                c->close();
+        }
+    } pending{c};
+    if (config.security == Security::tls) {
+        co_await c->startTLS();
+        ensureAlive(life);
+    }
 
+    const IMAPResponse greeting = co_await readOrDrop(c);
     if (greeting.kind() == u"BYE"_qs)
         throw MailError::connect(greeting.statusText());
     absorbCapabilities(greeting);
 
     if (config.security == Security::starttls) {
         if (capabilities.isEmpty())
-            co_await refreshCapabilities();
-        co_await run(u"STARTTLS"_qs);
+            co_await refreshCapabilities(c);
+        co_await exchange(c, textCommand(u"STARTTLS"_qs));
         co_await c->startTLS();
+        ensureAlive(life);
         capabilities.clear();
-        co_await refreshCapabilities();
+        co_await refreshCapabilities(c);
     } else if (capabilities.isEmpty() || oauthProvider == OAuthProvider::microsoft) {
-        co_await refreshCapabilities();
+        co_await refreshCapabilities(c);
     }
 
     if (greeting.kind() != u"PREAUTH"_qs)
-        co_await authenticate();
-    co_await refreshCapabilities();
+        co_await authenticate(c);
+    co_await refreshCapabilities(c);
 
     if (capabilities.contains(u"ID"_qs)) {
         try {
-            co_await run(idCommand);
+            co_await exchange(c, textCommand(idCommand));
         } catch (...) {
+            ensureAlive(life);
+            if (c->isClosed())
+                throw;
         }
     }
     if (capabilities.contains(u"ENABLE"_qs) && capabilities.contains(u"UTF8=ACCEPT"_qs)) {
         try {
-            const auto result = co_await run(u"ENABLE UTF8=ACCEPT"_qs);
+            const auto result = co_await exchange(c, textCommand(u"ENABLE UTF8=ACCEPT"_qs));
             for (const auto &r : result.untagged) {
                 if (r.kind() != u"ENABLED"_qs)
                     continue;
@@ -105,13 +128,20 @@ QCoro::Task<void> IMAPClient::openConnection()
                 }
             }
         } catch (...) {
+            ensureAlive(life);
+            if (c->isClosed())
+                throw;
         }
     }
+    pending.published = true;
+    signingIn.reset();
+    conn = c;
+    selected.reset();
 }
 
-QCoro::Task<void> IMAPClient::refreshCapabilities()
+QCoro::Task<void> IMAPClient::refreshCapabilities(std::shared_ptr<MailConnection> c)
 {
-    const auto result = co_await run(u"CAPABILITY"_qs);
+    const auto result = co_await exchange(c, textCommand(u"CAPABILITY"_qs));
     for (const auto &r : result.untagged) {
         if (r.kind() != u"CAPABILITY"_qs)
             continue;
@@ -141,7 +171,7 @@ QByteArray IMAPClient::xoauth2(const QString &user, const QString &token)
     return raw.toBase64();
 }
 
-QCoro::Task<void> IMAPClient::authenticate()
+QCoro::Task<void> IMAPClient::authenticate(std::shared_ptr<MailConnection> c)
 {
     if (!oauthProvider) {
         try {
@@ -149,9 +179,9 @@ QCoro::Task<void> IMAPClient::authenticate()
                 const QByteArray plain = QByteArray(1, '\0') + username.toUtf8() + '\0' + secret.toUtf8();
                 const QString b64 = QString::fromLatin1(plain.toBase64());
                 if (capabilities.contains(u"SASL-IR"_qs))
-                    co_await run(u"AUTHENTICATE PLAIN "_qs + b64);
+                    co_await exchange(c, textCommand(u"AUTHENTICATE PLAIN "_qs + b64));
                 else
-                    co_await run(textCommand(u"AUTHENTICATE PLAIN"_qs), b64);
+                    co_await exchange(c, textCommand(u"AUTHENTICATE PLAIN"_qs), b64);
             } else {
                 // The user name is ours to check too: a line break in it would end the command.
                 QList<CommandPart> parts{CommandPart::text(u"LOGIN "_qs)};
@@ -168,7 +198,7 @@ QCoro::Task<void> IMAPClient::authenticate()
                 }
                 if (parts.last().textValue.isEmpty() && parts.size() > 1)
                     parts.removeLast();
-                co_await run(parts);
+                co_await exchange(c, parts);
             }
         } catch (const MailError &e) {
             if (e.kind == MailError::Kind::server)
@@ -184,9 +214,9 @@ QCoro::Task<void> IMAPClient::authenticate()
         const bool inlineResponse = *oauthProvider == OAuthProvider::google
             && (capabilities.isEmpty() || capabilities.contains(u"SASL-IR"_qs));
         if (inlineResponse)
-            co_await run(u"AUTHENTICATE XOAUTH2 "_qs + b64);
+            co_await exchange(c, textCommand(u"AUTHENTICATE XOAUTH2 "_qs + b64));
         else
-            co_await run(textCommand(u"AUTHENTICATE XOAUTH2"_qs), b64);
+            co_await exchange(c, textCommand(u"AUTHENTICATE XOAUTH2"_qs), b64);
     } catch (const MailError &e) {
         if (e.kind != MailError::Kind::server)
             throw;
@@ -215,6 +245,9 @@ QCoro::Task<void> IMAPClient::ensureConnected()
 
 QCoro::Task<void> IMAPClient::disconnect()
 {
+    // A sign-in under way ends too; its callers fail as on a dropped connection.
+    if (signingIn)
+        signingIn->close();
     if (commandLock.busy()) {
         // A command (IDLE, typically) holds the wire: close at once instead of queueing LOGOUT
         // behind it; the running command then fails as a dropped connection.
@@ -222,10 +255,12 @@ QCoro::Task<void> IMAPClient::disconnect()
             conn->close();
         conn.reset();
     } else if (conn) {
+        const auto life = alive;
         const auto c = conn;
         try {
             co_await run(u"LOGOUT"_qs);
         } catch (...) {
+            ensureAlive(life);
         }
         c->close();
         if (conn == c)

@@ -61,6 +61,7 @@ IMAPResponse IMAPClient::responseFrom(QList<Segment> segments, const QString &ke
     if (startsWithText)
         tokenizer.offset = start;
     response.tokens = tokenizer.parseAll();
+    response.malformed = tokenizer.malformed();
     if (tokenizer.tooDeep())
         throw MailError::protocolError(u"lists nested more than %1 deep"_qs.arg(Tokenizer::maxDepth));
     const qsizetype keptSpace = kept.indexOf(u' ');

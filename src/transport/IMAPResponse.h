@@ -14,6 +14,8 @@ struct IMAPResponse {
     QList<IMAPValue> tokens;
     // At most the first 400 bytes of the first line, without the tag and its space.
     QString line;
+    // Read past a tolerated fault (see Tokenizer::malformed): the answer may not be whole.
+    bool malformed = false;
 
     // "EXISTS" for "* 23 EXISTS"; otherwise the first token upper-cased.
     QString kind() const;

@@ -178,24 +178,30 @@ std::optional<QString> envelopeAddress(const QString &address)
     return trimmed;
 }
 
+// A lone CR and a lone LF both end a line (RFC 5321 section 2.3.8 forbids either in the data), so
+// each becomes CR LF before a leading dot is doubled: a bare CR before "." must not hide a line
+// that ends the data early at a server that takes CR alone as a line end.
 QByteArray dotStuffed(const QByteArray &data)
 {
     QByteArray out;
     out.reserve(data.size() + 64);
-    char previous = 0;
-    bool havePrevious = false;
     bool lineStart = true;
-    for (const char byte : data) {
-        if (byte == '\n' && !(havePrevious && previous == '\r'))
-            out.append('\r');
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char byte = data[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            out.append("\r\n");
+            lineStart = true;
+            continue;
+        }
         if (byte == '.' && lineStart)
             out.append('.');
         out.append(byte);
-        lineStart = byte == '\n';
-        previous = byte;
-        havePrevious = true;
+        lineStart = false;
     }
-    if (out.size() < 2 || !out.endsWith("\r\n"))
+    if (!out.endsWith("\r\n"))
         out.append("\r\n");
     return out;
 }

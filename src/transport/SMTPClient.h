@@ -24,7 +24,8 @@ struct Reply {
 QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bool oauth, QString from,
                        QStringList recipients, std::optional<QByteArray> message, double timeout = 60);
 
-// RFC 5321 section 4.5.2 transparency, with bare LF turned into CR LF and a final CR LF ensured.
+// RFC 5321 section 4.5.2 transparency, with a bare CR or LF turned into CR LF and a final CR LF
+// ensured.
 QByteArray dotStuffed(const QByteArray &data);
 
 // The address as it goes into MAIL FROM or RCPT TO: trimmed, and nothing when it is not a valid

@@ -1,5 +1,7 @@
 #include "SharedAttempt.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 void SharedAttempt::finish(std::exception_ptr error)
@@ -10,11 +12,12 @@ void SharedAttempt::finish(std::exception_ptr error)
         resuming_.push_back(w);
     std::vector<Wait *> waiting;
     waiting.swap(waiters_);
+    auto *app = QCoreApplication::instance();
     for (Wait *w : waiting) {
-        if (!context_)
+        if (!app)
             continue;
         QMetaObject::invokeMethod(
-            context_.data(),
+            app,
             [self = w->attempt_, w] {
                 // A waiter whose frame was destroyed meanwhile has taken itself off the list.
                 auto it = std::find(self->resuming_.begin(), self->resuming_.end(), w);

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-
 #include <coroutine>
 #include <exception>
 #include <memory>
 #include <vector>
 
 // The outcome of one piece of work that many callers await: each waiter gets the same result
-// (the same error rethrown). Waiters are resumed from the event loop.
+// (the same error rethrown). Waiters are resumed from the application's event loop; one whose
+// frame is destroyed before its turn is skipped.
 class SharedAttempt {
 public:
-    explicit SharedAttempt(QObject *context) : context_(context) {}
 
     void finish(std::exception_ptr error = nullptr);
     bool finished() const { return finished_; }
@@ -39,7 +36,6 @@ public:
     };
 
 private:
-    QPointer<QObject> context_;
     bool finished_ = false;
     std::exception_ptr error_;
     std::vector<Wait *> waiters_;

@@ -134,21 +134,31 @@ std::optional<IMAPValue> Tokenizer::nextAt(int depth)
                 return IMAPValue::list({});
             }
             QList<IMAPValue> elements;
+            bool closed = false;
             while (skipToUsefulByte()) {
                 const Segment &cur = segments.at(segmentIndex);
                 if (cur.kind == Segment::Kind::text && cur.bytes[offset] == ')') {
                     ++offset;
+                    closed = true;
                     break;
                 }
                 auto v = nextAt(depth + 1);
-                if (!v || (v->isAtom() && v->atomText() == u")"_qs))
+                if (!v)
                     break;
+                if (v->isAtom() && v->atomText() == u")"_qs) {
+                    closed = true;
+                    break;
+                }
                 elements.append(std::move(*v));
             }
+            if (!closed)
+                malformed_ = true;
             return IMAPValue::list(std::move(elements));
         }
         case ')':
             ++offset;
+            if (depth == 0)
+                malformed_ = true;
             return IMAPValue::atom(u")"_qs);
         case '{': {
             const qsizetype close = bytes.indexOf('}', offset);
@@ -159,6 +169,7 @@ std::optional<IMAPValue> Tokenizer::nextAt(int depth)
                 offset = 0;
                 return v;
             }
+            malformed_ = true;
             continue;
         }
         default:

@@ -22,6 +22,9 @@ public:
     std::optional<QByteArray> current();
 
     bool tooDeep() const { return tooDeep_; }
+    // Set when the response was read past a fault it tolerates: a list left open, a stray ")" or a
+    // literal marker without its bytes. The values are then what could be read, perhaps not all.
+    bool malformed() const { return malformed_; }
 
     QList<Segment> segments;
     qsizetype segmentIndex = 0;
@@ -35,4 +38,5 @@ private:
     void advanceSegment();
 
     bool tooDeep_ = false;
+    bool malformed_ = false;
 };

@@ -1,6 +1,6 @@
 #include "CredentialsTestSupport.h"
 
-#include "FifoLock.h"
+#include "AsyncLock.h"
 #include "Keychain.h"
 #include "MemoryKeychainBackend.h"
 
@@ -215,7 +215,7 @@ void tst_Keychain::stuckStoreTimesOut()
     } catch (const Keychain::WriteError &error) {
         QCOMPARE(error.status, KeychainStatus::timedOut);
     }
-    QVERIFY(!Keychain::operations().isLocked());
+    QVERIFY(!Keychain::operations().busy());
     memory->hangs = false;
     memory->releaseHung();
     Keychain::setTimeouts({});
@@ -223,9 +223,9 @@ void tst_Keychain::stuckStoreTimesOut()
 
 void tst_Keychain::operationsRunInArrivalOrder()
 {
-    FifoLock lock;
+    AsyncLock lock;
     QList<int> order;
-    auto worker = [](FifoLock &l, QList<int> &out, int id, int holdMs) -> QCoro::Task<> {
+    auto worker = [](AsyncLock &l, QList<int> &out, int id, int holdMs) -> QCoro::Task<> {
         auto guard = co_await l.acquire();
         out.append(id);
         TestSupport::spin(holdMs);
@@ -241,7 +241,7 @@ void tst_Keychain::operationsRunInArrivalOrder()
     };
     run(all());
     QCOMPARE(order, (QList<int>{1, -1, 2, -2, 3, -3}));
-    QVERIFY(!lock.isLocked());
+    QVERIFY(!lock.busy());
 }
 
 void tst_Keychain::setPasswordUsesAccountKey()

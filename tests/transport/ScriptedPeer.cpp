@@ -1,5 +1,7 @@
 #include "ScriptedPeer.h"
 
+#include <QTimer>
+
 ScriptedPeer::ScriptedPeer(QStringList rows)
 {
     scripts.append(QStringList());
@@ -51,6 +53,8 @@ void ScriptedPeer::accept()
 
 void ScriptedPeer::advance(Session &s)
 {
+    if (s.waiting)
+        return;
     while (true) {
         if (!s.pendingExpected.isEmpty()) {
             const qsizetype lf = s.buffer.indexOf('\n');
@@ -90,6 +94,13 @@ void ScriptedPeer::advance(Session &s)
         } else if (row.startsWith(u"R: "_qs)) {
             s.socket->write(row.mid(3).replace(u"\\r\\n"_qs, u"\r\n"_qs).toUtf8());
             s.socket->flush();
+        } else if (row.startsWith(u"W: "_qs)) {
+            s.waiting = true;
+            QTimer::singleShot(row.mid(3).toInt(), this, [this, session = &s] {
+                session->waiting = false;
+                advance(*session);
+            });
+            return;
         } else if (row == u"X"_qs) {
             s.socket->flush();
             s.socket->disconnectFromHost();

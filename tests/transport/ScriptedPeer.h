@@ -13,6 +13,8 @@
 //   "S: text"   the server sends text and CR LF
 //   "R: text"   the server sends text raw, without a line end
 //   "X"         the server drops the connection
+//   "W: ms"     the server waits this long before the next row (what the client sends meanwhile
+//               is checked afterwards)
 //   "--"        the rows after it belong to the next connection
 // A mismatch is recorded in `failures` and ends the connection. Bytes the client sends after its
 // connection's rows ran out are recorded as a failure too: a client must not send what the
@@ -38,6 +40,7 @@ private:
         QByteArray buffer;
         QStringList pendingExpected;
         bool prefixMatch = false;
+        bool waiting = false;
     };
     void accept();
     void advance(Session &s);

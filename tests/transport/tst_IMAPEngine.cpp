@@ -54,6 +54,37 @@ const QHash<QString, Op> &operations()
              }
              co_return kindAndText(error) + u" / "_qs + c.lastChallenge.value_or(u"-"_qs);
          }},
+        {u"statusAllLiterals"_qs,
+         [](IMAPClient &c) -> QCoro::Task<QString> {
+             const QStringList names{u"Ä"_qs, u"Ö"_qs};
+             const auto found = co_await c.statusAll(names);
+             QStringList out;
+             for (auto it = found.begin(); it != found.end(); ++it)
+                 out.append(it.key() + u':' + QString::number(it->exists));
+             out.sort();
+             co_return out.join(u' ');
+         }},
+        {u"lineBreakInText"_qs,
+         [](IMAPClient &c) -> QCoro::Task<QString> {
+             co_return joined((co_await c.run(u"NOOP\r\nDELETE INBOX"_qs)).untagged);
+         }},
+        {u"lineBreakAfterLiteral"_qs,
+         [](IMAPClient &c) -> QCoro::Task<QString> {
+             const QList<CommandPart> parts{CommandPart::text(u"LOGIN "_qs), CommandPart::literal("u"),
+                                            CommandPart::text(u" \"p\nDELETE INBOX\""_qs)};
+             co_return joined((co_await c.run(parts)).untagged);
+         }},
+        {u"lineBreakPipelined"_qs,
+         [](IMAPClient &c) -> QCoro::Task<QString> {
+             const QStringList commands{u"NOOP"_qs, u"SELECT \"a\rb\""_qs};
+             const auto results = co_await c.pipeline(commands);
+             co_return QString::number(results.size());
+         }},
+        {u"nulInContinuation"_qs,
+         [](IMAPClient &c) -> QCoro::Task<QString> {
+             const QList<CommandPart> parts{CommandPart::text(u"AUTHENTICATE PLAIN"_qs)};
+             co_return joined((co_await c.run(parts, u"abc"_qs + QChar(0) + u"def"_qs)).untagged);
+         }},
         {u"fetchFull5"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
              const auto body = co_await c.fetchFull(5);
@@ -249,6 +280,8 @@ private slots:
     void engine();
     void uidSetsStayShort();
     void twoConnectsShareOneAttempt();
+    void signInComesFirst_data();
+    void signInComesFirst();
     void disconnectDuringIdleSkipsLogout();
     void operationLockIsFifo();
     void largeBufferedFetchLetsTimersRun();
@@ -310,6 +343,17 @@ void tst_IMAPEngine::engine_data()
         << QStringList{u"C: P0001 AUTHENTICATE X"_qs, u"S: + first"_qs, u"C: abc"_qs, u"S: + again"_qs, u"C: "_qs,
                        u"S: P0001 NO failed"_qs}
         << u""_qs << user << u"continuation"_qs << u"server: failed / again"_qs << true;
+    // Must be rejected: CR, LF or NUL in any line, checked before the command's first byte.
+    const QString refused = u"protocolError: a command may not hold a line break or NUL"_qs;
+    for (const char *op : {"lineBreakInText", "lineBreakAfterLiteral", "lineBreakPipelined", "nulInContinuation"})
+        QTest::addRow("%s refused", op) << QStringList{} << u""_qs << user << QString::fromLatin1(op) << refused << true;
+    // The drop rules read "too long" as a dropped connection; a tagged NO still refuses only its folder.
+    QTest::newRow("STATUS refused for one folder, the next still asked")
+        << QStringList{u"C: P0001 STATUS {2}"_qs, u"S: + go"_qs, u"C: Ä (MESSAGES UIDNEXT UIDVALIDITY)"_qs,
+                       u"S: P0001 NO [CANNOT] name too long"_qs, u"C: P0002 STATUS {2}"_qs, u"S: + go"_qs,
+                       u"C: Ö (MESSAGES UIDNEXT UIDVALIDITY)"_qs,
+                       u"S: * STATUS \"x\" (MESSAGES 3 UIDNEXT 9 UIDVALIDITY 1)"_qs, u"S: P0002 OK"_qs}
+        << u""_qs << user << u"statusAllLiterals"_qs << u"Ö:3"_qs << true;
     QTest::newRow("response with a literal")
         << QStringList{u"C: P0001 UID FETCH 5 (UID BODY.PEEK[])"_qs, u"S: * 1 FETCH (UID 5 BODY[] {12}"_qs,
                        u"R: hello world!"_qs, u"S: )"_qs, u"S: P0001 OK done"_qs}
@@ -595,18 +639,74 @@ void tst_IMAPEngine::uidSetsStayShort()
     QCOMPARE(sets.first().left(6), u"7:9,10"_qs);
 }
 
+// The second caller arrives while LOGIN waits for its answer, with the greeting long read: it must
+// wait for the same attempt (one connection, no second sign-in), not find a half-ready one.
 void tst_IMAPEngine::twoConnectsShareOneAttempt()
 {
-    ScriptedPeer peer({u"S: * OK [CAPABILITY IMAP4rev1] hi"_qs, u"C: P0001 LOGIN \"u\" \"p\""_qs, u"S: P0001 OK"_qs,
-                       u"C: P0002 CAPABILITY"_qs, u"S: P0002 OK"_qs});
+    ScriptedPeer peer({u"S: * OK [CAPABILITY IMAP4rev1] hi"_qs, u"C: P0001 LOGIN \"u\" \"p\""_qs, u"W: 200"_qs,
+                       u"S: P0001 OK"_qs, u"C: P0002 CAPABILITY"_qs, u"S: P0002 OK"_qs});
     IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
     auto first = client.ensureConnected();
-    auto second = client.ensureConnected();
+    QVERIFY(spinUntil([&] { return !peer.received.isEmpty(); }));
+    bool secondDone = false;
+    auto second = [](IMAPClient &c, bool &done) -> QCoro::Task<void> {
+        co_await c.ensureConnected();
+        done = true;
+    }(client, secondDone);
+    QTest::qWait(50);
+    QVERIFY2(!secondDone, "the second caller went on before sign-in finished");
     QVERIFY(!failureOf(std::move(first)));
     QVERIFY(!failureOf(std::move(second)));
+    QVERIFY(secondDone);
     QVERIFY(client.isConnected());
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     QCOMPARE(client.tagCounter, 2);
+}
+
+// A second caller that arrives during sign-in sends its command only once sign-in has finished:
+// never before LOGIN (here while the first CAPABILITY is unanswered), never in the clear before the
+// TLS handshake.
+void tst_IMAPEngine::signInComesFirst_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<QString>("arriveAfter");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("LOGIN before the second caller's NOOP")
+        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"W: 200"_qs, u"S: * CAPABILITY IMAP4rev1"_qs,
+                       u"S: P0001 OK"_qs, u"C: P0002 LOGIN \"u\" \"p\""_qs, u"S: P0002 OK"_qs,
+                       u"C: P0003 CAPABILITY"_qs, u"S: * CAPABILITY IMAP4rev1"_qs, u"S: P0003 OK"_qs,
+                       u"C: P0004 NOOP"_qs, u"S: P0004 OK"_qs}
+        << int(Security::none) << u"P0001 CAPABILITY"_qs << u""_qs;
+    // The peer cannot speak TLS: the handshake fails, and the NOOP must not have gone out in the clear.
+    QTest::newRow("no command in the clear after STARTTLS")
+        << QStringList{u"S: * OK [CAPABILITY IMAP4rev1 STARTTLS] hi"_qs, u"C: P0001 STARTTLS"_qs, u"W: 200"_qs,
+                       u"S: P0001 OK"_qs, u"X"_qs}
+        << int(Security::starttls) << u"P0001 STARTTLS"_qs << u"failed"_qs;
+}
+
+void tst_IMAPEngine::signInComesFirst()
+{
+    QFETCH(QStringList, script);
+    QFETCH(int, security);
+    QFETCH(QString, arriveAfter);
+    QFETCH(QString, outcome);
+    ScriptedPeer peer(script);
+    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security(security)}, u"u"_qs, u"p"_qs, std::nullopt);
+    auto first = client.ensureConnected();
+    QVERIFY(spinUntil([&] { return peer.received.contains(arriveAfter); }));
+    auto second = [](IMAPClient &c) -> QCoro::Task<void> {
+        co_await c.ensureConnected();
+        co_await c.run(u"NOOP"_qs);
+    }(client);
+    const auto firstError = failureOf(std::move(first));
+    const auto secondError = failureOf(std::move(second));
+    QCOMPARE(firstError || secondError ? u"failed"_qs : QString(), outcome);
+    QVERIFY2(!peer.received.contains(u"P0002 NOOP"_qs), qPrintable(peer.received.join(u" | "_qs)));
+    if (outcome.isEmpty()) {
+        QCOMPARE(peer.failures.join(u"\n"_qs), QString());
+        QVERIFY(peer.done());
+    }
 }
 
 void tst_IMAPEngine::disconnectDuringIdleSkipsLogout()

@@ -117,11 +117,14 @@ void tst_IMAPValues::tokenizer_data()
     QTest::newRow("section specifier is one atom")
         << QByteArray("BODY[HEADER.FIELDS (FROM TO)]<0> x") << u"a:BODY[HEADER.FIELDS (FROM TO)]<0> a:x"_qs;
     QTest::newRow("nested lists") << QByteArray("(a (b \"c\") NIL ())") << u"(a:a (a:b s:c) NIL ())"_qs;
-    QTest::newRow("stray close parenthesis") << QByteArray(") a") << u"a:) a:a"_qs;
-    QTest::newRow("list left open") << QByteArray("(a b") << u"(a:a a:b)"_qs;
+    // Tolerated faults are read as far as they go and flagged ("!").
+    QTest::newRow("stray close parenthesis") << QByteArray(") a") << u"a:) a:a !"_qs;
+    QTest::newRow("list left open") << QByteArray("(a b") << u"(a:a a:b) !"_qs;
+    QTest::newRow("inner list left open")
+        << QByteArray("1 FETCH (FLAGS (\\Seen UID 4") << u"a:1 a:FETCH (a:FLAGS (a:\\Seen a:UID a:4)) !"_qs;
     QTest::newRow("literal inside a list")
         << QByteArray("1 FETCH (BODY[] {5}\nhello\n)") << u"a:1 a:FETCH (a:BODY[] s:hello)"_qs;
-    QTest::newRow("marker with no literal is dropped") << QByteArray("a {5} b") << u"a:a a:b"_qs;
+    QTest::newRow("marker with no literal is dropped") << QByteArray("a {5} b") << u"a:a a:b !"_qs;
     QTest::newRow("empty literal") << QByteArray("x {0}\n\n y") << u"a:x s: a:y"_qs;
     QTest::newRow("control bytes are atoms") << QByteArray("a\x01\x02 b") << u"a:a\x01\x02 a:b"_qs;
     QTest::newRow("invalid UTF-8 is replaced") << QByteArray("\"caf\xe9\"") << u"s:caf\uFFFD"_qs;
@@ -131,7 +134,9 @@ void tst_IMAPValues::tokenizer()
 {
     QFETCH(QByteArray, wire);
     QFETCH(QString, values);
-    QCOMPARE(showAll(Tokenizer(segmentsOf(wire)).parseAll()), values);
+    Tokenizer tokenizer(segmentsOf(wire));
+    const QString shown = showAll(tokenizer.parseAll());
+    QCOMPARE(tokenizer.malformed() ? shown + u" !"_qs : shown, values);
 }
 
 void tst_IMAPValues::tokenizerByteAtATimeMatchesWhole()

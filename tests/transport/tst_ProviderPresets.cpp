@@ -100,6 +100,18 @@ void tst_ProviderPresets::autoconfig_data()
              </incomingServer>)" + smtp + "</c>"
         << u"127.0.0.1:993:none smtp.example.test:587:starttls"_qs;
     QTest::newRow("malformed XML") << QByteArray("<c><incomingServer type=\"imap\">") << u"-"_qs;
+    // Must be rejected: a port that would wrap to another one.
+    const char *outOfRange[] = {"0", "65536", "-993", "4295033449"};
+    for (const char *port : outOfRange) {
+        QTest::addRow("port %s drops the document", port)
+            << R"(<c><incomingServer type="imap"><hostname>i</hostname><port>)" + QByteArray(port)
+                + "</port></incomingServer>" + smtp + "</c>"
+            << u"-"_qs;
+    }
+    QTest::newRow("highest port kept")
+        << R"(<c><incomingServer type="imap"><hostname>i</hostname><port>65535</port></incomingServer>)" + smtp
+            + "</c>"
+        << u"i:65535:tls smtp.example.test:587:starttls"_qs;
 }
 
 void tst_ProviderPresets::autoconfig()

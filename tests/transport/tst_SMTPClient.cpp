@@ -132,8 +132,10 @@ void tst_SMTPClient::dotStuffing_data()
     QTest::addColumn<QByteArray>("output");
     QTest::newRow("bare LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("dot at line start") << QByteArray(".a\r\n.\r\nb.c") << QByteArray("..a\r\n..\r\nb.c\r\n");
-    QTest::newRow("lone CR does not start a line") << QByteArray("a\r.b") << QByteArray("a\r.b\r\n");
-    QTest::newRow("CR CR LF keeps one CR extra") << QByteArray("a\r\r\n") << QByteArray("a\r\r\n");
+    QTest::newRow("lone CR ends a line before the dot") << QByteArray("a\r.b") << QByteArray("a\r\n..b\r\n");
+    QTest::newRow("CR CR LF is two line ends") << QByteArray("a\r\r\n") << QByteArray("a\r\n\r\n");
+    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a\r\n");
+    QTest::newRow("LF CR is two line ends") << QByteArray("a\n\r.b") << QByteArray("a\r\n\r\n..b\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
     QTest::newRow("one byte") << QByteArray(".") << QByteArray("..\r\n");
 }
