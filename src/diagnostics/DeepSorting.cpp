@@ -29,7 +29,7 @@ struct CodeRow {
 
 // The heuristics that sort incoming mail and pick codes and links out of it, and the initials drawn
 // for an account or sender without a picture. The sections on trackers, replies, subjects,
-// summaries, translation and drop-downs join as those land.
+// summaries and translation join as those land.
 void DeepTest::sorting()
 {
     header(u"\nTabs, codes, links, trackers, replies"_qs);
@@ -125,6 +125,8 @@ void DeepTest::sorting()
         check(title, normalised == row.expected,
               [=] { return found ? u"got "_qs + *found : u"got nil"_qs; });
     }
+
+    dropdowns();
 
     // Sign-in links.
     const std::optional<QString> link = CodeDetector::magicLink(

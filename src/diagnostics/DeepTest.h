@@ -33,6 +33,8 @@ void mime();
 void imap();
 // Of its sections, the tabs, sign-in codes, sign-in links and initials are built yet.
 void sorting();
+// The drop-down section of the sorting group.
+void dropdowns();
 void search(MailStore &store);
 void saving();
 void storageUpgrade();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -16,6 +17,8 @@
 // through here. Main thread only.
 class DropModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the drop-down panel")
     Q_PROPERTY(int highlighted READ highlightedIndex WRITE setHighlightedIndex NOTIFY highlightedChanged)
     Q_PROPERTY(int scrollTarget READ scrollTargetIndex NOTIFY scrollTargetChanged)
     Q_PROPERTY(bool forward READ forward NOTIFY forwardChanged)

@@ -8,7 +8,12 @@ namespace IconImage {
 
 void paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color, double weight)
 {
-    const QList<IconElement> elements = IconLibrary::elements(name);
+    paintElements(painter, box, IconLibrary::elements(name), color, weight);
+}
+
+void paintElements(QPainter &painter, const QRectF &box, const QList<IconElement> &elements, const QColor &color,
+                   double weight)
+{
     if (elements.isEmpty())
         return;
     const double s = std::min(box.width(), box.height()) / 24;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMetaType>
+#include <QtQml/qqmlregistration.h>
 
 struct AppSettings;
 
@@ -10,6 +11,7 @@ struct AppSettings;
 // QML changes nothing.
 struct Palette {
     Q_GADGET
+    QML_VALUE_TYPE(kitPalette)
     Q_PROPERTY(QColor frame MEMBER frame CONSTANT)
     Q_PROPERTY(QColor rail MEMBER rail CONSTANT)
     Q_PROPERTY(QColor frameSelection MEMBER frameSelection CONSTANT)

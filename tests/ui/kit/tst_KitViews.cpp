@@ -1,0 +1,135 @@
+#include "DropModel.h"
+#include "KitFonts.h"
+#include "Palette.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+
+namespace {
+
+QList<DropItem> galleryRows()
+{
+    const auto row = [](const QString &title) { return DropItem{DropItem::Kind::action, title}; };
+    DropItem archive = row(u"Archive"_qs);
+    archive.glyph = DropItem::Glyph::icon(u"archive-03"_qs);
+    archive.shortcut = u"E"_qs;
+    DropItem move = {DropItem::Kind::submenu, u"Move To"_qs};
+    move.glyph = DropItem::Glyph::icon(u"folder-transfer"_qs);
+    move.children = {row(u"Inbox"_qs)};
+    DropItem provider = row(u"Claude"_qs);
+    provider.glyph = DropItem::Glyph::mark(AIProvider::anthropic);
+    provider.detail = u"Add API Key"_qs;
+    provider.checked = true;
+    DropItem flag = row(u"Spanish"_qs);
+    flag.glyph = DropItem::Glyph::flag(u"🇪🇸"_qs);
+    flag.detail = u"Español"_qs;
+    DropItem swatch = row(u"No Colour"_qs);
+    swatch.glyph = DropItem::Glyph::colour(std::nullopt);
+    DropItem red = row(u"Red"_qs);
+    red.glyph = DropItem::Glyph::colour(QColor(217, 58, 58));
+    DropItem remove = row(u"Delete"_qs);
+    remove.glyph = DropItem::Glyph::icon(u"delete-02"_qs);
+    remove.destructive = true;
+    DropItem off = row(u"Unavailable"_qs);
+    off.enabled = false;
+    return {DropItem::header(u"Message"_qs), archive, move, provider, flag, DropItem::divider(), swatch, red, off,
+            DropItem::divider(), remove};
+}
+
+// Waits until the window has drawn twice after the last change, then grabs it.
+QImage settledGrab(QQuickWindow &window)
+{
+    for (int i = 0; i < 2; ++i) {
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        swapped.wait(1000);
+    }
+    return window.grabWindow();
+}
+
+bool near(QColor a, QColor b, int tolerance = 3)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class KitViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+    }
+
+    void gallery_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void gallery()
+    {
+        QFETCH(bool, dark);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_qs);
+        DropModel menu(galleryRows(), 0, QColor(0, 122, 255), false);
+        DropModel menuDark(galleryRows(), 0, QColor(0, 122, 255), true);
+        for (DropModel *m : {&menu, &menuDark}) {
+            m->setAppeared(true);
+            m->setHighlighted(1);
+        }
+        engine.rootContext()->setContextProperty(u"galleryMenu"_qs, &menu);
+        engine.rootContext()->setContextProperty(u"galleryMenuDark"_qs, &menuDark);
+        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(WRENFIELD_TEST_DATA "/Gallery.qml")));
+        // Qt 6.4 crashes creating a component that failed to load: check first.
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"dark"_qs, dark}})));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(int(root->width()), int(root->height()));
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = settledGrab(window);
+        const QString path = QDir(QStringLiteral(WRENFIELD_BUILD_DIR)).filePath(
+            dark ? u"kit-gallery-dark.png"_qs : u"kit-gallery-light.png"_qs);
+        QVERIFY(image.save(path));
+
+        const Palette &pal = dark ? Palette::dark() : Palette::light();
+        const auto at = [&](const char *name, QPointF offset) {
+            QQuickItem *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+            const QPointF p = item->mapToScene(offset);
+            return image.pixelColor(int(p.x()), int(p.y()));
+        };
+        QVERIFY(near(image.pixelColor(4, 4), pal.frame));
+        QVERIFY(near(at("toast", {8, 19}), pal.toast));
+        QVERIFY(near(at("plainToast", {8, 19}), pal.toast));
+        QVERIFY(near(at("card", {6, 110}), pal.card));
+        QVERIFY(near(at("secondary", {8, 14}), pal.card));
+        // The avatar's top is its tone's lighter colour; the unread dot is the fixed blue.
+        QVERIFY(near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
+                || at("avatar", {18, 2}).saturation() > 80);
+        QVERIFY(near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
+        // A disabled prominent button is faded over the frame, never its full blue.
+        const QColor on = at("prominent", {10, 16});
+        const QColor off = at("prominentOff", {10, 16});
+        QVERIFY(near(on, QColor(0x0A, 0x84, 0xFF), 6));
+        QVERIFY(!near(off, on, 30));
+        QVERIFY(off.hsvSaturation() < on.hsvSaturation());
+    }
+};
+
+QTEST_MAIN(KitViews)
+#include "tst_KitViews.moc"
