@@ -3,6 +3,11 @@
 #include "IconImage.h"
 #include "IconLibrary.h"
 #include "SVGPath.h"
+#include "SymbolMap.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <QPainter>
 #include <QTest>
@@ -217,6 +222,53 @@ private slots:
         QVERIFY2(two > one * 1.6, qPrintable(QString::number(two) + u" vs "_qs + QString::number(one)));
         const long half = coverage(u"minimize-01"_qs, 1, 0.5);
         QVERIFY(qAbs(half * 2 - one) < one / 20);
+    }
+
+    void symbolsDraw()
+    {
+        for (const QString &name : SymbolMap::names() + QStringList{u"no.such.symbol"_qs}) {
+            QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            SymbolMap::paint(painter, QRectF(0, 0, 24, 24), name, Qt::black);
+            painter.end();
+            QVERIFY2(inkedPixels(image) > 12, qPrintable(name));
+        }
+        QVERIFY(!SymbolMap::contains(u"no.such.symbol"_qs));
+    }
+
+    // Every platform symbol a view names must be one the map draws: the fallback glyph is for
+    // data, never for our own views.
+    void symbolNamesUsedByViews()
+    {
+        static const QRegularExpression dotted(u"\"([a-z][a-z0-9]*(?:\\.[a-z0-9]+)+)\""_qs);
+        static const QRegularExpression named(u"symbol: true.*name: \"([a-z0-9.]+)\""_qs);
+        static const QRegularExpression provider(u"image://symbol/([a-z0-9.]+)"_qs);
+        static const QRegularExpression glyph(u"Glyph::symbol\\(u\"([a-z0-9.]+)\""_qs);
+        QSet<QString> used;
+        QDirIterator files(QStringLiteral(WRENFIELD_SOURCE_DIR), {u"*.qml"_qs, u"*.cpp"_qs}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const bool qml = file.fileName().endsWith(u".qml");
+            for (const QRegularExpression *pattern : {&dotted, &named, &provider, &glyph}) {
+                if (!qml && pattern != &glyph)
+                    continue;
+                auto matches = pattern->globalMatch(text);
+                while (matches.hasNext())
+                    used.insert(matches.next().captured(1));
+            }
+        }
+        QVERIFY2(used.contains(u"chevron.left"_qs) && used.contains(u"checkmark"_qs), "the scan finds the card's symbols");
+        QStringList missing;
+        for (const QString &name : used) {
+            if (!SymbolMap::contains(name))
+                missing.append(name);
+        }
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_qs)));
     }
 
     void cacheUnderConcurrentUse()
