@@ -1,5 +1,6 @@
 #include "DropMetrics.h"
 #include "DropModel.h"
+#include "DropPlacement.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +280,61 @@ private slots:
         QCOMPARE(largest.width(), wide.width());
         // Height and width maxima may come from different pages.
         QCOMPARE(largest.height(), std::max(wide.height(), model.size().height()));
+    }
+
+    // Frames and anchors in Qt's coordinates (y down); the frame is a 1440 x 900 visible area.
+    void side_data()
+    {
+        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<double>("natural");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<double>("maxHeight");
+        // room below = 900 - (bottom + 5) - 8; room above = top - 5 - 8.
+        QTest::newRow("near the bottom, tall list: above") << QRectF(100, 800, 80, 20) << 400.0 << true << 520.0;
+        QTest::newRow("near the bottom, short list that fits: below") << QRectF(100, 800, 80, 20) << 60.0 << false << 120.0;
+        QTest::newRow("300 points below") << QRectF(100, 567, 80, 20) << 200.0 << false << 300.0;
+        QTest::newRow("50 points below, more above: above, capped") << QRectF(100, 817, 80, 20) << 200.0 << true << 520.0;
+        QTest::newRow("little room either side: at least 120") << QRectF(0, 0, 80, 900 - 5 - 8 - 50) << 60.0 << false << 120.0;
+        QTest::newRow("900 points below: 520") << QRectF(100, -13, 80, 0) << 200.0 << false << 520.0;
+    }
+    void side()
+    {
+        QFETCH(QRectF, anchor);
+        QFETCH(double, natural);
+        QFETCH(bool, above);
+        QFETCH(double, maxHeight);
+        const QRectF frame(0, 0, 1440, 900);
+        const DropPlacement::Side s = DropPlacement::side(anchor, frame, natural);
+        QCOMPARE(s.above, above);
+        QCOMPARE(s.maxHeight, maxHeight);
+    }
+
+    void horizontal()
+    {
+        const QRectF frame(0, 0, 1440, 900);
+        const QRectF nearRight(1300, 100, 60, 20);
+        using A = DropPlacement::Alignment;
+        QVERIFY(DropPlacement::trailing(nearRight, frame, 200, A::automatic));
+        QVERIFY(!DropPlacement::trailing(QRectF(100, 100, 60, 20), frame, 200, A::automatic));
+        QVERIFY(!DropPlacement::trailing(nearRight, frame, 200, A::leading));
+        QVERIFY(DropPlacement::trailing(QRectF(100, 100, 60, 20), frame, 200, A::trailing));
+
+        // Below: the card's top 5 under the anchor, its left on the anchor's left.
+        const QRectF below = DropPlacement::panel(QRectF(100, 100, 60, 20), frame, QSizeF(200, 300), false, false);
+        QCOMPARE(below, QRectF(100 - 26, 125 - 26, 252, 352));
+        // Above: the card's bottom 5 over the anchor.
+        const QRectF above = DropPlacement::panel(QRectF(100, 600, 60, 20), frame, QSizeF(200, 300), true, false);
+        QCOMPARE(above.bottom() - 26, 595.0);
+        // Trailing: the card's right edge on the anchor's right edge.
+        const QRectF trailing = DropPlacement::panel(QRectF(300, 100, 60, 20), frame, QSizeF(200, 300), false, true);
+        QCOMPARE(trailing.left() + 26 + 200, 360.0);
+        // Leading near the right edge: held 4 inside the frame.
+        const QRectF held = DropPlacement::panel(nearRight, frame, QSizeF(200, 300), false, false);
+        QCOMPARE(held.left() + 26 + 200, 1436.0);
+        // Near the left edge: held 4 inside; wider than the frame: the right edge wins.
+        QCOMPARE(DropPlacement::panel(QRectF(-50, 100, 60, 20), frame, QSizeF(200, 300), false, false).left() + 26, 4.0);
+        QCOMPARE(DropPlacement::panel(QRectF(0, 100, 60, 20), QRectF(0, 0, 300, 900), QSizeF(380, 300), false, false).right() - 26,
+                 296.0);
     }
 
     void pointer()

@@ -1,4 +1,5 @@
 #include "DropModel.h"
+#include "Dropdown.h"
 #include "KitFonts.h"
 #include "Palette.h"
 
@@ -66,11 +67,96 @@ bool near(QColor a, QColor b, int tolerance = 3)
 
 class KitViews : public QObject {
     Q_OBJECT
+    QQmlEngine m_engine;
+    QQuickWindow m_main;
 
 private slots:
     void initTestCase()
     {
         KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
+        Dropdown::shared().accent = [] { return QColor(0, 122, 255); };
+        Dropdown::shared().dark = [] { return false; };
+        m_main.resize(600, 400);
+        m_main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_main));
+    }
+
+    // Keys go to the main window, which keeps the focus; the drop-down takes them through its
+    // filter. The chosen row's action runs after the panel has gone and after the close handler.
+    void keysChooseAfterClose()
+    {
+        QStringList log;
+        QList<DropItem> rows;
+        for (const QString &title : {u"One"_qs, u"Two"_qs, u"Three"_qs}) {
+            DropItem row{DropItem::Kind::action, title};
+            row.action = [&log, title] { log.append(u"action "_qs + title); };
+            rows.append(row);
+        }
+        Dropdown &dropdown = Dropdown::shared();
+        dropdown.show(rows, QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)), &m_main, 0,
+                      DropPlacement::Alignment::automatic, [&log] { log.append(u"closed"_qs); });
+        QVERIFY(dropdown.model());
+        QWindow *panel = dropdown.panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->position(), m_main.mapToGlobal(QPoint(40, 65)) - QPoint(26, 26));
+        QTest::keyClick(&m_main, Qt::Key_Down);
+        QTest::keyClick(&m_main, Qt::Key_Down);
+        QCOMPARE(dropdown.model()->highlighted(), std::optional<int>(1));
+        QTest::keyClick(&m_main, Qt::Key_Return);
+        QVERIFY(log.isEmpty());
+        QTRY_COMPARE(log, (QStringList{u"closed"_qs, u"action Two"_qs}));
+        QVERIFY(!dropdown.model());
+        QVERIFY(!panel->isVisible() || !dropdown.panel());
+    }
+
+    void escapeGoesBackThenCloses()
+    {
+        DropItem more{DropItem::Kind::submenu, u"More"_qs};
+        more.children = {DropItem{DropItem::Kind::action, u"Inner"_qs}};
+        Dropdown &dropdown = Dropdown::shared();
+        bool closed = false;
+        dropdown.show({DropItem{DropItem::Kind::action, u"Top"_qs}, more},
+                      QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)), &m_main, 0,
+                      DropPlacement::Alignment::leading, [&closed] { closed = true; });
+        QTest::keyClick(&m_main, Qt::Key_End);
+        QTest::keyClick(&m_main, Qt::Key_Right);
+        QTRY_COMPARE(dropdown.model()->depth(), 2);
+        QTest::keyClick(&m_main, Qt::Key_Tab); // consumed, does nothing
+        QTest::keyClick(&m_main, Qt::Key_Escape);
+        QTRY_COMPARE(dropdown.model()->depth(), 1);
+        QVERIFY(!closed);
+        QTest::keyClick(&m_main, Qt::Key_Escape);
+        QVERIFY(!dropdown.model());
+        QTRY_VERIFY(closed);
+    }
+
+    void outsideClickCloses()
+    {
+        Dropdown &dropdown = Dropdown::shared();
+        bool closed = false;
+        dropdown.show({DropItem{DropItem::Kind::action, u"Only"_qs}}, QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)),
+                      &m_main, 0, DropPlacement::Alignment::automatic, [&closed] { closed = true; });
+        QVERIFY(dropdown.model());
+        // A click on the panel's transparent margin is outside the card too.
+        QTest::mouseClick(dropdown.panel(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!dropdown.model());
+        QTRY_VERIFY(closed);
+
+        // A new drop-down closes the open one at once, running its close handler.
+        int first = 0;
+        dropdown.show({DropItem{DropItem::Kind::action, u"A"_qs}}, QRectF(0, 0, 10, 10), &m_main, 0,
+                      DropPlacement::Alignment::automatic, [&first] { ++first; });
+        dropdown.show({DropItem{DropItem::Kind::action, u"B"_qs}}, QRectF(0, 0, 10, 10), &m_main, 0,
+                      DropPlacement::Alignment::automatic);
+        QCOMPARE(first, 1);
+        QTest::mouseClick(&m_main, Qt::LeftButton, {}, QPoint(500, 300));
+        QVERIFY(!dropdown.model());
+        // Rows that tidy to nothing open nothing.
+        dropdown.show({DropItem::header(u"H"_qs), DropItem::divider()}, QRectF(0, 0, 10, 10), &m_main, 0,
+                      DropPlacement::Alignment::automatic);
+        QVERIFY(!dropdown.model());
     }
 
     void gallery_data()
