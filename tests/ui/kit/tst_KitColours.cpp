@@ -1,7 +1,9 @@
 #include "AppSettings.h"
 #include "AvatarInitials.h"
 #include "AvatarToneColors.h"
+#include "Kit.h"
 #include "Palette.h"
+#include "Spring.h"
 #include "WorkspaceTintColors.h"
 
 #include <QTest>
@@ -184,6 +186,54 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, expected);
         QCOMPARE(AvatarInitials::of(name, email), expected);
+    }
+
+    // Reference values of the exact-pole mapping, worked out by hand for SpringAnimation's 16 ms step.
+    void springs_data()
+    {
+        QTest::addColumn<double>("response");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("spring");
+        QTest::addColumn<double>("damping");
+        QTest::newRow("0.15, 0.85: the naive mapping would clamp") << 0.15 << 0.85 << 16.150 << 0.6800;
+        QTest::newRow("0.20, 0.85") << 0.20 << 0.85 << 10.398 << 0.5745;
+        QTest::newRow("0.25, 0.65 (prominent press)") << 0.25 << 0.65 << 7.766 << 0.4071;
+        QTest::newRow("0.50, 1.00: critically damped") << 0.50 << 1.00 << 2.073 << 0.3311;
+    }
+    void springs()
+    {
+        QFETCH(double, response);
+        QFETCH(double, fraction);
+        QFETCH(double, spring);
+        QFETCH(double, damping);
+        const Spring s = Spring::from(response, fraction);
+        QVERIFY2(qAbs(s.spring - spring) < 0.005, qPrintable(QString::number(s.spring)));
+        QVERIFY2(qAbs(s.damping - damping) < 0.0005, qPrintable(QString::number(s.damping)));
+        QVERIFY(s.damping < 1);
+        const QEasingCurve curve = Spring::easing(response, fraction);
+        QVERIFY(qAbs(curve.valueForProgress(1.0) - 1.0) < 1e-6);
+        QVERIFY(curve.valueForProgress(0.5) > 0.9);
+    }
+
+    void hitAreasAndDisabledLook()
+    {
+        // A 100 x 30 capsule: the corner is outside, the rounded end and the middle inside.
+        QVERIFY(!Kit::inCapsule(1, 1, 100, 30));
+        QVERIFY(Kit::inCapsule(2, 15, 100, 30));
+        QVERIFY(Kit::inCapsule(50, 1, 100, 30));
+        QVERIFY(!Kit::inCircle(2, 2, 28, 28));
+        QVERIFY(Kit::inCircle(14, 1, 28, 28));
+        // 30 % saturation keeps the brightness order and drains the colour.
+        const QColor blue(10, 132, 255);
+        const QColor drained = Kit::saturated(blue, 0.3);
+        QVERIFY(drained.hsvSaturation() < blue.hsvSaturation() / 2);
+        QCOMPARE(Kit::saturated(blue, 1).rgb(), blue.rgb());
+        QCOMPARE(Kit::faded(QColor(0, 0, 0, 128), 2.2).alpha(), 255);
+        QCOMPARE(Kit::initialsSize(30, false), 30 * 0.392);
+        QCOMPARE(Kit::initialsSize(31, false), 31 * 0.389);
+        QCOMPARE(Kit::sidebarHeadTooltip(u"Labels"_qs, true, false), u"Hide Labels"_qs);
+        QCOMPARE(Kit::sidebarHeadTooltip(u"Labels"_qs, true, true), u"Show Labels"_qs);
+        QCOMPARE(Kit::sidebarHeadTooltip(u"Labels"_qs, false, true), QString());
     }
 
     void colourKey()

@@ -159,6 +159,42 @@ private slots:
         QVERIFY(!dropdown.model());
     }
 
+    // The action runs first, then the toast is dismissed; without an action it only dismisses.
+    void toastAction_data()
+    {
+        QTest::addColumn<bool>("withAction");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("action and dismiss") << true << u"action,dismiss"_qs;
+        QTest::newRow("dismiss only") << false << u"dismiss"_qs;
+    }
+    void toastAction()
+    {
+        QFETCH(bool, withAction);
+        QFETCH(QString, expected);
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Wren.Kit\nToastView {\n property var log: []\n message: \"Archived\"\n"
+                          " actionTitle: \"Undo\"\n dismiss: function() { log.push(\"dismiss\") }\n}\n",
+                          QUrl(u"file:toast-test.qml"_qs));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> toast(qobject_cast<QQuickItem *>(component.create()));
+        if (withAction)
+            m_engine.evaluate(u"(function(t) { t.action = function() { t.log.push('action') } })"_qs)
+                .call({m_engine.newQObject(toast.get())});
+        QQmlEngine::setObjectOwnership(toast.get(), QQmlEngine::CppOwnership);
+        QQuickWindow window;
+        window.resize(300, 60);
+        toast->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(toast->height(), 38.0);
+        QQuickItem *button = toast->findChild<QQuickItem *>(u"toastAction"_qs);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QCOMPARE(toast->property("log").toStringList().join(u','), expected);
+        // A click on the message does nothing.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 19));
+        QCOMPARE(toast->property("log").toStringList().join(u','), expected);
+    }
+
     void gallery_data()
     {
         QTest::addColumn<bool>("dark");

@@ -63,6 +63,7 @@ Item {
         }
         Text {
             id: button
+            objectName: "toastAction"
             visible: root.actionTitle !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: root.actionTitle
