@@ -1,5 +1,6 @@
 #include "DropMetrics.h"
 #include "DropModel.h"
+#include "DropPicker.h"
 #include "DropPlacement.h"
 
 #include <QSignalSpy>
@@ -335,6 +336,29 @@ private slots:
         QCOMPARE(DropPlacement::panel(QRectF(-50, 100, 60, 20), frame, QSizeF(200, 300), false, false).left() + 26, 4.0);
         QCOMPARE(DropPlacement::panel(QRectF(0, 100, 60, 20), QRectF(0, 0, 300, 900), QSizeF(380, 300), false, false).right() - 26,
                  296.0);
+    }
+
+    void pickerRows()
+    {
+        QVariant chosen;
+        DropPicker::Options options;
+        options.title = [](const QVariant &v) { return v.toString(); };
+        options.flag = [](const QVariant &v) { return v.toString() == u"es" ? std::optional<QString>(u"🇪🇸"_qs) : std::nullopt; };
+        options.aiProvider = [](const QVariant &v) {
+            return v.toString() == u"es" ? std::optional<AIProvider>(AIProvider::gemini) : std::nullopt;
+        };
+        const QList<DropItem> rows = DropPicker::rows({{u"en"_qs}, {u"es"_qs, u"fr"_qs}, {u"de"_qs}}, u"fr"_qs, options,
+                                                      [&chosen](const QVariant &v) { chosen = v; });
+        QCOMPARE(written(rows), u"en - es fr - de"_qs);
+        QCOMPARE(rows[3].checked, true);
+        QCOMPARE(std::count_if(rows.cbegin(), rows.cend(), [](const DropItem &r) { return r.checked; }), 1);
+        QCOMPARE(rows[2].glyph->type, DropItem::Glyph::Type::aiProvider); // the mark wins over the flag
+        QVERIFY(!rows[0].glyph);
+        rows[5].action();
+        QCOMPARE(chosen, QVariant(u"de"_qs));
+        // A current value in no group checks nothing.
+        const QList<DropItem> none = DropPicker::rows({{u"en"_qs}}, u"xx"_qs, options, [](const QVariant &) {});
+        QVERIFY(!none[0].checked);
     }
 
     void pointer()

@@ -1,4 +1,5 @@
 #include "DropModel.h"
+#include "DropMenu.h"
 #include "Dropdown.h"
 #include "KitFonts.h"
 #include "Palette.h"
@@ -157,6 +158,32 @@ private slots:
         dropdown.show({DropItem::header(u"H"_qs), DropItem::divider()}, QRectF(0, 0, 10, 10), &m_main, 0,
                       DropPlacement::Alignment::automatic);
         QVERIFY(!dropdown.model());
+    }
+
+    void menuOpensAtItsLabel()
+    {
+        QQuickItem label(m_main.contentItem());
+        label.setPosition(QPointF(30, 50));
+        label.setSize(QSizeF(220, 24));
+        int built = 0;
+        const auto items = [&built] {
+            ++built;
+            return QList<DropItem>{DropItem{DropItem::Kind::action, u"One"_qs}};
+        };
+        QVERIFY(DropMenu::open(&label, items, 100, true, DropPlacement::Alignment::leading));
+        QCOMPARE(built, 1);
+        QCOMPARE(Dropdown::shared().model()->minWidth(), 220.0);
+        QCOMPARE(Dropdown::shared().panel()->position(), m_main.mapToGlobal(QPoint(30, 50 + 24 + 5)) - QPoint(26, 26));
+        QVERIFY(DropMenu::open(&label, items, 100, false, DropPlacement::Alignment::leading));
+        QCOMPARE(Dropdown::shared().model()->minWidth(), 100.0);
+        Dropdown::shared().close(false);
+        // Disabled, or not in a window: nothing opens and no rows are built.
+        label.setEnabled(false);
+        QVERIFY(!DropMenu::open(&label, items, 0, false, DropPlacement::Alignment::leading));
+        QQuickItem loose;
+        QVERIFY(!DropMenu::open(&loose, items, 0, false, DropPlacement::Alignment::leading));
+        QCOMPARE(built, 2);
+        QVERIFY(!Dropdown::shared().model());
     }
 
     // The action runs first, then the toast is dismissed; without an action it only dismisses.
