@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -99,7 +100,7 @@ private slots:
         dropdown.show(rows, QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)), &m_main, 0,
                       DropPlacement::Alignment::automatic, [&log] { log.append(u"closed"_qs); });
         QVERIFY(dropdown.model());
-        QWindow *panel = dropdown.panel();
+        const QPointer<QWindow> panel = dropdown.panel();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QCOMPARE(panel->position(), m_main.mapToGlobal(QPoint(40, 65)) - QPoint(26, 26));
         QTest::keyClick(&m_main, Qt::Key_Down);
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(log.isEmpty());
         QTRY_COMPARE(log, (QStringList{u"closed"_qs, u"action Two"_qs}));
         QVERIFY(!dropdown.model());
-        QVERIFY(!panel->isVisible() || !dropdown.panel());
+        QVERIFY(!panel || !panel->isVisible());
     }
 
     void escapeGoesBackThenCloses()
