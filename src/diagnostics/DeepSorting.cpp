@@ -38,7 +38,7 @@ struct CodeRow {
 
 // The heuristics that sort incoming mail, pick codes and links out of it, count tracking pictures and
 // decide which mail waits for a reply; subject normalisation and the initials drawn for an account or
-// sender without a picture. The sections on summaries, translation and drop-downs join as those land.
+// sender without a picture. The sections on summaries and translation join as those land.
 void DeepTest::sorting()
 {
     header(u"\nTabs, codes, links, trackers, replies"_qs);
@@ -152,6 +152,8 @@ void DeepTest::sorting()
         check((tracker ? u"Tracking pixel is caught: "_qs : u"A real picture stays: "_qs) + shown,
               (count.trackers == 1) == tracker, [=] { return printed(count); });
     }
+
+    dropdowns();
 
     // Sign-in links.
     const std::optional<QString> link = CodeDetector::magicLink(

@@ -36,6 +36,8 @@ void mime();
 void imap();
 // Of its sections, summary highlights, translation pieces and drop-down menus are not built yet.
 void sorting();
+// The drop-down section of the sorting group.
+void dropdowns();
 void search(MailStore &store);
 // What the reader page shows and what the sanitiser refuses to let through.
 void readerSafety(MailStore &store);

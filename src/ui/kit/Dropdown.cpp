@@ -1,0 +1,227 @@
+#include "Dropdown.h"
+
+#include "DropMetrics.h"
+#include "MailStore.h"
+#include "Palette.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The closing animation, and the pause that lets a chosen row's highlight be seen.
+constexpr int closeMs = 100;
+constexpr int chosenMs = 70;
+
+QRectF visibleFrame(const QRectF &anchor, QWindow *from)
+{
+    QScreen *screen = from ? from->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(anchor.topLeft().toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->availableGeometry()) : QRectF(0, 0, 1440, 900);
+}
+
+bool typeable(const QString &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber() || c == u' '; });
+}
+
+} // namespace
+
+Dropdown &Dropdown::shared()
+{
+    static Dropdown instance;
+    return instance;
+}
+
+Dropdown::Dropdown() : m_keepOpen(QCoreApplication::arguments().contains(u"--keep-dropdowns-open"_qs))
+{
+    accent = [] { return colorFromHex(MailStore::shared().settings().accentHex); };
+    dark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+}
+
+Dropdown::~Dropdown() = default;
+
+QWindow *Dropdown::panel() const
+{
+    return m_panel.get();
+}
+
+void Dropdown::show(const QList<DropItem> &rows, const QRectF &anchor, QWindow *from, double minWidth,
+                    DropPlacement::Alignment alignment, std::function<void()> onClose)
+{
+    close(false);
+    const QList<DropItem> tidied = DropItem::tidy(rows);
+    if (tidied.isEmpty() || !m_engine)
+        return;
+    const QRectF frame = visibleFrame(anchor, from);
+    auto model = std::make_unique<DropModel>(tidied, minWidth, accent(), dark());
+    const DropPlacement::Side side =
+        DropPlacement::side(anchor, frame, DropMetrics::size(model->currentRows(), minWidth).height());
+    model->setPlacement(side.above, false, side.maxHeight);
+    const bool trailing = DropPlacement::trailing(anchor, frame, model->size().width(), alignment);
+    model->setPlacement(side.above, trailing, side.maxHeight);
+    const QRectF rect = DropPlacement::panel(anchor, frame, model->largest(), side.above, trailing);
+
+    auto view = std::make_unique<QQuickView>(m_engine, nullptr);
+    view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    view->setColor(Qt::transparent);
+    if (from)
+        view->setTransientParent(from);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setInitialProperties({{u"dropModel"_qs, QVariant::fromValue(model.get())}});
+    view->setSource(QUrl(u"qrc:/Wren/Kit/DropPanel.qml"_qs));
+    view->setGeometry(rect.toAlignedRect());
+
+    model->pick = [this](const DropItem &row) { finish(row); };
+    m_model = std::move(model);
+    m_panel = std::move(view);
+    m_panelSize = rect.size();
+    m_anchorWindow = from;
+    m_onClose = std::move(onClose);
+    m_panel->show();
+    qApp->installEventFilter(this);
+    m_model->setAppeared(true);
+}
+
+void Dropdown::close(bool animated, std::function<void()> then)
+{
+    if (!m_panel || !m_model) {
+        if (then)
+            then();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    std::shared_ptr<QQuickView> panel(m_panel.release());
+    std::shared_ptr<DropModel> model(m_model.release());
+    auto onClose = std::exchange(m_onClose, {});
+    m_anchorWindow = nullptr;
+    const auto finishClose = [panel, model, onClose = std::move(onClose), then = std::move(then)] {
+        panel->hide();
+        if (onClose)
+            onClose();
+        if (then)
+            then();
+    };
+    if (!animated) {
+        finishClose();
+        return;
+    }
+    model->setClosing(true);
+    QTimer::singleShot(closeMs, this, finishClose);
+}
+
+void Dropdown::finish(const DropItem &row)
+{
+    // Each choice in the short pause schedules its own close; a close that finds nothing open
+    // just runs its action.
+    QTimer::singleShot(chosenMs, this, [this, action = row.action] { close(true, action); });
+}
+
+bool Dropdown::cardContains(QWindow *window, QPointF position) const
+{
+    if (!m_model || window != m_panel.get())
+        return false;
+    const QSizeF s = m_model->size();
+    const double x = m_model->trailing() ? m_panelSize.width() - DropPlacement::margin - s.width() : DropPlacement::margin;
+    const double y = m_model->above() ? m_panelSize.height() - DropPlacement::margin - s.height() : DropPlacement::margin;
+    return QRectF(QPointF(x, y), s).contains(position);
+}
+
+bool Dropdown::key(int keyCode, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    if (!m_model)
+        return false;
+    // The platform's command key is Control here.
+    if (modifiers & Qt::ControlModifier) {
+        close(false);
+        return false;
+    }
+    DropModel &model = *m_model;
+    switch (keyCode) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        model.activate(model.highlighted());
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        break;
+    case Qt::Key_Escape:
+        if (model.depth() == 1)
+            close(true);
+        else
+            model.pop();
+        break;
+    case Qt::Key_Left: model.pop(); break;
+    case Qt::Key_Right: model.openHighlightedSubmenu(); break;
+    case Qt::Key_Down: model.move(+1); break;
+    case Qt::Key_Up: model.move(-1); break;
+    case Qt::Key_Home:
+        model.setHighlighted(std::nullopt);
+        model.move(+1);
+        break;
+    case Qt::Key_End:
+        model.setHighlighted(std::nullopt);
+        model.move(-1);
+        break;
+    default:
+        if (typeable(text))
+            model.typeAhead(text);
+        break;
+    }
+    return true;
+}
+
+bool Dropdown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_model)
+        return false;
+    // Each event reaches the filter once per receiver; act on the window-level delivery only.
+    QWindow *window = qobject_cast<QWindow *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (!window)
+            return false;
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        return key(keyEvent->key(), keyEvent->modifiers(), keyEvent->text());
+    }
+    case QEvent::KeyRelease:
+        return window != nullptr;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!window)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (cardContains(window, mouse->position()))
+            return false;
+        close(true);
+        return true;
+    }
+    case QEvent::Wheel:
+        if (window && window != m_panel.get())
+            close(true);
+        return false;
+    case QEvent::ApplicationStateChange:
+        if (!m_keepOpen && QGuiApplication::applicationState() != Qt::ApplicationActive)
+            close(false);
+        return false;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+    case QEvent::Close:
+        if (!m_keepOpen && window && window == m_anchorWindow)
+            close(false);
+        return false;
+    default:
+        return false;
+    }
+}

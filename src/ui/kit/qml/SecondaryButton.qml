@@ -1,0 +1,41 @@
+import QtQuick
+import Wren.Kit
+
+// The quiet capsule of a secondary action in palette colours; the pressed fill is not animated.
+Item {
+    id: root
+    property var pal: Kit.light
+    property string text
+    property real buttonHeight: 28
+    signal clicked()
+
+    readonly property bool down: area.pressed && area.containsPress
+    implicitHeight: buttonHeight
+    implicitWidth: label.implicitWidth + 28
+    opacity: enabled ? 1 : 0.4
+    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Kit.saturated(root.down ? root.pal.selection : root.pal.card, root.enabled ? 1 : 0.3)
+        border.width: 1
+        border.color: root.pal.outline
+    }
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.text
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: root.pal.text
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: root.enabled
+        onPressed: mouse => mouse.accepted = Kit.inCapsule(mouse.x, mouse.y, width, height)
+        onClicked: root.clicked()
+    }
+}
