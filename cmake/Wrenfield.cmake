@@ -29,36 +29,30 @@ endif()
 set(WRENFIELD_REPORT_SKIPS ${CMAKE_CURRENT_LIST_DIR}/report-skips.sh)
 
 # Precompiled Qt and standard headers: parsing them is most of the compile time of a small source file.
-# Each tree compiles them once per kind of target and every target of ours reuses that. Off in the fuzz
-# tree: clang refuses a precompiled header whose macros differ from the including target's, and its
-# few parser sources gain little.
+# Each tree compiles them once and every target of ours reuses them. QtTest stays out: its header reads
+# QT_TESTCASE_BUILDDIR, which differs per test folder and would void the shared header for all but one.
+# Off in the fuzz tree: clang refuses a precompiled header whose macros differ from the including
+# target's, and its few parser sources gain little.
 set(WRENFIELD_PCH_HEADERS
   <algorithm> <chrono> <functional> <memory> <optional> <utility> <vector>
   <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QMap> <QObject> <QSet> <QString>
   <QStringList> <QStringView> <QTimer> <QVariant>)
 
-# wrenfield_use_pch(TARGET KIND): KIND "library" or "test"; tests also get QtTest's headers.
 option(WRENFIELD_PCH "Precompile the Qt and standard headers" ON)
-function(wrenfield_use_pch target kind)
+function(wrenfield_use_pch target)
   if(WRENFIELD_FUZZ OR NOT WRENFIELD_PCH)
     return()
   endif()
-  set(pch wrenfield_pch_${kind})
-  if(NOT TARGET ${pch})
-    set(source ${CMAKE_BINARY_DIR}/${pch}.cpp)
+  if(NOT TARGET wrenfield_pch)
+    set(source ${CMAKE_BINARY_DIR}/wrenfield_pch.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the precompiled headers that other targets reuse.\n")
-    add_library(${pch} OBJECT ${source})
-    set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
-    target_compile_options(${pch} PRIVATE ${WRENFIELD_WARNINGS})
-    if(kind STREQUAL "test")
-      target_link_libraries(${pch} PRIVATE Qt6::Core Qt6::Test)
-      target_precompile_headers(${pch} PRIVATE ${WRENFIELD_PCH_HEADERS} <QTest> <QSignalSpy>)
-    else()
-      target_link_libraries(${pch} PRIVATE Qt6::Core)
-      target_precompile_headers(${pch} PRIVATE ${WRENFIELD_PCH_HEADERS})
-    endif()
+    add_library(wrenfield_pch OBJECT ${source})
+    set_target_properties(wrenfield_pch PROPERTIES AUTOMOC OFF)
+    target_compile_options(wrenfield_pch PRIVATE ${WRENFIELD_WARNINGS})
+    target_link_libraries(wrenfield_pch PRIVATE Qt6::Core)
+    target_precompile_headers(wrenfield_pch PRIVATE ${WRENFIELD_PCH_HEADERS})
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_precompile_headers(${target} REUSE_FROM wrenfield_pch)
 endfunction()
 
 # wrenfield_library(NAME DEPS...) builds every .cpp of the calling folder (not its subfolders) into NAME.
@@ -77,7 +71,7 @@ function(wrenfield_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
-  wrenfield_use_pch(${name} library)
+  wrenfield_use_pch(${name})
 endfunction()
 
 # wrenfield_add_test(NAME COMMAND...) registers a test with CTest; skips show as skipped.
@@ -109,7 +103,7 @@ function(wrenfield_tests)
     target_compile_definitions(${support} PRIVATE ${definitions})
     target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${support} PUBLIC ${deps})
-    wrenfield_use_pch(${support} test)
+    wrenfield_use_pch(${support})
     set(helpers "")
     list(APPEND deps ${support})
   endif()
@@ -120,7 +114,7 @@ function(wrenfield_tests)
     target_compile_definitions(${name} PRIVATE ${definitions})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${name} PRIVATE ${deps})
-    wrenfield_use_pch(${name} test)
+    wrenfield_use_pch(${name})
     add_dependencies(unit_tests ${name})
     if(NOT name IN_LIST arg_REGISTERED_ELSEWHERE)
       wrenfield_add_test(${name} $<TARGET_FILE:${name}>)
