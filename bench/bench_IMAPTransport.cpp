@@ -21,7 +21,6 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,9 +182,10 @@ private:
         if (!doveadm.waitForFinished(10000) || doveadm.exitCode() != 0)
             return u"doveadm could not open the mailbox"_qs;
         const QByteArray cur = QFile::encodeName(root->path() + u"/dovecot/mail/bob/Maildir/cur/"_qs);
-        const passwd *user = getpwnam("wrenmail");
-        if (!user)
-            return u"the mail user is missing"_qs;
+        // The files belong to whichever user the script runs the mail processes as: the owner of cur/.
+        struct stat owner;
+        if (::stat(cur.constData(), &owner) != 0)
+            return u"the Maildir was not made"_qs;
         for (int i = 1; i <= messageCount; ++i) {
             const QByteArray n = QByteArray::number(i);
             const QByteArray message = "From: Sender " + n + " <s" + n
@@ -198,7 +198,7 @@ private:
             if (fd < 0)
                 return u"could not write a Maildir file"_qs;
             const bool ok = ::write(fd, message.constData(), size_t(message.size())) == message.size()
-                && ::fchown(fd, user->pw_uid, user->pw_gid) == 0;
+                && ::fchown(fd, owner.st_uid, owner.st_gid) == 0;
             ::close(fd);
             if (!ok)
                 return u"could not write a Maildir file"_qs;

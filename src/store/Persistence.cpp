@@ -41,6 +41,13 @@ constexpr qsizetype maxNameBytes = 200;
 constexpr qsizetype maxExtensionBytes = 32;
 constexpr char scratchSuffix[] = ".writing";
 
+// The embedding, override and isolate controls: in a file name they make "invoice", U+202E, "fdp.exe"
+// show as "invoiceexe.pdf".
+bool isBidiControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 void removeScratchFiles(const QString &folder)
 {
     QDir dir(folder);
@@ -481,7 +488,7 @@ QString Persistence::fileName(const QString &proposed, const QSet<QString> &take
     QString name;
     name.reserve(proposed.size());
     for (char32_t c : proposed.toUcs4()) {
-        if (c <= 31 || c == 0x7F)
+        if (c <= 31 || c == 0x7F || isBidiControl(c))
             continue;
         if (c == U'/' || c == U':')
             c = U'-';
@@ -530,8 +537,19 @@ QString Persistence::fileName(const QString &proposed, const QSet<QString> &take
             used += bytes;
             cut = bounds[i + 1];
         }
-        return base.left(std::max<qsizetype>(cut, bounds.size() > 1 ? bounds[1] : base.size())) + counter
-            + dottedExtension;
+        if (cut == 0) {
+            // One character can be longer than the room on its own (a letter under hundreds of
+            // combining marks): keep as many of its code points as fit rather than breach the limit.
+            const qsizetype firstEnd = bounds.value(1, base.size());
+            while (cut < firstEnd) {
+                const qsizetype units = base.at(cut).isHighSurrogate() && cut + 1 < firstEnd ? 2 : 1;
+                used += QStringView(base).mid(cut, units).toUtf8().size();
+                if (used > room)
+                    break;
+                cut += units;
+            }
+        }
+        return base.left(cut) + counter + dottedExtension;
     };
 
     QString candidate = fitted(QString());

@@ -31,7 +31,7 @@ TestSupport::OAuthTestServer::OAuthTestServer(QStringList arguments)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python)) {
-        m_unavailable = QStringLiteral("Debian's /usr/bin/python3 is missing");
+        m_status = PeerStart::missing(QStringLiteral("Debian's /usr/bin/python3 is missing"));
         return;
     }
     m_process.setProgram(python);
@@ -39,7 +39,7 @@ TestSupport::OAuthTestServer::OAuthTestServer(QStringList arguments)
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
-        m_unavailable = QStringLiteral("couldn't start the OAuth test server");
+        m_status = PeerStart::broken(QStringLiteral("couldn't start the OAuth test server"));
         return;
     }
     QElapsedTimer clock;
@@ -55,9 +55,9 @@ TestSupport::OAuthTestServer::OAuthTestServer(QStringList arguments)
         }
     }
     const QByteArray errors = m_process.readAllStandardError();
-    m_unavailable = errors.contains("ModuleNotFoundError")
-        ? QStringLiteral("python3-authlib or python3-flask is not installed")
-        : QStringLiteral("the OAuth test server did not start: ") + QString::fromUtf8(errors.right(300));
+    m_status = errors.contains("ModuleNotFoundError")
+        ? PeerStart::missing(QStringLiteral("python3-authlib or python3-flask is not installed"))
+        : PeerStart::broken(QStringLiteral("the OAuth test server did not start: ") + QString::fromUtf8(errors.right(300)));
 }
 
 TestSupport::OAuthTestServer::~OAuthTestServer()
@@ -151,11 +151,11 @@ void TestSupport::SignInFixture::hideClientFile()
     qputenv("WRENFIELD_OAUTH_CLIENTS", (config.path() + u"/none.ini"_qs).toUtf8());
 }
 
-QString TestSupport::SignInFixture::start(int shorten)
+PeerStart TestSupport::SignInFixture::start(int shorten)
 {
     server = std::make_unique<OAuthTestServer>(QStringList{u"--lenient-polling"_qs});
-    if (!server->unavailable().isEmpty())
-        return server->unavailable();
+    if (!server->status().started())
+        return server->status();
     server->becomeProviders();
     keychain = std::make_shared<MemoryKeychainBackend>();
     Keychain::setBackend(keychain);

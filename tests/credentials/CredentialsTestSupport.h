@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerStart.h"
 #include "RunTask.h"
 
 #include "MemoryKeychainBackend.h"
@@ -25,8 +26,8 @@ class OAuthTestServer {
 public:
     explicit OAuthTestServer(QStringList arguments = {});
     ~OAuthTestServer();
-    // Empty when the server runs; otherwise why it could not start (the test skips with it).
-    QString unavailable() const { return m_unavailable; }
+    // Whether the server runs; otherwise why not.
+    PeerStart status() const { return m_status; }
     QUrl url(const QString &path) const;
     quint16 port() const { return m_port; }
 
@@ -46,7 +47,7 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
-    QString m_unavailable;
+    PeerStart m_status;
 };
 
 // What the sign-in tests share: the test server playing both providers, an in-memory keychain, no
@@ -60,8 +61,8 @@ struct SignInFixture {
 
     // From initTestCase.
     void hideClientFile();
-    // From init: why the test must skip (the server did not start), or nothing.
-    QString start(int shorten);
+    // From init, through WRENFIELD_REQUIRE_PEER.
+    PeerStart start(int shorten);
     // From cleanup.
     void stop();
 };

@@ -92,8 +92,8 @@ void tst_CredentialStore::init()
     Keychain::setBackend(m_keychain);
     Keychain::resetForTesting();
     m_server = std::make_unique<OAuthTestServer>(QStringList{u"--lenient-polling"_qs});
-    if (!m_server->unavailable().isEmpty() && QByteArray(QTest::currentTestFunction()) != "passwords")
-        QSKIP(qPrintable(m_server->unavailable()));
+    if (QByteArray(QTest::currentTestFunction()) != "passwords")
+        WRENFIELD_REQUIRE_PEER(m_server->status());
     m_server->becomeProviders();
 }
 

@@ -57,8 +57,7 @@ void tst_OAuthEndToEnd::initTestCase()
 {
     qputenv("WRENFIELD_OAUTH_CLIENTS", (m_config.path() + u"/none.ini"_qs).toUtf8());
     m_server = std::make_unique<OAuthTestServer>(QStringList{u"--user"_qs, u"alice"_qs});
-    if (!m_server->unavailable().isEmpty())
-        QSKIP(qPrintable(m_server->unavailable()));
+    WRENFIELD_REQUIRE_PEER(m_server->status());
     m_imapPort = freePort();
     QProcess start;
     start.start(TestSupport::peersDir() + u"/dovecot-oauth2.sh"_qs,
@@ -66,7 +65,7 @@ void tst_OAuthEndToEnd::initTestCase()
     start.waitForFinished(30'000);
     const QString output = QString::fromUtf8(start.readAllStandardOutput());
     if (start.exitCode() == 77)
-        QSKIP(qPrintable(output.trimmed()));
+        WRENFIELD_REQUIRE_PEER(PeerStart::missing(output.trimmed()));
     QVERIFY2(output.contains(u"ready"_qs), qPrintable(output + QString::fromUtf8(start.readAllStandardError())));
     m_dovecot = true;
 }

@@ -119,7 +119,8 @@ void tst_SecretService::init()
     Keychain::setTimeouts({});
     const bool noServiceCase = QByteArray(QTest::currentTestFunction()) == "noServiceIsReported";
     if (noServiceCase != (qgetenv("WRENFIELD_SECRET_SERVICE") == "absent"))
-        QSKIP(noServiceCase ? "needs a bus without a Secret Service (--bus-only)" : "needs the private Secret Service");
+        QFAIL(noServiceCase ? "registered on the wrong bus: needs one without a Secret Service (--bus-only)"
+                            : "registered on the wrong bus: needs the private Secret Service");
 }
 
 void tst_SecretService::roundTripLandsInSecretService()

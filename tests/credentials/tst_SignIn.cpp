@@ -68,8 +68,7 @@ void tst_SignIn::initTestCase()
 
 void tst_SignIn::init()
 {
-    if (const QString why = m_signIn.start(50); !why.isEmpty())
-        QSKIP(qPrintable(why));
+    WRENFIELD_REQUIRE_PEER(m_signIn.start(50));
 }
 
 void tst_SignIn::cleanup()

@@ -74,8 +74,7 @@ void tst_TokenEndpoint::initTestCase()
 
 void tst_TokenEndpoint::init()
 {
-    if (const QString why = m_signIn.start(100); !why.isEmpty())
-        QSKIP(qPrintable(why));
+    WRENFIELD_REQUIRE_PEER(m_signIn.start(100));
 }
 
 void tst_TokenEndpoint::cleanup()

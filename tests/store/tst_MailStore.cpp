@@ -64,6 +64,21 @@ MessageSummary dated(const QString &rawPath, std::uint32_t uid, double age)
     return StoreFixtures::message(u"acct-1"_qs, rawPath, uid, Timestamp::now() - age);
 }
 
+// The toast shown when a timer due `delay` from now fires. Timers fire in the order they fall due,
+// however late the event loop gets to them, so this sees the store just after every timer due earlier
+// has run, and before any due later, whatever the machine's load.
+std::optional<Toast> toastWhenDue(const MailStore &store, std::chrono::milliseconds delay)
+{
+    std::optional<Toast> seen;
+    QEventLoop loop;
+    QTimer::singleShot(delay, Qt::PreciseTimer, &loop, [&] {
+        seen = store.toast();
+        loop.quit();
+    });
+    loop.exec();
+    return seen;
+}
+
 } // namespace
 
 void tst_MailStore::init()
@@ -368,7 +383,8 @@ void tst_MailStore::writeFailuresReachTheActivityLogOnce()
     QCOMPARE(store.activity().first().title, u"Couldn't save your mail"_qs);
     store.saveNow();
     store.persistence().flush();
-    QTest::qWait(50);
+    // The writer has queued its report to the store by the time flush returns: deliver it.
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
     QCOMPARE(errors(), 1);
 }
 
@@ -407,22 +423,20 @@ void tst_MailStore::toasts()
     MailStore store(m_dir->path());
     // A's timer runs out while B is shown and leaves B alone.
     store.showToast(u"A"_qs, u"archive"_qs, u"Undo"_qs, 0.2);
-    QTest::qWait(50);
     store.showToast(u"B"_qs, std::nullopt, std::nullopt, 1.5);
     const QString b = store.toast()->id;
-    QTest::qWait(400);
-    QVERIFY(store.toast());
-    QCOMPARE(store.toast()->id, b);
-    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 5000);
+    const std::optional<Toast> afterA = toastWhenDue(store, std::chrono::milliseconds(300));
+    QVERIFY(afterA);
+    QCOMPARE(afterA->id, b);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 30'000);
 
     store.showToast(u"Now"_qs, std::nullopt, std::nullopt, 0);
     QVERIFY(store.toast());
-    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 30'000);
 
     store.showToast(u"Dismissed"_qs, std::nullopt, std::nullopt, 0.1);
     store.setToast(std::nullopt);
-    QTest::qWait(200);
-    QVERIFY(!store.toast());
+    QVERIFY(!toastWhenDue(store, std::chrono::milliseconds(200)));
 }
 
 void tst_MailStore::removeDemo()

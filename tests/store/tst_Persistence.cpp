@@ -84,6 +84,12 @@ void tst_Persistence::fileName_data()
     QTest::newRow("no extension, taken") << u"README"_qs << QStringList{u"readme"_qs} << u"README 2"_qs;
     QTest::newRow("long stem keeps its type") << QString(300, u'x') + u".txt"_qs << QStringList()
                                               << QString(117, u'x') + u".txt"_qs;
+    // Each control alone: dropping only the override would leave the isolates to reorder the name.
+    for (char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                             u'\u2068', u'\u2069'}) {
+        QTest::addRow("bidi control U+%04X", unsigned(control))
+            << u"invoice"_qs + QChar(control) + u"fdp.exe"_qs << QStringList() << u"invoicefdp.exe"_qs;
+    }
     QTest::newRow("120 characters of CJK") << QString(150, QChar(0x6587)) + u".pdf"_qs << QStringList()
                                            << QString(65, QChar(0x6587)) + u".pdf"_qs;
 }
@@ -104,6 +110,9 @@ void tst_Persistence::fileNameStaysWithinByteLimit_data()
     QTest::newRow("flags") << QString::fromUcs4(std::u32string(260, U'\U0001F1E9').c_str());
     QTest::newRow("long extension") << u"a."_qs + QString(300, u'e');
     QTest::newRow("combining marks") << QString(40, u'e') + QString(200, QChar(0x0301)) + u".txt"_qs;
+    QTest::newRow("one grapheme of 300 bytes") << u"e"_qs + QString(150, QChar(0x0301)) + u".txt"_qs;
+    QTest::newRow("one grapheme of 300 bytes, astral marks")
+        << u"e"_qs + QString::fromUcs4(std::u32string(75, U'\U0001D165').c_str()) + u".txt"_qs;
 }
 
 void tst_Persistence::fileNameStaysWithinByteLimit()
@@ -114,6 +123,7 @@ void tst_Persistence::fileNameStaysWithinByteLimit()
         const QString name = Persistence::fileName(proposed, taken);
         QVERIFY2(name.toUtf8().size() <= 200, qPrintable(QString::number(name.toUtf8().size())));
         QVERIFY(!name.isEmpty());
+        QVERIFY2(name.isValidUtf16(), "a cut split a surrogate pair");
         QVERIFY(!taken.contains(name.toLower()));
         // A real file of that name can be created.
         QFile file(m_dir->path() + u'/' + name);

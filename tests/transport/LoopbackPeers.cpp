@@ -26,12 +26,12 @@ DovecotPeer::~DovecotPeer()
     stop();
 }
 
-QString DovecotPeer::start(bool reduced)
+PeerStart DovecotPeer::start(bool reduced)
 {
     if (!QFileInfo::exists(u"/usr/sbin/dovecot"_qs))
-        return u"Dovecot is not installed (Debian package dovecot-imapd)"_qs;
+        return PeerStart::missing(u"Dovecot is not installed (Debian package dovecot-imapd)"_qs);
     if (geteuid() != 0)
-        return u"Dovecot peers need root to switch to their mail user"_qs;
+        return PeerStart::missing(u"Dovecot peers need root to switch to their mail user"_qs);
     root = std::make_unique<QTemporaryDir>();
     imapPort = freePort();
     imapsPort = freePort();
@@ -40,7 +40,7 @@ QString DovecotPeer::start(bool reduced)
                  {u"start"_qs, root->path(), QString::number(imapPort), QString::number(imapsPort),
                   reduced ? u"reduced"_qs : u"full"_qs});
     if (!script.waitForFinished(20000) || script.exitCode() != 0)
-        return u"Dovecot did not start: "_qs + QString::fromUtf8(script.readAllStandardError());
+        return PeerStart::broken(u"Dovecot did not start: "_qs + QString::fromUtf8(script.readAllStandardError()));
     config = root->path() + u"/dovecot/dovecot.conf"_qs;
     return {};
 }
@@ -82,11 +82,11 @@ SmtpSink::~SmtpSink()
     stop();
 }
 
-QString SmtpSink::start()
+PeerStart SmtpSink::start()
 {
     if (!QFileInfo::exists(u"/usr/bin/python3"_qs)
         || QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, u"import aiosmtpd"_qs}) != 0)
-        return u"aiosmtpd is not installed (Debian package python3-aiosmtpd)"_qs;
+        return PeerStart::missing(u"aiosmtpd is not installed (Debian package python3-aiosmtpd)"_qs);
     root = std::make_unique<QTemporaryDir>();
     const QString cert = root->path() + u"/cert.pem"_qs, key = root->path() + u"/key.pem"_qs;
     if (QProcess::execute(u"openssl"_qs,
@@ -94,7 +94,7 @@ QString SmtpSink::start()
                            u"-subj"_qs, u"/CN=localhost"_qs, u"-addext"_qs,
                            u"subjectAltName=DNS:localhost,IP:127.0.0.1"_qs, u"-keyout"_qs, key, u"-out"_qs, cert})
         != 0)
-        return u"openssl could not make a certificate"_qs;
+        return PeerStart::broken(u"openssl could not make a certificate"_qs);
     starttlsPort = freePort();
     tlsPort = freePort();
     process = std::make_unique<QProcess>();
@@ -102,7 +102,7 @@ QString SmtpSink::start()
     process->start(u"/usr/bin/python3"_qs, {peersDir + u"/smtp_sink.py"_qs, cert, key, root->path() + u"/spool"_qs,
                                             QString::number(starttlsPort), QString::number(tlsPort)});
     if (!process->waitForReadyRead(10000) || !process->readAllStandardOutput().contains("sink ready"))
-        return u"the SMTP sink did not start: "_qs + QString::fromUtf8(process->readAllStandardError());
+        return PeerStart::broken(u"the SMTP sink did not start: "_qs + QString::fromUtf8(process->readAllStandardError()));
     return {};
 }
 

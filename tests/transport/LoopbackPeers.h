@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PeerStart.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -15,8 +17,7 @@ quint16 freePort();
 class DovecotPeer {
 public:
     ~DovecotPeer();
-    // Empty when started; otherwise why not (the caller skips with that text).
-    QString start(bool reduced);
+    PeerStart start(bool reduced);
     void stop();
     // doveadm -c <our config> args...; returns the exit code.
     int doveadm(const QStringList &args, const QByteArray &input = {}, QByteArray *output = nullptr) const;
@@ -35,7 +36,7 @@ private:
 class SmtpSink {
 public:
     ~SmtpSink();
-    QString start();
+    PeerStart start();
     void stop();
     // The messages received so far, in order.
     QList<QByteArray> spool() const;

@@ -48,12 +48,8 @@ private:
 
 void tst_Dovecot::initTestCase()
 {
-    const QString why = full.start(false);
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
-    const QString why2 = reduced.start(true);
-    if (!why2.isEmpty())
-        QSKIP(qPrintable(why2));
+    WRENFIELD_REQUIRE_PEER(full.start(false));
+    WRENFIELD_REQUIRE_PEER(reduced.start(true));
 }
 
 void tst_Dovecot::cleanupTestCase()

@@ -609,7 +609,7 @@ void tst_IMAPEngine::engine()
     }
     if (error)
         outcome = kindAndText(error);
-    spinUntil([&] { return peer.done(); }, 500);
+    spinUntil([&] { return peer.done(); }, 30'000);
     QCoreApplication::processEvents();
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     QVERIFY2(peer.done(), "the client stopped before the script ended");
@@ -761,7 +761,12 @@ void tst_IMAPEngine::largeBufferedFetchLetsTimersRun()
     ScriptedPeer peer({u"R: "_qs + stream, u"C: P0001 FETCH 1:* (UID FLAGS)"_qs});
     IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
     client.conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
-    QTest::qWait(300);
+    // The whole answer is in the socket before the command goes out, so the client parses it from one
+    // full buffer: the case in which a loop that never yields would starve the timers.
+    const QSslSocket *socket = client.conn->findChild<QSslSocket *>();
+    QVERIFY(socket);
+    const qint64 answerBytes = QString(stream).replace(u"\\r\\n"_qs, u"\r\n"_qs).toUtf8().size();
+    QVERIFY(spinUntil([&] { return socket->bytesAvailable() >= answerBytes; }, 30'000));
 
     int handled = 0;
     quint32 lastUID = 0;

@@ -54,13 +54,12 @@ void tst_ProviderPresets::presets()
 
 void tst_ProviderPresets::discoverWithPresetMakesNoRequest()
 {
-    // Would take seconds through the network; a preset answers at once.
-    QElapsedTimer t;
-    t.start();
-    const auto found = TestSupport::run(ProviderPresets::discover(u"a@icloud.com"_qs, 0.001));
+    // A request would leave the task waiting for its reply; a preset ends it before any event runs.
+    auto task = ProviderPresets::discover(u"a@icloud.com"_qs, 0.001);
+    QVERIFY(task.isReady());
+    const auto found = TestSupport::run(std::move(task));
     QVERIFY(found);
     QCOMPARE(found->first, ProviderPresets::preset(ProviderKind::icloud)->imap);
-    QVERIFY(t.elapsed() < 100);
 }
 
 void tst_ProviderPresets::discoverWithoutDomain()

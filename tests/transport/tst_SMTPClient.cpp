@@ -119,7 +119,7 @@ void tst_SMTPClient::dialogue()
         message = QByteArray("Subject: x\n\n.dot");
     const auto error = failureOf(SMTPClient::send({u"127.0.0.1"_qs, peer.port(), security}, u"user"_qs, u"secret"_qs,
                                                   oauth, from, to, message, 3));
-    spinUntil([&] { return peer.done(); }, 300);
+    spinUntil([&] { return peer.done(); }, 30'000);
     QCOMPARE(kindAndText(error), expected);
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     // An empty script means the client must not connect at all.
@@ -192,9 +192,8 @@ void tst_SMTPClient::sink_data()
 void tst_SMTPClient::sink()
 {
     static SmtpSink sinkPeer;
-    static QString why = sinkPeer.start();
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
+    static const PeerStart sinkStart = sinkPeer.start();
+    WRENFIELD_REQUIRE_PEER(sinkStart);
     QFETCH(bool, implicitTLS);
     QFETCH(QString, user);
     QFETCH(QString, secret);

@@ -4,7 +4,7 @@
 #   dovecot-oauth2.sh start ROOT IMAP_PORT INTROSPECTION_URL   (prints "ready" when the port answers)
 #   dovecot-oauth2.sh stop ROOT
 # Own config (no include of /etc/dovecot), own base_dir, plain IMAP on 127.0.0.1 only (Dovecot counts a
-# loopback client as secure), Maildir under ROOT. Needs root (a system user for the mail) and dovecot-imapd.
+# loopback client as secure), Maildir under ROOT. Needs root (to run the mail processes as nobody) and dovecot-imapd.
 set -eu
 cmd=$1; R=$2
 D=$R/dovecot
@@ -17,9 +17,11 @@ command -v dovecot >/dev/null || { echo "dovecot is not installed (Debian: dovec
 [ "$(id -u)" = 0 ] || { echo "needs root for the mail user"; exit 77; }
 mkdir -p "$D/run" "$D/state" "$D/log" "$D/mail"
 chmod 0755 "$R"
-id -u wrenmail >/dev/null 2>&1 || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin wrenmail
-UID_=$(id -u wrenmail); GID_=$(id -g wrenmail)
-chown wrenmail: "$D/mail"; chmod 0700 "$D/mail"
+# The mail processes need an unprivileged uid of their own; every Debian has nobody:nogroup, so the
+# host's user list stays as it is.
+MAIL_USER=nobody; MAIL_GROUP=nogroup
+UID_=$(id -u $MAIL_USER); GID_=$(getent group $MAIL_GROUP | cut -d: -f3)
+chown $MAIL_USER:$MAIL_GROUP "$D/mail"; chmod 0700 "$D/mail"
 cat > "$D/oauth2.conf.ext" <<CONF
 introspection_mode = post
 introspection_url = $INTROSPECTION
@@ -56,7 +58,7 @@ passdb {
 }
 userdb {
   driver = static
-  args = uid=wrenmail gid=wrenmail home=$D/mail/%u
+  args = uid=$MAIL_USER gid=$MAIL_GROUP home=$D/mail/%u
 }
 mail_location = maildir:~/Maildir
 namespace inbox {

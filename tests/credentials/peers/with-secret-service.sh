@@ -3,15 +3,21 @@
 # Runs COMMAND on a private D-Bus session bus with gnome-keyring's Secret Service and a fresh, unlocked
 # "login" collection (invented password, throw-away folder). With --bus-only the private bus has no
 # Secret Service at all and no service activation. Exits 77 (CTest's skip code) when a needed program
-# is missing; otherwise with the command's exit code.
+# is missing, 1 instead under CI=true (where scripts/setup installs them all); otherwise with the
+# command's exit code.
 set -euo pipefail
 bus_only=0
 if [ "${1:-}" = "--bus-only" ]; then bus_only=1; shift; fi
+missing() {
+  echo "with-secret-service: $1 is not installed (Debian: $2)" >&2
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+}
 for program in dbus-run-session gdbus dbus-send; do
-  command -v "$program" >/dev/null || { echo "with-secret-service: $program is not installed; skipping" >&2; exit 77; }
+  command -v "$program" >/dev/null || missing "$program" "dbus-daemon, dbus-bin, libglib2.0-bin"
 done
 if [ $bus_only = 0 ] && ! command -v gnome-keyring-daemon >/dev/null; then
-  echo "with-secret-service: gnome-keyring-daemon is not installed (Debian: gnome-keyring); skipping" >&2; exit 77
+  missing gnome-keyring-daemon gnome-keyring
 fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/wrenfield-keyring.XXXXXX")
 trap 'rm -rf "$root"' EXIT
@@ -32,7 +38,9 @@ if [ $bus_only = 1 ]; then
 </busconfig>
 CONF
   export WRENFIELD_SECRET_SERVICE=absent
-  exec dbus-run-session --config-file="$root/bus.conf" -- "$@"
+  # No exec: the exit trap removes the temporary folder.
+  dbus-run-session --config-file="$root/bus.conf" -- "$@"
+  exit
 fi
 export WRENFIELD_SECRET_SERVICE=private
 export WRENFIELD_KEYRING_PASSWORD=invented-keyring-pw

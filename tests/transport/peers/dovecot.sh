@@ -15,20 +15,22 @@ fi
 IMAP_PORT=$3; IMAPS_PORT=$4; MODE=$5
 mkdir -p "$R/tls" "$D/run" "$D/state" "$D/log" "$D/mail" "$D/rawlog"
 chmod 0755 "$R"
-id -u wrenmail >/dev/null 2>&1 || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin wrenmail
-UID_=$(id -u wrenmail); GID_=$(id -g wrenmail)
+# The mail processes need an unprivileged uid of their own; every Debian has nobody:nogroup, so the
+# host's user list stays as it is.
+MAIL_USER=nobody; MAIL_GROUP=nogroup
+UID_=$(id -u $MAIL_USER); GID_=$(getent group $MAIL_GROUP | cut -d: -f3)
 if [ ! -s "$R/tls/cert.pem" ]; then
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=localhost" \
     -addext "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1" -addext "basicConstraints=critical,CA:FALSE" \
     -addext "extendedKeyUsage=serverAuth" -keyout "$R/tls/key.pem" -out "$R/tls/cert.pem" >/dev/null 2>&1
   chmod 0600 "$R/tls/key.pem"
 fi
-chown wrenmail: "$D/mail"; chmod 0700 "$D/mail"
+chown $MAIL_USER:$MAIL_GROUP "$D/mail"; chmod 0700 "$D/mail"
 # Invented test credentials; the UTF-8 one exercises LOGIN with a literal.
 printf '%s\n' 'alice:{PLAIN}alice-pw-1' 'bob:{PLAIN}bob-pw-2' 'carol:{PLAIN}pässwörd-3' > "$D/passwd"
 chgrp dovecot "$D/passwd"; chmod 0640 "$D/passwd"
 for u in alice bob carol; do mkdir -p "$D/rawlog/$u"; done
-chown -R wrenmail: "$D/rawlog"
+chown -R $MAIL_USER:$MAIL_GROUP "$D/rawlog"
 if [ "$MODE" = reduced ]; then
   EXTRA="imap_capability = IMAP4rev1 SASL-IR LOGIN-REFERRALS ID ENABLE IDLE SORT THREAD=REFERENCES MULTIAPPEND UNSELECT CHILDREN NAMESPACE LIST-EXTENDED I18NLEVEL=1 ESEARCH SEARCHRES LIST-STATUS BINARY
 auth_mechanisms = plain
@@ -92,7 +94,7 @@ passdb {
 }
 userdb {
   driver = static
-  args = uid=wrenmail gid=wrenmail home=$D/mail/%u
+  args = uid=$MAIL_USER gid=$MAIL_GROUP home=$D/mail/%u
 }
 mail_location = maildir:~/Maildir
 namespace inbox {
