@@ -249,6 +249,23 @@ public:
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
     void setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value);
 
+    // ---- engines ----
+    // Makes the engine of a real account; the app installs the sync layer's, tests their own.
+    using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
+    void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
+    // The account's engine, made on first use and kept; none in a test mode, without a factory,
+    // for an unknown account or a sample one. Not started.
+    std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    // Every real account's engine, started. Nothing in a test mode.
+    void startEngines();
+    // Replaces the account's engine with a new, started one.
+    void reconnect(const QString &accountID);
+    // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
+    void checkMail(bool quiet);
+    // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`; what the user
+    // is shown of it is the mailbox actions' part.
+    void newMailArrived(const QList<MessageSummary> &messages);
+
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
@@ -434,6 +451,8 @@ signals:
     void composeRequested(const ComposeRequest &request);
     // The body is neither in memory nor stored; the sync layer downloads it.
     void bodyDownloadNeeded(const QString &id);
+    // New unread inbox mail of a synchronisation, newest first.
+    void newMail(const QList<MessageSummary> &messages);
 
 private:
     template <typename T>
@@ -561,6 +580,7 @@ private:
     QSet<QString> m_expandedAccounts;
     QList<UndoAction> m_undoStack;
     QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
+    EngineFactory m_engineFactory;
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
