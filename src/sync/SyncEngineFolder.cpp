@@ -178,8 +178,10 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         }
     }
 
+    // New mail is announced only where the store already held the folder's messages: not on an
+    // account's first pass, but also after a wake, when a new engine finds mail that came meanwhile.
     if (!newItems.isEmpty())
-        ingest(newItems, folder, true, std::nullopt);
+        ingest(newItems, folder, !initial, std::nullopt);
 
     m_lastSeen.insert(raw, now);
     if (const std::optional<Folder> stored = m_store.folder(m_accountID, raw)) {
@@ -252,7 +254,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
         messages.insert(summary.id, summary);
         if (!isNew)
             continue;
-        if (m_firstSyncDone && notify && folder.role == FolderRole::inbox && !summary.seen
+        if (notify && folder.role == FolderRole::inbox && !summary.seen
             && summary.date > now - announceWindow)
             arrived.append(summary);
         if (folder.role == FolderRole::sent && !m_store.knownSenders().contains(summary.from.email.toLower())) {

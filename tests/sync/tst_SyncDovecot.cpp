@@ -3,6 +3,7 @@
 #include "RunTask.h"
 #include "SeededMail.h"
 #include "SyncEngine.h"
+#include "SyncKeeper.h"
 #include "Timestamp.h"
 
 #include <QSignalSpy>
@@ -84,6 +85,8 @@ private slots:
     void droppedConnectionRetriesOnce();
     void idleSeesNewMail();
     void inboxRequestsDuringAPassCoalesce();
+    void wakeAnnouncesMailThatCameMeanwhile();
+    void serverCopyReplacesPlaceholder();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
@@ -314,6 +317,58 @@ void tst_SyncDovecot::inboxRequestsDuringAPassCoalesce()
     QVERIFY(QTest::qWaitFor([&] { return f.engine->passesRun() == 2 && !f.engine->syncing(); }, 10000));
     QTest::qWait(300);
     QCOMPARE(f.engine->passesRun(), 2);
+}
+
+// A new engine after a wake knows nothing, but the store does: what came meanwhile is announced.
+void tst_SyncDovecot::wakeAnnouncesMailThatCameMeanwhile()
+{
+    seed(full, u"alice"_qs, u"INBOX"_qs, 1, 51, Timestamp::now() - 86400);
+    Fixture f(full, u"alice"_qs);
+    f.pass();
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    seed(full, u"alice"_qs, u"INBOX"_qs, 1, 52, Timestamp::now() - 120);
+    SyncKeeper keeper;
+    keeper.timing.afterWake = 0.05;
+    keeper.start(f.store);
+    keeper.woke();
+    QVERIFY(QTest::qWaitFor([&] { return announced.size() == 1; }, 15000));
+    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engines().value(f.accountID));
+    QVERIFY(replaced != f.engine);
+    QCOMPARE(announced.first().first().value<QList<MessageSummary>>().size(), 1);
+    replaced->stop();
+}
+
+// The local copy a move or send put into a folder gives way to the server's own copy, which takes
+// the user's local state (pin, chosen tab) kept under its Message-ID.
+void tst_SyncDovecot::serverCopyReplacesPlaceholder()
+{
+    Fixture f(full, u"carol"_qs);
+    MessageSummary placeholder;
+    placeholder.id = u"pending-1"_qs;
+    placeholder.accountID = f.accountID;
+    placeholder.folderRawPath = u"INBOX"_qs;
+    placeholder.messageID = u"moved.1@example.test"_qs;
+    MessageSummary elsewhere = placeholder;
+    elsewhere.id = u"pending-2"_qs;
+    elsewhere.folderRawPath = u"Archive"_qs;
+    f.store.setMessages({{placeholder.id, placeholder}, {elsewhere.id, elsewhere}});
+    f.store.setPendingLocalIDs({placeholder.id, elsewhere.id});
+    LocalMeta meta;
+    meta.pinned = true;
+    meta.category = InboxCategory::promotions;
+    f.store.setLocalMetaStore({{f.accountID + u"|moved.1@example.test"_qs, meta}});
+    QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs},
+                          "From: ann@example.test\r\nTo: carol@example.test\r\nSubject: moved\r\n"
+                          "Message-ID: <moved.1@example.test>\r\n\r\nMoved here.\r\n"),
+             0);
+    f.pass();
+    QVERIFY(!f.store.messages().contains(u"pending-1"_qs));
+    QCOMPARE(f.store.pendingLocalIDs(), QSet<QString>{u"pending-2"_qs});
+    const auto server = std::find_if(f.store.messages().cbegin(), f.store.messages().cend(),
+                                     [](const MessageSummary &m) { return m.subject == u"moved"; });
+    QVERIFY(server != f.store.messages().cend());
+    QVERIFY(server->pinned);
+    QCOMPARE(server->category, InboxCategory::promotions);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncDovecot)
