@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// An IDLE that returns sooner than this without news ended at once.
+constexpr qint64 quickEndMs = 1000;
+
+} // namespace
+
 // One connection parked in IDLE on the inbox (RFC 2177): a change asks for an inbox-only pass.
 // Failures are never shown; they close the connection and pause, growing from 5 s to 120 s.
 QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop)
@@ -50,10 +57,23 @@ QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shar
                 SyncTiming::note(u"IDLE ready on the inbox"_qs, timer);
                 pause = timing.firstPause;
                 self->m_idleReady = true;
+                double endedAtOnce = timing.firstPause;
                 while (true) {
+                    QElapsedTimer waited;
+                    waited.start();
                     const bool changed = co_await client->idle(timing.idleWait);
                     if (stop->stopped())
                         co_return;
+                    if (!changed && waited.elapsed() < quickEndMs) {
+                        // A server that ends every IDLE at once would have us loop on it: back off.
+                        self->m_idleReady = false;
+                        co_await StopToken::sleep(stop, endedAtOnce);
+                        if (stop->stopped())
+                            co_return;
+                        endedAtOnce = std::min(endedAtOnce * 2, timing.maxPause);
+                    } else {
+                        endedAtOnce = timing.firstPause;
+                    }
                     if (changed) {
                         self->m_idleReady = false;
                         timer.restart();
