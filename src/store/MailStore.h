@@ -35,6 +35,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -266,6 +267,17 @@ public:
     // is shown of it is the mailbox actions' part.
     void newMailArrived(const QList<MessageSummary> &messages);
 
+    // ---- bodies: memory, then disk, then the account's engine ----
+    // The body from memory, disk or the server, waiting up to 30 s for a download under way.
+    QCoro::Task<std::optional<MessageBody>> ensureBody(QString id);
+    // Hands up to eight rows around the shown one, without a body, to their accounts' engines.
+    void prefetchNeighbours(const QString &id);
+    // The account's recent messages worth fetching ahead: inbox (unread first, then newest), then
+    // sent, drafts and archive (newest first).
+    QStringList prefetchCandidates(const QString &accountID, int limit) const;
+    // Keeps (unless memory has one) and saves a body fetched ahead; `preview` fills an empty one.
+    void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
+
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
@@ -430,7 +442,7 @@ public:
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable);
-    // Memory first, then the stored copy; a download waits for the sync layer.
+    // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
     void editDraft(const QString &id);
     void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID);
@@ -449,12 +461,13 @@ signals:
     void changed(MailStore::Property property);
     // A composer window should open for this request.
     void composeRequested(const ComposeRequest &request);
-    // The body is neither in memory nor stored; the sync layer downloads it.
-    void bodyDownloadNeeded(const QString &id);
     // New unread inbox mail of a synchronisation, newest first.
     void newMail(const QList<MessageSummary> &messages);
 
 private:
+    // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
+    QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);
+    static QCoro::Task<void> openInBackground(QPointer<MailStore> store, QString id);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {

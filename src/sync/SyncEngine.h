@@ -63,6 +63,13 @@ public:
     void stop() override;
     QCoro::Task<void> syncOnce(QStringList folders, bool inboxOnly) override;
     bool needsSignIn() const override { return m_needsSignIn; }
+    QCoro::Task<Download> fetchBody(MessageSummary message) override;
+    // The newest request goes first; one run at a time on the engine's own prefetch connection.
+    void prefetch(QStringList ids) override;
+
+    // The reader's body from a raw message; writes the attachments under the data root, named
+    // after `messageID` (the store's id). Runs on any thread and never fails.
+    static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
 
     // Whether an error means the OAuth access token was refused or expired (one renewal is worth it).
     static bool isTokenProblem(std::exception_ptr error);
@@ -77,6 +84,9 @@ public:
     int passesRun() const { return m_passesRun; }
     // Whether the IDLE connection is currently parked on the inbox.
     bool idleReady() const { return m_idleReady; }
+    bool prefetching() const { return m_prefetching; }
+    const QStringList &prefetchQueue() const { return m_prefetchNext; }
+    bool hasPrefetchClient() const { return bool(m_prefetchClient); }
 
     Timing timing;
 
@@ -85,6 +95,15 @@ private:
     void setError(const Account &account, std::exception_ptr error);
     void setPhase(MailStore::SyncStatus::Phase phase);
     void startIdle();
+    // The action connection, connected; made anew (with a renewed sign-in when asked) when needed.
+    QCoro::Task<std::shared_ptr<IMAPClient>> action(bool forceRefresh);
+    QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
+    // body() on a worker thread, awaited.
+    QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);
+    QCoro::Task<void> prefetchBodies(QStringList ids, std::shared_ptr<int> count);
+    QCoro::Task<void> prefetchSliceOf(QString folder, QList<MessageSummary> slice, std::shared_ptr<int> count);
+    // Holds the engine to its end, so a run finishes even when the store drops the engine.
+    static QCoro::Task<void> prefetchRun(std::shared_ptr<SyncEngine> engine, QStringList ids);
 
     QCoro::Task<PassResult> syncPass(Account account, QStringList extra, bool forceRefresh);
     QCoro::Task<void> passFolders(std::shared_ptr<IMAPClient> client, QStringList extra);
@@ -108,6 +127,11 @@ private:
     std::shared_ptr<IMAPClient> m_client;
     std::shared_ptr<IMAPClient> m_actionClient; // opened by server actions; closed by stop()
     std::shared_ptr<IMAPClient> m_idleClient;
+    // Made by the first slice of a prefetch run that needs it; closed when a run ends with nothing
+    // queued. stop() leaves it to the run.
+    std::shared_ptr<IMAPClient> m_prefetchClient;
+    bool m_prefetching = false;
+    QStringList m_prefetchNext;
     std::optional<QCoro::Task<void>> m_loop;
     std::optional<QCoro::Task<void>> m_idleLoop;
     std::shared_ptr<StopToken> m_loopStop;

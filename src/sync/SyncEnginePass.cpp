@@ -9,6 +9,8 @@ namespace {
 
 // A full pass lists the folders again once the last listing is this old (seconds).
 constexpr double folderListAge = 600;
+// Bodies fetched ahead after each pass: the likely next opens, without a long tail of downloads.
+constexpr int prefetchLimit = 150;
 // How many of the newest messages a folder the store holds nothing of starts with.
 int initialCount(FolderRole role)
 {
@@ -82,6 +84,7 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     m_store.rebuildCodes();
     m_store.scheduleSave();
     m_reconnectedThisSync = false;
+    prefetch(m_store.prefetchCandidates(m_accountID, prefetchLimit));
     co_return PassResult::finished;
 }
 

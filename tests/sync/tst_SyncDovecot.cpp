@@ -48,9 +48,24 @@ struct Fixture {
         engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
         accountID = account.id;
     }
-    ~Fixture() { engine->stop(); }
+    ~Fixture()
+    {
+        engine->stop();
+        // A prefetch run outlives stop() by design; the store must outlive the run.
+        settle();
+    }
 
-    void pass(bool inboxOnly = false) { TestSupport::run(engine->syncOnce({}, inboxOnly)); }
+    // A pass, then the prefetch it starts, so the server is quiet when the test changes it.
+    void pass(bool inboxOnly = false)
+    {
+        TestSupport::run(engine->syncOnce({}, inboxOnly));
+        settle();
+    }
+    void settle()
+    {
+        if (!QTest::qWaitFor([this] { return !engine->prefetching(); }, 60000))
+            qWarning("a prefetch run did not end");
+    }
 
     Truth stored(const QString &rawPath) const
     {

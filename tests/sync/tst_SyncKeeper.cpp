@@ -27,6 +27,8 @@ public:
         co_return;
     }
     bool needsSignIn() const override { return false; }
+    QCoro::Task<Download> fetchBody(MessageSummary) override { co_return Download{}; }
+    void prefetch(QStringList) override {}
     Calls &calls;
 };
 
