@@ -1,11 +1,15 @@
 #include "LoopbackPeers.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "RunTask.h"
 #include "SeededMail.h"
 #include "SyncEngine.h"
 #include "SyncKeeper.h"
 #include "Timestamp.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,11 +106,14 @@ private slots:
     void inboxRequestsDuringAPassCoalesce();
     void wakeAnnouncesMailThatCameMeanwhile();
     void serverCopyReplacesPlaceholder();
+    void openedBodiesMatchServer();
+    void prefetchStoresRecentBodies();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
     void seed(DovecotPeer &p, const QString &user, const QString &mailbox, int count, quint32 seed, double newest);
     Truth truth(DovecotPeer &p, const QString &user, const QString &mailbox);
+    QByteArray serverBytes(DovecotPeer &p, const QString &user, const QString &mailbox, quint32 uid);
     void expectAgreement(DovecotPeer &p, const QString &user, const Fixture &f, const QStringList &mailboxes);
 
     DovecotPeer full;
@@ -388,3 +395,124 @@ void tst_SyncDovecot::serverCopyReplacesPlaceholder()
 
 QTEST_GUILESS_MAIN(tst_SyncDovecot)
 #include "tst_SyncDovecot.moc"
+
+QByteArray tst_SyncDovecot::serverBytes(DovecotPeer &p, const QString &user, const QString &mailbox, quint32 uid)
+{
+    QByteArray out;
+    p.doveadm({u"-f"_qs, u"flow"_qs, u"fetch"_qs, u"-u"_qs, user, u"text"_qs, u"mailbox"_qs, mailbox, u"uid"_qs,
+               QString::number(uid)},
+              {}, &out);
+    // flow output is "text=<message>"; doveadm writes LF line ends.
+    if (out.startsWith("text="))
+        out.remove(0, 5);
+    return out;
+}
+
+namespace {
+
+// An independent parse of the server's bytes (Python's email package): the plain text and each
+// attachment's file name and SHA-256, one per line.
+QStringList independentParse(const QByteArray &raw)
+{
+    QProcess python;
+    python.start(u"python3"_qs, {u"-c"_qs, uR"(
+import sys, email, hashlib
+from email import policy
+m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.default)
+for part in m.walk():
+    if part.is_multipart(): continue
+    if part.get_content_disposition() == 'attachment':
+        print('file', part.get_filename(), hashlib.sha256(part.get_payload(decode=True)).hexdigest())
+)"_qs});
+    python.write(raw);
+    python.closeWriteChannel();
+    python.waitForFinished();
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Opening downloads the whole message without marking it read; its attachments land under safe,
+// unique names with the bytes an independent parser finds in the server's copy.
+void tst_SyncDovecot::openedBodiesMatchServer()
+{
+    seed(full, u"bob"_qs, u"Archive"_qs, 12, 41, Timestamp::now() - 40 * 86400);
+    Fixture f(full, u"bob"_qs);
+    f.pass();
+    int withFiles = 0;
+    const QList<MessageSummary> all = f.store.messages().values();
+    for (const MessageSummary &m : all) {
+        if (m.folderRawPath != u"Archive")
+            continue;
+        QVERIFY(!f.store.bodies().contains(m.id));
+        const std::optional<MessageBody> body = TestSupport::run(f.store.ensureBody(m.id));
+        QVERIFY2(body && !body->loadError, qPrintable(m.subject));
+        const QByteArray server = serverBytes(full, u"bob"_qs, u"Archive"_qs, m.uid);
+        QFile rawFile(f.root.path() + u"/Bodies/"_qs + Persistence::key(m.id) + u".eml"_qs);
+        f.store.persistence().flush();
+        QVERIFY(rawFile.open(QIODevice::ReadOnly));
+        const QByteArray raw = rawFile.readAll();
+        // doveadm prints LF line ends and ends its output with a line feed of its own.
+        QCOMPARE(QByteArray(raw).replace("\r\n", "\n").trimmed(), server.trimmed());
+        QCOMPARE(body->rawSize, raw.size());
+
+        QStringList expected = independentParse(raw);
+        QStringList got;
+        QSet<QString> names;
+        for (const Attachment &a : body->attachments) {
+            if (a.isInline)
+                continue;
+            QVERIFY(a.localPath);
+            const QString name = a.localPath->section(u'/', -1);
+            QVERIFY2(!names.contains(name.toLower()), qPrintable(name));
+            names.insert(name.toLower());
+            QVERIFY(a.localPath->startsWith(f.root.path() + u"/Attachments/"_qs));
+            QFile file(*a.localPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            got << u"file "_qs + a.filename + u' ' +
+                       QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+            ++withFiles;
+        }
+        QCOMPARE(got, expected);
+    }
+    QVERIFY(withFiles > 0);
+    // BODY.PEEK[] leaves the server's seen flags alone.
+    for (const auto &[uid, state] : truth(full, u"bob"_qs, u"Archive"_qs))
+        QVERIFY(!state.seen);
+
+    // A message gone from the server gives the reader's sentence and no retry.
+    const MessageSummary some = *std::find_if(all.cbegin(), all.cend(), [](const MessageSummary &m) {
+        return m.folderRawPath == u"Archive";
+    });
+    QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, u"bob"_qs, u"mailbox"_qs, u"Archive"_qs, u"uid"_qs,
+                           QString::number(some.uid)}),
+             0);
+    // A session may still serve a message expunged elsewhere until it hears of it: ask afresh.
+    f.engine->stop();
+    QString error;
+    try {
+        TestSupport::run(f.engine->fetchBody(some));
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, u"The message is no longer on the server."_qs);
+}
+
+// After a pass the recent inbox mail is in memory without being opened, nothing stays "on its way" and the prefetch connection is closed.
+void tst_SyncDovecot::prefetchStoresRecentBodies()
+{
+    seed(full, u"carol"_qs, u"INBOX"_qs, 25, 51, Timestamp::now() - 3600);
+    Fixture f(full, u"carol"_qs);
+    f.pass();
+    int inbox = 0;
+    for (const MessageSummary &m : f.store.messages()) {
+        if (m.folderRawPath != u"INBOX")
+            continue;
+        ++inbox;
+        QVERIFY2(f.store.bodies().contains(m.id), qPrintable(m.subject));
+        QVERIFY(!m.preview.isEmpty());
+    }
+    QVERIFY(inbox >= 25);
+    QVERIFY(f.store.loadingBodies().isEmpty());
+    QVERIFY(!f.engine->hasPrefetchClient());
+}
