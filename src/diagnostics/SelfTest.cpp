@@ -1,5 +1,7 @@
 #include "SelfTest.h"
 
+#include "ErrorDescription.h"
+
 #include "ConsoleChecks.h"
 #include "ConsoleModes.h"
 #include "Keychain.h"
@@ -74,21 +76,7 @@ QString summary(std::int64_t failures)
 
 QString describe(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const OAuthError &e) {
-        return e.errorDescription();
-    } catch (const MailError &e) {
-        return e.errorDescription();
-    } catch (const Keychain::AccessError &e) {
-        return e.errorDescription();
-    } catch (const Keychain::WriteError &e) {
-        return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_qs;
-    }
+    return ErrorDescription::of(error);
 }
 
 QString itemName()

@@ -36,6 +36,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -250,6 +251,34 @@ public:
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
     void setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value);
 
+    // ---- engines ----
+    // Makes the engine of a real account; the app installs the sync layer's, tests their own.
+    using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
+    void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
+    // The account's engine, made on first use and kept; none in a test mode, without a factory,
+    // for an unknown account or a sample one. Not started.
+    std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    // Every real account's engine, started. Nothing in a test mode.
+    void startEngines();
+    // Replaces the account's engine with a new, started one.
+    void reconnect(const QString &accountID);
+    // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
+    void checkMail(bool quiet);
+    // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`; what the user
+    // is shown of it is the mailbox actions' part.
+    void newMailArrived(const QList<MessageSummary> &messages);
+
+    // ---- bodies: memory, then disk, then the account's engine ----
+    // The body from memory, disk or the server, waiting up to 30 s for a download under way.
+    QCoro::Task<std::optional<MessageBody>> ensureBody(QString id);
+    // Hands up to eight rows around the shown one, without a body, to their accounts' engines.
+    void prefetchNeighbours(const QString &id);
+    // The account's recent messages worth fetching ahead: inbox (unread first, then newest), then
+    // sent, drafts and archive (newest first).
+    QStringList prefetchCandidates(const QString &accountID, int limit) const;
+    // Keeps (unless memory has one) and saves a body fetched ahead; `preview` fills an empty one.
+    void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
+
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
@@ -414,7 +443,7 @@ public:
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable);
-    // Memory first, then the stored copy; a download waits for the sync layer.
+    // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
     void editDraft(const QString &id);
     void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID);
@@ -434,10 +463,13 @@ signals:
     void changed(MailStore::Property property);
     // A composer window should open for this request.
     void composeRequested(const ComposeRequest &request);
-    // The body is neither in memory nor stored; the sync layer downloads it.
-    void bodyDownloadNeeded(const QString &id);
+    // New unread inbox mail of a synchronisation, newest first.
+    void newMail(const QList<MessageSummary> &messages);
 
 private:
+    // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
+    QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);
+    static QCoro::Task<void> openInBackground(QPointer<MailStore> store, QString id);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -602,6 +634,7 @@ private:
     QSet<QString> m_expandedAccounts;
     QList<UndoAction> m_undoStack;
     QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
+    EngineFactory m_engineFactory;
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;

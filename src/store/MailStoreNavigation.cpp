@@ -486,24 +486,6 @@ void MailStore::setSeen(const QList<QString> &ids, bool seen, bool undoable)
     scheduleSave();
 }
 
-void MailStore::loadBody(const QString &id, bool force)
-{
-    const auto found = m_messages.constFind(id);
-    if (found == m_messages.cend())
-        return;
-    if (!force) {
-        if (m_bodies.contains(id))
-            return;
-        if (std::optional<MessageBody> stored = m_persistence->loadBody(id)) {
-            setBody(id, *stored);
-            return;
-        }
-    }
-    if (!m_engines.contains(found->accountID) || found->uid == 0 || m_loadingBodies.contains(id))
-        return;
-    emit bodyDownloadNeeded(id);
-}
-
 void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID)
 {
     ComposeRequest request;

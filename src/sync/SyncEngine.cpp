@@ -1,0 +1,222 @@
+#include "SyncEngine.h"
+
+#include "CredentialStore.h"
+#include "ErrorDescription.h"
+#include "Keychain.h"
+#include "MailError.h"
+#include "OAuthError.h"
+#include "SyncTiming.h"
+
+#include <algorithm>
+
+SyncEngine::SyncEngine(QString accountID, MailStore &store, SecretSource secrets)
+    : m_accountID(std::move(accountID)), m_store(store), m_secrets(std::move(secrets))
+{
+    m_clock.start();
+}
+
+SyncEngine::~SyncEngine() = default;
+
+std::shared_ptr<AccountEngine> SyncEngine::make(const QString &accountID, MailStore &store)
+{
+    return std::make_shared<SyncEngine>(accountID, store);
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void SyncEngine::start()
+{
+    if (m_engineStop->stopped())
+        m_engineStop = std::make_shared<StopToken>();
+    if (m_loopStop)
+        m_loopStop->stop();
+    m_loopStop = std::make_shared<StopToken>();
+    m_loop.emplace(pollLoop(weak_from_this(), m_loopStop));
+    startIdle();
+}
+
+void SyncEngine::startIdle()
+{
+    if (m_idleStop)
+        m_idleStop->stop();
+    m_idleStop = std::make_shared<StopToken>();
+    m_idleLoop.emplace(idleLoop(weak_from_this(), m_idleStop));
+}
+
+void SyncEngine::stop()
+{
+    for (const auto &token : {m_loopStop, m_idleStop, m_engineStop})
+        if (token)
+            token->stop();
+    m_loop.reset();
+    m_idleLoop.reset();
+    QList<std::shared_ptr<IMAPClient>> open;
+    for (const auto &client : {m_client, m_actionClient, m_idleClient})
+        if (client)
+            open.append(client);
+    m_client.reset();
+    m_actionClient.reset();
+    m_idleClient.reset();
+    m_idleReady = false;
+    if (!open.isEmpty())
+        closeAll(open);
+}
+
+QCoro::Task<void> SyncEngine::closeAll(QList<std::shared_ptr<IMAPClient>> clients)
+{
+    for (const auto &client : clients)
+        co_await client->disconnect();
+}
+
+void SyncEngine::checkStopped() const
+{
+    if (m_engineStop->stopped())
+        throw MailError::cancelled();
+}
+
+// ---- the poll loop -----------------------------------------------------------------------------
+
+QCoro::Task<void> SyncEngine::pollLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop)
+{
+    while (!stop->stopped()) {
+        // An engine that is gone makes no passes and looks again after the default interval.
+        double interval = 2 * 60;
+        if (std::shared_ptr<SyncEngine> self = weak.lock()) {
+            co_await self->syncOnce({}, false);
+            if (stop->stopped())
+                co_return;
+            const Account *account = self->m_store.account(self->m_accountID);
+            // A negative interval from an old state file polls as often as 0 does.
+            interval = std::max<qint64>(0, self->m_store.settings().checkEveryMinutes) * 60.0;
+            const QString host = account ? account->imap.host : QString();
+            const bool busyProvider
+                = account && (account->provider == ProviderKind::yahoo || account->provider == ProviderKind::aol);
+            // Case-sensitive on purpose: only the canonical loopback names get the test-server pace.
+            if (host == u"127.0.0.1" || host == u"localhost" || busyProvider)
+                interval = self->timing.quickPoll;
+        }
+        co_await StopToken::sleep(stop, interval);
+    }
+}
+
+QCoro::Task<void> SyncEngine::syncOnce(QStringList folders, bool inboxOnly)
+{
+    if (m_signInEnded)
+        co_return;
+    const Account *found = m_store.account(m_accountID);
+    if (!found)
+        co_return;
+    if (m_syncing) {
+        if (inboxOnly)
+            m_inboxAgain = true;
+        co_return;
+    }
+    m_syncing = true;
+    m_inboxOnly = inboxOnly;
+    const Account account = *found;
+    const std::shared_ptr<SyncEngine> keep = weak_from_this().lock();
+
+    PassResult result = co_await syncPass(account, folders, false);
+    // One request makes at most three passes: a token renewal and a reconnect at most.
+    for (int repeat = 0; repeat < 2 && result != PassResult::finished; ++repeat) {
+        const bool renew = result == PassResult::retryRenewed;
+        result = co_await syncPass(account, folders, renew);
+    }
+    m_syncing = false;
+    if (m_inboxAgain) {
+        m_inboxAgain = false;
+        if (keep)
+            followUp(keep);
+    }
+}
+
+QCoro::Task<void> SyncEngine::followUp(std::shared_ptr<SyncEngine> engine)
+{
+    co_await engine->syncOnce({}, true);
+}
+
+// ---- connections and errors --------------------------------------------------------------------
+
+QCoro::Task<std::shared_ptr<IMAPClient>> SyncEngine::makeClient(bool forceRefresh)
+{
+    const Account *found = m_store.account(m_accountID);
+    if (!found)
+        throw MailError::closed();
+    const Account account = *found;
+    QString secret;
+    if (m_secrets)
+        secret = co_await m_secrets(account, forceRefresh);
+    else
+        secret = co_await CredentialStore::shared().secret(account, forceRefresh);
+    co_return imapClient(account, secret);
+}
+
+std::shared_ptr<IMAPClient> SyncEngine::imapClient(const Account &account, const QString &secret)
+{
+    std::optional<OAuthProvider> provider;
+    if (account.auth == AuthKind::oauth2) {
+        if (account.provider == ProviderKind::gmail)
+            provider = OAuthProvider::google;
+        else if (account.provider == ProviderKind::outlook || account.provider == ProviderKind::microsoft365)
+            provider = OAuthProvider::microsoft;
+        else
+            throw MailError::auth(u"OAuth is unavailable for this account’s mail provider."_qs);
+    }
+    return std::make_shared<IMAPClient>(account.imap, account.username, secret, provider);
+}
+
+bool SyncEngine::isTokenProblem(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MailError &e) {
+        if (e.kind == MailError::Kind::tokenRefused)
+            return true;
+        return e.kind == MailError::Kind::server
+               && (e.text.contains(u"AccessTokenExpired") || e.text.toLower().contains(u"session invalidated"));
+    } catch (...) {
+        return false;
+    }
+}
+
+void SyncEngine::setPhase(MailStore::SyncStatus::Phase phase)
+{
+    QHash<QString, MailStore::SyncStatus> states = m_store.syncState();
+    states.insert(m_accountID, MailStore::SyncStatus{phase, std::nullopt, false});
+    m_store.setSyncState(std::move(states));
+}
+
+void SyncEngine::setError(const Account &account, std::exception_ptr error)
+{
+    const QString description = ErrorDescription::of(error);
+    bool keychain = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OAuthError &e) {
+        if (e.kind == OAuthError::Kind::needsSignIn || e.kind == OAuthError::Kind::missingPermission) {
+            m_needsSignIn = true;
+            m_signInEnded = true;
+        }
+    } catch (const MailError &e) {
+        if (e.kind == MailError::Kind::tokenRefused)
+            m_needsSignIn = true;
+    } catch (const Keychain::AccessError &) {
+        keychain = true;
+    } catch (...) {
+    }
+
+    QHash<QString, MailStore::SyncStatus> states = m_store.syncState();
+    states.insert(m_accountID, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error,
+                                                     account.name + u": "_qs + description, keychain});
+    m_store.setSyncState(std::move(states));
+
+    const bool wasListed = m_store.accountsNeedingSignIn().contains(m_accountID);
+    // Rebuilt from every engine, so an account leaves the set only through a new engine.
+    QSet<QString> needing;
+    for (auto it = m_store.engines().cbegin(); it != m_store.engines().cend(); ++it)
+        if (it.value() && it.value()->needsSignIn())
+            needing.insert(it.key());
+    m_store.setAccountsNeedingSignIn(std::move(needing));
+    if (m_needsSignIn && !wasListed)
+        m_store.log(ActivityItem::Kind::error, u"Signed out of "_qs + account.email, description);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "AccountEngine.h"
+#include "Account.h"
+#include "FetchItem.h"
+#include "Folder.h"
+#include "IMAPClient.h"
+#include "InboxCategory.h"
+#include "StopToken.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "MailStore.h"
+
+// The synchroniser of one real account: a poll loop of passes, an IDLE watch on the inbox, and the
+// passes themselves (folder list, one STATUS round for every folder, then each folder in turn).
+// Lives on the main thread; the store owns it and stops it before dropping it. Loops hold it weakly
+// and end through their stop tokens; a pass is held by whoever awaits it.
+class SyncEngine final : public AccountEngine, public std::enable_shared_from_this<SyncEngine> {
+public:
+    // The account's password or a current OAuth access token (renewed first when asked).
+    using SecretSource = std::function<QCoro::Task<QString>(Account account, bool forceRefresh)>;
+
+    // Waits that are protocol choices; tests shorten them.
+    struct Timing {
+        // RFC 2177 asks clients to re-issue IDLE at least every 29 minutes; NATs drop quiet
+        // connections far sooner, so nine minutes.
+        double idleWait = 540;
+        double inboxWait = 3;
+        double firstPause = 5;
+        double maxPause = 120;
+        // Seconds between poll passes of a loopback server or of providers that drop idle sessions.
+        double quickPoll = 30;
+    };
+
+    enum class PassResult { finished, retryRenewed, retryReconnect };
+
+    struct Seen {
+        quint64 modSeq = 0;
+        quint32 uidNext = 0;
+        qint64 exists = 0;
+        bool operator==(const Seen &) const = default;
+    };
+
+    SyncEngine(QString accountID, MailStore &store, SecretSource secrets = {});
+    ~SyncEngine() override;
+
+    // The store's factory for the application: engines that read secrets from the credential store.
+    static std::shared_ptr<AccountEngine> make(const QString &accountID, MailStore &store);
+
+    void start() override;
+    void stop() override;
+    QCoro::Task<void> syncOnce(QStringList folders, bool inboxOnly) override;
+    bool needsSignIn() const override { return m_needsSignIn; }
+    QCoro::Task<Download> fetchBody(MessageSummary message) override;
+    // The newest request goes first; one run at a time on the engine's own prefetch connection.
+    void prefetch(QStringList ids) override;
+
+    // The reader's body from a raw message; writes the attachments under the data root, named
+    // after `messageID` (the store's id). Runs on any thread and never fails.
+    static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
+
+    // Whether an error means the OAuth access token was refused or expired (one renewal is worth it).
+    static bool isTokenProblem(std::exception_ptr error);
+    // A new, unconnected client for the account (MailError::auth for OAuth without a provider).
+    static std::shared_ptr<IMAPClient> imapClient(const Account &account, const QString &secret);
+
+    const QString &accountID() const { return m_accountID; }
+    bool firstSyncDone() const { return m_firstSyncDone; }
+    bool signInEnded() const { return m_signInEnded; }
+    bool syncing() const { return m_syncing; }
+    // Passes run since the engine was made (tests count coalescing with it).
+    int passesRun() const { return m_passesRun; }
+    // Whether the IDLE connection is currently parked on the inbox.
+    bool idleReady() const { return m_idleReady; }
+    bool prefetching() const { return m_prefetching; }
+    const QStringList &prefetchQueue() const { return m_prefetchNext; }
+    bool hasPrefetchClient() const { return bool(m_prefetchClient); }
+
+    Timing timing;
+
+private:
+    QCoro::Task<std::shared_ptr<IMAPClient>> makeClient(bool forceRefresh);
+    void setError(const Account &account, std::exception_ptr error);
+    void setPhase(MailStore::SyncStatus::Phase phase);
+    void startIdle();
+    // The action connection, connected; made anew (with a renewed sign-in when asked) when needed.
+    QCoro::Task<std::shared_ptr<IMAPClient>> action(bool forceRefresh);
+    QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
+    // body() on a worker thread, awaited.
+    QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);
+    QCoro::Task<void> prefetchBodies(QStringList ids, std::shared_ptr<int> count);
+    QCoro::Task<void> prefetchSliceOf(QString folder, QList<MessageSummary> slice, std::shared_ptr<int> count);
+    // Holds the engine to its end, so a run finishes even when the store drops the engine.
+    static QCoro::Task<void> prefetchRun(std::shared_ptr<SyncEngine> engine, QStringList ids);
+
+    QCoro::Task<PassResult> syncPass(Account account, QStringList extra, bool forceRefresh);
+    QCoro::Task<void> passFolders(std::shared_ptr<IMAPClient> client, QStringList extra);
+    QCoro::Task<void> refreshFolders(std::shared_ptr<IMAPClient> client);
+    QCoro::Task<void> syncFolder(std::shared_ptr<IMAPClient> client, Folder folder, int initialCount,
+                                 std::optional<IMAPClient::FolderStatus> status);
+    void ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
+                const std::optional<QHash<quint32, InboxCategory>> &categories);
+    // Throws MailError::cancelled once stop() was called, so a pass ends at its next await.
+    void checkStopped() const;
+
+    static QCoro::Task<void> pollLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
+    static QCoro::Task<void> idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
+    static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine);
+    static QCoro::Task<void> closeAll(QList<std::shared_ptr<IMAPClient>> clients);
+
+    const QString m_accountID;
+    MailStore &m_store;
+    SecretSource m_secrets;
+
+    std::shared_ptr<IMAPClient> m_client;
+    std::shared_ptr<IMAPClient> m_actionClient; // opened by server actions; closed by stop()
+    std::shared_ptr<IMAPClient> m_idleClient;
+    // Made by the first slice of a prefetch run that needs it; closed when a run ends with nothing
+    // queued. stop() leaves it to the run.
+    std::shared_ptr<IMAPClient> m_prefetchClient;
+    bool m_prefetching = false;
+    QStringList m_prefetchNext;
+    std::optional<QCoro::Task<void>> m_loop;
+    std::optional<QCoro::Task<void>> m_idleLoop;
+    std::shared_ptr<StopToken> m_loopStop;
+    std::shared_ptr<StopToken> m_idleStop;
+    // Thrown by stop(): a pass or IDLE cycle in flight ends at its next await.
+    std::shared_ptr<StopToken> m_engineStop = std::make_shared<StopToken>();
+
+    bool m_syncing = false;
+    bool m_inboxAgain = false;
+    bool m_inboxOnly = false;
+    bool m_firstSyncDone = false;
+    bool m_needsSignIn = false;
+    bool m_signInEnded = false;
+    bool m_reconnectedThisSync = false;
+    bool m_idleReady = false;
+    int m_passesRun = 0;
+    // Monotonic seconds (QElapsedTimer of the engine); `never` before the first listing.
+    std::optional<double> m_lastFolderList;
+    QHash<QString, Seen> m_lastSeen;
+    QHash<QString, double> m_lastFullFlags;
+    QElapsedTimer m_clock;
+};

@@ -1,0 +1,268 @@
+// Body download for the reader and body prefetch ahead of the user.
+
+#include "FetchSummary.h"
+#include "HTMLText.h"
+#include "LanguageGuess.h"
+#include "MailError.h"
+#include "ParsedMessage.h"
+#include "Persistence.h"
+#include "SyncEngine.h"
+#include "SyncTiming.h"
+#include "TrackerCounter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <utility>
+
+namespace {
+
+// Bodies of this size or more are fetched only when opened.
+constexpr qint64 prefetchSizeLimit = 8'000'000;
+// UIDs per UID FETCH of a prefetch: keeps one answer's literals to a few megabytes.
+constexpr qsizetype prefetchSlice = 10;
+// Enough text for a reliable guess; more only costs time.
+constexpr qsizetype languageSample = 1200;
+
+} // namespace
+
+MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, const Persistence &persistence)
+{
+    const ParsedMessage parsed = ParsedMessage::from(raw);
+    MessageBody result;
+
+    const QString folder = persistence.root() + u"/Attachments/"_qs + Persistence::key(messageID);
+    QSet<QString> taken;
+    for (const auto &[attachment, bytes] : parsed.attachments) {
+        QDir().mkpath(folder);
+        const QString name = Persistence::fileName(attachment.filename, taken);
+        taken.insert(name.toLower());
+        const QString path = folder + u'/' + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+        Attachment kept = attachment;
+        kept.localPath = path;
+        result.attachments.append(std::move(kept));
+    }
+
+    if (parsed.html) {
+        QString html = *parsed.html;
+        for (auto part = parsed.inlineParts.cbegin(); part != parsed.inlineParts.cend(); ++part) {
+            const QString data = u"data:"_qs + part->mime + u";base64,"_qs + QString::fromLatin1(part->data.toBase64());
+            html.replace(u"cid:"_qs + part.key(), data, Qt::CaseInsensitive);
+        }
+        const TrackerCounter::Count counts = TrackerCounter::count(html);
+        result.remoteImageCount = counts.remote;
+        result.trackerCount = counts.trackers;
+        result.html = std::move(html);
+    }
+    if (parsed.text)
+        result.text = parsed.text;
+    else if (result.html)
+        result.text = HTMLText::toText(*result.html);
+
+    result.headers = parsed.headers.fields;
+    result.rawSize = raw.size();
+    const QString text = result.text.value_or(QString());
+    result.language = LanguageGuess::detect(QStringView(text).left(languageSample));
+    return result;
+}
+
+QCoro::Task<MessageBody> SyncEngine::parse(QByteArray raw, QString messageID)
+{
+    const Persistence *persistence = &m_store.persistence();
+    QFuture<MessageBody> parsing =
+        QtConcurrent::run([raw, messageID, persistence] { return body(raw, messageID, *persistence); });
+    MessageBody result = co_await parsing;
+    co_return result;
+}
+
+// ---- download for the reader -------------------------------------------------------------------
+
+QCoro::Task<std::shared_ptr<IMAPClient>> SyncEngine::action(bool forceRefresh)
+{
+    if (!m_actionClient || forceRefresh) {
+        std::shared_ptr<IMAPClient> made = co_await makeClient(forceRefresh);
+        m_actionClient = made;
+    }
+    std::shared_ptr<IMAPClient> client = m_actionClient;
+    co_await client->ensureConnected();
+    co_return client;
+}
+
+QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool forceRefresh)
+{
+    QElapsedTimer began;
+    began.start();
+    std::shared_ptr<IMAPClient> client = co_await action(forceRefresh);
+    SyncTiming::note(u"  open: connection ready"_qs, began);
+
+    QElapsedTimer locking;
+    locking.start();
+    co_await client->beginOperation();
+    std::optional<QByteArray> raw;
+    std::exception_ptr failure;
+    try {
+        raw = co_await client->fetchFull(message.uid, message.folderRawPath);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    client->endOperation();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!raw)
+        throw MailError::server(u"The message is no longer on the server."_qs);
+    SyncTiming::note(u"  open: downloaded %1 KB"_qs.arg(raw->size() / 1024), locking);
+    QByteArray bytes = std::move(*raw);
+    co_return bytes;
+}
+
+QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary message)
+{
+    const std::shared_ptr<SyncEngine> keep = shared_from_this();
+    QByteArray raw;
+    std::exception_ptr failure;
+    try {
+        raw = co_await fetchOnce(message, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const Account *account = m_store.account(m_accountID);
+        const bool renew = account && account->auth == AuthKind::oauth2 && isTokenProblem(failure);
+        if (!renew && !IMAPClient::isDropped(failure))
+            std::rethrow_exception(failure);
+        if (m_actionClient)
+            m_actionClient->drop();
+        m_actionClient.reset();
+        raw = co_await fetchOnce(message, renew);
+    }
+
+    QElapsedTimer parsing;
+    parsing.start();
+    Download download;
+    download.body = co_await parse(raw, message.id);
+    SyncTiming::note(u"  open: parsed"_qs, parsing);
+    download.preview = FetchSummary::previewText(download.body.text.value_or(QString()));
+    download.raw = std::move(raw);
+    co_return download;
+}
+
+// ---- prefetch ----------------------------------------------------------------------------------
+
+void SyncEngine::prefetch(QStringList ids)
+{
+    if (ids.isEmpty())
+        return;
+    if (m_prefetching) {
+        // The newest request is served first; an id asked for again moves forward.
+        QStringList next = ids;
+        for (const QString &id : std::as_const(m_prefetchNext))
+            if (!ids.contains(id))
+                next.append(id);
+        m_prefetchNext = std::move(next);
+        return;
+    }
+    m_prefetching = true;
+    prefetchRun(shared_from_this(), std::move(ids));
+}
+
+QCoro::Task<void> SyncEngine::prefetchRun(std::shared_ptr<SyncEngine> engine, QStringList ids)
+{
+    QElapsedTimer started;
+    started.start();
+    auto count = std::make_shared<int>(0);
+    try {
+        co_await engine->prefetchBodies(ids, count);
+    } catch (...) {
+        // Background work: the bodies are offered again by a later pass or open.
+    }
+    SyncTiming::note(u"prefetched %1 bodies"_qs.arg(*count), started);
+
+    engine->m_prefetching = false;
+    QStringList next = std::exchange(engine->m_prefetchNext, {});
+    if (!next.isEmpty()) {
+        engine->prefetch(std::move(next));
+        co_return;
+    }
+    if (std::shared_ptr<IMAPClient> client = std::exchange(engine->m_prefetchClient, nullptr))
+        closeAll({client});
+}
+
+QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<int> count)
+{
+    QStringList folderOrder;
+    QHash<QString, QList<MessageSummary>> groups;
+    for (const QString &id : std::as_const(ids)) {
+        const auto found = m_store.messages().constFind(id);
+        if (found == m_store.messages().cend() || found->uid == 0 || m_store.bodies().contains(id) ||
+            m_store.loadingBodies().contains(id) || m_store.persistence().hasBody(id) ||
+            found->size >= prefetchSizeLimit)
+            continue;
+        if (!groups.contains(found->folderRawPath))
+            folderOrder.append(found->folderRawPath);
+        groups[found->folderRawPath].append(*found);
+    }
+
+    for (const QString &folder : std::as_const(folderOrder)) {
+        const QList<MessageSummary> candidates = groups.value(folder);
+        for (qsizetype at = 0; at < candidates.size(); at += prefetchSlice) {
+            // The user and the sync may have fetched some of these meanwhile.
+            QList<MessageSummary> slice;
+            for (const MessageSummary &m : candidates.mid(at, prefetchSlice))
+                if (!m_store.bodies().contains(m.id) && !m_store.loadingBodies().contains(m.id))
+                    slice.append(m);
+            if (slice.isEmpty())
+                continue;
+            for (const MessageSummary &m : std::as_const(slice)) {
+                QSet<QString> loading = m_store.loadingBodies();
+                loading.insert(m.id);
+                m_store.setLoadingBodies(std::move(loading));
+            }
+            std::exception_ptr failure;
+            try {
+                co_await prefetchSliceOf(folder, slice, count);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QSet<QString> loading = m_store.loadingBodies();
+            for (const MessageSummary &m : std::as_const(slice))
+                loading.remove(m.id);
+            m_store.setLoadingBodies(std::move(loading));
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+}
+
+QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, QList<MessageSummary> slice, std::shared_ptr<int> count)
+{
+    if (!m_prefetchClient) {
+        std::shared_ptr<IMAPClient> made = co_await makeClient(false);
+        m_prefetchClient = made;
+    }
+    std::shared_ptr<IMAPClient> client = m_prefetchClient;
+    co_await client->ensureConnected();
+    co_await client->select(folder, false, false);
+    QList<quint32> uids;
+    for (const MessageSummary &m : std::as_const(slice))
+        uids.append(m.uid);
+    const QHash<quint32, QByteArray> answer = co_await client->fetchFull(uids);
+
+    for (const MessageSummary &m : std::as_const(slice)) {
+        const auto bytes = answer.constFind(m.uid);
+        if (bytes == answer.cend())
+            continue;
+        MessageBody parsed = co_await parse(*bytes, m.id);
+        // The account or the message may have gone while the body was on its way; a UID reused
+        // after a UIDVALIDITY change must not inherit the old message's content.
+        if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id))
+            continue;
+        m_store.storePrefetched(parsed, *bytes, m.id, FetchSummary::previewText(parsed.text.value_or(QString())));
+        ++*count;
+    }
+}

@@ -1,0 +1,276 @@
+#include "SyncEngine.h"
+
+#include "FetchSummary.h"
+#include "FolderDiscovery.h"
+#include "Timestamp.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Summary fetches take this much of each message's text for the preview.
+constexpr int previewBytes = 2048;
+// With CONDSTORE a folder's flags are still fetched whole this often (seconds): CHANGEDSINCE does
+// not report expunges, and an expunge balanced by an arrival hides from the EXISTS arithmetic.
+constexpr double fullFlagsEvery = 1800;
+// New inbox mail older than this is stored but not announced (seconds).
+constexpr double announceWindow = 6 * 3600;
+
+QString messageID(const QString &accountID, const QString &rawPath, quint32 uid)
+{
+    return accountID + QChar(1) + rawPath + QChar(1) + QString::number(uid);
+}
+
+struct FlagChange {
+    bool seen = false;
+    bool flagged = false;
+    bool answered = false;
+    std::optional<QStringList> labels;
+    bool important = false;
+};
+
+bool hasFlag(const QStringList &flags, QStringView flag)
+{
+    return std::any_of(flags.cbegin(), flags.cend(),
+                       [&](const QString &f) { return f.compare(flag, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
+QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Folder folder, int initialCount,
+                                         std::optional<IMAPClient::FolderStatus> status)
+{
+    const QString raw = folder.rawPath;
+    std::optional<Seen> remembered;
+    if (m_lastSeen.contains(raw))
+        remembered = m_lastSeen.value(raw);
+    else if (folder.modSeq != 0)
+        remembered = Seen{folder.modSeq, folder.uidNext, folder.total};
+
+    auto heldNow = [this, &raw] {
+        QHash<quint32, QString> held;
+        for (const MessageSummary &m : m_store.messages())
+            if (m.accountID == m_accountID && m.folderRawPath == raw && m.uid != 0)
+                held.insert(m.uid, m.id);
+        return held;
+    };
+
+    // An unchanged CONDSTORE folder costs nothing beyond the pass's STATUS.
+    if (status && status->modSeq != 0 && (folder.uidValidity == 0 || folder.uidValidity == status->uidValidity)
+        && remembered && *remembered == Seen{status->modSeq, status->uidNext, status->exists} && !heldNow().isEmpty()) {
+        m_lastSeen.insert(raw, *remembered);
+        co_return;
+    }
+
+    const IMAPClient::Selection selected = co_await client->select(raw, false, true);
+    checkStopped();
+    const Seen now{selected.modSeq, selected.uidNext, selected.exists};
+    QHash<quint32, QString> held = heldNow();
+
+    if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity) {
+        // The old UIDs name other messages now: forget them with their downloads, so a reused UID
+        // never shows an old message's content.
+        QHash<QString, MessageSummary> messages = m_store.messages();
+        QHash<QString, MessageBody> bodies = m_store.bodies();
+        const QList<QString> purged = held.values();
+        for (const QString &id : purged) {
+            messages.remove(id);
+            bodies.remove(id);
+        }
+        m_store.setMessages(std::move(messages));
+        m_store.setBodies(std::move(bodies));
+        m_store.persistence().removeDownloads(purged);
+        m_lastSeen.remove(raw);
+        remembered.reset();
+        held.clear();
+    }
+
+    QList<FetchItem> newItems;
+    const bool initial = held.isEmpty();
+    if (initial) {
+        newItems = co_await client->fetchLatest(initialCount, previewBytes);
+        checkStopped();
+    } else {
+        if (remembered && selected.modSeq != 0 && *remembered == now)
+            co_return;
+        const Seen memory = remembered.value_or(Seen{});
+        const quint32 highest = *std::max_element(held.keyBegin(), held.keyEnd());
+        const quint32 lowest = *std::min_element(held.keyBegin(), held.keyEnd());
+        // No UID can follow 4294967295: such a folder has no new mail.
+        if (highest < std::numeric_limits<quint32>::max() && (selected.uidNext == 0 || highest + 1 < selected.uidNext)) {
+            newItems = co_await client->fetchSince(highest + 1, previewBytes);
+            checkStopped();
+            // Some servers answer a range above their highest UID with their highest message.
+            newItems.removeIf([&](const FetchItem &item) { return item.uid().value_or(0) <= highest; });
+        }
+
+        const double clock = m_clock.elapsed() / 1000.0;
+        const bool full = !remembered || !m_lastFullFlags.contains(raw)
+                          || clock - m_lastFullFlags.value(raw) > fullFlagsEvery || memory.modSeq == 0
+                          || selected.modSeq == 0;
+        if (full)
+            m_lastFullFlags.insert(raw, clock);
+        const QList<IMAPClient::MessageFlags> answers = co_await client->fetchFlags(lowest, full ? 0 : memory.modSeq);
+        checkStopped();
+
+        QSet<quint32> serverHas;
+        QSet<quint32> deleted;
+        QHash<QString, FlagChange> changes;
+        for (const IMAPClient::MessageFlags &answer : answers) {
+            // A move without UIDPLUS leaves the source copy flagged \Deleted: it is gone for us.
+            if (hasFlag(answer.flags, u"\\Deleted")) {
+                deleted.insert(answer.uid);
+                continue;
+            }
+            serverHas.insert(answer.uid);
+            const QString id = messageID(m_accountID, raw, answer.uid);
+            const auto found = m_store.messages().constFind(id);
+            if (found == m_store.messages().cend())
+                continue;
+            FlagChange change{hasFlag(answer.flags, u"\\Seen"), hasFlag(answer.flags, u"\\Flagged"),
+                              hasFlag(answer.flags, u"\\Answered"), std::nullopt, false};
+            const bool sameFlags = change.seen == found->seen && change.flagged == found->flagged
+                                   && change.answered == found->answered;
+            if (!answer.gmailLabels.isEmpty()) {
+                change.labels = FolderDiscovery::visibleGmailLabels(answer.gmailLabels);
+                change.important = answer.gmailLabels.contains(u"\\Important"_qs);
+            }
+            if (sameFlags && (!change.labels || *change.labels == found->gmailLabels))
+                continue;
+            changes.insert(id, change);
+        }
+
+        bool compare = full;
+        if (!full && memory.exists + newItems.size() != selected.exists) {
+            const QList<quint32> uids = co_await client->searchUIDs(u"UID "_qs + QString::number(lowest) + u":*"_qs);
+            checkStopped();
+            serverHas = QSet<quint32>(uids.cbegin(), uids.cend()) - deleted;
+            compare = true;
+        }
+        QList<QString> vanished;
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            const bool gone = deleted.contains(it.key()) || (compare && !serverHas.contains(it.key()));
+            if (gone && !m_store.pendingLocalIDs().contains(it.value()))
+                vanished.append(it.value());
+        }
+
+        if (!changes.isEmpty() || !vanished.isEmpty()) {
+            QHash<QString, MessageSummary> messages = m_store.messages();
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                // A message the user removed meanwhile stays removed.
+                const auto target = messages.find(it.key());
+                if (target == messages.end())
+                    continue;
+                target->seen = it->seen;
+                target->flagged = it->flagged;
+                target->answered = it->answered;
+                if (it->labels) {
+                    target->gmailLabels = *it->labels;
+                    target->important = it->important;
+                }
+                if (it->answered)
+                    target->needsReply = false;
+            }
+            for (const QString &id : vanished)
+                messages.remove(id);
+            m_store.setMessages(std::move(messages));
+        }
+    }
+
+    // New mail is announced only where the store already held the folder's messages: not on an
+    // account's first pass, but also after a wake, when a new engine finds mail that came meanwhile.
+    if (!newItems.isEmpty())
+        ingest(newItems, folder, !initial, std::nullopt);
+
+    m_lastSeen.insert(raw, now);
+    if (const std::optional<Folder> stored = m_store.folder(m_accountID, raw)) {
+        if (stored->uidValidity != selected.uidValidity || stored->uidNext != selected.uidNext
+            || stored->total != selected.exists || stored->modSeq != selected.modSeq) {
+            QList<Folder> list = m_store.folders().value(m_accountID);
+            for (Folder &entry : list) {
+                if (entry.rawPath != raw)
+                    continue;
+                entry.uidValidity = selected.uidValidity;
+                entry.uidNext = selected.uidNext;
+                entry.total = selected.exists;
+                entry.modSeq = selected.modSeq;
+                break;
+            }
+            m_store.setFolderList(m_accountID, list);
+        }
+    }
+    QHash<QString, double> updated = m_store.lastUpdated();
+    updated.insert(m_accountID, Timestamp::now());
+    m_store.setLastUpdated(std::move(updated));
+}
+
+void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
+                        const std::optional<QHash<quint32, InboxCategory>> &categories)
+{
+    const Account *found = m_store.account(m_accountID);
+    if (!found)
+        return;
+    const Account account = *found;
+    const double now = Timestamp::now();
+    QHash<QString, MessageSummary> messages = m_store.messages();
+    QList<MessageSummary> arrived;
+
+    for (const FetchItem &item : items) {
+        if (hasFlag(item.flags(), u"\\Deleted"))
+            continue;
+        std::optional<MessageSummary> made
+            = FetchSummary::summary(item, folder, account, m_store.knownSenders(), now);
+        if (!made)
+            continue;
+        MessageSummary summary = std::move(*made);
+
+        if (!summary.messageID.isEmpty()) {
+            QList<QString> replaced;
+            for (const MessageSummary &m : std::as_const(messages))
+                if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath
+                    && m.messageID == summary.messageID)
+                    replaced.append(m.id);
+            for (const QString &id : replaced) {
+                messages.remove(id);
+                QSet<QString> pending = m_store.pendingLocalIDs();
+                if (pending.remove(id))
+                    m_store.setPendingLocalIDs(std::move(pending));
+            }
+        }
+        if (categories)
+            summary.category = categories->value(summary.uid, InboxCategory::primary);
+        const QString key = MailStore::metaKey(summary);
+        if (const auto meta = m_store.localMetaStore().constFind(key); meta != m_store.localMetaStore().cend()) {
+            summary.labelIDs = meta->labels;
+            summary.pinned = meta->pinned;
+            if (meta->needsReply)
+                summary.needsReply = *meta->needsReply;
+            summary.snoozedUntil = meta->snoozedUntil;
+            if (meta->category)
+                summary.category = *meta->category;
+        }
+        const bool isNew = !messages.contains(summary.id);
+        messages.insert(summary.id, summary);
+        if (!isNew)
+            continue;
+        if (notify && folder.role == FolderRole::inbox && !summary.seen
+            && summary.date > now - announceWindow)
+            arrived.append(summary);
+        if (folder.role == FolderRole::sent && !m_store.knownSenders().contains(summary.from.email.toLower())) {
+            for (const MailAddress &to : summary.to) {
+                QSet<QString> known = m_store.knownSenders();
+                if (known.contains(to.email.toLower()))
+                    continue;
+                known.insert(to.email.toLower());
+                m_store.setKnownSenders(std::move(known));
+            }
+        }
+    }
+    m_store.setMessages(std::move(messages));
+    if (arrived.isEmpty())
+        return;
+    std::stable_sort(arrived.begin(), arrived.end(),
+                     [](const MessageSummary &a, const MessageSummary &b) { return a.date > b.date; });
+    m_store.newMailArrived(arrived);
+}

@@ -1,0 +1,518 @@
+#include "LoopbackPeers.h"
+#include "MailStore.h"
+#include "Persistence.h"
+#include "RunTask.h"
+#include "SeededMail.h"
+#include "SyncEngine.h"
+#include "SyncKeeper.h"
+#include "Timestamp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+struct ServerMessage {
+    bool seen = false;
+    bool flagged = false;
+    bool answered = false;
+    bool operator==(const ServerMessage &) const = default;
+};
+using Truth = std::map<quint32, ServerMessage>;
+
+QCoro::Task<QString> givenSecret(QString secret)
+{
+    co_return secret;
+}
+
+const QHash<QString, QString> passwords{{u"alice"_qs, u"alice-pw-1"_qs}, {u"bob"_qs, u"bob-pw-2"_qs},
+                                        {u"carol"_qs, u"pässwörd-3"_qs}};
+
+// One store on a private root with one account on a Dovecot instance, and its engine.
+struct Fixture {
+    Fixture(const DovecotPeer &peer, const QString &user) : store(root.path())
+    {
+        Account account;
+        account.id = u"acc-"_qs + user;
+        account.name = u"Test "_qs + user;
+        account.email = user + u"@example.test"_qs;
+        account.imap = ServerConfig{u"127.0.0.1"_qs, peer.imapsPort, Security::tls};
+        account.username = user;
+        store.setAccounts({account});
+        const QString secret = passwords.value(user);
+        store.setEngineFactory([secret](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
+            return std::make_shared<SyncEngine>(id, s, [secret](Account, bool) { return givenSecret(secret); });
+        });
+        engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
+        accountID = account.id;
+    }
+    ~Fixture()
+    {
+        engine->stop();
+        // A prefetch run outlives stop() by design; the store must outlive the run.
+        settle();
+    }
+
+    // A pass, then the prefetch it starts, so the server is quiet when the test changes it.
+    void pass(bool inboxOnly = false)
+    {
+        TestSupport::run(engine->syncOnce({}, inboxOnly));
+        settle();
+    }
+    void settle()
+    {
+        if (!QTest::qWaitFor([this] { return !engine->prefetching(); }, 60000))
+            qWarning("a prefetch run did not end");
+    }
+
+    Truth stored(const QString &rawPath) const
+    {
+        Truth t;
+        for (const MessageSummary &m : store.messages())
+            if (m.accountID == accountID && m.folderRawPath == rawPath)
+                t[m.uid] = {m.seen, m.flagged, m.answered};
+        return t;
+    }
+
+    QTemporaryDir root;
+    MailStore store;
+    std::shared_ptr<SyncEngine> engine;
+    QString accountID;
+};
+
+} // namespace
+
+// Whole passes against a real Dovecot: the store must end up agreeing with the server's own view
+// (doveadm), on a full instance and on one without CONDSTORE, SPECIAL-USE, MOVE and UIDPLUS.
+class tst_SyncDovecot : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstPassAgreesWithServer_data();
+    void firstPassAgreesWithServer();
+    void changesBetweenPasses_data();
+    void changesBetweenPasses();
+    void uidValidityChange_data();
+    void uidValidityChange();
+    void droppedConnectionRetriesOnce();
+    void idleSeesNewMail();
+    void inboxRequestsDuringAPassCoalesce();
+    void wakeAnnouncesMailThatCameMeanwhile();
+    void serverCopyReplacesPlaceholder();
+    void openedBodiesMatchServer();
+    void prefetchStoresRecentBodies();
+
+private:
+    DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
+    void seed(DovecotPeer &p, const QString &user, const QString &mailbox, int count, quint32 seed, double newest);
+    Truth truth(DovecotPeer &p, const QString &user, const QString &mailbox);
+    QByteArray serverBytes(DovecotPeer &p, const QString &user, const QString &mailbox, quint32 uid);
+    void expectAgreement(DovecotPeer &p, const QString &user, const Fixture &f, const QStringList &mailboxes);
+
+    DovecotPeer full;
+    DovecotPeer reduced;
+};
+
+void tst_SyncDovecot::initTestCase()
+{
+    const QString why = full.start(false);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString why2 = reduced.start(true);
+    if (!why2.isEmpty())
+        QSKIP(qPrintable(why2));
+    // Folders the reduced instance does not make by itself; it finds their roles by name only.
+    for (const QString &user : passwords.keys())
+        for (const QString &name : {u"Sent"_qs, u"Drafts"_qs, u"Trash"_qs, u"Junk"_qs, u"Archive"_qs})
+            reduced.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, name});
+    for (const QString &user : passwords.keys())
+        full.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, u"Receipts"_qs});
+}
+
+void tst_SyncDovecot::cleanupTestCase()
+{
+    full.stop();
+    reduced.stop();
+}
+
+void tst_SyncDovecot::seed(DovecotPeer &p, const QString &user, const QString &mailbox, int count, quint32 seedValue,
+                           double newest)
+{
+    for (const QByteArray &m : SeededMail::messages(seedValue, count, mailbox.toLower(), newest))
+        QCOMPARE(p.doveadm({u"save"_qs, u"-u"_qs, user, u"-m"_qs, mailbox}, m), 0);
+}
+
+Truth tst_SyncDovecot::truth(DovecotPeer &p, const QString &user, const QString &mailbox)
+{
+    QByteArray out;
+    p.doveadm({u"-f"_qs, u"tab"_qs, u"fetch"_qs, u"-u"_qs, user, u"uid flags"_qs, u"mailbox"_qs, mailbox}, {}, &out);
+    Truth t;
+    const QList<QByteArray> lines = out.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split('\t');
+        if (cells.size() < 2 || cells[0].isEmpty())
+            continue;
+        const QByteArray flags = cells[1].toLower();
+        // The client never shows a message a move left flagged \Deleted.
+        if (flags.contains("\\deleted"))
+            continue;
+        t[cells[0].toUInt()] = {flags.contains("\\seen"), flags.contains("\\flagged"), flags.contains("\\answered")};
+    }
+    return t;
+}
+
+void tst_SyncDovecot::expectAgreement(DovecotPeer &p, const QString &user, const Fixture &f,
+                                      const QStringList &mailboxes)
+{
+    for (const QString &mailbox : mailboxes) {
+        const Truth server = truth(p, user, mailbox);
+        const Truth local = f.stored(mailbox);
+        if (local != server)
+            QFAIL(qPrintable(u"%1: store holds %2 messages, server %3"_qs.arg(mailbox).arg(local.size()).arg(server.size())));
+    }
+    for (const MessageSummary &m : f.store.messages())
+        QVERIFY2(m.uid != 0, "a placeholder was left behind");
+}
+
+void tst_SyncDovecot::firstPassAgreesWithServer_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: roles from special-use") << false;
+    QTest::newRow("reduced: roles from names") << true;
+}
+
+void tst_SyncDovecot::firstPassAgreesWithServer()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    const double week = Timestamp::now() - 7 * 86400;
+    seed(p, u"alice"_qs, u"INBOX"_qs, 40, 1, week);
+    seed(p, u"alice"_qs, u"Sent"_qs, 8, 2, week);
+    seed(p, u"alice"_qs, u"Archive"_qs, 12, 3, week);
+    seed(p, u"alice"_qs, u"Junk"_qs, 3, 4, week);
+    QCOMPARE(p.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, u"alice"_qs, u"\\Seen \\Answered"_qs, u"mailbox"_qs,
+                        u"INBOX"_qs, u"uid"_qs, u"1:10"_qs}),
+             0);
+
+    Fixture f(p, u"alice"_qs);
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    f.pass();
+    QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    QVERIFY(f.engine->firstSyncDone());
+
+    QHash<QString, FolderRole> roles;
+    for (const Folder &folder : f.store.folders().value(f.accountID))
+        roles.insert(folder.rawPath, folder.role);
+    const QHash<QString, FolderRole> expected{{u"INBOX"_qs, FolderRole::inbox}, {u"Sent"_qs, FolderRole::sent},
+                                              {u"Drafts"_qs, FolderRole::drafts}, {u"Trash"_qs, FolderRole::trash},
+                                              {u"Junk"_qs, FolderRole::spam}, {u"Archive"_qs, FolderRole::archive}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(roles.value(it.key(), FolderRole::snoozed), it.value());
+    expectAgreement(p, u"alice"_qs, f, {u"INBOX"_qs, u"Sent"_qs, u"Archive"_qs, u"Junk"_qs, u"Drafts"_qs});
+    // The first pass of an account announces nothing; Sent teaches the known senders.
+    QCOMPARE(announced.size(), 0);
+    QVERIFY(f.store.knownSenders().contains(u"alice@example.test"_qs));
+    const Folder inbox = *f.store.folder(f.accountID, FolderRole::inbox);
+    QCOMPARE(inbox.total, 40);
+    QVERIFY(inbox.uidValidity != 0);
+    QCOMPARE(inbox.modSeq != 0, !reducedInstance);
+}
+
+void tst_SyncDovecot::changesBetweenPasses_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: CHANGEDSINCE and the EXISTS arithmetic") << false;
+    QTest::newRow("reduced: whole flag lists") << true;
+}
+
+void tst_SyncDovecot::changesBetweenPasses()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    seed(p, u"bob"_qs, u"INBOX"_qs, 20, 11, Timestamp::now() - 86400);
+    Fixture f(p, u"bob"_qs);
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    f.pass();
+    expectAgreement(p, u"bob"_qs, f, {u"INBOX"_qs});
+
+    QCOMPARE(p.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, u"bob"_qs, u"\\Seen"_qs, u"mailbox"_qs, u"INBOX"_qs,
+                        u"uid"_qs, u"1:5"_qs}),
+             0);
+    QCOMPARE(p.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, u"bob"_qs, u"\\Flagged \\Answered"_qs, u"mailbox"_qs,
+                        u"INBOX"_qs, u"uid"_qs, u"6"_qs}),
+             0);
+    QCOMPARE(p.doveadm({u"expunge"_qs, u"-u"_qs, u"bob"_qs, u"mailbox"_qs, u"INBOX"_qs, u"uid"_qs, u"7:8"_qs}), 0);
+    seed(p, u"bob"_qs, u"INBOX"_qs, 3, 12, Timestamp::now() - 60);
+    f.pass();
+    expectAgreement(p, u"bob"_qs, f, {u"INBOX"_qs});
+    // The three new unread messages, announced once, newest first.
+    QCOMPARE(announced.size(), 1);
+    const auto arrived = announced.first().first().value<QList<MessageSummary>>();
+    QCOMPARE(arrived.size(), 3);
+    QVERIFY(arrived[0].date > arrived[1].date && arrived[1].date > arrived[2].date);
+
+    // A pass with nothing changed announces nothing and keeps agreeing.
+    f.pass();
+    QCOMPARE(announced.size(), 1);
+    expectAgreement(p, u"bob"_qs, f, {u"INBOX"_qs});
+}
+
+void tst_SyncDovecot::uidValidityChange_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}
+
+// A recreated mailbox reuses UIDs for other messages: the old ones must all leave the store.
+void tst_SyncDovecot::uidValidityChange()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    seed(p, u"carol"_qs, u"Archive"_qs, 6, 21, Timestamp::now() - 86400);
+    Fixture f(p, u"carol"_qs);
+    f.pass();
+    expectAgreement(p, u"carol"_qs, f, {u"Archive"_qs});
+    const quint32 before = f.store.folder(f.accountID, u"Archive"_qs)->uidValidity;
+
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"carol"_qs, u"Archive"_qs}), 0);
+    // UIDVALIDITY is a time stamp in seconds on Dovecot: a recreation in the same second could reuse it.
+    QTest::qWait(1100);
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"carol"_qs, u"Archive"_qs}), 0);
+    seed(p, u"carol"_qs, u"Archive"_qs, 4, 22, Timestamp::now() - 3600);
+    f.pass();
+    expectAgreement(p, u"carol"_qs, f, {u"Archive"_qs});
+    QVERIFY(f.store.folder(f.accountID, u"Archive"_qs)->uidValidity != before);
+    for (const MessageSummary &m : f.store.messages())
+        if (m.folderRawPath == u"Archive")
+            QVERIFY2(m.messageID.isEmpty() || m.messageID.contains(u".22."), qPrintable(m.messageID));
+}
+
+// A connection killed by the server between passes costs one silent reconnect, not an error.
+void tst_SyncDovecot::droppedConnectionRetriesOnce()
+{
+    seed(full, u"alice"_qs, u"INBOX"_qs, 2, 31, Timestamp::now() - 86400);
+    Fixture f(full, u"alice"_qs);
+    f.pass();
+    const int passes = f.engine->passesRun();
+    QCOMPARE(full.doveadm({u"kick"_qs, u"alice"_qs}), 0);
+    seed(full, u"alice"_qs, u"INBOX"_qs, 1, 32, Timestamp::now());
+    f.pass();
+    QCOMPARE(f.engine->passesRun(), passes + 2);
+    QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    expectAgreement(full, u"alice"_qs, f, {u"INBOX"_qs});
+}
+
+// A message saved while the IDLE connection waits is fetched by one inbox pass and announced.
+void tst_SyncDovecot::idleSeesNewMail()
+{
+    seed(full, u"bob"_qs, u"INBOX"_qs, 1, 41, Timestamp::now() - 86400);
+    Fixture f(full, u"bob"_qs);
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    f.engine->start();
+    QVERIFY(QTest::qWaitFor([&] { return f.engine->firstSyncDone() && f.engine->idleReady(); }, 20000));
+    const int passes = f.engine->passesRun();
+    seed(full, u"bob"_qs, u"INBOX"_qs, 1, 42, Timestamp::now());
+    QVERIFY(QTest::qWaitFor([&] { return announced.size() == 1; }, 10000));
+    QCOMPARE(announced.first().first().value<QList<MessageSummary>>().first().subject, u"inbox message 0"_qs);
+    QCOMPARE(f.engine->passesRun(), passes + 1);
+    expectAgreement(full, u"bob"_qs, f, {u"INBOX"_qs});
+}
+
+// However many inbox-only requests arrive during a pass, one inbox pass follows; full ones drop.
+void tst_SyncDovecot::inboxRequestsDuringAPassCoalesce()
+{
+    Fixture f(full, u"carol"_qs);
+    auto running = f.engine->syncOnce({}, false);
+    QVERIFY(f.engine->syncing());
+    for (int i = 0; i < 3; ++i)
+        TestSupport::run(f.engine->syncOnce({}, true));
+    TestSupport::run(f.engine->syncOnce({u"Receipts"_qs}, false));
+    TestSupport::run(std::move(running));
+    QVERIFY(QTest::qWaitFor([&] { return f.engine->passesRun() == 2 && !f.engine->syncing(); }, 10000));
+    QTest::qWait(300);
+    QCOMPARE(f.engine->passesRun(), 2);
+}
+
+// A new engine after a wake knows nothing, but the store does: what came meanwhile is announced.
+void tst_SyncDovecot::wakeAnnouncesMailThatCameMeanwhile()
+{
+    seed(full, u"alice"_qs, u"INBOX"_qs, 1, 51, Timestamp::now() - 86400);
+    Fixture f(full, u"alice"_qs);
+    f.pass();
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    seed(full, u"alice"_qs, u"INBOX"_qs, 1, 52, Timestamp::now() - 120);
+    SyncKeeper keeper;
+    keeper.timing.afterWake = 0.05;
+    keeper.start(f.store);
+    keeper.woke();
+    QVERIFY(QTest::qWaitFor([&] { return announced.size() == 1; }, 15000));
+    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engines().value(f.accountID));
+    QVERIFY(replaced != f.engine);
+    QCOMPARE(announced.first().first().value<QList<MessageSummary>>().size(), 1);
+    replaced->stop();
+}
+
+// The local copy a move or send put into a folder gives way to the server's own copy, which takes
+// the user's local state (pin, chosen tab) kept under its Message-ID.
+void tst_SyncDovecot::serverCopyReplacesPlaceholder()
+{
+    Fixture f(full, u"carol"_qs);
+    MessageSummary placeholder;
+    placeholder.id = u"pending-1"_qs;
+    placeholder.accountID = f.accountID;
+    placeholder.folderRawPath = u"INBOX"_qs;
+    placeholder.messageID = u"moved.1@example.test"_qs;
+    MessageSummary elsewhere = placeholder;
+    elsewhere.id = u"pending-2"_qs;
+    elsewhere.folderRawPath = u"Archive"_qs;
+    f.store.setMessages({{placeholder.id, placeholder}, {elsewhere.id, elsewhere}});
+    f.store.setPendingLocalIDs({placeholder.id, elsewhere.id});
+    LocalMeta meta;
+    meta.pinned = true;
+    meta.category = InboxCategory::promotions;
+    f.store.setLocalMetaStore({{f.accountID + u"|moved.1@example.test"_qs, meta}});
+    QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs},
+                          "From: ann@example.test\r\nTo: carol@example.test\r\nSubject: moved\r\n"
+                          "Message-ID: <moved.1@example.test>\r\n\r\nMoved here.\r\n"),
+             0);
+    f.pass();
+    QVERIFY(!f.store.messages().contains(u"pending-1"_qs));
+    QCOMPARE(f.store.pendingLocalIDs(), QSet<QString>{u"pending-2"_qs});
+    const auto server = std::find_if(f.store.messages().cbegin(), f.store.messages().cend(),
+                                     [](const MessageSummary &m) { return m.subject == u"moved"; });
+    QVERIFY(server != f.store.messages().cend());
+    QVERIFY(server->pinned);
+    QCOMPARE(server->category, InboxCategory::promotions);
+}
+
+QTEST_GUILESS_MAIN(tst_SyncDovecot)
+#include "tst_SyncDovecot.moc"
+
+QByteArray tst_SyncDovecot::serverBytes(DovecotPeer &p, const QString &user, const QString &mailbox, quint32 uid)
+{
+    QByteArray out;
+    p.doveadm({u"-f"_qs, u"flow"_qs, u"fetch"_qs, u"-u"_qs, user, u"text"_qs, u"mailbox"_qs, mailbox, u"uid"_qs,
+               QString::number(uid)},
+              {}, &out);
+    // flow output is "text=<message>"; doveadm writes LF line ends.
+    if (out.startsWith("text="))
+        out.remove(0, 5);
+    return out;
+}
+
+namespace {
+
+// An independent parse of the server's bytes (Python's email package): the plain text and each
+// attachment's file name and SHA-256, one per line.
+QStringList independentParse(const QByteArray &raw)
+{
+    QProcess python;
+    python.start(u"python3"_qs, {u"-c"_qs, uR"(
+import sys, email, hashlib
+from email import policy
+m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.default)
+for part in m.walk():
+    if part.is_multipart(): continue
+    if part.get_content_disposition() == 'attachment':
+        print('file', part.get_filename(), hashlib.sha256(part.get_payload(decode=True)).hexdigest())
+)"_qs});
+    python.write(raw);
+    python.closeWriteChannel();
+    python.waitForFinished();
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Opening downloads the whole message without marking it read; its attachments land under safe,
+// unique names with the bytes an independent parser finds in the server's copy.
+void tst_SyncDovecot::openedBodiesMatchServer()
+{
+    seed(full, u"bob"_qs, u"Archive"_qs, 12, 41, Timestamp::now() - 40 * 86400);
+    Fixture f(full, u"bob"_qs);
+    f.pass();
+    int withFiles = 0;
+    const QList<MessageSummary> all = f.store.messages().values();
+    for (const MessageSummary &m : all) {
+        if (m.folderRawPath != u"Archive")
+            continue;
+        QVERIFY(!f.store.bodies().contains(m.id));
+        const std::optional<MessageBody> body = TestSupport::run(f.store.ensureBody(m.id));
+        QVERIFY2(body && !body->loadError, qPrintable(m.subject));
+        const QByteArray server = serverBytes(full, u"bob"_qs, u"Archive"_qs, m.uid);
+        QFile rawFile(f.root.path() + u"/Bodies/"_qs + Persistence::key(m.id) + u".eml"_qs);
+        f.store.persistence().flush();
+        QVERIFY(rawFile.open(QIODevice::ReadOnly));
+        const QByteArray raw = rawFile.readAll();
+        // doveadm prints LF line ends and ends its output with a line feed of its own.
+        QCOMPARE(QByteArray(raw).replace("\r\n", "\n").trimmed(), server.trimmed());
+        QCOMPARE(body->rawSize, raw.size());
+
+        QStringList expected = independentParse(raw);
+        QStringList got;
+        QSet<QString> names;
+        for (const Attachment &a : body->attachments) {
+            if (a.isInline)
+                continue;
+            QVERIFY(a.localPath);
+            const QString name = a.localPath->section(u'/', -1);
+            QVERIFY2(!names.contains(name.toLower()), qPrintable(name));
+            names.insert(name.toLower());
+            QVERIFY(a.localPath->startsWith(f.root.path() + u"/Attachments/"_qs));
+            QFile file(*a.localPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            got << u"file "_qs + a.filename + u' ' +
+                       QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+            ++withFiles;
+        }
+        QCOMPARE(got, expected);
+    }
+    QVERIFY(withFiles > 0);
+    // BODY.PEEK[] leaves the server's seen flags alone.
+    for (const auto &[uid, state] : truth(full, u"bob"_qs, u"Archive"_qs))
+        QVERIFY(!state.seen);
+
+    // A message gone from the server gives the reader's sentence and no retry.
+    const MessageSummary some = *std::find_if(all.cbegin(), all.cend(), [](const MessageSummary &m) {
+        return m.folderRawPath == u"Archive";
+    });
+    QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, u"bob"_qs, u"mailbox"_qs, u"Archive"_qs, u"uid"_qs,
+                           QString::number(some.uid)}),
+             0);
+    // A session may still serve a message expunged elsewhere until it hears of it: ask afresh.
+    f.engine->stop();
+    QString error;
+    try {
+        TestSupport::run(f.engine->fetchBody(some));
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, u"The message is no longer on the server."_qs);
+}
+
+// After a pass the recent inbox mail is in memory without being opened, nothing stays "on its way" and the prefetch connection is closed.
+void tst_SyncDovecot::prefetchStoresRecentBodies()
+{
+    seed(full, u"carol"_qs, u"INBOX"_qs, 25, 51, Timestamp::now() - 3600);
+    Fixture f(full, u"carol"_qs);
+    f.pass();
+    int inbox = 0;
+    for (const MessageSummary &m : f.store.messages()) {
+        if (m.folderRawPath != u"INBOX")
+            continue;
+        ++inbox;
+        QVERIFY2(f.store.bodies().contains(m.id), qPrintable(m.subject));
+        QVERIFY(!m.preview.isEmpty());
+    }
+    QVERIFY(inbox >= 25);
+    QVERIFY(f.store.loadingBodies().isEmpty());
+    QVERIFY(!f.engine->hasPrefetchClient());
+}
