@@ -122,12 +122,8 @@ private:
 
 void tst_SyncDovecot::initTestCase()
 {
-    const QString why = full.start(false);
-    if (!why.isEmpty())
-        QSKIP(qPrintable(why));
-    const QString why2 = reduced.start(true);
-    if (!why2.isEmpty())
-        QSKIP(qPrintable(why2));
+    WRENFIELD_REQUIRE_PEER(full.start(false));
+    WRENFIELD_REQUIRE_PEER(reduced.start(true));
     // Folders the reduced instance does not make by itself; it finds their roles by name only.
     for (const QString &user : passwords.keys())
         for (const QString &name : {u"Sent"_qs, u"Drafts"_qs, u"Trash"_qs, u"Junk"_qs, u"Archive"_qs})
