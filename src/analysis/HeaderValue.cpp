@@ -5,9 +5,9 @@
 #include "UnicodeText.h"
 
 #include <QList>
-#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -113,9 +113,13 @@ int hexValue(char c)
 
 // Mail scanners and other readers take the first of two file names or charsets; a reader that took
 // another would show a file under a different name than the one that was checked, a known disguise.
-bool firstWins(QStringView name)
+constexpr std::array<QStringView, 3> firstWinsNames = {u"filename", u"name", u"charset"};
+
+// The index of `name` in `firstWinsNames`, or -1.
+int firstWinsIndex(QStringView name)
 {
-    return name == u"filename" || name == u"name" || name == u"charset";
+    const auto *found = std::find(firstWinsNames.begin(), firstWinsNames.end(), name);
+    return found == firstWinsNames.end() ? -1 : int(found - firstWinsNames.begin());
 }
 
 } // namespace
@@ -154,7 +158,7 @@ QString HeaderValue::decode2231(QStringView raw)
 // parameter = name ["*" index] ["*"] "=" (token / quoted-string)   (RFC 2231 sections 3 and 4)
 // Tolerated: "=?...?=" encoded words in plain values (RFC 2047 forbids them there, mailers write them),
 // blanks around "=", unbalanced quotes, duplicate names and segments without "=". Of duplicates written in
-// the same form the later one wins, except for the names in `firstWins`.
+// the same form the later one wins, except for the names in `firstWinsNames`.
 HeaderValue HeaderValue::parse(std::optional<QStringView> field)
 {
     HeaderValue result;
@@ -165,8 +169,8 @@ HeaderValue HeaderValue::parse(std::optional<QStringView> field)
     result.value = UnicodeText::lowercased(UnicodeText::trimmedSpaces(parts[0]));
 
     QHash<QString, QList<Piece>> continued;
-    // Names already set in the plain form [0] and in the extended form [1].
-    QSet<QString> written[2];
+    // Which of `firstWinsNames` are already set in the plain form [0] and in the extended form [1].
+    std::array<std::array<bool, firstWinsNames.size()>, 2> written {};
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QStringView segment = parts[i];
         const qsizetype equals = segment.indexOf(u'=');
@@ -188,10 +192,12 @@ HeaderValue HeaderValue::parse(std::optional<QStringView> field)
                 continue;
             }
         }
-        QSet<QString> &sameForm = written[extended ? 1 : 0];
-        if (firstWins(name) && sameForm.contains(name))
-            continue;
-        sameForm.insert(name);
+        if (const int first = firstWinsIndex(name); first >= 0) {
+            bool &seen = written[extended ? 1 : 0][first];
+            if (seen)
+                continue;
+            seen = true;
+        }
         result.params.insert(name, extended ? decode2231(raw) : MIMEWords::decode(raw));
     }
 

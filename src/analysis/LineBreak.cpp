@@ -1,6 +1,6 @@
 #include "LineBreak.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace LineBreak {
 
@@ -37,10 +37,16 @@ qsizetype lengthBefore(QByteArrayView data, qsizetype end)
 
 qsizetype find(QByteArrayView data, qsizetype from)
 {
-    const char *begin = data.data();
-    const char *end = begin + data.size();
-    const char *found = std::find_if(begin + from, end, [](char c) { return c == '\n' || c == '\r'; });
-    return found - begin;
+    if (from >= data.size())
+        return data.size();
+    // Two memchr scans beat one byte-by-byte loop: lines are long enough for their vector code, and in CR LF
+    // mail the CR search stops right before the LF the first one found.
+    const char *const start = data.data() + from;
+    const qsizetype left = data.size() - from;
+    const auto *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
+    const qsizetype upToLf = lf ? lf - start : left;
+    const auto *cr = static_cast<const char *>(std::memchr(start, '\r', size_t(upToLf)));
+    return from + (cr ? cr - start : upToLf);
 }
 
 bool isLineStart(QByteArrayView data, qsizetype at)
