@@ -111,7 +111,8 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
                           || selected.modSeq == 0;
         if (full)
             m_lastFullFlags.insert(raw, clock);
-        const QList<IMAPClient::MessageFlags> answers = co_await client->fetchFlags(lowest, full ? 0 : memory.modSeq);
+        const quint64 changedSince = full ? 0 : memory.modSeq;
+        const QList<IMAPClient::MessageFlags> answers = co_await client->fetchFlags(lowest, changedSince);
         checkStopped();
 
         QSet<quint32> serverHas;
