@@ -1,6 +1,7 @@
 #include "LoopbackReceiver.h"
 
 #include "CredentialsLog.h"
+#include "LoopbackRequest.h"
 #include "OAuthFlow.h"
 
 #include <QHostAddress>
@@ -8,7 +9,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 #include <QUrlQuery>
 
 #include <qcoro/qcorosignal.h>
@@ -141,32 +141,12 @@ void LoopbackReceiver::receive(QTcpSocket *socket)
 
 void LoopbackReceiver::respond(QTcpSocket *socket, const QByteArray &head)
 {
-    qsizetype lineEnd = head.size();
-    for (qsizetype i = 0; i < head.size(); ++i) {
-        if (head[i] == '\r' || head[i] == '\n') {
-            lineEnd = i;
-            break;
-        }
-    }
-    const QString requestLine = QString::fromUtf8(head.left(lineEnd));
-    const QStringList parts = requestLine.split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() < 2 || parts.at(0) != u"GET"_qs) {
+    const LoopbackRequest request = LoopbackRequest::parse(head);
+    if (!request.isGet) {
         reply(socket, "405 Method Not Allowed", page(QString(), QString()).toUtf8());
         return;
     }
-
-    QueryItems items;
-    const QUrl target = QUrl(u"http://localhost/"_qs).resolved(QUrl(parts.at(1), QUrl::StrictMode));
-    if (target.isValid()) {
-        // '+' stays a plus: only percent-escapes are decoded.
-        const QStringList pairs = target.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
-        for (const QString &pair : pairs) {
-            const qsizetype equals = pair.indexOf(u'=');
-            const QString name = QUrl::fromPercentEncoding(pair.left(equals < 0 ? pair.size() : equals).toUtf8());
-            const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
-            items.insert(name, value);
-        }
-    }
+    const QueryItems &items = request.query;
 
     if (!items.contains(u"code"_qs) && !items.contains(u"error"_qs)) {
         reply(socket, "404 Not Found", QByteArray());

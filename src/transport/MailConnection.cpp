@@ -34,11 +34,6 @@ std::shared_ptr<MailConnection> MailConnection::open(const QString &host, quint1
                                            });
 }
 
-bool MailConnection::acceptsAnyCertificate(const QString &host)
-{
-    return host == u"127.0.0.1"_qs || host == u"localhost"_qs || host == u"::1"_qs;
-}
-
 int MailConnection::timeoutMilliseconds() const
 {
     const double ms = timeout * 1000.0;

@@ -44,7 +44,11 @@ public:
 
     // Exactly the three local names may present any certificate (local bridges use self-signed
     // ones); every other host gets normal validation against the configured name.
-    static bool acceptsAnyCertificate(const QString &host);
+    // Inline so the autoconfiguration parser links without the connection's coroutines.
+    static bool acceptsAnyCertificate(const QString &host)
+    {
+        return host == u"127.0.0.1"_qs || host == u"localhost"_qs || host == u"::1"_qs;
+    }
 
     // Bytes received and not yet taken by a reader.
     const QByteArray &buffered() const { return buffer; }

@@ -4,6 +4,7 @@
 #include "MailAddress.h"
 #include "MailConnection.h"
 #include "MailError.h"
+#include "SMTPReply.h"
 #include "UnicodeText.h"
 
 #include <QHostInfo>
@@ -22,36 +23,25 @@ const QList<int> recipientTaken{250, 251, 252};
 const QList<int> sendData{354};
 const QList<int> closing{221, 250};
 
-QString joinedText(const Reply &reply)
+QCoro::Task<SMTPReply> read(std::shared_ptr<MailConnection> c)
 {
-    return reply.lines.join(u' ');
-}
-
-QCoro::Task<Reply> read(std::shared_ptr<MailConnection> c)
-{
-    Reply reply;
+    SMTPReply reply;
     while (true) {
-        const QString line = QString::fromUtf8(co_await c->readLine());
-        bool ok = false;
-        const int code = line.size() > 2 ? line.left(3).toInt(&ok) : 0;
-        if (!ok || !line[0].isDigit() || !line[1].isDigit() || !line[2].isDigit())
-            throw MailError::protocolError(line);
-        reply.lines.append(line.mid(4));
-        reply.code = code;
-        if (line.size() == 3 || line[3] == u' ')
+        const QByteArray line = co_await c->readLine();
+        if (reply.add(line))
             co_return reply;
     }
 }
 
-QCoro::Task<Reply> command(std::shared_ptr<MailConnection> c, QString line, QList<int> expect, QString host)
+QCoro::Task<SMTPReply> command(std::shared_ptr<MailConnection> c, QString line, QList<int> expect, QString host)
 {
     co_await c->write(line.toUtf8() + "\r\n");
-    Reply reply = co_await read(c);
+    SMTPReply reply = co_await read(c);
     if (expect.contains(reply.code))
         co_return reply;
     if (reply.code == 534 || reply.code == 535)
-        throw MailError::auth(IMAPClient::explainAuth(joinedText(reply), host));
-    throw MailError::server(QString::number(reply.code) + u' ' + joinedText(reply));
+        throw MailError::auth(IMAPClient::explainAuth(reply.text(), host));
+    throw MailError::server(QString::number(reply.code) + u' ' + reply.text());
 }
 
 QString ehloName()
@@ -63,7 +53,7 @@ QString ehloName()
     return name.isEmpty() ? u"localhost"_qs : name;
 }
 
-QStringList mechanisms(const Reply &ehlo)
+QStringList mechanisms(const SMTPReply &ehlo)
 {
     QStringList out;
     static const QRegularExpression separators(u"[\\s=]+"_qs);
@@ -86,12 +76,12 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
     const QString host = config.host;
     if (config.security == Security::tls)
         co_await c->startTLS();
-    const Reply greeting = co_await read(c);
+    const SMTPReply greeting = co_await read(c);
     if (greeting.code != 220)
-        throw MailError::connect(joinedText(greeting));
+        throw MailError::connect(greeting.text());
 
     const QString ehlo = u"EHLO "_qs + ehloName();
-    Reply hello = co_await command(c, ehlo, done, host);
+    SMTPReply hello = co_await command(c, ehlo, done, host);
     if (config.security == Security::starttls) {
         co_await command(c, u"STARTTLS"_qs, ready, host);
         co_await c->startTLS();
@@ -101,16 +91,16 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
 
     if (oauth) {
         co_await c->write("AUTH XOAUTH2 " + IMAPClient::xoauth2(username, secret) + "\r\n");
-        const Reply reply = co_await read(c);
+        const SMTPReply reply = co_await read(c);
         if (reply.code == 334) {
-            const QString report = joinedText(reply);
+            const QString report = reply.text();
             co_await c->write("\r\n");
-            const Reply final = co_await read(c);
+            const SMTPReply final = co_await read(c);
             throw MailError::tokenRefused(IMAPClient::explainToken(
-                QString::number(final.code) + u' ' + joinedText(final), report, host, username));
+                QString::number(final.code) + u' ' + final.text(), report, host, username));
         }
         if (reply.code != 235) {
-            const QString text = joinedText(reply);
+            const QString text = reply.text();
             if (text.contains(u"5.7.139"_qs) || text.toLower().contains(u"smtpclientauthentication"_qs))
                 throw MailError::auth(u"Your organization turned off sending through SMTP for this mailbox. Ask "
                                       u"your admin to allow Authenticated SMTP for "_qs
@@ -148,7 +138,7 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
     }
     co_await command(c, u"DATA"_qs, sendData, host);
     co_await c->write(dotStuffed(*message));
-    Reply final;
+    SMTPReply final;
     try {
         co_await c->write(".\r\n");
         final = co_await read(c);
@@ -156,7 +146,7 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
         throw MailError::server(u"The server didn’t confirm delivery. Check Sent before retrying."_qs);
     }
     if (final.code != 250)
-        throw MailError::server(QString::number(final.code) + u' ' + joinedText(final));
+        throw MailError::server(QString::number(final.code) + u' ' + final.text());
     try {
         co_await command(c, u"QUIT"_qs, closing, host);
     } catch (...) {

@@ -15,11 +15,6 @@
 // server takes the sign-in.
 namespace SMTPClient {
 
-struct Reply {
-    int code = 0;
-    QStringList lines;
-};
-
 // Every error is a MailError, or a NetworkError from the connection.
 QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bool oauth, QString from,
                        QStringList recipients, std::optional<QByteArray> message, double timeout = 60);
