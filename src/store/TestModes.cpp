@@ -77,6 +77,11 @@ bool Snapshot::isActive()
     return TestModes::hasArgument(u"--snapshot");
 }
 
+bool Snapshot::showsAIProviderMenu()
+{
+    return isActive() && TestModes::hasArgument(u"--ai-provider-menu");
+}
+
 bool FeatureTest::isActive()
 {
     return TestModes::hasArgument(u"--selftest-features") || TestModes::hasArgument(u"--selftest-ai")

@@ -26,6 +26,8 @@ bool isActive();
 namespace Snapshot {
 // "--snapshot"
 bool isActive();
+// The snapshot mode with "--ai-provider-menu": the AI provider picker opens itself for the picture.
+bool showsAIProviderMenu();
 } // namespace Snapshot
 
 namespace FeatureTest {

@@ -1,5 +1,7 @@
 #include "AvatarToneColors.h"
 
+#include "ColorPairTable.h"
+
 namespace AvatarToneColors {
 
 AvatarTone forKey(const QString &key)
@@ -20,16 +22,16 @@ AvatarTone forKey(const QString &key)
 
 std::array<QColor, 2> colors(AvatarTone tone)
 {
-    static const std::array<std::array<QColor, 2>, 7> table{{
-        {QColor(55, 147, 255), QColor(10, 111, 224)},
-        {QColor(116, 114, 240), QColor(78, 76, 211)},
-        {QColor(201, 121, 244), QColor(165, 72, 218)},
-        {QColor(255, 90, 121), QColor(229, 45, 82)},
-        {QColor(255, 174, 51), QColor(240, 140, 0)},
-        {QColor(99, 213, 234), QColor(47, 181, 207)},
-        {QColor(79, 219, 113), QColor(39, 184, 76)},
-    }};
-    return table[size_t(tone)];
+    static constexpr ColorPairTable<AvatarTone, 7> table({{
+        {0x3793FF, 0x0A6FE0},
+        {0x7472F0, 0x4E4CD3},
+        {0xC979F4, 0xA548DA},
+        {0xFF5A79, 0xE52D52},
+        {0xFFAE33, 0xF08C00},
+        {0x63D5EA, 0x2FB5CF},
+        {0x4FDB71, 0x27B84C},
+    }});
+    return table[tone];
 }
 
 } // namespace AvatarToneColors

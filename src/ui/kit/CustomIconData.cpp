@@ -1,11 +1,8 @@
 #include "CustomIconData.h"
 
-#include <QList>
-
 const QHash<QString, QString> &CustomIconData::source()
 {
-    static const QHash<QString, QString> table = [] {
-        const QList<std::pair<QString, QString>> entries{
+    static const QHash<QString, QString> table{
         {u"fc-tray"_qs, u"p|0|1|1.5|1|M3 14H8L9.5 16.5H14.5L16 14H21\np|0|1|1.5|1|M3 14V18C3 19.1 3.9 20 5 20H19C20.1 20 21 19.1 21 18V14\np|0|1|1.5|1|M5 10.5H19\np|0|1|1.5|1|M7 7H17"_qs},
         {u"fc-archive"_qs, u"r|0|1|1.5|1|3 3 18 18 3\np|0|1|1.5|1|M3 8.5H21\np|0|1|1.5|1|M12 11.5V17\np|0|1|1.5|1|M9.5 14.5L12 17L14.5 14.5"_qs},
         {u"fc-ai-mail"_qs, u"p|0|1|1.5|1|M3 11L12 17L21 11\np|0|1|1.5|1|M3 11V19C3 19.6 3.4 20 4 20H20C20.6 20 21 19.6 21 19V11\np|0|1|1.5|1|M6 13V4C6 3.4 6.4 3 7 3H17C17.6 3 18 3.4 18 4V13\np|0|1|1.4|1|M9 12L10.5 6.5L12 12M9.5 10.3H11.5\np|0|1|1.4|1|M14.5 6.5V12"_qs},
@@ -15,8 +12,6 @@ const QHash<QString, QString> &CustomIconData::source()
         {u"fc-bookmark"_qs, u"p|0|1|1.5|1|M6 5C6 3.9 6.9 3 8 3H16C17.1 3 18 3.9 18 5V21L12 16.5L6 21Z"_qs},
         {u"fc-clip"_qs, u"p|0|1|1.5|1|M8 12V7C8 4.8 9.8 3 12 3C14.2 3 16 4.8 16 7V16C16 18.8 13.8 21 11 21C8.2 21 6 18.8 6 16V10M12 8V16"_qs},
         {u"fc-spark-pen"_qs, u"p|0|1|1.5|1|M4 20L5 15.5L15.5 5C16.3 4.2 17.7 4.2 18.5 5L19 5.5C19.8 6.3 19.8 7.7 19 8.5L8.5 19Z\np|0|1|1.5|1|M6 2.5C6.3 4.3 6.7 4.7 8.5 5C6.7 5.3 6.3 5.7 6 7.5C5.7 5.7 5.3 5.3 3.5 5C5.3 4.7 5.7 4.3 6 2.5Z"_qs},
-        };
-        return QHash<QString, QString>(entries.cbegin(), entries.cend());
-    }();
+    };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "Dropdown.h"
 
 #include "DropMetrics.h"
+#include "GlobalPointer.h"
 #include "MailStore.h"
 #include "Palette.h"
 
@@ -46,6 +47,7 @@ Dropdown::Dropdown() : m_keepOpen(QCoreApplication::arguments().contains(u"--kee
 {
     accent = [] { return colorFromHex(MailStore::shared().settings().accentHex); };
     dark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+    buttonHeld = &GlobalPointer::buttonHeld;
 }
 
 Dropdown::~Dropdown() = default;
@@ -211,8 +213,10 @@ bool Dropdown::eventFilter(QObject *watched, QEvent *event)
             close(true);
         return false;
     case QEvent::ApplicationStateChange:
-        if (!m_keepOpen && QGuiApplication::applicationState() != Qt::ApplicationActive)
-            close(false);
+        // A click in another application closes with the animation, a plain deactivation without.
+        if (!m_keepOpen
+            && static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive)
+            close(buttonHeld());
         return false;
     case QEvent::Move:
     case QEvent::Resize:

@@ -18,8 +18,8 @@ class QQuickView;
 // Shows the application's drop-downs: one at a time in the whole process. The panel is a
 // frameless window that never takes the focus; the window the drop-down belongs to keeps the
 // keyboard, and an application-wide event filter routes keys to the model and closes the
-// drop-down on a click outside the card, a scroll elsewhere, deactivation, or a move or resize of
-// its window. Main thread only.
+// drop-down on a click outside the card or in another application, a scroll elsewhere,
+// deactivation, or a move or resize of its window. Main thread only.
 class Dropdown : public QObject {
     Q_OBJECT
 
@@ -32,6 +32,9 @@ public:
     std::function<QColor()> accent;
     // Whether the drop-down draws dark; by default from the application's window colour.
     std::function<bool()> dark;
+    // Whether a mouse button is held anywhere, other applications included; by default asked of
+    // the window system. A deactivation with a button held is a click in another application.
+    std::function<bool()> buttonHeld;
 
     // Opens a drop-down beside `anchor` (global coordinates), closing an open one first. Rows that
     // tidy to nothing open nothing.

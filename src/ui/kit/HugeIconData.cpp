@@ -1,11 +1,8 @@
 #include "HugeIconData.h"
 
-#include <QList>
-
 const QHash<QString, QString> &HugeIconData::source()
 {
-    static const QHash<QString, QString> table = [] {
-        const QList<std::pair<QString, QString>> entries{
+    static const QHash<QString, QString> table{
         {u"archive-02"_qs, u"p|0|1|1.5|1|M3 13L5.5 5.5C5.8 4.6 6.6 4 7.5 4H16.5C17.4 4 18.2 4.6 18.5 5.5L21 13V18C21 19.1 20.1 20 19 20H5C3.9 20 3 19.1 3 18Z\np|0|1|1.5|1|M3 13H8L9.5 15.5H14.5L16 13H21"_qs},
         {u"archive-03"_qs, u"r|0|1|1.5|1|3 4 18 5 1.5\np|0|1|1.5|1|M5 9V18C5 19.1 5.9 20 7 20H17C18.1 20 19 19.1 19 18V9M10 13H14"_qs},
         {u"contact-book"_qs, u"r|0|1|1.5|1|5 3 15 18 2\nc|0|1|1.5|1|12.5 10 2.5\np|0|1|1.5|1|M8.5 17C9 15.3 10.6 14 12.5 14C14.4 14 16 15.3 16.5 17M3 7H6M3 12H6M3 17H6"_qs},
@@ -216,8 +213,6 @@ const QHash<QString, QString> &HugeIconData::source()
         {u"external-drive"_qs, u"r|0|1|1.5|1|3 6 18 12 2\np|0|1|1.5|1|M7 14H7.01M11 14H17"_qs},
         {u"cloud-upload"_qs, u"p|0|1|1.5|1|M7 18C4.8 18 3 16.2 3 14C3 12 4.5 10.3 6.5 10C7 7.2 9.3 5 12 5C14.8 5 17 7 17.5 9.6C19.5 9.9 21 11.7 21 13.8C21 16.1 19.1 18 16.8 18Z\np|0|1|1.5|1|M12 17V11M9.5 13.5L12 11L14.5 13.5"_qs},
         {u"cloud-download"_qs, u"p|0|1|1.5|1|M7 18C4.8 18 3 16.2 3 14C3 12 4.5 10.3 6.5 10C7 7.2 9.3 5 12 5C14.8 5 17 7 17.5 9.6C19.5 9.9 21 11.7 21 13.8C21 16.1 19.1 18 16.8 18Z\np|0|1|1.5|1|M12 11V17M9.5 14.5L12 17L14.5 14.5"_qs},
-        };
-        return QHash<QString, QString>(entries.cbegin(), entries.cend());
-    }();
+    };
     return table;
 }

@@ -1,28 +1,24 @@
 #include "WorkspaceTintColors.h"
 
-#include <array>
+#include "ColorPairTable.h"
 
 namespace {
 
-struct TintColors {
-    QColor ink;
-    QColor lightGround;
-};
-
-const TintColors &colorsOf(WorkspaceTint tint)
+// Per tint: the ink and the light appearance's ground.
+std::array<QColor, 2> colorsOf(WorkspaceTint tint)
 {
-    static const std::array<TintColors, 9> table{{
-        {QColor(47, 122, 229), QColor(226, 240, 253)},
-        {QColor(62, 158, 41), QColor(226, 247, 219)},
-        {QColor(219, 116, 36), QColor(252, 238, 220)},
-        {QColor(142, 79, 216), QColor(239, 229, 251)},
-        {QColor(214, 69, 126), QColor(251, 228, 238)},
-        {QColor(27, 154, 170), QColor(221, 243, 245)},
-        {QColor(217, 58, 58), QColor(251, 226, 226)},
-        {QColor(185, 137, 0), QColor(250, 240, 207)},
-        {QColor(74, 74, 74), QColor(235, 235, 235)},
-    }};
-    return table[size_t(tint)];
+    static constexpr ColorPairTable<WorkspaceTint, 9> table({{
+        {0x2F7AE5, 0xE2F0FD},
+        {0x3E9E29, 0xE2F7DB},
+        {0xDB7424, 0xFCEEDC},
+        {0x8E4FD8, 0xEFE5FB},
+        {0xD6457E, 0xFBE4EE},
+        {0x1B9AAA, 0xDDF3F5},
+        {0xD93A3A, 0xFBE2E2},
+        {0xB98900, 0xFAF0CF},
+        {0x4A4A4A, 0xEBEBEB},
+    }});
+    return table[tint];
 }
 
 } // namespace
@@ -31,14 +27,14 @@ namespace WorkspaceTintColors {
 
 QColor ink(WorkspaceTint tint)
 {
-    return colorsOf(tint).ink;
+    return colorsOf(tint)[0];
 }
 
 QColor ground(WorkspaceTint tint, bool dark)
 {
     if (!dark)
-        return colorsOf(tint).lightGround;
-    QColor c = colorsOf(tint).ink;
+        return colorsOf(tint)[1];
+    QColor c = colorsOf(tint)[0];
     c.setAlphaF(0.22f);
     return c;
 }

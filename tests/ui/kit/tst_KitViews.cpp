@@ -3,14 +3,21 @@
 #include "Dropdown.h"
 #include "KitFonts.h"
 #include "Palette.h"
+#include "SenderPhotoProvider.h"
+#include "SenderPhotos.h"
+#include "SenderPictures.h"
+#include "TestModes.h"
+#include "TestPicture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -18,6 +25,17 @@
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 
 namespace {
+
+// The views' tests never reach the network: every fetch finds nothing, and is counted.
+class NoFetcher : public PictureFetcher {
+public:
+    int asked = 0;
+    QCoro::Task<std::optional<Answer>> get(QUrl, qint64, RedirectRule) override
+    {
+        ++asked;
+        co_return std::nullopt;
+    }
+};
 
 QList<DropItem> galleryRows()
 {
@@ -71,12 +89,39 @@ class KitViews : public QObject {
     Q_OBJECT
     QQmlEngine m_engine;
     QQuickWindow m_main;
+    QTemporaryDir m_photoRoot;
+    std::shared_ptr<NoFetcher> m_fetcher = std::make_shared<NoFetcher>();
+    SenderPhotos m_photos{m_photoRoot.path(), m_fetcher};
+
+    // One kit view, made from its QML text and placed in the main window.
+    std::unique_ptr<QQuickItem> makeItem(const QByteArray &qml)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Wren.Kit\n" + qml + "\n", QUrl(u"file:kit-item.qml"_qs));
+        if (!component.isReady()) {
+            qWarning() << component.errorString();
+            return {};
+        }
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+        if (!item)
+            return {};
+        QQmlEngine::setObjectOwnership(item.get(), QQmlEngine::CppOwnership);
+        item->setParentItem(m_main.contentItem());
+        return item;
+    }
 
 private slots:
     void initTestCase()
     {
         KitFonts::install();
+        // The gallery's first avatar is the user's own address, with its account picture.
+        Account own;
+        own.email = u"ada@example.com"_qs;
+        own.profilePhoto = TestSupport::pngOf(QSize(64, 64), QColor(20, 160, 90));
+        m_photos.updateAccountPhotos({own});
+        SenderPictures::setSource(&m_photos);
         m_engine.addImportPath(u"qrc:/"_qs);
+        m_engine.addImageProvider(u"senderphoto"_qs, new SenderPhotoProvider);
         Dropdown::shared().setEngine(&m_engine);
         Dropdown::shared().accent = [] { return QColor(0, 122, 255); };
         Dropdown::shared().dark = [] { return false; };
@@ -187,6 +232,177 @@ private slots:
         QVERIFY(!Dropdown::shared().model());
     }
 
+    // A click in another application deactivates with a button held: the drop-down closes with
+    // its animation. A plain deactivation closes at once.
+    void deactivationCloses_data()
+    {
+        QTest::addColumn<bool>("buttonHeld");
+        QTest::addColumn<bool>("closedAtOnce");
+        QTest::newRow("click in another application") << true << false;
+        QTest::newRow("resigned active") << false << true;
+    }
+    void deactivationCloses()
+    {
+        QFETCH(bool, buttonHeld);
+        QFETCH(bool, closedAtOnce);
+        Dropdown &dropdown = Dropdown::shared();
+        dropdown.buttonHeld = [buttonHeld] { return buttonHeld; };
+        bool closed = false;
+        dropdown.show({DropItem{DropItem::Kind::action, u"Only"_qs}}, QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)),
+                      &m_main, 0, DropPlacement::Alignment::automatic, [&closed] { closed = true; });
+        QVERIFY(dropdown.model());
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(qApp, &inactive);
+        QVERIFY(!dropdown.model());
+        QCOMPARE(closed, closedAtOnce);
+        QTRY_VERIFY(closed);
+    }
+
+    // The picker's label shows the current value; a press opens the groups with the current
+    // value checked, and a chosen row writes the selection.
+    void pickerChooses()
+    {
+        std::unique_ptr<QQuickItem> picker = makeItem(
+            "DropPicker { x: 20; y: 30; groups: [[\"en\", \"es\"], [\"fr\"]]; selection: \"es\";"
+            " title: function(v) { return v.toUpperCase() }; flag: function(v) { return v === \"fr\" ? \"F\" : \"\" } }");
+        QVERIFY(picker);
+        QCOMPARE(picker->height(), 24.0);
+        QCOMPARE(picker->width(), 80.0); // hugs short content, never narrower than 80
+        QCOMPARE(picker->findChild<QQuickItem *>(u"pickerTitle"_qs)->property("text").toString(), u"ES"_qs);
+        QSignalSpy chosen(picker.get(), SIGNAL(chosen(QVariant)));
+        QTest::mousePress(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QVERIFY(Dropdown::shared().model());
+        QCOMPARE(Dropdown::shared().model()->minWidth(), 80.0);
+        const QList<DropItem> rows = Dropdown::shared().model()->currentRows();
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows[1].checked && !rows[0].checked && !rows[3].checked);
+        QCOMPARE(rows[2].kind, DropItem::Kind::divider);
+        QCOMPARE(rows[3].glyph->name, u"F"_qs);
+        QTest::mouseRelease(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QTest::keyClick(&m_main, Qt::Key_End);
+        QTest::keyClick(&m_main, Qt::Key_Return);
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toString(), u"fr"_qs);
+        QCOMPARE(picker->property("selection").toString(), u"fr"_qs);
+        QCOMPARE(picker->findChild<QQuickItem *>(u"pickerTitle"_qs)->property("text").toString(), u"FR"_qs);
+
+        // A set width holds; a disabled picker is faded and does not open.
+        picker->setWidth(200);
+        QCOMPARE(picker->width(), 200.0);
+        picker->setEnabled(false);
+        QCOMPARE(picker->opacity(), 0.5);
+        QTest::mouseClick(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QVERIFY(!Dropdown::shared().model());
+    }
+
+    // A value in no group still names itself in the label and checks no row; a provider mark
+    // wins over a flag.
+    void pickerOutsideValueAndMark()
+    {
+        std::unique_ptr<QQuickItem> picker = makeItem(
+            "DropPicker { x: 20; y: 30; groups: [[\"a\"], [\"b\"], [\"c\"]]; selection: \"zed\";"
+            " title: function(v) { return v }; flag: function(v) { return \"F\" };"
+            " aiProvider: function(v) { return \"openAI\" } }");
+        QVERIFY(picker);
+        QCOMPARE(picker->findChild<QQuickItem *>(u"pickerTitle"_qs)->property("text").toString(), u"zed"_qs);
+        const QObject *state = picker->findChild<QObject *>(u"pickerState"_qs);
+        QCOMPARE(state->property("provider").toString(), u"openAI"_qs);
+        QCOMPARE(state->property("flag").toString(), QString());
+        QTest::mouseClick(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QVERIFY(Dropdown::shared().model());
+        const QList<DropItem> rows = Dropdown::shared().model()->currentRows();
+        QCOMPARE(rows.size(), 5); // two dividers for three groups
+        for (const DropItem &row : rows) {
+            QVERIFY(!row.checked);
+            if (row.kind == DropItem::Kind::action)
+                QCOMPARE(row.glyph->type, DropItem::Glyph::Type::aiProvider);
+        }
+        Dropdown::shared().close(false);
+    }
+
+    // Only the snapshot mode with "--ai-provider-menu" opens a provider picker by itself, and
+    // never a picker whose value has no provider.
+    void pickerOpensForSnapshot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("opens");
+        const QString app = u"wrenfield"_qs;
+        QTest::newRow("snapshot, provider menu") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << u"anthropic"_qs << true;
+        QTest::newRow("snapshot alone") << QStringList{app, u"--snapshot"_qs} << u"anthropic"_qs << false;
+        QTest::newRow("provider menu outside snapshot") << QStringList{app, u"--ai-provider-menu"_qs} << u"anthropic"_qs << false;
+        QTest::newRow("value without provider") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << QString() << false;
+    }
+    void pickerOpensForSnapshot()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, provider);
+        QFETCH(bool, opens);
+        TestModes::setArguments(arguments);
+        const auto restore = qScopeGuard([] { TestModes::setArguments(QCoreApplication::arguments()); });
+        std::unique_ptr<QQuickItem> picker = makeItem(
+            "DropPicker { x: 20; y: 30; groups: [[\"x\"]]; selection: \"x\"; title: function(v) { return v };"
+            " aiProvider: function(v) { return \"" + provider.toUtf8() + "\" } }");
+        QVERIFY(picker);
+        QTest::qWait(600);
+        QCOMPARE(Dropdown::shared().model() != nullptr, opens);
+        Dropdown::shared().close(false);
+    }
+
+    // Tooltips draw their text as plain text, and an empty text shows none.
+    void helpTooltip_data()
+    {
+        QTest::addColumn<QByteArray>("view");
+        QTest::addColumn<QString>("tip");
+        const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:9/tag\">"_qs;
+        QTest::newRow("tool button, markup stays text") << QByteArray("ToolIconButton { icon: \"archive-03\"; help: '<b>x</b><img src=\"http://127.0.0.1:9/tag\">' }") << markup;
+        QTest::newRow("collapsible header") << QByteArray("SidebarHead { width: 200; title: \"Labels\"; collapsible: true }") << u"Hide Labels"_qs;
+        QTest::newRow("plain header, no tip") << QByteArray("SidebarHead { width: 200; title: \"Tools\" }") << QString();
+    }
+    void helpTooltip()
+    {
+        QFETCH(QByteArray, view);
+        QFETCH(QString, tip);
+        std::unique_ptr<QQuickItem> item = makeItem(view);
+        QVERIFY(item);
+        QWindow *window = item->findChild<QWindow *>(u"helpTip"_qs);
+        QVERIFY(window);
+        QTest::mouseMove(&m_main, QPoint(10, 10));
+        QTest::mouseMove(&m_main, QPoint(12, 12));
+        if (tip.isEmpty()) {
+            QTest::qWait(1000);
+            QVERIFY(!window->isVisible());
+        } else {
+            QTRY_VERIFY(window->isVisible());
+            QObject *text = window->findChild<QObject *>(u"helpTipText"_qs);
+            QCOMPARE(text->property("text").toString(), tip);
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+        QTest::mouseMove(&m_main, QPoint(500, 380));
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    // An avatar shows its address's picture over the initials, and the initials again when
+    // pictures are switched off; the user's own address is never looked up.
+    void avatarPicture()
+    {
+        const int asked = m_fetcher->asked;
+        std::unique_ptr<QQuickItem> avatar = makeItem("Avatar { x: 100; y: 100; name: \"Ada\"; email: \" ADA@example.com\"; size: 36 }");
+        QVERIFY(avatar);
+        const QQuickItem *photo = avatar->findChild<QQuickItem *>(u"avatarPhoto"_qs);
+        QTRY_VERIFY(photo->isVisible());
+        QImage grab = settledGrab(m_main);
+        QVERIFY(near(grab.pixelColor(118, 118), QColor(20, 160, 90), 6));
+        m_photos.setEnabled(false);
+        QTRY_VERIFY(!photo->isVisible());
+        grab = settledGrab(m_main);
+        QVERIFY(!near(grab.pixelColor(118, 118), QColor(20, 160, 90), 30));
+        m_photos.setEnabled(true);
+        QTRY_VERIFY(photo->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(m_fetcher->asked, asked);
+    }
+
     // The action runs first, then the toast is dismissed; without an action it only dismisses.
     void toastAction_data()
     {
@@ -234,6 +450,7 @@ private slots:
         QFETCH(bool, dark);
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_qs);
+        engine.addImageProvider(u"senderphoto"_qs, new SenderPhotoProvider);
         DropModel menu(galleryRows(), 0, QColor(0, 122, 255), false);
         DropModel menuDark(galleryRows(), 0, QColor(0, 122, 255), true);
         for (DropModel *m : {&menu, &menuDark}) {
@@ -272,6 +489,11 @@ private slots:
         QVERIFY(near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
                 || at("avatar", {18, 2}).saturation() > 80);
         QVERIFY(near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
+        // The picker's fill: opaque white in light, white at 10 % over the frame in dark.
+        const QColor pickerFill = dark ? QColor::fromRgbF(pal.frame.redF() * 0.9f + 0.1f, pal.frame.greenF() * 0.9f + 0.1f,
+                                                          pal.frame.blueF() * 0.9f + 0.1f)
+                                       : QColor(Qt::white);
+        QVERIFY(near(at("picker", {4, 12}), pickerFill, 4));
         // A disabled prominent button is faded over the frame, never its full blue.
         const QColor on = at("prominent", {10, 16});
         const QColor off = at("prominentOff", {10, 16});

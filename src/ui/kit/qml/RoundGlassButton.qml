@@ -32,4 +32,5 @@ Item {
         onPressed: mouse => mouse.accepted = Kit.inCircle(mouse.x, mouse.y, width, height)
         onClicked: root.clicked()
     }
+    OptionalHelp { text: root.help; pal: root.pal }
 }

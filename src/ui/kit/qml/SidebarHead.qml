@@ -58,4 +58,5 @@ Item {
         enabled: root.hover
         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
+    OptionalHelp { text: root.tooltip; pal: root.pal }
 }

@@ -78,4 +78,5 @@ Item {
         enabled: !root.disabled
         onClicked: root.clicked()
     }
+    OptionalHelp { text: root.help; pal: root.pal }
 }

@@ -7,7 +7,7 @@ Rectangle {
     property bool dark: false
     property var pal: dark ? Kit.dark : Kit.light
     width: 760
-    height: 620
+    height: 670
     color: pal.frame
 
     Column {
@@ -61,6 +61,39 @@ Rectangle {
             ListChip { anchors.verticalCenter: parent.verticalCenter; title: "Receipts"; color: Kit.tintInk(5) }
             Keycap { anchors.verticalCenter: parent.verticalCenter; pal: root.pal; text: "⌘K"; keyHeight: 18; fontSize: 11 }
             Keycap { anchors.verticalCenter: parent.verticalCenter; pal: root.pal; text: "E"; keyHeight: 18; fontSize: 11 }
+        }
+
+        Row {
+            spacing: 14
+            DropPicker {
+                objectName: "picker"
+                pal: root.pal; dark: root.dark
+                groups: [["anthropic", "openAI"], ["off"]]
+                selection: "anthropic"
+                title: function(v) { return { anthropic: "Claude", openAI: "ChatGPT", off: "Off" }[v] }
+                aiProvider: function(v) { return v }
+            }
+            DropPicker {
+                pal: root.pal; dark: root.dark
+                groups: [["es", "fr"]]
+                selection: "es"
+                title: function(v) { return v === "es" ? "Spanish" : "French" }
+                flag: function(v) { return v === "es" ? "🇪🇸" : "🇫🇷" }
+            }
+            DropPicker {
+                pal: root.pal; dark: root.dark
+                width: 160
+                groups: [["week"]]
+                selection: "week"
+                title: function(v) { return "After a week" }
+            }
+            DropPicker {
+                pal: root.pal; dark: root.dark
+                enabled: false
+                groups: [["none"]]
+                selection: "none"
+                title: function(v) { return "Disabled" }
+            }
         }
 
         Row {
