@@ -3,22 +3,12 @@
 #include "MailError.h"
 #include "NetworkError.h"
 #include "Timestamp.h"
-#include "Tokenizer.h"
+#include "IMAPResponseAssembler.h"
 #include "TransportLog.h"
 #include "EventLoopYield.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-
-namespace {
-
-// The first 400 bytes of the first line: enough for every status text and response code.
-constexpr qsizetype keptLineBytes = 400;
-
-// A whole response (lines and literals) larger than this is refused like an oversized literal.
-constexpr qint64 maxResponseBytes = 2 * IMAPClient::maxLiteralBytes;
-
-} // namespace
 
 IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
                        std::optional<OAuthProvider> oauthProvider_)
@@ -128,30 +118,14 @@ QList<CommandPart> IMAPClient::mailboxArgument(const QString &name) const
 
 QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnection> c)
 {
+    IMAPResponseAssembler assembler;
     QByteArray line = co_await c->readLine();
-    const QString kept = QString::fromUtf8(line.left(keptLineBytes));
-    QList<Segment> segments;
-    qint64 total = line.size();
-    while (true) {
-        const auto length = literalLength(line);
-        if (!length) {
-            segments.append(Segment{Segment::Kind::text, std::move(line)});
-            break;
-        }
-        if (*length > maxLiteralBytes)
-            throw MailError::protocolError(u"a literal of %1 bytes is too large"_qs.arg(*length));
-        total += *length;
-        if (total > maxResponseBytes)
-            throw MailError::protocolError(u"the response is too large"_qs);
-        segments.append(Segment{Segment::Kind::text, std::move(line)});
-        // Awaited into a named value first: g++ 12 mishandles co_await inside a braced initialiser.
+    for (auto length = assembler.addLine(std::move(line)); length; length = assembler.addLine(std::move(line))) {
         QByteArray literal = co_await c->readBytes(qsizetype(*length));
-        segments.append(Segment{Segment::Kind::literal, std::move(literal)});
+        assembler.addLiteral(std::move(literal));
         line = co_await c->readLine();
-        total += line.size();
     }
-
-    IMAPResponse response = responseFrom(std::move(segments), kept);
+    IMAPResponse response = assembler.take();
     if (response.malformed)
         qCWarning(lcTransport) << "IMAP response" << response.tag << response.kind()
                                << "read past a malformed part; it may be incomplete";

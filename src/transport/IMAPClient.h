@@ -80,9 +80,6 @@ public:
         double idleRefusalPause = 5;
     };
 
-    // A literal larger than this is refused as a protocol error (the connection is dropped):
-    // no server reply may make the client allocate without bound.
-    static constexpr qint64 maxLiteralBytes = 256LL * 1024 * 1024;
     // Servers refuse longer command lines; UID sets are split so each command stays below it.
     static constexpr qsizetype maxCommandOctets = 8000;
 
@@ -179,11 +176,6 @@ public:
 
     // The XOAUTH2 initial client response (base64), shared with SMTP.
     static QByteArray xoauth2(const QString &user, const QString &token);
-
-    static std::optional<qint64> literalLength(const QByteArray &line);
-    // One response from its lines and literals (the first line's first 400 bytes decoded as `kept`);
-    // throws MailError::protocolError for lists nested too deep.
-    static IMAPResponse responseFrom(QList<Segment> segments, const QString &kept);
 
     // The bytes of one protocol line's text; throws MailError::protocolError for CR, LF or NUL,
     // which would end the line early and let the rest run as a command of its own.
