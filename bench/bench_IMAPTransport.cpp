@@ -111,8 +111,8 @@ public:
 void BM_Noop1000(benchmark::State &state)
 {
     Echo echo;
-    IMAPClient client({u"127.0.0.1"_qs, echo.server.serverPort(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
-    client.conn = MailConnection::open(u"127.0.0.1"_qs, echo.server.serverPort());
+    IMAPClient client({u"127.0.0.1"_qs, echo.server.serverPort(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt,
+                      {MailConnection::open(u"127.0.0.1"_qs, echo.server.serverPort()), {}});
     for (auto _ : state) {
         QEventLoop loop;
         bool done = false;

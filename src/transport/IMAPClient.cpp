@@ -13,8 +13,17 @@
 IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
                        std::optional<OAuthProvider> oauthProvider_)
     : config(std::move(config_)), username(std::move(username_)), secret(std::move(secret_)),
-      oauthProvider(oauthProvider_), lastUsed(Timestamp::now())
+      provider(oauthProvider_), lastUsed(Timestamp::now())
 {
+}
+
+IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
+                       std::optional<OAuthProvider> oauthProvider_, Session signedIn)
+    : IMAPClient(std::move(config_), std::move(username_), std::move(secret_), oauthProvider_)
+{
+    conn = std::move(signedIn.connection);
+    capabilities_ = std::move(signedIn.capabilities);
+    utf8Enabled_ = signedIn.utf8Enabled;
 }
 
 // QCoro does not destroy a suspended coroutine with its task, so frames of this client's commands
@@ -71,7 +80,7 @@ void IMAPClient::drop()
     if (conn)
         conn->close();
     conn.reset();
-    selected.reset();
+    selected_.reset();
 }
 
 void IMAPClient::noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c)
@@ -84,7 +93,7 @@ void IMAPClient::noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailC
     }
     if (kind == u"EXISTS"_qs) {
         if (const auto n = r.tokens.first().toInt())
-            selectedExists = *n;
+            selectedExists_ = *n;
     }
 }
 
@@ -93,7 +102,7 @@ void IMAPClient::dropConnection(const std::shared_ptr<MailConnection> &c)
     c->close();
     if (conn == c) {
         conn.reset();
-        selected.reset();
+        selected_.reset();
     }
 }
 
@@ -103,7 +112,7 @@ bool IMAPClient::needsLiteral(const QString &value) const
         const char16_t c = ch.unicode();
         if (c == u'\r' || c == u'\n' || c == 0)
             return true;
-        if (c > 0x7e && !utf8Enabled)
+        if (c > 0x7e && !utf8Enabled_)
             return true;
     }
     return false;
@@ -239,7 +248,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::exchange(std::shared_ptr<MailConn
             co_await writeOrDrop(c, std::move(out));
             continue;
         }
-        const bool nonSynchronising = capabilities.contains(u"LITERAL+"_qs);
+        const bool nonSynchronising = capabilities_.contains(u"LITERAL+"_qs);
         out += '{' + QByteArray::number(part.bytes.size()) + (nonSynchronising ? "+}\r\n" : "}\r\n");
         co_await writeOrDrop(c, std::move(out));
         if (!nonSynchronising) {
@@ -280,7 +289,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::exchange(std::shared_ptr<MailConn
             qsizetype skip = 0;
             while (skip < challenge.size() && (challenge[skip] == u'+' || challenge[skip] == u' '))
                 ++skip;
-            lastChallenge = challenge.mid(skip);
+            lastChallenge_ = challenge.mid(skip);
             // A second challenge gets an empty answer, which cancels the exchange (RFC 3501 6.2.2).
             QByteArray line = continuationSent ? QByteArray() : answer;
             line += "\r\n";

@@ -385,9 +385,9 @@ void tst_IMAPValues::quoting()
     QCOMPARE(client.mailboxArgument(u"Entwürfe"_qs).first().kind, CommandPart::Kind::literal);
     QCOMPARE(client.mailboxArgument(u"a\nb"_qs).first().kind, CommandPart::Kind::literal);
     QCOMPARE(client.mailboxArgument(u"a\0b"_qs).first().kind, CommandPart::Kind::literal);
-    client.utf8Enabled = true;
-    QCOMPARE(client.mailboxArgument(u"Entwürfe"_qs).first(), CommandPart::text(u"\"Entwürfe\""_qs));
-    QCOMPARE(client.mailboxArgument(u"a\rb"_qs).first().kind, CommandPart::Kind::literal);
+    const IMAPClient utf8({u"127.0.0.1"_qs, 1, Security::none}, u"u"_qs, u"p"_qs, std::nullopt, {nullptr, {}, true});
+    QCOMPARE(utf8.mailboxArgument(u"Entwürfe"_qs).first(), CommandPart::text(u"\"Entwürfe\""_qs));
+    QCOMPARE(utf8.mailboxArgument(u"a\rb"_qs).first().kind, CommandPart::Kind::literal);
 }
 
 void tst_IMAPValues::parseStatus_data()
