@@ -2,6 +2,7 @@
 // fetchLatest against a loopback Dovecot next to the same FETCH over a bare socket.
 #include "FetchItem.h"
 #include "IMAPClient.h"
+#include "IMAPResponseAssembler.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ QList<QList<Segment>> split(const QByteArray &wire, qint64 &bytes)
             const qsizetype lf = wire.indexOf('\n', pos);
             QByteArray line = wire.mid(pos, lf - pos - 1);
             pos = lf + 1;
-            const auto n = IMAPClient::literalLength(line);
+            const auto n = IMAPResponseAssembler::literalLength(line);
             segments.append({Segment::Kind::text, line});
             if (!n)
                 break;
@@ -77,7 +78,7 @@ void BM_ParseSummaryFetch(benchmark::State &state)
     for (auto _ : state) {
         qint64 uids = 0;
         for (const auto &segments : responses) {
-            const IMAPResponse r = IMAPClient::responseFrom(segments, QString::fromUtf8(segments.first().bytes.left(400)));
+            const IMAPResponse r = IMAPResponseAssembler::responseFrom(segments, QString::fromUtf8(segments.first().bytes.left(400)));
             const FetchItem item(r);
             uids += item.uid().value_or(0);
         }
@@ -110,8 +111,8 @@ public:
 void BM_Noop1000(benchmark::State &state)
 {
     Echo echo;
-    IMAPClient client({u"127.0.0.1"_qs, echo.server.serverPort(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
-    client.conn = MailConnection::open(u"127.0.0.1"_qs, echo.server.serverPort());
+    IMAPClient client({u"127.0.0.1"_qs, echo.server.serverPort(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt,
+                      {MailConnection::open(u"127.0.0.1"_qs, echo.server.serverPort()), {}});
     for (auto _ : state) {
         QEventLoop loop;
         bool done = false;

@@ -1,7 +1,8 @@
-// Response assembly as readResponse does it (lines, literal markers with their bounds, tokens,
-// accessors), over an in-memory stream instead of a socket.
+// Response assembly as readResponse does it (the same assembler, then the accessors), over an
+// in-memory stream instead of a socket.
 #include "FetchItem.h"
 #include "IMAPClient.h"
+#include "IMAPResponseAssembler.h"
 #include "MailError.h"
 
 #include <cstddef>
@@ -40,25 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Stream stream{QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))};
     QByteArray line;
     while (stream.line(line)) {
-        const QString kept = QString::fromUtf8(line.left(400));
-        QList<Segment> segments;
-        bool complete = true;
-        while (true) {
-            const auto length = IMAPClient::literalLength(line);
-            segments.append({Segment::Kind::text, line});
-            if (!length)
-                break;
-            QByteArray literal;
-            if (*length > IMAPClient::maxLiteralBytes || !stream.take(*length, literal) || !stream.line(line)) {
-                complete = false;
-                break;
-            }
-            segments.append({Segment::Kind::literal, literal});
-        }
-        if (!complete)
-            break;
         try {
-            const IMAPResponse r = IMAPClient::responseFrom(segments, kept);
+            IMAPResponseAssembler assembler;
+            bool complete = true;
+            for (auto length = assembler.addLine(line); length; length = assembler.addLine(line)) {
+                QByteArray literal;
+                if (!stream.take(*length, literal) || !stream.line(line)) {
+                    complete = false;
+                    break;
+                }
+                assembler.addLiteral(std::move(literal));
+            }
+            if (!complete)
+                break;
+            const IMAPResponse r = assembler.take();
             (void)r.kind();
             (void)r.code();
             (void)r.statusText();
@@ -71,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)IMAPClient::statusFromTokens(r.tokens);
             (void)IMAPClient::parseStatus(r.line);
         } catch (const MailError &) {
+            break;
         }
     }
     return 0;

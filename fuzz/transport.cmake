@@ -6,7 +6,8 @@ add_library(wrenfield_transport_parsers STATIC
   ${CMAKE_SOURCE_DIR}/src/transport/Tokenizer.cpp ${CMAKE_SOURCE_DIR}/src/transport/IMAPValue.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/IMAPResponse.cpp ${CMAKE_SOURCE_DIR}/src/transport/FetchItem.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/IMAPName.cpp ${CMAKE_SOURCE_DIR}/src/transport/BodyStructure.cpp
-  ${CMAKE_SOURCE_DIR}/src/transport/IMAPClientWire.cpp ${CMAKE_SOURCE_DIR}/src/transport/MailError.cpp
+  ${CMAKE_SOURCE_DIR}/src/transport/IMAPClientWire.cpp ${CMAKE_SOURCE_DIR}/src/transport/IMAPResponseAssembler.cpp
+  ${CMAKE_SOURCE_DIR}/src/transport/MailError.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/SMTPReply.cpp ${CMAKE_SOURCE_DIR}/src/transport/AutoconfigParser.cpp)
 target_include_directories(wrenfield_transport_parsers PUBLIC ${CMAKE_SOURCE_DIR}/src/transport)
 target_link_libraries(wrenfield_transport_parsers PUBLIC wrenfield_model Qt6::Network QCoro6::Core)

@@ -3,28 +3,27 @@
 #include "MailError.h"
 #include "NetworkError.h"
 #include "Timestamp.h"
-#include "Tokenizer.h"
+#include "IMAPResponseAssembler.h"
 #include "TransportLog.h"
 #include "EventLoopYield.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-namespace {
-
-// The first 400 bytes of the first line: enough for every status text and response code.
-constexpr qsizetype keptLineBytes = 400;
-
-// A whole response (lines and literals) larger than this is refused like an oversized literal.
-constexpr qint64 maxResponseBytes = 2 * IMAPClient::maxLiteralBytes;
-
-} // namespace
-
 IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
                        std::optional<OAuthProvider> oauthProvider_)
     : config(std::move(config_)), username(std::move(username_)), secret(std::move(secret_)),
-      oauthProvider(oauthProvider_), lastUsed(Timestamp::now())
+      provider(oauthProvider_), lastUsed(Timestamp::now())
 {
+}
+
+IMAPClient::IMAPClient(ServerConfig config_, QString username_, QString secret_,
+                       std::optional<OAuthProvider> oauthProvider_, Session signedIn)
+    : IMAPClient(std::move(config_), std::move(username_), std::move(secret_), oauthProvider_)
+{
+    conn = std::move(signedIn.connection);
+    capabilities_ = std::move(signedIn.capabilities);
+    utf8Enabled_ = signedIn.utf8Enabled;
 }
 
 // QCoro does not destroy a suspended coroutine with its task, so frames of this client's commands
@@ -81,7 +80,7 @@ void IMAPClient::drop()
     if (conn)
         conn->close();
     conn.reset();
-    selected.reset();
+    selected_.reset();
 }
 
 void IMAPClient::noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c)
@@ -94,7 +93,7 @@ void IMAPClient::noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailC
     }
     if (kind == u"EXISTS"_qs) {
         if (const auto n = r.tokens.first().toInt())
-            selectedExists = *n;
+            selectedExists_ = *n;
     }
 }
 
@@ -103,7 +102,7 @@ void IMAPClient::dropConnection(const std::shared_ptr<MailConnection> &c)
     c->close();
     if (conn == c) {
         conn.reset();
-        selected.reset();
+        selected_.reset();
     }
 }
 
@@ -113,7 +112,7 @@ bool IMAPClient::needsLiteral(const QString &value) const
         const char16_t c = ch.unicode();
         if (c == u'\r' || c == u'\n' || c == 0)
             return true;
-        if (c > 0x7e && !utf8Enabled)
+        if (c > 0x7e && !utf8Enabled_)
             return true;
     }
     return false;
@@ -128,30 +127,14 @@ QList<CommandPart> IMAPClient::mailboxArgument(const QString &name) const
 
 QCoro::Task<IMAPResponse> IMAPClient::readResponse(std::shared_ptr<MailConnection> c)
 {
+    IMAPResponseAssembler assembler;
     QByteArray line = co_await c->readLine();
-    const QString kept = QString::fromUtf8(line.left(keptLineBytes));
-    QList<Segment> segments;
-    qint64 total = line.size();
-    while (true) {
-        const auto length = literalLength(line);
-        if (!length) {
-            segments.append(Segment{Segment::Kind::text, std::move(line)});
-            break;
-        }
-        if (*length > maxLiteralBytes)
-            throw MailError::protocolError(u"a literal of %1 bytes is too large"_qs.arg(*length));
-        total += *length;
-        if (total > maxResponseBytes)
-            throw MailError::protocolError(u"the response is too large"_qs);
-        segments.append(Segment{Segment::Kind::text, std::move(line)});
-        // Awaited into a named value first: g++ 12 mishandles co_await inside a braced initialiser.
+    for (auto length = assembler.addLine(std::move(line)); length; length = assembler.addLine(std::move(line))) {
         QByteArray literal = co_await c->readBytes(qsizetype(*length));
-        segments.append(Segment{Segment::Kind::literal, std::move(literal)});
+        assembler.addLiteral(std::move(literal));
         line = co_await c->readLine();
-        total += line.size();
     }
-
-    IMAPResponse response = responseFrom(std::move(segments), kept);
+    IMAPResponse response = assembler.take();
     if (response.malformed)
         qCWarning(lcTransport) << "IMAP response" << response.tag << response.kind()
                                << "read past a malformed part; it may be incomplete";
@@ -265,7 +248,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::exchange(std::shared_ptr<MailConn
             co_await writeOrDrop(c, std::move(out));
             continue;
         }
-        const bool nonSynchronising = capabilities.contains(u"LITERAL+"_qs);
+        const bool nonSynchronising = capabilities_.contains(u"LITERAL+"_qs);
         out += '{' + QByteArray::number(part.bytes.size()) + (nonSynchronising ? "+}\r\n" : "}\r\n");
         co_await writeOrDrop(c, std::move(out));
         if (!nonSynchronising) {
@@ -306,7 +289,7 @@ QCoro::Task<IMAPClient::RunResult> IMAPClient::exchange(std::shared_ptr<MailConn
             qsizetype skip = 0;
             while (skip < challenge.size() && (challenge[skip] == u'+' || challenge[skip] == u' '))
                 ++skip;
-            lastChallenge = challenge.mid(skip);
+            lastChallenge_ = challenge.mid(skip);
             // A second challenge gets an empty answer, which cancels the exchange (RFC 3501 6.2.2).
             QByteArray line = continuationSent ? QByteArray() : answer;
             line += "\r\n";

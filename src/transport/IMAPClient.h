@@ -80,37 +80,38 @@ public:
         double idleRefusalPause = 5;
     };
 
-    // A literal larger than this is refused as a protocol error (the connection is dropped):
-    // no server reply may make the client allocate without bound.
-    static constexpr qint64 maxLiteralBytes = 256LL * 1024 * 1024;
     // Servers refuse longer command lines; UID sets are split so each command stays below it.
     static constexpr qsizetype maxCommandOctets = 8000;
 
+    // A session that is already signed in, as it announced itself.
+    struct Session {
+        std::shared_ptr<MailConnection> connection;
+        QSet<QString> capabilities;
+        bool utf8Enabled = false;
+    };
+
     IMAPClient(ServerConfig config, QString username, QString secret, std::optional<OAuthProvider> oauthProvider);
+    // A client that starts on `signedIn` instead of signing in itself: tests and benchmarks script
+    // a server from the first command on. It signs in with the other arguments after a drop.
+    IMAPClient(ServerConfig config, QString username, QString secret, std::optional<OAuthProvider> oauthProvider,
+               Session signedIn);
     ~IMAPClient();
     IMAPClient(const IMAPClient &) = delete;
     IMAPClient &operator=(const IMAPClient &) = delete;
 
-    ServerConfig config;
-    QString username;
-    QString secret;
-    std::optional<OAuthProvider> oauthProvider;
-    std::shared_ptr<MailConnection> conn;
-    qint64 tagCounter = 0;
-    QSet<QString> capabilities;
-    std::optional<QString> selected;
-    qint64 selectedExists = 0;
-    quint32 selectedUIDValidity = 0;
-    quint32 selectedUIDNext = 0;
-    quint64 selectedModSeq = 0;
-    std::optional<QString> lastChallenge;
-    double lastUsed;
-    // True once ENABLE UTF8=ACCEPT succeeded (RFC 6855): names are UTF-8, not modified UTF-7.
-    bool utf8Enabled = false;
-    Timing timing;
-
     bool isConnected() const { return bool(conn); }
-    bool isGmail() const { return capabilities.contains(u"X-GM-EXT-1"_qs); }
+    bool usesTLS() const { return conn && conn->isTLS; }
+    bool isGmail() const { return capabilities_.contains(u"X-GM-EXT-1"_qs); }
+    // True once ENABLE UTF8=ACCEPT succeeded (RFC 6855): names are UTF-8, not modified UTF-7.
+    bool utf8Enabled() const { return utf8Enabled_; }
+    qint64 selectedExists() const { return selectedExists_; }
+    quint32 selectedUIDValidity() const { return selectedUIDValidity_; }
+    // The text of the server's last continuation request, without its "+".
+    const std::optional<QString> &lastChallenge() const { return lastChallenge_; }
+    // How many commands this client has tagged.
+    qint64 tagsIssued() const { return tagCounter; }
+    const Timing &timing() const { return timing_; }
+    void setTiming(const Timing &timing) { timing_ = timing; }
     bool commandBusy() const { return commandLock.busy(); }
     bool operationBusy() const { return operationLock.busy(); }
 
@@ -180,11 +181,6 @@ public:
     // The XOAUTH2 initial client response (base64), shared with SMTP.
     static QByteArray xoauth2(const QString &user, const QString &token);
 
-    static std::optional<qint64> literalLength(const QByteArray &line);
-    // One response from its lines and literals (the first line's first 400 bytes decoded as `kept`);
-    // throws MailError::protocolError for lists nested too deep.
-    static IMAPResponse responseFrom(QList<Segment> segments, const QString &kept);
-
     // The bytes of one protocol line's text; throws MailError::protocolError for CR, LF or NUL,
     // which would end the line early and let the rest run as a command of its own.
     static QByteArray wireText(const QString &text);
@@ -221,6 +217,23 @@ private:
     QCoro::Task<void> flagAndExpunge(QList<quint32> uids, QStringList sets);
     static std::optional<QByteArray> pickMessage(const QList<IMAPResponse> &untagged, quint32 uid);
 
+    ServerConfig config;
+    QString username;
+    QString secret;
+    std::optional<OAuthProvider> provider;
+    std::shared_ptr<MailConnection> conn;
+    qint64 tagCounter = 0;
+    QSet<QString> capabilities_;
+    std::optional<QString> selected_;
+    qint64 selectedExists_ = 0;
+    quint32 selectedUIDValidity_ = 0;
+    quint32 selectedUIDNext = 0;
+    quint64 selectedModSeq = 0;
+    std::optional<QString> lastChallenge_;
+    double lastUsed;
+    bool utf8Enabled_ = false;
+    Timing timing_;
+
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     AsyncLock commandLock;
     AsyncLock operationLock;
@@ -228,4 +241,10 @@ private:
     std::shared_ptr<SharedAttempt> connecting;
     // The connection of the sign-in under way, not yet published in `conn`.
     std::shared_ptr<MailConnection> signingIn;
+
+public:
+    // Read-only views for callers that follow the session; only the client changes them.
+    const QSet<QString> &capabilities = capabilities_;
+    const std::optional<QString> &selected = selected_;
+    const std::optional<OAuthProvider> &oauthProvider = provider;
 };

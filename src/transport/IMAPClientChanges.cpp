@@ -45,7 +45,7 @@ QCoro::Task<void> IMAPClient::move(QList<quint32> uids, QString destination)
         co_return;
     const QList<CommandPart> target = mailboxArgument(destination);
     const QStringList sets = uidSets(uids);
-    if (capabilities.contains(u"MOVE"_qs)) {
+    if (capabilities_.contains(u"MOVE"_qs)) {
         for (const QString &set : sets) {
             QList<CommandPart> parts{CommandPart::text(u"UID MOVE "_qs + set + u' ')};
             parts += target;
@@ -85,7 +85,7 @@ QCoro::Task<void> IMAPClient::flagAndExpunge(QList<quint32> uids, QStringList se
 {
     for (const QString &set : sets)
         co_await run(u"UID STORE "_qs + set + u" +FLAGS.SILENT (\\Deleted)"_qs);
-    if (capabilities.contains(u"UIDPLUS"_qs)) {
+    if (capabilities_.contains(u"UIDPLUS"_qs)) {
         for (const QString &set : sets)
             co_await run(u"UID EXPUNGE "_qs + set);
     } else {

@@ -39,9 +39,9 @@ QString IMAPClient::summaryItems(int previewBytes) const
 
 QCoro::Task<QList<FetchItem>> IMAPClient::fetchLatest(qint64 count, int previewBytes)
 {
-    if (selectedExists < 1)
+    if (selectedExists_ < 1)
         co_return {};
-    const qint64 first = std::max<qint64>(1, selectedExists - count + 1);
+    const qint64 first = std::max<qint64>(1, selectedExists_ - count + 1);
     const auto result = co_await run(u"FETCH %1:* "_qs.arg(first) + summaryItems(previewBytes));
     co_return fetchItems(result.untagged);
 }
@@ -78,7 +78,7 @@ QCoro::Task<QList<FetchItem>> IMAPClient::fetchUIDs(QList<quint32> uids, int pre
 QCoro::Task<QList<IMAPClient::MessageFlags>> IMAPClient::fetchFlags(quint32 from, quint64 changedSince)
 {
     QString command = u"UID FETCH %1:* "_qs.arg(from) + (isGmail() ? u"(UID FLAGS X-GM-LABELS)"_qs : u"(UID FLAGS)"_qs);
-    if (changedSince != 0 && capabilities.contains(u"CONDSTORE"_qs))
+    if (changedSince != 0 && capabilities_.contains(u"CONDSTORE"_qs))
         command += u" (CHANGEDSINCE %1)"_qs.arg(changedSince);
     const auto result = co_await run(command);
     QList<MessageFlags> out;
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<QByteArray>> IMAPClient::fetchFull(quint32 uid)
 
 QCoro::Task<std::optional<QByteArray>> IMAPClient::fetchFull(quint32 uid, QString folder)
 {
-    if (selected == folder)
+    if (selected_ == folder)
         co_return co_await fetchFull(uid);
     if (needsLiteral(folder)) {
         // A literal cannot be pipelined; select and fetch one after the other.
@@ -126,19 +126,19 @@ QCoro::Task<std::optional<QByteArray>> IMAPClient::fetchFull(quint32 uid, QStrin
             throw MailError::server(u"The folder "_qs + folder + u" couldn't be opened."_qs);
         co_return co_await fetchFull(uid);
     }
-    selected.reset();
-    selectedExists = 0;
-    selectedUIDValidity = 0;
+    selected_.reset();
+    selectedExists_ = 0;
+    selectedUIDValidity_ = 0;
     selectedUIDNext = 0;
     selectedModSeq = 0;
     QString selectCommand = u"SELECT "_qs + quoted(folder);
-    if (capabilities.contains(u"CONDSTORE"_qs))
+    if (capabilities_.contains(u"CONDSTORE"_qs))
         selectCommand += u" (CONDSTORE)"_qs;
     QStringList commands{selectCommand, u"UID FETCH %1 (UID BODY.PEEK[])"_qs.arg(uid)};
     const auto results = co_await pipeline(std::move(commands));
     if (results.size() == 2 && results[0].ok) {
         absorbSelect(results[0].untagged);
-        selected = folder;
+        selected_ = folder;
         if (!results[1].ok)
             throw MailError::server(u"The message couldn't be downloaded."_qs);
         co_return pickMessage(results[1].untagged, uid);

@@ -21,7 +21,7 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
     ensureAlive(life);
     if (!conn)
         throw MailError::closed();
-    if (!capabilities.contains(u"IDLE"_qs))
+    if (!capabilities_.contains(u"IDLE"_qs))
         throw MailError::server(u"IDLE isn't supported."_qs);
     const auto c = conn;
     const QString tag = nextTag();
@@ -75,18 +75,18 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
 
     if (endedByServer) {
         lastUsed = Timestamp::now();
-        selected.reset();
+        selected_.reset();
         if (!confirmed) {
             // Refused at once: pause, so a caller that loops on IDLE does not hammer the server.
             hold.release();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(timing.idleRefusalPause * 1000)));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(timing_.idleRefusalPause * 1000)));
             ensureAlive(life);
         }
         co_return false;
     }
 
     try {
-        c->timeout = timing.doneTimeout;
+        c->timeout = timing_.doneTimeout;
         co_await c->write("DONE\r\n");
         ensureAlive(life);
         while (true) {
@@ -104,7 +104,7 @@ QCoro::Task<bool> IMAPClient::idle(double seconds)
     }
     ensureAlive(life);
     lastUsed = Timestamp::now();
-    selected.reset();
+    selected_.reset();
     co_return woke;
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<void> IMAPClient::keepAlive(double after)
     if (Timestamp::now() - lastUsed <= after || commandLock.busy())
         co_return;
     const auto c = conn;
-    const bool answered = co_await probe(c, timing.keepAliveTimeout);
+    const bool answered = co_await probe(c, timing_.keepAliveTimeout);
     if (!answered)
         dropConnection(c);
 }

@@ -34,7 +34,7 @@ QCoro::Task<QList<IMAPClient::ListedFolder>> IMAPClient::listFolders()
     const auto life = alive;
     QList<IMAPResponse> responses;
     bool listed = false;
-    if (capabilities.contains(u"SPECIAL-USE"_qs)) {
+    if (capabilities_.contains(u"SPECIAL-USE"_qs)) {
         try {
             auto result = co_await run(u"LIST \"\" \"*\" RETURN (SPECIAL-USE)"_qs);
             responses = std::move(result.untagged);
@@ -48,7 +48,7 @@ QCoro::Task<QList<IMAPClient::ListedFolder>> IMAPClient::listFolders()
         responses = std::move(result.untagged);
     }
 
-    if (capabilities.contains(u"XLIST"_qs) && !containsSent(responses)) {
+    if (capabilities_.contains(u"XLIST"_qs) && !containsSent(responses)) {
         try {
             auto xlist = co_await run(u"XLIST \"\" \"*\""_qs);
             for (auto &r : xlist.untagged) {
@@ -82,7 +82,7 @@ QCoro::Task<QList<IMAPClient::ListedFolder>> IMAPClient::listFolders()
             continue;
         }
         index.insert(*raw, folders.size());
-        folders.append({*raw, utf8Enabled ? *raw : IMAPName::decode(*raw), delimiter, flags});
+        folders.append({*raw, utf8Enabled_ ? *raw : IMAPName::decode(*raw), delimiter, flags});
     }
     co_return folders;
 }
@@ -92,14 +92,14 @@ void IMAPClient::absorbSelect(const QList<IMAPResponse> &responses)
     for (const auto &r : responses) {
         if (r.kind() == u"EXISTS"_qs && !r.tokens.isEmpty()) {
             if (const auto n = r.tokens.first().toInt())
-                selectedExists = *n;
+                selectedExists_ = *n;
         }
         const auto code = r.code();
         if (!code)
             continue;
         const QString word = code->second.section(u' ', 0, 0, QString::SectionSkipEmpty);
         if (code->first == u"UIDVALIDITY"_qs)
-            selectedUIDValidity = parseUInt32(word).value_or(0);
+            selectedUIDValidity_ = parseUInt32(word).value_or(0);
         else if (code->first == u"UIDNEXT"_qs)
             selectedUIDNext = parseUInt32(word).value_or(0);
         else if (code->first == u"HIGHESTMODSEQ"_qs)
@@ -109,22 +109,22 @@ void IMAPClient::absorbSelect(const QList<IMAPResponse> &responses)
 
 QCoro::Task<IMAPClient::Selection> IMAPClient::select(QString name, bool readOnly, bool fresh)
 {
-    if (selected == name && !readOnly && !fresh)
-        co_return Selection{selectedExists, selectedUIDValidity, selectedUIDNext, selectedModSeq};
-    selectedExists = 0;
-    selectedUIDValidity = 0;
+    if (selected_ == name && !readOnly && !fresh)
+        co_return Selection{selectedExists_, selectedUIDValidity_, selectedUIDNext, selectedModSeq};
+    selectedExists_ = 0;
+    selectedUIDValidity_ = 0;
     selectedUIDNext = 0;
     selectedModSeq = 0;
-    selected.reset();
+    selected_.reset();
     QList<CommandPart> parts{CommandPart::text(readOnly ? u"EXAMINE "_qs : u"SELECT "_qs)};
     parts += mailboxArgument(name);
-    if (capabilities.contains(u"CONDSTORE"_qs))
+    if (capabilities_.contains(u"CONDSTORE"_qs))
         parts.append(CommandPart::text(u" (CONDSTORE)"_qs));
     const auto result = co_await run(parts);
     absorbSelect(result.untagged);
     if (!readOnly)
-        selected = name;
-    co_return Selection{selectedExists, selectedUIDValidity, selectedUIDNext, selectedModSeq};
+        selected_ = name;
+    co_return Selection{selectedExists_, selectedUIDValidity_, selectedUIDNext, selectedModSeq};
 }
 
 QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList commands)
@@ -181,7 +181,7 @@ QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStr
 {
     QElapsedTimer start;
     start.start();
-    const QString items = capabilities.contains(u"CONDSTORE"_qs)
+    const QString items = capabilities_.contains(u"CONDSTORE"_qs)
         ? u" (MESSAGES UIDNEXT UIDVALIDITY HIGHESTMODSEQ)"_qs
         : u" (MESSAGES UIDNEXT UIDVALIDITY)"_qs;
     QHash<QString, FolderStatus> out;

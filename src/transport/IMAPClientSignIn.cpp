@@ -67,8 +67,8 @@ QCoro::Task<void> IMAPClient::openConnection()
 {
     const auto life = alive;
     drop();
-    capabilities.clear();
-    utf8Enabled = false;
+    capabilities_.clear();
+    utf8Enabled_ = false;
     auto c = MailConnection::open(config.host, quint16(config.port));
     signingIn = c;
     // Closed with the attempt when sign-in fails; once published, the client owns it.
@@ -92,14 +92,14 @@ QCoro::Task<void> IMAPClient::openConnection()
     absorbCapabilities(greeting);
 
     if (config.security == Security::starttls) {
-        if (capabilities.isEmpty())
+        if (capabilities_.isEmpty())
             co_await refreshCapabilities(c);
         co_await exchange(c, textCommand(u"STARTTLS"_qs));
         co_await c->startTLS();
         ensureAlive(life);
-        capabilities.clear();
+        capabilities_.clear();
         co_await refreshCapabilities(c);
-    } else if (capabilities.isEmpty() || oauthProvider == OAuthProvider::microsoft) {
+    } else if (capabilities_.isEmpty() || provider == OAuthProvider::microsoft) {
         co_await refreshCapabilities(c);
     }
 
@@ -107,7 +107,7 @@ QCoro::Task<void> IMAPClient::openConnection()
         co_await authenticate(c);
     co_await refreshCapabilities(c);
 
-    if (capabilities.contains(u"ID"_qs)) {
+    if (capabilities_.contains(u"ID"_qs)) {
         try {
             co_await exchange(c, textCommand(idCommand));
         } catch (...) {
@@ -116,7 +116,7 @@ QCoro::Task<void> IMAPClient::openConnection()
                 throw;
         }
     }
-    if (capabilities.contains(u"ENABLE"_qs) && capabilities.contains(u"UTF8=ACCEPT"_qs)) {
+    if (capabilities_.contains(u"ENABLE"_qs) && capabilities_.contains(u"UTF8=ACCEPT"_qs)) {
         try {
             const auto result = co_await exchange(c, textCommand(u"ENABLE UTF8=ACCEPT"_qs));
             for (const auto &r : result.untagged) {
@@ -124,7 +124,7 @@ QCoro::Task<void> IMAPClient::openConnection()
                     continue;
                 for (qsizetype i = 1; i < r.tokens.size(); ++i) {
                     if (r.tokens[i].text().value_or(QString()).toUpper() == u"UTF8=ACCEPT"_qs)
-                        utf8Enabled = true;
+                        utf8Enabled_ = true;
                 }
             }
         } catch (...) {
@@ -136,7 +136,7 @@ QCoro::Task<void> IMAPClient::openConnection()
     pending.published = true;
     signingIn.reset();
     conn = c;
-    selected.reset();
+    selected_.reset();
 }
 
 QCoro::Task<void> IMAPClient::refreshCapabilities(std::shared_ptr<MailConnection> c)
@@ -150,7 +150,7 @@ QCoro::Task<void> IMAPClient::refreshCapabilities(std::shared_ptr<MailConnection
             if (const auto t = r.tokens[i].text())
                 words.insert(t->toUpper());
         }
-        capabilities = words;
+        capabilities_ = words;
     }
 }
 
@@ -162,7 +162,7 @@ void IMAPClient::absorbCapabilities(const IMAPResponse &response)
     QSet<QString> words;
     for (const QString &w : code->second.split(u' ', Qt::SkipEmptyParts))
         words.insert(w.toUpper());
-    capabilities = words;
+    capabilities_ = words;
 }
 
 QByteArray IMAPClient::xoauth2(const QString &user, const QString &token)
@@ -173,12 +173,12 @@ QByteArray IMAPClient::xoauth2(const QString &user, const QString &token)
 
 QCoro::Task<void> IMAPClient::authenticate(std::shared_ptr<MailConnection> c)
 {
-    if (!oauthProvider) {
+    if (!provider) {
         try {
-            if (capabilities.contains(u"AUTH=PLAIN"_qs)) {
+            if (capabilities_.contains(u"AUTH=PLAIN"_qs)) {
                 const QByteArray plain = QByteArray(1, '\0') + username.toUtf8() + '\0' + secret.toUtf8();
                 const QString b64 = QString::fromLatin1(plain.toBase64());
-                if (capabilities.contains(u"SASL-IR"_qs))
+                if (capabilities_.contains(u"SASL-IR"_qs))
                     co_await exchange(c, textCommand(u"AUTHENTICATE PLAIN "_qs + b64));
                 else
                     co_await exchange(c, textCommand(u"AUTHENTICATE PLAIN"_qs), b64);
@@ -209,10 +209,10 @@ QCoro::Task<void> IMAPClient::authenticate(std::shared_ptr<MailConnection> c)
     }
 
     const QString b64 = QString::fromLatin1(xoauth2(username, secret));
-    lastChallenge.reset();
+    lastChallenge_.reset();
     try {
-        const bool inlineResponse = *oauthProvider == OAuthProvider::google
-            && (capabilities.isEmpty() || capabilities.contains(u"SASL-IR"_qs));
+        const bool inlineResponse = *provider == OAuthProvider::google
+            && (capabilities_.isEmpty() || capabilities_.contains(u"SASL-IR"_qs));
         if (inlineResponse)
             co_await exchange(c, textCommand(u"AUTHENTICATE XOAUTH2 "_qs + b64));
         else
@@ -222,15 +222,15 @@ QCoro::Task<void> IMAPClient::authenticate(std::shared_ptr<MailConnection> c)
             throw;
         if (auto microsoft = MicrosoftIMAPAccessError::make(e.text, config.host, true))
             throw *microsoft;
-        throw MailError::tokenRefused(explainToken(e.text, lastChallenge, config.host, username));
+        throw MailError::tokenRefused(explainToken(e.text, lastChallenge_, config.host, username));
     }
 }
 
 QCoro::Task<void> IMAPClient::ensureConnected()
 {
-    if (conn && Timestamp::now() - lastUsed > timing.probeAfter) {
+    if (conn && Timestamp::now() - lastUsed > timing_.probeAfter) {
         const auto c = conn;
-        const bool answered = co_await probe(c, timing.probeTimeout);
+        const bool answered = co_await probe(c, timing_.probeTimeout);
         if (!answered) {
             if (conn == c)
                 drop();
@@ -266,7 +266,7 @@ QCoro::Task<void> IMAPClient::disconnect()
         if (conn == c)
             conn.reset();
     }
-    selected.reset();
+    selected_.reset();
 }
 
 QString IMAPClient::explainToken(const QString &reply, const std::optional<QString> &challenge, const QString &host,

@@ -63,31 +63,39 @@ private slots:
     void scenarios();
 };
 
+namespace {
+
 // Steps: "+a" a takes the lock (and holds it), "+a!" a throws while holding, "-a" a lets go,
 // "xa" a's frame is destroyed, "~" the event loop runs, "#" the lock is destroyed.
+struct Scenario {
+    const char *name;
+    const char *steps;
+    const char *log;
+    bool busyAfter;
+};
+
+constexpr Scenario scenarioTable[] = {
+    {"first come, first served; a newcomer during a hand-over queues", "+a +b +c ~ -a +d ~ -b ~ -c ~ -d ~", "a b c d",
+     false},
+    {"hand-over runs from the event loop, not inside the release", "+a +b -a", "a", true},
+    {"a waiter destroyed while queued leaves the queue", "+a +b +c xb -a ~ -c ~", "a c", false},
+    {"hand-over to a waiter that is gone passes the lock on", "+a +b +c -a xb ~ -c ~", "a c", false},
+    {"hand-over to a gone waiter with nobody behind frees the lock", "+a +b -a xb ~", "a", false},
+    {"an exception inside a hold releases it", "+a! +b ~ -b ~", "a a:threw b", false},
+    {"the lock destroyed with waiters wakes them cancelled", "+a +b +c # ~ -a ~", "a b:cancelled c:cancelled", false},
+    {"the lock destroyed during a hand-over", "+a +b -a # ~", "a b:cancelled", false},
+    {"a holder destroyed after the lock", "+a # xa ~", "a", false},
+};
+
+} // namespace
+
 void tst_AsyncLock::scenarios_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("log");
     QTest::addColumn<bool>("busyAfter");
-    QTest::newRow("first come, first served; a newcomer during a hand-over queues")
-        << u"+a +b +c ~ -a +d ~ -b ~ -c ~ -d ~"_qs << u"a b c d"_qs << false;
-    QTest::newRow("hand-over runs from the event loop, not inside the release")
-        << u"+a +b -a"_qs << u"a"_qs << true;
-    QTest::newRow("a waiter destroyed while queued leaves the queue")
-        << u"+a +b +c xb -a ~ -c ~"_qs << u"a c"_qs << false;
-    QTest::newRow("hand-over to a waiter that is gone passes the lock on")
-        << u"+a +b +c -a xb ~ -c ~"_qs << u"a c"_qs << false;
-    QTest::newRow("hand-over to a gone waiter with nobody behind frees the lock")
-        << u"+a +b -a xb ~"_qs << u"a"_qs << false;
-    QTest::newRow("an exception inside a hold releases it")
-        << u"+a! +b ~ -b ~"_qs << u"a a:threw b"_qs << false;
-    QTest::newRow("the lock destroyed with waiters wakes them cancelled")
-        << u"+a +b +c # ~ -a ~"_qs << u"a b:cancelled c:cancelled"_qs << false;
-    QTest::newRow("the lock destroyed during a hand-over")
-        << u"+a +b -a # ~"_qs << u"a b:cancelled"_qs << false;
-    QTest::newRow("a holder destroyed after the lock")
-        << u"+a # xa ~"_qs << u"a"_qs << false;
+    for (const Scenario &s : scenarioTable)
+        QTest::newRow(s.name) << QString::fromUtf8(s.steps) << QString::fromUtf8(s.log) << s.busyAfter;
 }
 
 void tst_AsyncLock::scenarios()

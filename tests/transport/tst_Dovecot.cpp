@@ -93,7 +93,7 @@ void tst_Dovecot::signIn()
     QCOMPARE(kindAndText(failureOf(c->connect())), expected);
     QCOMPARE(c->isConnected(), expected.isEmpty());
     if (c->isConnected()) {
-        QVERIFY(c->conn->isTLS);
+        QVERIFY(c->usesTLS());
         QCOMPARE(c->capabilities.contains(u"MOVE"_qs), !reducedInstance);
         TestSupport::run(c->disconnect());
     }
@@ -103,10 +103,11 @@ void tst_Dovecot::signIn()
 // command with its literal is sent through the engine directly here.
 void tst_Dovecot::loginWithLiteral()
 {
-    auto c = client(true, u"carol"_qs, u"pässwörd-3"_qs);
-    c->conn = MailConnection::open(u"127.0.0.1"_qs, reduced.imapsPort);
-    TestSupport::run(c->conn->startTLS());
-    QVERIFY(TestSupport::run(c->conn->readLine()).startsWith("* OK"));
+    const auto connection = MailConnection::open(u"127.0.0.1"_qs, reduced.imapsPort);
+    TestSupport::run(connection->startTLS());
+    QVERIFY(TestSupport::run(connection->readLine()).startsWith("* OK"));
+    auto c = std::make_unique<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, reduced.imapsPort, Security::tls}, u"carol"_qs,
+                                          u"pässwörd-3"_qs, std::nullopt, IMAPClient::Session{connection, {}});
     const QList<CommandPart> login{CommandPart::text(u"LOGIN \"carol\" "_qs),
                                    CommandPart::literal(u"pässwörd-3"_qs.toUtf8())};
     QCOMPARE(kindAndText(failureOf(c->run(login))), QString());
@@ -133,7 +134,7 @@ void tst_Dovecot::oddNamesRoundTrip()
     auto c = client(false, u"alice"_qs, u"alice-pw-1"_qs);
     TestSupport::run(c->connect());
     // Dovecot 2.3 has no UTF8=ACCEPT, so names travel in modified UTF-7.
-    QVERIFY(!c->utf8Enabled);
+    QVERIFY(!c->utf8Enabled());
     const QStringList names{IMAPName::encode(u"Entwürfe"_qs), u"Say \"hi\" \\ bye"_qs};
     for (const QString &name : names) {
         QList<CommandPart> create{CommandPart::text(u"CREATE "_qs)};
@@ -169,10 +170,10 @@ void tst_Dovecot::statusOfManyFoldersInOneWrite()
     }
     const auto created = TestSupport::run(c->pipeline(creates));
     QCOMPARE(created.size(), 200);
-    const qint64 tagsBefore = c->tagCounter;
+    const qint64 tagsBefore = c->tagsIssued();
     const auto status = TestSupport::run(c->statusAll(names));
     QCOMPARE(status.size(), 200);
-    QCOMPARE(c->tagCounter - tagsBefore, 200);
+    QCOMPARE(c->tagsIssued() - tagsBefore, 200);
     QVERIFY(status.value(names.last()).uidValidity != 0);
     QVERIFY(status.value(names.last()).modSeq != 0);
     TestSupport::run(c->disconnect());

@@ -2,7 +2,6 @@
 #include "MailError.h"
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
-#include "Timestamp.h"
 
 #include <QTest>
 #include <QTimer>
@@ -52,7 +51,7 @@ const QHash<QString, Op> &operations()
              } catch (...) {
                  error = std::current_exception();
              }
-             co_return kindAndText(error) + u" / "_qs + c.lastChallenge.value_or(u"-"_qs);
+             co_return kindAndText(error) + u" / "_qs + c.lastChallenge().value_or(u"-"_qs);
          }},
         {u"statusAllLiterals"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
@@ -102,7 +101,7 @@ const QHash<QString, Op> &operations()
          }},
         {u"fetchFullInRefused"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.selected = u"INBOX"_qs;
+             co_await c.select(u"INBOX"_qs);
              std::exception_ptr error;
              try {
                  co_await c.fetchFull(9, u"Missing"_qs);
@@ -117,12 +116,11 @@ const QHash<QString, Op> &operations()
          }},
         {u"fetchLatest"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.selectedExists = 100;
+             co_await c.select(u"INBOX"_qs);
              co_return QString::number((co_await c.fetchLatest(50, 2048)).size());
          }},
         {u"fetchLatestEmpty"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.selectedExists = 0;
              co_return QString::number((co_await c.fetchLatest(50, 0)).size());
          }},
         {u"fetchUIDs"_qs,
@@ -170,7 +168,7 @@ const QHash<QString, Op> &operations()
                  error = std::current_exception();
              }
              co_return kindAndText(error) + u" / "_qs + (c.selected ? *c.selected : u"-"_qs)
-                 + u" %1 %2"_qs.arg(c.selectedUIDValidity).arg(c.selectedExists);
+                 + u" %1 %2"_qs.arg(c.selectedUIDValidity()).arg(c.selectedExists());
          }},
         {u"selectOddNames"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
@@ -238,10 +236,9 @@ const QHash<QString, Op> &operations()
          }},
         {u"idle"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.selected = u"INBOX"_qs;
-             c.selectedExists = 3;
+             co_await c.select(u"INBOX"_qs);
              const bool woke = co_await c.idle(0.3);
-             co_return u"%1 %2 %3"_qs.arg(woke ? u"woke"_qs : u"quiet"_qs).arg(c.selectedExists).arg(
+             co_return u"%1 %2 %3"_qs.arg(woke ? u"woke"_qs : u"quiet"_qs).arg(c.selectedExists()).arg(
                  c.selected ? *c.selected : u"-"_qs);
          }},
         {u"connect"_qs,
@@ -253,17 +250,18 @@ const QHash<QString, Op> &operations()
          }},
         {u"keepAlive"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.lastUsed = Timestamp::now() - 60;
              co_await c.keepAlive(90);
-             c.lastUsed = Timestamp::now() - 120;
-             co_await c.keepAlive(90);
+             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+             co_await c.keepAlive(0.01);
              co_return u"kept"_qs;
          }},
         {u"probe"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
-             c.lastUsed = Timestamp::now() - 179;
              co_await c.ensureConnected();
-             c.lastUsed = Timestamp::now() - 181;
+             IMAPClient::Timing timing = c.timing();
+             timing.probeAfter = 0.01;
+             c.setTiming(timing);
+             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
              co_await c.ensureConnected();
              co_return u"probed"_qs;
          }},
@@ -410,8 +408,9 @@ void tst_IMAPEngine::engine_data()
                        u"S: * 1 FETCH (UID 9 BODY[] {2}"_qs, u"R: hi"_qs, u"S: )"_qs, u"S: P0002 OK"_qs}
         << u"CONDSTORE"_qs << user << u"fetchFullIn"_qs << u"hi / Archive"_qs << true;
     QTest::newRow("select refused in the pipeline")
-        << QStringList{u"C: P0001 SELECT \"Missing\"\\r\\nP0002 UID FETCH 9 (UID BODY.PEEK[])"_qs,
-                       u"S: P0001 NO [NONEXISTENT] no"_qs, u"S: P0002 BAD no mailbox selected"_qs}
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: P0001 OK"_qs,
+                       u"C: P0002 SELECT \"Missing\"\\r\\nP0003 UID FETCH 9 (UID BODY.PEEK[])"_qs,
+                       u"S: P0002 NO [NONEXISTENT] no"_qs, u"S: P0003 BAD no mailbox selected"_qs}
         << u""_qs << user << u"fetchFullInRefused"_qs << u"server: The folder Missing couldn't be opened. / -"_qs
         << true;
 
@@ -421,12 +420,13 @@ void tst_IMAPEngine::engine_data()
                        u"S: * 9 FETCH (UID 480 FLAGS ())"_qs, u"S: P0001 OK"_qs}
         << u""_qs << user << u"fetchSince500"_qs << u"0"_qs << true;
     QTest::newRow("fetchLatest range and preview")
-        << QStringList{u"C: P0001 FETCH 51:* (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE "
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 100 EXISTS"_qs, u"S: P0001 OK"_qs,
+                       u"C: P0002 FETCH 51:* (UID FLAGS INTERNALDATE RFC822.SIZE BODYSTRUCTURE "
                        u"BODY.PEEK[HEADER.FIELDS (FROM TO CC REPLY-TO SUBJECT DATE MESSAGE-ID REFERENCES IN-REPLY-TO "
                        u"LIST-UNSUBSCRIBE LIST-UNSUBSCRIBE-POST LIST-ID PRECEDENCE CONTENT-TYPE "
                        u"CONTENT-TRANSFER-ENCODING X-CAMPAIGN X-MAILCHIMP-CAMPAIGN FEEDBACK-ID AUTO-SUBMITTED "
                        u"X-PRIORITY IMPORTANCE)] BODY.PEEK[TEXT]<0.2048> X-GM-LABELS X-GM-THRID)"_qs,
-                       u"S: * 51 FETCH (UID 7 FLAGS (\\Seen))"_qs, u"S: P0001 OK"_qs}
+                       u"S: * 51 FETCH (UID 7 FLAGS (\\Seen))"_qs, u"S: P0002 OK"_qs}
         << u"X-GM-EXT-1"_qs << user << u"fetchLatest"_qs << u"1"_qs << true;
     QTest::newRow("fetchLatest on an empty mailbox sends nothing")
         << QStringList{} << u""_qs << user << u"fetchLatestEmpty"_qs << u"0"_qs << true;
@@ -492,23 +492,23 @@ void tst_IMAPEngine::engine_data()
 
     // IDLE and keep-alive.
     QTest::newRow("IDLE wakes on EXISTS")
-        << QStringList{u"C: P0001 IDLE"_qs, u"S: + idling"_qs, u"S: * OK still here"_qs, u"S: * 12 EXISTS"_qs,
-                       u"C: DONE"_qs, u"S: P0001 OK done"_qs}
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs, u"C: P0002 IDLE"_qs, u"S: + idling"_qs, u"S: * OK still here"_qs, u"S: * 12 EXISTS"_qs,
+                       u"C: DONE"_qs, u"S: P0002 OK done"_qs}
         << u"IDLE"_qs << user << u"idle"_qs << u"woke 3 -"_qs << true;
     QTest::newRow("IDLE runs out quietly")
-        << QStringList{u"C: P0001 IDLE"_qs, u"S: + idling"_qs, u"C: DONE"_qs, u"S: P0001 OK done"_qs} << u"IDLE"_qs
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs, u"C: P0002 IDLE"_qs, u"S: + idling"_qs, u"C: DONE"_qs, u"S: P0002 OK done"_qs} << u"IDLE"_qs
         << user << u"idle"_qs << u"quiet 3 -"_qs << true;
     QTest::newRow("news between DONE and its answer")
-        << QStringList{u"C: P0001 IDLE"_qs, u"S: + idling"_qs, u"C: DONE"_qs, u"S: * 2 EXPUNGE"_qs,
-                       u"S: P0001 OK done"_qs}
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs, u"C: P0002 IDLE"_qs, u"S: + idling"_qs, u"C: DONE"_qs, u"S: * 2 EXPUNGE"_qs,
+                       u"S: P0002 OK done"_qs}
         << u"IDLE"_qs << user << u"idle"_qs << u"woke 3 -"_qs << true;
     QTest::newRow("IDLE refused at once")
-        << QStringList{u"C: P0001 IDLE"_qs, u"S: P0001 NO not now"_qs} << u"IDLE"_qs << user << u"idle"_qs
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs, u"C: P0002 IDLE"_qs, u"S: P0002 NO not now"_qs} << u"IDLE"_qs << user << u"idle"_qs
         << u"quiet 3 -"_qs << true;
     QTest::newRow("BYE during IDLE")
-        << QStringList{u"C: P0001 IDLE"_qs, u"S: + idling"_qs, u"S: * BYE Server shutting down."_qs} << u"IDLE"_qs
+        << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs, u"C: P0002 IDLE"_qs, u"S: + idling"_qs, u"S: * BYE Server shutting down."_qs} << u"IDLE"_qs
         << user << u"idle"_qs << u"closed"_qs << false;
-    QTest::newRow("IDLE unsupported") << QStringList{} << u""_qs << user << u"idle"_qs
+    QTest::newRow("IDLE unsupported") << QStringList{u"C: P0001 SELECT \"INBOX\""_qs, u"S: * 3 EXISTS"_qs, u"S: P0001 OK"_qs} << u""_qs << user << u"idle"_qs
                                       << u"server: IDLE isn't supported."_qs << true;
     QTest::newRow("keep-alive only after the quiet time")
         << QStringList{u"C: P0001 NOOP"_qs, u"S: P0001 OK"_qs} << u""_qs << user << u"keepAlive"_qs << u"kept"_qs
@@ -516,7 +516,7 @@ void tst_IMAPEngine::engine_data()
     QTest::newRow("keep-alive NOOP refused drops quietly")
         << QStringList{u"C: P0001 NOOP"_qs, u"S: P0001 BAD no"_qs} << u""_qs << user << u"keepAlive"_qs << u"kept"_qs
         << false;
-    QTest::newRow("probe after 180 seconds")
+    QTest::newRow("probe after the quiet time")
         << QStringList{u"C: P0001 NOOP"_qs, u"S: P0001 OK"_qs} << u""_qs << user << u"probe"_qs << u"probed"_qs
         << true;
 
@@ -590,15 +590,19 @@ void tst_IMAPEngine::engine()
     std::optional<OAuthProvider> provider;
     if (credentials.size() > 2)
         provider = enumFromRawValue<OAuthProvider>(credentials[2]);
-    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, credentials[0], credentials[1], provider);
-    client.timing.idleRefusalPause = 0.05;
+    // "-": the client signs in itself; otherwise it starts signed in with these capabilities.
+    IMAPClient::Session session;
     if (caps != u"-"_qs) {
-        client.conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+        session.connection = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+        session.connection->timeout = 3;
         for (const QString &cap : caps.split(u' ', Qt::SkipEmptyParts))
-            client.capabilities.insert(cap);
+            session.capabilities.insert(cap);
     }
-    if (client.conn)
-        client.conn->timeout = 3;
+    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, credentials[0], credentials[1], provider,
+                      session);
+    IMAPClient::Timing timing;
+    timing.idleRefusalPause = 0.05;
+    client.setTiming(timing);
 
     QString outcome;
     std::exception_ptr error;
@@ -660,7 +664,7 @@ void tst_IMAPEngine::twoConnectsShareOneAttempt()
     QVERIFY(secondDone);
     QVERIFY(client.isConnected());
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
-    QCOMPARE(client.tagCounter, 2);
+    QCOMPARE(client.tagsIssued(), 2);
 }
 
 // A second caller that arrives during sign-in sends its command only once sign-in has finished:
@@ -712,9 +716,8 @@ void tst_IMAPEngine::signInComesFirst()
 void tst_IMAPEngine::disconnectDuringIdleSkipsLogout()
 {
     ScriptedPeer peer({u"C: P0001 IDLE"_qs, u"S: + idling"_qs});
-    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
-    client.conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
-    client.capabilities.insert(u"IDLE"_qs);
+    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt,
+                      {MailConnection::open(u"127.0.0.1"_qs, peer.port()), {u"IDLE"_qs}});
     auto idling = client.idle(30);
     QVERIFY(spinUntil([&] { return peer.done(); }));
     QVERIFY(client.commandBusy());
@@ -759,11 +762,11 @@ void tst_IMAPEngine::largeBufferedFetchLetsTimersRun()
         stream += u"* %1 FETCH (UID %2 FLAGS (\\Seen))\\r\\n"_qs.arg(i).arg(i + 100);
     stream += u"P0001 OK Fetch completed.\\r\\n"_qs;
     ScriptedPeer peer({u"R: "_qs + stream, u"C: P0001 FETCH 1:* (UID FLAGS)"_qs});
-    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
-    client.conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+    const auto connection = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+    IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt, {connection, {}});
     // The whole answer is in the socket before the command goes out, so the client parses it from one
     // full buffer: the case in which a loop that never yields would starve the timers.
-    const QSslSocket *socket = client.conn->findChild<QSslSocket *>();
+    const QSslSocket *socket = connection->findChild<QSslSocket *>();
     QVERIFY(socket);
     const qint64 answerBytes = QString(stream).replace(u"\\r\\n"_qs, u"\r\n"_qs).toUtf8().size();
     QVERIFY(spinUntil([&] { return socket->bytesAvailable() >= answerBytes; }, 30'000));

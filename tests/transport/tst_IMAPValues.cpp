@@ -1,6 +1,8 @@
 #include "BodyStructure.h"
 #include "FetchItem.h"
 #include "IMAPClient.h"
+#include "IMAPResponseAssembler.h"
+#include "MailError.h"
 #include "IMAPName.h"
 #include "Tokenizer.h"
 
@@ -22,7 +24,7 @@ QList<Segment> segmentsOf(const QByteArray &wire)
         const QByteArray line = wire.mid(pos, lf - pos);
         segments.append({Segment::Kind::text, line});
         pos = lf + 1;
-        if (const auto n = IMAPClient::literalLength(line)) {
+        if (const auto n = IMAPResponseAssembler::literalLength(line)) {
             segments.append({Segment::Kind::literal, wire.mid(pos, *n)});
             pos += *n;
         }
@@ -90,6 +92,8 @@ private slots:
     void fetchItem();
     void literalMarker_data();
     void literalMarker();
+    void assembler_data();
+    void assembler();
     void names_data();
     void names();
     void decodeTolerance_data();
@@ -253,7 +257,59 @@ void tst_IMAPValues::literalMarker()
 {
     QFETCH(QByteArray, line);
     QFETCH(qint64, length);
-    QCOMPARE(IMAPClient::literalLength(line).value_or(-1), length);
+    QCOMPARE(IMAPResponseAssembler::literalLength(line).value_or(-1), length);
+}
+
+void tst_IMAPValues::assembler_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("response");
+    QTest::newRow("one line") << QByteArray("* 3 EXISTS") << u"* a:3 a:EXISTS"_qs;
+    QTest::newRow("literal, then the rest of the line")
+        << QByteArray("* 1 FETCH (BODY[] {5}\nhello UID 4)") << u"* a:1 a:FETCH (a:BODY[] s:hello a:UID a:4)"_qs;
+    QTest::newRow("continuation request keeps its text") << QByteArray("+ go ahead") << u"+ | + go ahead"_qs;
+    QTest::newRow("tagged answer") << QByteArray("P0001 OK [READ-WRITE] done") << u"P0001 a:OK a:[READ-WRITE] a:done"_qs;
+    // A truncated FETCH reads as far as it goes and is flagged ("!"), so a caller can tell.
+    QTest::newRow("truncated FETCH is flagged")
+        << QByteArray("* 1 FETCH (UID 4 FLAGS (\\Seen") << u"* a:1 a:FETCH (a:UID a:4 a:FLAGS (a:\\Seen)) !"_qs;
+    QTest::newRow("reject: literal over its bound")
+        << QByteArray("* 1 FETCH (BODY[] {268435457}") << u"error: a literal of 268435457 bytes is too large"_qs;
+    QTest::newRow("reject: literals over the response bound")
+        << QByteArray("* 1 FETCH (A {268435456}\n B {268435456}\n C {1}\nx)")
+        << u"error: the response is too large"_qs;
+    QTest::newRow("reject: lists nested too deep")
+        << QByteArray("* ") + QByteArray(200, '(') << u"error: lists nested more than 100 deep"_qs;
+}
+
+void tst_IMAPValues::assembler()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, response);
+    // Fed the way readResponse feeds it: a line, then each literal the line announces.
+    IMAPResponseAssembler assembler;
+    qsizetype pos = 0;
+    auto nextLine = [&] {
+        qsizetype lf = wire.indexOf('\n', pos);
+        if (lf < 0)
+            lf = wire.size();
+        const QByteArray line = wire.mid(pos, lf - pos);
+        pos = lf + 1;
+        return line;
+    };
+    QString shown;
+    try {
+        for (auto length = assembler.addLine(nextLine()); length; length = assembler.addLine(nextLine())) {
+            // A literal larger than the row stands for bytes a test cannot hold: it is announced only.
+            const QByteArray literal = *length <= wire.size() - pos ? wire.mid(pos, *length) : QByteArray();
+            pos += literal.size();
+            assembler.addLiteral(literal);
+        }
+        const IMAPResponse r = assembler.take();
+        shown = r.tag + u' ' + (r.tag == u"+"_qs ? u"| "_qs + r.line : showAll(r.tokens)) + (r.malformed ? u" !"_qs : u""_qs);
+    } catch (const MailError &e) {
+        shown = u"error: "_qs + e.text;
+    }
+    QCOMPARE(shown, response);
 }
 
 void tst_IMAPValues::names_data()
@@ -329,9 +385,9 @@ void tst_IMAPValues::quoting()
     QCOMPARE(client.mailboxArgument(u"Entwürfe"_qs).first().kind, CommandPart::Kind::literal);
     QCOMPARE(client.mailboxArgument(u"a\nb"_qs).first().kind, CommandPart::Kind::literal);
     QCOMPARE(client.mailboxArgument(u"a\0b"_qs).first().kind, CommandPart::Kind::literal);
-    client.utf8Enabled = true;
-    QCOMPARE(client.mailboxArgument(u"Entwürfe"_qs).first(), CommandPart::text(u"\"Entwürfe\""_qs));
-    QCOMPARE(client.mailboxArgument(u"a\rb"_qs).first().kind, CommandPart::Kind::literal);
+    const IMAPClient utf8({u"127.0.0.1"_qs, 1, Security::none}, u"u"_qs, u"p"_qs, std::nullopt, {nullptr, {}, true});
+    QCOMPARE(utf8.mailboxArgument(u"Entwürfe"_qs).first(), CommandPart::text(u"\"Entwürfe\""_qs));
+    QCOMPARE(utf8.mailboxArgument(u"a\rb"_qs).first().kind, CommandPart::Kind::literal);
 }
 
 void tst_IMAPValues::parseStatus_data()
