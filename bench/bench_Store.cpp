@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 // The store's costs at the sizes a large mailbox reaches: start-up loading of one account's
 // summaries into a store that already holds others, the main thread's share of a save, the
 // writer thread's encoding, and what the window recomputes after a click.
@@ -201,24 +203,89 @@ const auto readWindow = [](const MailStore &store) {
     readSidebarCounts(store);
 };
 BENCHMARK_CAPTURE(afterClick, wholeWindow, readWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Other single changes, then the whole window: a flag, a label, a move to the archive (the message comes back
+// under a new id), and mail arriving and going.
+template <typename Change>
+void afterChange(benchmark::State &state, Change change)
+{
+    ClickedStore clicked(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        MessageSummary message = clicked.store.messages().value(clicked.ids[round % clicked.ids.size()]);
+        clicked.ids[round % clicked.ids.size()] = change(clicked.store, message, round);
+        ++round;
+        readWindow(clicked.store);
+    }
+}
+const auto flag = [](MailStore &store, MessageSummary message, int) {
+    message.flagged = !message.flagged;
+    store.setMessage(message);
+    return message.id;
+};
+const auto label = [](MailStore &store, MessageSummary message, int) {
+    message.labelIDs = message.labelIDs.isEmpty() ? QList<QString>{u"l1"_qs} : QList<QString>();
+    store.setMessage(message);
+    return message.id;
+};
+const auto move = [](MailStore &store, MessageSummary message, int round) {
+    store.removeMessage(message.id);
+    message.folderRawPath = message.folderRawPath == u"Archive" ? u"INBOX"_qs : u"Archive"_qs;
+    message.id = u"moved/%1"_qs.arg(round);
+    store.setMessage(message);
+    return message.id;
+};
+const auto arriveAndGo = [](MailStore &store, MessageSummary message, int round) {
+    MessageSummary arrived = message;
+    arrived.id = u"arrived/%1"_qs.arg(round);
+    arrived.messageID = arrived.id + u"@bench.example"_qs;
+    arrived.seen = false;
+    store.setMessage(arrived);
+    readWindow(store);
+    store.removeMessage(arrived.id);
+    return message.id;
+};
+BENCHMARK_CAPTURE(afterChange, flag, flag)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, label, label)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, move, move)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, arriveReadGo, arriveAndGo)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterClick, listOnly, readList)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterClick, countsOnly, readSidebarCounts)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The first list a freshly loaded store builds: no tab, topic or order worked out yet.
-void coldListBuild(benchmark::State &state)
+// The first list of a store loaded from disk as the application loads it, then asked for its rows at once.
+// The time is the first list's alone; `load_ms` is the loading before it, which includes whatever the load
+// works out ahead for the list.
+void coldFirstList(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto fresh = std::make_unique<ClickedStore>(0);
-        GeneratedMailbox::fill(fresh->store, 5, int(state.range(0)));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fresh->store.listItems().size());
-        state.PauseTiming();
-        fresh.reset();
-        state.ResumeTiming();
+    QTemporaryDir dir;
+    {
+        MailStore seed(dir.path());
+        GeneratedMailbox::fill(seed, 5, int(state.range(0)));
+        seed.changeSettings([](AppSettings &settings) {
+            settings.demoMode = false;
+            settings.keepMonths = 1000;
+        });
+        seed.saveNow();
+        seed.persistence().flush();
     }
+    using Clock = std::chrono::steady_clock;
+    double loadSeconds = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto store = std::make_unique<MailStore>(dir.path());
+        const Clock::time_point loaded = Clock::now();
+        rows = store->listItems().size();
+        benchmark::DoNotOptimize(rows);
+        const Clock::time_point listed = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(listed - loaded).count());
+        loadSeconds += std::chrono::duration<double>(loaded - start).count();
+        store.reset();
+    }
+    state.counters["load_ms"] = 1000 * loadSeconds / double(state.iterations());
+    state.counters["rows"] = double(rows);
 }
-BENCHMARK(coldListBuild)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(coldFirstList)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void cachedReads(benchmark::State &state)
 {

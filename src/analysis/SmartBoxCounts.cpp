@@ -4,13 +4,19 @@
 
 static_assert(enumCaseCount<SmartBox>() <= 16, "one bit per box in a quint16");
 
-void SmartBoxCounts::addHeld(const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic)
+quint16 SmartBoxCounts::heldBits(const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic,
+                                 double now)
 {
     quint16 held = 0;
     for (std::size_t position = 0; position < enumCaseCount<SmartBox>(); ++position) {
-        if (holds(static_cast<SmartBox>(position), message, role, topic, m_now))
+        if (holds(static_cast<SmartBox>(position), message, role, topic, now))
             held |= quint16(1u << position);
     }
+    return held;
+}
+
+void SmartBoxCounts::addHeld(const MessageSummary &message, quint16 held)
+{
     if (!held)
         return;
     // One look-up per held message: the boxes its key was already counted in.

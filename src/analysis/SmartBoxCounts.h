@@ -25,10 +25,17 @@ public:
     template <typename TopicOf>
     void add(const MessageSummary &message, FolderRole role, TopicOf &&topicOf)
     {
+        addHeld(message, boxesOf(message, role, topicOf, m_now));
+    }
+
+    // The boxes that hold `message`, one bit per box in the order of the cases.
+    template <typename TopicOf>
+    static quint16 boxesOf(const MessageSummary &message, FolderRole role, TopicOf &&topicOf, double now)
+    {
         if (role == FolderRole::drafts || role == FolderRole::spam || role == FolderRole::trash)
-            return;
+            return 0;
         const bool received = role == FolderRole::inbox || role == FolderRole::archive || role == FolderRole::all;
-        addHeld(message, role, received ? std::optional<MailTopic>(topicOf(message)) : std::nullopt);
+        return heldBits(message, role, received ? std::optional<MailTopic>(topicOf(message)) : std::nullopt, now);
     }
 
     // Boxes that hold nothing have no entry.
@@ -52,7 +59,8 @@ public:
     }
 
 private:
-    void addHeld(const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic);
+    static quint16 heldBits(const MessageSummary &message, FolderRole role, std::optional<MailTopic> topic, double now);
+    void addHeld(const MessageSummary &message, quint16 held);
 
     double m_now;
     QHash<SmartBox, int> m_counts;

@@ -10,6 +10,7 @@
 #include "Uuid.h"
 
 #include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -164,6 +165,7 @@ void MailStore::setMessages(QHash<QString, MessageSummary> value)
     ++m_tabInputsRev;
     // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
     m_topicCache.removeIf([this](const auto &entry) { return !m_messages.contains(entry.key()); });
+    m_index.reset();
     ++m_messagesRev;
     ++m_dataRev;
     startWarmUp();
@@ -422,50 +424,6 @@ void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
 
 // ---- in-place changes -------------------------------------------------------------------------
 
-namespace {
-
-bool changesTab(const MessageSummary &before, const MessageSummary &after)
-{
-    return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
-        || before.from.email != after.from.email || before.to != after.to || before.cc != after.cc
-        || before.category != after.category || before.important != after.important || before.code != after.code
-        || before.subject != after.subject;
-}
-
-} // namespace
-
-void MailStore::setMessage(const MessageSummary &message)
-{
-    const auto existing = std::as_const(m_messages).constFind(message.id);
-    const bool known = existing != m_messages.cend();
-    std::optional<MessageSummary> before;
-    if (known && onlyReadStateDiffers(*existing, message))
-        before = *existing;
-    if (!known)
-        ++m_keysRev;
-    if (!known || changesTab(*existing, message))
-        ++m_tabInputsRev;
-    // Replacing a value in a table nobody shares keeps every entry where it is.
-    if (!known || !m_messages.isDetached())
-        ++m_messagesRev;
-    m_messages.insert(message.id, message);
-    announce(Property::messages);
-    ++m_dataRev;
-    if (before)
-        carryOverReadChange(*before, message, m_dataRev - 1);
-}
-
-void MailStore::removeMessage(const QString &id)
-{
-    m_messages.remove(id);
-    m_topicCache.remove(id);
-    ++m_keysRev;
-    ++m_tabInputsRev;
-    ++m_messagesRev;
-    announce(Property::messages);
-    ++m_dataRev;
-}
-
 void MailStore::setBody(const QString &id, const MessageBody &body)
 {
     m_bodies.insert(id, body);
@@ -540,9 +498,17 @@ void MailStore::load()
         changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
     }
 
-    for (const Account &account : QList<Account>(m_accounts)) {
+    // Each account's summaries are decoded on a worker of their own; the table takes them in one go.
+    QList<QString> real;
+    for (const Account &account : std::as_const(m_accounts)) {
         if (!account.isDemo)
-            loadAccountFiles(account.id);
+            real.append(account.id);
+    }
+    const QList<QList<MessageSummary>> decoded = QtConcurrent::blockingMapped<QList<QList<MessageSummary>>>(
+        real, [this](const QString &accountID) { return m_persistence->loadMessages(accountID); });
+    for (qsizetype i = 0; i < real.size(); ++i) {
+        setFolderList(real[i], m_persistence->loadFolders(real[i]));
+        insertMessages(decoded[i]);
     }
 
     const bool anyReal = std::any_of(m_accounts.cbegin(), m_accounts.cend(), [](const Account &a) { return !a.isDemo; });
@@ -551,18 +517,19 @@ void MailStore::load()
 
     replaceSampleSignature();
     recheckCodes();
+    // Topics, tabs and the id order are worked out on the pool while the main thread finishes loading, and
+    // taken over before the load ends: the first list then only reads them.
+    startWarmUp();
     rebuildCodes();
     pruneOldDownloads();
-    startWarmUp();
+    adoptWarmUp();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)
 {
     setFolderList(accountID, m_persistence->loadFolders(accountID));
-    const QList<MessageSummary> list = m_persistence->loadMessages(accountID);
-    m_messages.reserve(m_messages.size() + list.size());
-    for (const MessageSummary &message : list)
-        setMessage(message);
+    insertMessages(m_persistence->loadMessages(accountID));
+    startWarmUp();
 }
 
 // ---- saving -----------------------------------------------------------------------------------

@@ -402,7 +402,7 @@ public:
     {
         QHash<QString, SenderVotes> tallies;
         for (const MessageSummary &message : messages)
-            addVote(tallies, message);
+            addVote(tallies, message, 1);
         return tallies;
     }
     InboxCategory tab(const MessageSummary &message) const;
@@ -509,7 +509,8 @@ private:
         bool hasCode;
         std::optional<MailTopic> topic;
     };
-    static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message);
+    // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
+    static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);
     QList<ListItem> buildListItems() const;
     QList<ListItem> group(const QList<const MessageSummary *> &messages) const;
     InboxCategory decideTab(const MessageSummary &message) const;
@@ -524,9 +525,18 @@ private:
     // The addresses the user wrote to from a Sent folder, own addresses left out.
     static QSet<QString> addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
                                             const QSet<QString> &own);
-    // What the first list needs of every message (the id order, topics, tab decisions), worked out on a
-    // worker thread from copies taken when a whole table arrives, and taken over by the first read whose
-    // inputs have not changed since.
+    // Which messages each sender sent and which copies share an account and Message-ID, so that a change to
+    // one message finds the few others it affects without a scan.
+    struct MessageIndex {
+        QHash<QString, QList<QString>> bySender;
+        QHash<std::pair<QString, QString>, QList<QString>> copies;
+
+        void add(const MessageSummary &message);
+        void remove(const MessageSummary &message);
+    };
+    // What the first list needs of every message (the id order, topics, tab decisions, the message index),
+    // worked out on worker threads from copies taken when a whole table arrives, and taken over at the end of
+    // the load, by the first read or before the next single change, when its inputs have not changed since.
     struct WarmUp {
         std::int64_t keysRev = -1;
         std::int64_t tabInputsRev = -1;
@@ -535,6 +545,7 @@ private:
         QHash<QString, SenderVotes> votes;
         QSet<QString> wroteTo;
         QHash<QString, InboxCategory> tabs;
+        MessageIndex index;
     };
     void startWarmUp();
     void adoptWarmUp() const;
@@ -563,12 +574,36 @@ private:
     // The change marks one message read or unread and touches nothing else.
     static bool onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after);
     // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
-    // this often (seconds) while only read states change.
+    // this often (seconds) while caches follow single changes.
     static constexpr double maxCarryOver = 60;
-    // A click marks mail read one message at a time: the list, the tally and the smart box counts that were
-    // current before such a change are brought up to date for that message instead of rebuilt.
-    void carryOverReadChange(const MessageSummary &before, const MessageSummary &after, std::int64_t previousRev);
+    static MessageIndex indexOf(const QHash<QString, MessageSummary> &messages);
+    const MessageIndex &messageIndex() const;
+    // One message added (no `before`), changed, or removed (no `after`). The list, the counts, the id order
+    // and the tabs that were current before are brought up to date for it instead of rebuilt; a click, a
+    // flag, a label, a move or a new message then costs the window no pass over the whole table.
+    void changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // Whether the tabs can follow the change in place: a message leaving the Sent folder may take an
+    // address off the written-to set, which only a recount can tell.
+    bool tabsFollow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after) const;
+    // Updates the sender votes, the written-to set and the cached tabs of the messages whose tab the change
+    // may move, keeping the tally in step when `context` is given. Returns whether another message moved tab.
+    bool carryTabsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                       const MatchContext *context);
+    // The boxes held by a message's copies in scope together, one bit per box.
+    quint16 keyBoxes(const MessageSummary &message, const MatchContext &context) const;
+    void carryBoxesOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                        MatchContext &context, std::optional<std::array<quint16, 2>> &heldBefore);
+    // Rows of a list without conversations: the message's row leaves, moves or arrives. False when the rows
+    // depend on more than the message (conversations, copies, a search), and the list must be rebuilt.
+    bool carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                      bool listedBefore, const MatchContext &context);
+    bool listed(const MessageSummary &message, const MatchContext &context) const;
+    // The cached list shows one tab of the inboxes.
+    bool listedByTab() const;
     void carryListOver(const MessageSummary &after, std::int64_t previousRev, double now);
+    // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
+    // the warm-up once the table is complete.
+    void insertMessages(const QList<MessageSummary> &list);
     double mailColumnsNeed() const;
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -666,6 +701,8 @@ private:
     };
     mutable std::optional<SectionCache> m_sectionCache;
     mutable QHash<CountKey, int> m_countCache;
+    mutable double m_countCacheNow = 0;
+    mutable std::optional<MessageIndex> m_index;
     mutable SidebarTally m_tally;
     struct BoxCounts {
         std::int64_t rev;

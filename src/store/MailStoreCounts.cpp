@@ -7,17 +7,19 @@
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
 
-void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message)
+void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign)
 {
     const QString sender = UnicodeText::qtLowered(message.from.email);
     if (sender.isEmpty())
         return;
     SenderVotes &tally = tallies[sender];
-    ++tally.total;
-    ++tally.byCategory[message.category];
+    tally.total += sign;
+    tally.byCategory[message.category] += sign;
     if (message.category == InboxCategory::primary
         || (message.important && message.category != InboxCategory::promotions))
-        ++tally.primary;
+        tally.primary += sign;
+    if (tally.total == 0)
+        tallies.remove(sender);
 }
 
 void MailStore::refreshTabs() const
@@ -117,6 +119,7 @@ int MailStore::cachedCount(const CountKey &key, const std::function<int()> &comp
     if (m_countCacheRev != m_dataRev) {
         m_countCache.clear();
         m_countCacheRev = m_dataRev;
+        m_countCacheNow = Timestamp::now();
     }
     const auto found = m_countCache.constFind(key);
     if (found != m_countCache.cend())
@@ -259,31 +262,4 @@ QHash<SmartBox, int> MailStore::smartBoxCounts() const
 QList<SmartBox> MailStore::visibleSmartBoxes() const
 {
     return ::visibleSmartBoxes(smartBoxCounts(), m_settings.hiddenSmartBoxes);
-}
-
-// ---- carrying caches over a change of the read state ------------------------------------------
-
-bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after)
-{
-    if (before.seen == after.seen)
-        return false;
-    MessageSummary flipped = before;
-    flipped.seen = after.seen;
-    return flipped == after;
-}
-
-void MailStore::carryOverReadChange(const MessageSummary &before, const MessageSummary &after, std::int64_t previousRev)
-{
-    const double now = Timestamp::now();
-    if (m_tally.rev == previousRev && now - m_tally.now < maxCarryOver) {
-        MatchContext context = matchContext();
-        context.now = m_tally.now;
-        tallyMessage(m_tally, before, context, -1);
-        tallyMessage(m_tally, after, context, 1);
-        m_tally.rev = m_dataRev;
-    }
-    // No smart box reads the read state.
-    if (m_boxCounts && m_boxCounts->rev == previousRev && now - m_boxCounts->now < maxCarryOver)
-        m_boxCounts->rev = m_dataRev;
-    carryListOver(after, previousRev, now);
 }

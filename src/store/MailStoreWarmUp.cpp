@@ -39,6 +39,8 @@ void MailStore::startWarmUp()
         for (const MessageSummary *message : std::as_const(order))
             result.orderIDs.append(message->id);
 
+        // The index a later single change reads is built beside the slices.
+        QFuture<MessageIndex> indexed = QtConcurrent::run([&messages] { return indexOf(messages); });
         // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
         result.votes = votes(messages);
         result.wroteTo = addressesWrittenTo(messages, roles, own);
@@ -71,6 +73,7 @@ void MailStore::startWarmUp()
                 result.tabs.insert(id, each.tab);
             }
         }
+        result.index = indexed.result();
         return result;
     });
 }
@@ -95,6 +98,10 @@ void MailStore::adoptWarmUp() const
         m_orderKeysRev = m_keysRev;
         m_orderRev = -1;
     }
+    // Every single change takes the warm-up over before it touches the table, so equal id sets mean equal
+    // tables here.
+    if (result.keysRev == m_keysRev && !m_index)
+        m_index = std::move(result.index);
     if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
         m_tabCache = std::move(result.tabs);
         m_senderVotes = std::move(result.votes);

@@ -18,7 +18,8 @@ private slots:
     void cleanup();
     void agreesWithReference();
     void agreesAfterRandomChanges();
-    void agreesAfterReadChanges();
+    void agreesAfterChanges_data();
+    void agreesAfterChanges();
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
     void tabDecision_data();
@@ -390,37 +391,145 @@ MessageSummary mail(const QString &id, const QString &path, double date, const Q
 
 } // namespace
 
-// Marking mail read or unread brings the cached list, tally and smart box counts up to date in place
-// instead of rebuilding them: they must still agree with the reference in every view, with and without
-// conversations and the unread filter.
-void tst_ListBuilding::agreesAfterReadChanges()
+namespace {
+
+// One kind of change to a single message, as the window's actions and new mail make them.
+enum class Change {
+    read,
+    flag,
+    label,
+    pinAndDate,
+    snooze,
+    moveInPlace,
+    moveAsNewID,
+    remove,
+    arrival,
+    arrivalInSent,
+    leaveSent,
+    senderAndCategory,
+    copyArrives,
+};
+
+void change(MailStore &store, Change kind, QRandomGenerator &random, int round)
 {
+    const QList<QString> keys = store.messages().keys();
+    MessageSummary message = store.messages().value(keys[random.bounded(keys.size())]);
+    const QString fresh = u"new/%1"_qs.arg(round, 4, 10, QChar(u'0'));
+    switch (kind) {
+    case Change::read:
+        store.setSeen({message.id}, !message.seen, false);
+        return;
+    case Change::flag:
+        message.flagged = !message.flagged;
+        break;
+    case Change::label:
+        message.labelIDs = message.labelIDs.isEmpty() ? QList<QString>{u"l2"_qs} : QList<QString>();
+        break;
+    case Change::pinAndDate:
+        message.pinned = !message.pinned;
+        message.date -= 3600;
+        break;
+    case Change::snooze:
+        message.snoozedUntil = message.snoozedUntil ? std::nullopt : std::optional<double>(Timestamp::now() + 3600);
+        break;
+    case Change::moveInPlace:
+        message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
+        break;
+    case Change::moveAsNewID:
+        store.removeMessage(message.id);
+        message.id = fresh;
+        message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
+        break;
+    case Change::remove:
+        store.removeMessage(message.id);
+        return;
+    case Change::arrival:
+        message.id = fresh;
+        message.messageID = fresh + u"@gen.example"_qs;
+        message.folderRawPath = u"INBOX"_qs;
+        message.from = MailAddress{QString(), senderAddress(int(random.bounded(200)))};
+        message.category = InboxCategory(random.bounded(4));
+        message.seen = false;
+        break;
+    case Change::arrivalInSent:
+        message.id = fresh;
+        message.messageID = fresh + u"@gen.example"_qs;
+        message.folderRawPath = u"Sent"_qs;
+        message.from = MailAddress{QString(), u"me1@own1.example"_qs};
+        message.to = {MailAddress{QString(), senderAddress(int(random.bounded(200)))}};
+        break;
+    case Change::leaveSent:
+        message.folderRawPath = message.folderRawPath == u"Sent" ? u"Archive"_qs : u"Sent"_qs;
+        message.to = {MailAddress{QString(), senderAddress(int(random.bounded(200)))}};
+        break;
+    case Change::senderAndCategory:
+        message.from = MailAddress{QString(), senderAddress(int(random.bounded(200)))};
+        message.category = InboxCategory(random.bounded(4));
+        message.important = !message.important;
+        break;
+    case Change::copyArrives:
+        message.id = fresh;
+        message.folderRawPath = QList<QString>{u"INBOX"_qs, u"All"_qs, u"Archive"_qs}[random.bounded(3)];
+        break;
+    }
+    store.setMessage(message);
+}
+
+} // namespace
+
+void tst_ListBuilding::agreesAfterChanges_data()
+{
+    QTest::addColumn<Change>("kind");
+    QTest::newRow("read or unread") << Change::read;
+    QTest::newRow("flag") << Change::flag;
+    QTest::newRow("label") << Change::label;
+    QTest::newRow("pin and date") << Change::pinAndDate;
+    QTest::newRow("snooze") << Change::snooze;
+    QTest::newRow("move, same id") << Change::moveInPlace;
+    QTest::newRow("move, new id") << Change::moveAsNewID;
+    QTest::newRow("delete") << Change::remove;
+    QTest::newRow("arrival") << Change::arrival;
+    QTest::newRow("arrival in Sent") << Change::arrivalInSent;
+    QTest::newRow("into or out of Sent") << Change::leaveSent;
+    QTest::newRow("sender and category") << Change::senderAndCategory;
+    QTest::newRow("copy in another folder") << Change::copyArrives;
+}
+
+// A single change brings the cached list, the tally, the tabs, the smart box and unread counts up to date in
+// place instead of rebuilding them: they must still agree with the reference in every view, with and
+// without conversations, filters and tabs.
+void tst_ListBuilding::agreesAfterChanges()
+{
+    QFETCH(Change, kind);
     MailStore &store = *m_store;
-    fill(store, 5, generatedMessages());
+    fill(store, 5, generatedMessages() / 4);
     QRandomGenerator random(31);
     const QList<MailboxSelection> all = selections();
-    for (int round = 0; round < 120; ++round) {
-        if (round % 40 == 20)
+    for (int round = 0; round < 40; ++round) {
+        if (round == 20)
             store.changeSettings([](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
         const MailboxSelection selection = all[random.bounded(all.size())];
+        const MailboxSelection counted = all[random.bounded(all.size())];
         store.setSelection(selection);
-        store.setFilter(random.bounded(4) == 0 ? ListFilter::unread : ListFilter::none);
+        store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
+        if (isInbox(selection))
+            store.setCategory(InboxCategory(random.bounded(4)));
         store.listItems();
         store.unreadCount(selection);
+        store.unseenCount(counted);
         store.categoryUnread(InboxCategory::primary);
         store.smartBoxCounts();
 
-        const QList<QString> keys = store.messages().keys();
-        const QString id = keys[random.bounded(keys.size())];
-        store.setSeen({id}, !store.messages().value(id).seen, false);
+        change(store, kind, random, round);
         const double now = Timestamp::now();
         QVERIFY2(sameList(store), qPrintable(u"round %1"_qs.arg(round)));
         QCOMPARE(store.unreadCount(selection), ListReference::unreadCount(store, selection, now));
-        QCOMPARE(store.categoryUnread(InboxCategory::primary),
-                 ListReference::categoryUnread(store, InboxCategory::primary, now));
+        QCOMPARE(store.unseenCount(counted), ListReference::unseenCount(store, counted, now));
+        QVERIFY(sameTabCounts(store));
+        QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
         if (round % 10 == 0) {
             QVERIFY(sameCounts(store, all));
-            QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+            QVERIFY(sameFolderCounts(store));
         }
     }
 }

@@ -1,0 +1,422 @@
+#include "MailStore.h"
+
+#include "SmartBoxCounts.h"
+#include "Timestamp.h"
+#include "UnicodeText.h"
+
+#include <algorithm>
+
+namespace {
+
+bool changesTab(const MessageSummary &before, const MessageSummary &after)
+{
+    return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
+        || before.from.email != after.from.email || before.to != after.to || before.cc != after.cc
+        || before.category != after.category || before.important != after.important || before.code != after.code
+        || before.subject != after.subject;
+}
+
+bool changesVote(const MessageSummary &before, const MessageSummary &after)
+{
+    return before.from.email != after.from.email || before.category != after.category
+        || before.important != after.important;
+}
+
+// What a smart box reads of a message: its place, its key, its topic's inputs and its age.
+bool changesBoxes(const MessageSummary &before, const MessageSummary &after)
+{
+    return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
+        || before.messageID != after.messageID || before.date != after.date || before.answered != after.answered
+        || before.code != after.code || before.magicLink != after.magicLink || before.category != after.category
+        || before.subject != after.subject;
+}
+
+// Rows are ordered pinned first, newest first, then by id (the order the list is built in).
+bool rowBefore(const MessageSummary &a, const MessageSummary &b)
+{
+    if (a.pinned != b.pinned)
+        return a.pinned;
+    if (a.date != b.date)
+        return a.date > b.date;
+    return a.id < b.id;
+}
+
+} // namespace
+
+// ---- the message index ------------------------------------------------------------------------
+
+void MailStore::MessageIndex::add(const MessageSummary &message)
+{
+    bySender[UnicodeText::qtLowered(message.from.email)].append(message.id);
+    if (!message.messageID.isEmpty())
+        copies[{message.accountID, message.messageID}].append(message.id);
+}
+
+void MailStore::MessageIndex::remove(const MessageSummary &message)
+{
+    const auto sender = bySender.find(UnicodeText::qtLowered(message.from.email));
+    if (sender != bySender.end()) {
+        sender->removeOne(message.id);
+        if (sender->isEmpty())
+            bySender.erase(sender);
+    }
+    if (message.messageID.isEmpty())
+        return;
+    const auto copy = copies.find({message.accountID, message.messageID});
+    if (copy != copies.end()) {
+        copy->removeOne(message.id);
+        if (copy->isEmpty())
+            copies.erase(copy);
+    }
+}
+
+MailStore::MessageIndex MailStore::indexOf(const QHash<QString, MessageSummary> &messages)
+{
+    MessageIndex index;
+    for (const MessageSummary &message : messages)
+        index.add(message);
+    return index;
+}
+
+const MailStore::MessageIndex &MailStore::messageIndex() const
+{
+    adoptWarmUp();
+    if (!m_index)
+        m_index = indexOf(m_messages);
+    return *m_index;
+}
+
+// ---- single changes ---------------------------------------------------------------------------
+
+bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after)
+{
+    if (before.seen == after.seen)
+        return false;
+    MessageSummary flipped = before;
+    flipped.seen = after.seen;
+    return flipped == after;
+}
+
+void MailStore::setMessage(const MessageSummary &message)
+{
+    // A pending warm-up is taken over first: the change then updates its results instead of voiding them.
+    adoptWarmUp();
+    const auto existing = std::as_const(m_messages).constFind(message.id);
+    changeMessage(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+}
+
+void MailStore::removeMessage(const QString &id)
+{
+    adoptWarmUp();
+    const auto existing = std::as_const(m_messages).constFind(id);
+    if (existing == m_messages.cend())
+        return;
+    changeMessage(*existing, std::nullopt);
+}
+
+void MailStore::changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+{
+    const QString id = after ? after->id : before->id;
+    const std::int64_t previousRev = m_dataRev;
+    const double now = Timestamp::now();
+    const bool keysChange = !before || !after;
+    const bool readOnly = !keysChange && onlyReadStateDiffers(*before, *after);
+    const bool touchesTabs = keysChange || changesTab(*before, *after);
+    const bool tabsInPlace = touchesTabs && tabsFollow(before, after);
+    // Other messages' tabs may move with this change: a tally or list that reads tabs then needs them judged
+    // in place, which carryTabsOver does; without it they are rebuilt.
+    const bool tabsKept = !touchesTabs || tabsInPlace;
+    bool tallyCarried = tabsKept && m_tally.rev == previousRev && now - m_tally.now < maxCarryOver;
+    const bool boxesCarried = m_boxCounts && m_boxCounts->rev == previousRev && now - m_boxCounts->now < maxCarryOver;
+    const bool countsCarried = m_countCacheRev == previousRev && now - m_countCacheNow < maxCarryOver;
+    bool listCarried = m_listCache && m_listCache->first.rev == previousRev && now - m_listBuiltAt < maxCarryOver;
+    if (!tabsKept)
+        listCarried = false;
+
+    std::optional<MatchContext> context;
+    if (tallyCarried || boxesCarried || countsCarried || listCarried)
+        context = matchContext();
+
+    // Shares of the message as it was, taken while the caches still describe it.
+    if (tallyCarried && before) {
+        context->now = m_tally.now;
+        tallyMessage(m_tally, *before, *context, -1);
+    }
+    std::optional<std::array<quint16, 2>> heldBefore;
+    const bool boxesMove = boxesCarried && (keysChange || changesBoxes(*before, *after));
+    if (boxesMove)
+        carryBoxesOver(before, after, *context, heldBefore);
+    if (countsCarried && before) {
+        context->now = m_countCacheNow;
+        for (auto entry = m_countCache.begin(); entry != m_countCache.end(); ++entry)
+            *entry -= !before->seen && matches(*before, entry.key().selection, *context) ? 1 : 0;
+    }
+    bool listedBefore = false;
+    if (listCarried && !readOnly && before) {
+        context->now = m_listBuiltAt;
+        listedBefore = listed(*before, *context);
+    }
+
+    // The table itself, its id order and its index.
+    if (keysChange && m_orderKeysRev == m_keysRev) {
+        const auto at = std::lower_bound(m_orderIDs.begin(), m_orderIDs.end(), id);
+        if (after)
+            m_orderIDs.insert(at, id);
+        else if (at != m_orderIDs.end() && *at == id)
+            m_orderIDs.erase(at);
+        m_orderKeysRev = m_keysRev + 1;
+    }
+    if (keysChange)
+        ++m_keysRev;
+    // Replacing a value in a table nobody shares keeps every entry where it is.
+    if (keysChange || !m_messages.isDetached())
+        ++m_messagesRev;
+    if (after) {
+        m_messages.insert(id, *after);
+    } else {
+        m_messages.remove(id);
+        m_topicCache.remove(id);
+    }
+    if (m_index) {
+        if (before)
+            m_index->remove(*before);
+        if (after)
+            m_index->add(*after);
+    }
+    announce(Property::messages);
+    ++m_dataRev;
+
+    if (touchesTabs) {
+        if (tabsInPlace) {
+            if (tallyCarried)
+                context->now = m_tally.now;
+            const bool othersMoved = carryTabsOver(before, after, tallyCarried ? &*context : nullptr);
+            if (othersMoved && listCarried && listedByTab())
+                listCarried = false;
+        } else {
+            ++m_tabInputsRev;
+        }
+    }
+
+    if (tallyCarried) {
+        if (after) {
+            context->now = m_tally.now;
+            tallyMessage(m_tally, *after, *context, 1);
+        }
+        m_tally.rev = m_dataRev;
+    }
+    if (boxesMove)
+        carryBoxesOver(before, after, *context, heldBefore);
+    if (boxesCarried)
+        m_boxCounts->rev = m_dataRev;
+    if (countsCarried) {
+        context->now = m_countCacheNow;
+        if (after) {
+            for (auto entry = m_countCache.begin(); entry != m_countCache.end(); ++entry)
+                *entry += !after->seen && matches(*after, entry.key().selection, *context) ? 1 : 0;
+        }
+        m_countCacheRev = m_dataRev;
+    }
+    if (listCarried) {
+        if (readOnly) {
+            carryListOver(*after, previousRev, now);
+        } else {
+            context->now = m_listBuiltAt;
+            if (carryRowOver(before, after, listedBefore, *context))
+                m_listCache->first.rev = m_dataRev;
+        }
+    }
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+bool MailStore::tabsFollow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after) const
+{
+    if (m_warmUp || m_tabsRev != m_tabInputsRev || m_wroteToRev != m_tabInputsRev)
+        return false;
+    if (!before || role(*before) != FolderRole::sent)
+        return true;
+    return after && role(*after) == FolderRole::sent && before->to == after->to && before->cc == after->cc;
+}
+
+bool MailStore::carryTabsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                              const MatchContext *context)
+{
+    QSet<QString> senders;
+    if (!before || !after || changesVote(*before, *after)) {
+        if (before) {
+            addVote(m_senderVotes, *before, -1);
+            senders.insert(UnicodeText::qtLowered(before->from.email));
+        }
+        if (after) {
+            addVote(m_senderVotes, *after, 1);
+            senders.insert(UnicodeText::qtLowered(after->from.email));
+        }
+    }
+    // Mail that arrives in Sent adds the addresses it went to; their senders' mail moves to Primary.
+    if (after && role(*after) == FolderRole::sent && (!before || role(*before) != FolderRole::sent)) {
+        const QSet<QString> own = ownAddresses();
+        for (const QList<MailAddress> *addresses : {&after->to, &after->cc}) {
+            for (const MailAddress &address : *addresses) {
+                const QString lowered = address.email.toLower();
+                if (lowered.isEmpty() || own.contains(lowered) || m_wroteToSet.contains(lowered))
+                    continue;
+                m_wroteToSet.insert(lowered);
+                senders.insert(lowered);
+            }
+        }
+    }
+    const QString &id = after ? after->id : before->id;
+    m_tabCache.remove(id);
+    senders.remove(QString());
+
+    bool othersMoved = false;
+    const MessageIndex &index = messageIndex();
+    for (const QString &sender : std::as_const(senders)) {
+        for (const QString &other : index.bySender.value(sender)) {
+            const auto cached = m_tabCache.constFind(other);
+            if (other == id || cached == m_tabCache.cend())
+                continue;
+            const MessageSummary &message = *m_messages.constFind(other);
+            const InboxCategory old = *cached;
+            const InboxCategory decided = decideTab(message);
+            if (decided == old)
+                continue;
+            othersMoved = true;
+            if (context)
+                tallyMessage(m_tally, message, *context, -1);
+            m_tabCache.insert(other, decided);
+            if (context)
+                tallyMessage(m_tally, message, *context, 1);
+        }
+    }
+    return othersMoved;
+}
+
+// ---- smart boxes ------------------------------------------------------------------------------
+
+quint16 MailStore::keyBoxes(const MessageSummary &message, const MatchContext &context) const
+{
+    const auto held = [&](const MessageSummary &copy) -> quint16 {
+        if (!context.scope.contains(copy.accountID))
+            return 0;
+        return SmartBoxCounts::boxesOf(copy, context.role(copy), [this](const MessageSummary &m) { return topic(m); },
+                                       context.now);
+    };
+    if (message.messageID.isEmpty()) {
+        const auto found = m_messages.constFind(message.id);
+        return found != m_messages.cend() && found->messageID.isEmpty() ? held(*found) : 0;
+    }
+    quint16 boxes = 0;
+    for (const QString &copy : messageIndex().copies.value({message.accountID, message.messageID}))
+        boxes |= held(*m_messages.constFind(copy));
+    return boxes;
+}
+
+// Called twice: before the table changes it notes what the message's key (or both keys, when the change
+// moves it to another) was counted in; afterwards it applies the difference.
+void MailStore::carryBoxesOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                               MatchContext &context, std::optional<std::array<quint16, 2>> &heldBefore)
+{
+    context.now = m_boxCounts->now;
+    const MessageSummary &first = before ? *before : *after;
+    const MessageSummary &second = after ? *after : *before;
+    // Without a Message-ID a message is its own key, and before and after share the id.
+    const bool sameKey = first.messageID.isEmpty()
+        ? second.messageID.isEmpty()
+        : first.accountID == second.accountID && first.messageID == second.messageID;
+    const std::array<quint16, 2> held{keyBoxes(first, context), sameKey ? quint16(0) : keyBoxes(second, context)};
+    if (!heldBefore) {
+        heldBefore = held;
+        return;
+    }
+    QHash<SmartBox, int> &counts = m_boxCounts->counts;
+    for (std::size_t position = 0; position < enumCaseCount<SmartBox>(); ++position) {
+        const SmartBox box = static_cast<SmartBox>(position);
+        int delta = 0;
+        for (std::size_t key = 0; key < 2; ++key)
+            delta += int((held[key] >> position) & 1u) - int(((*heldBefore)[key] >> position) & 1u);
+        if (delta == 0)
+            continue;
+        const int count = counts.value(box) + delta;
+        if (count > 0)
+            counts.insert(box, count);
+        else
+            counts.remove(box);
+    }
+}
+
+// ---- list rows --------------------------------------------------------------------------------
+
+bool MailStore::listedByTab() const
+{
+    const ListKey &key = m_listCache->first;
+    const auto kind = key.selection.kind();
+    return (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
+        && m_settings.smartInbox && !key.allTabs;
+}
+
+bool MailStore::listed(const MessageSummary &message, const MatchContext &context) const
+{
+    const ListKey &key = m_listCache->first;
+    return matches(message, key.selection, context) && passesFilter(message, key.filter, context)
+        && (!listedByTab() || tab(message) == key.category);
+}
+
+bool MailStore::carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                             bool listedBefore, const MatchContext &context)
+{
+    const ListKey &key = m_listCache->first;
+    if (m_settings.groupConversations || !UnicodeText::trimmedSpaces(key.search).isEmpty())
+        return false;
+    // Listed copies of one message in two folders share one row, which either may head.
+    const auto listedCopy = [&](const MessageSummary &message) {
+        if (message.messageID.isEmpty())
+            return false;
+        const QList<QString> copies = messageIndex().copies.value({message.accountID, message.messageID});
+        return std::any_of(copies.cbegin(), copies.cend(), [&](const QString &copy) {
+            return copy != message.id && listed(*m_messages.constFind(copy), context);
+        });
+    };
+    if ((before && listedCopy(*before)) || (after && listedCopy(*after)))
+        return false;
+    const bool listedAfter = after && listed(*after, context);
+    if (!listedBefore && !listedAfter)
+        return true;
+    QList<ListItem> &rows = m_listCache->second;
+    const QString &id = after ? after->id : before->id;
+    if (listedBefore) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ListItem &item) { return item.message.id == id; });
+        if (row == rows.end())
+            return false;
+        rows.erase(row);
+    }
+    if (listedAfter) {
+        const MessageSummary &head = *after;
+        const auto at = std::lower_bound(rows.begin(), rows.end(), head, [](const ListItem &item, const MessageSummary &m) {
+            return rowBefore(item.message, m);
+        });
+        const bool fromMe = ownAddresses().contains(UnicodeText::qtLowered(head.from.email));
+        rows.insert(at, ListItem{head, 1, !head.seen, {head.from}, fromMe});
+    }
+    m_listRowOfID.clear();
+    ++m_listCacheRev;
+    return true;
+}
+
+// ---- whole accounts ---------------------------------------------------------------------------
+
+void MailStore::insertMessages(const QList<MessageSummary> &list)
+{
+    // A warm-up of the table as it was would only be thrown away on adoption.
+    m_warmUp.reset();
+    m_messages.reserve(m_messages.size() + list.size());
+    for (const MessageSummary &message : list)
+        m_messages.insert(message.id, message);
+    m_index.reset();
+    ++m_keysRev;
+    ++m_tabInputsRev;
+    ++m_messagesRev;
+    ++m_dataRev;
+    announce(Property::messages);
+}
