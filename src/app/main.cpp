@@ -1,36 +1,41 @@
+#include "AppDelegate.h"
 #include "ConsoleModes.h"
 #include "MailStore.h"
+#include "QuitSignals.h"
+#include "SingleInstance.h"
+#include "SyncEngine.h"
 #include "TestModes.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Wrenfield"_qs);
+    QGuiApplication::setDesktopFileName(u"wrenfield"_qs);
+    // Closing the main window leaves the application running; the next start brings it back.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // The flags are fixed before anything reads them: the data root depends on them.
     TestModes::setArguments(QCoreApplication::arguments());
 
+    // A console mode runs beside a window the user already has open; only a plain start hands over.
+    const bool plainStart = !TestModes::any() && !TestModes::hasArgument(u"--make-iconset");
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (plainStart && instance.claim() == SingleInstance::Claim::handedOver)
+        return 0;
+
     MailStore &store = MailStore::shared();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&store] {
-        store.saveNow();
-        store.persistence().flush();
-    });
+    store.setEngineFactory(&SyncEngine::make);
+    AppDelegate delegate(store, ConsoleModes::harnesses());
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::showMainWindow);
+    QuitSignals quitSignals([] { QCoreApplication::quit(); });
 
-    const QString mode = ConsoleModes::requested(QCoreApplication::arguments());
-    if (!mode.isEmpty()) {
-        if (!ConsoleModes::start(mode, ConsoleModes::harnesses())) {
-            std::fprintf(stderr, "wrenfield: %s is not part of this build\n", qPrintable(mode));
-            return 2;
-        }
-        return app.exec();
-    }
-
-    // The window arrives with the application shell; until then a plain start loads, saves and ends.
-    std::fprintf(stderr, "wrenfield: no window in this build; try --selftest-deep\n");
-    store.saveNow();
-    store.persistence().flush();
-    return 0;
+    delegate.didFinishLaunching();
+    if (!delegate.showMainWindow())
+        return 1;
+    return app.exec();
 }

@@ -28,6 +28,12 @@
 
 namespace {
 
+std::function<void()> &bringToFront()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Requests that hang longer than this are given up; a refresh makes at most three of them.
 constexpr int requestTimeoutMs = 30'000;
 // How long the browser may take before the sign-in gives up.
@@ -452,6 +458,11 @@ void OAuthFlow::checkGranted(const QJsonObject &answer, OAuthProvider provider)
         u"Google didn't give Wrenfield access to your mail. Sign in again and tick \"Read, compose, send and permanently delete all your email from Gmail\" on Google's page."_qs);
 }
 
+void OAuthFlow::setBringToFront(std::function<void()> hook)
+{
+    bringToFront() = std::move(hook);
+}
+
 QCoro::Task<OAuthToken> OAuthFlow::signIn(OAuthProvider provider, std::optional<QString> loginHint, OpenURL openURL,
                                           std::stop_token stop)
 {
@@ -480,6 +491,8 @@ QCoro::Task<OAuthToken> OAuthFlow::signIn(OAuthProvider provider, std::optional<
     const QString code = items.value(u"code"_qs);
     if (code.isEmpty())
         throw OAuthError::server(title(provider) + u" sent no sign-in code."_qs);
+    if (bringToFront())
+        bringToFront()();
 
     Form form;
     form.insert(u"client_id"_qs, client->id);

@@ -33,6 +33,9 @@ using OpenURL = std::function<void(const QUrl &)>;
 // ---- Browser sign-in
 QUrl authorizationURL(OAuthProvider provider, const OAuthClient &client, const QString &redirect, const QString &state,
                       const QString &challenge, const std::optional<QString> &loginHint);
+// What brings the application to the front once the browser's redirect brought a code (the user is
+// still in the browser); the shell installs it, and without it nothing happens.
+void setBringToFront(std::function<void()> bringToFront);
 // `openURL` shows the address to the user; nothing given means the desktop's default browser.
 QCoro::Task<OAuthToken> signIn(OAuthProvider provider, std::optional<QString> loginHint, OpenURL openURL = {},
                                std::stop_token stop = {});

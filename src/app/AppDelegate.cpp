@@ -1,0 +1,101 @@
+#include "AppDelegate.h"
+
+#include "AppAppearance.h"
+#include "AppIcon.h"
+#include "ConsoleModes.h"
+#include "HitchMonitor.h"
+#include "MailStore.h"
+#include "MainWindowModel.h"
+#include "OAuthFlow.h"
+#include "SyncKeeper.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlComponent>
+
+#include <cstdio>
+
+AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent)
+    : QObject(parent), m_store(store), m_harnesses(std::move(harnesses))
+{
+    m_engine.addImportPath(u"qrc:/"_qs);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
+    OAuthFlow::setBringToFront([this] { showMainWindow(); });
+    connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
+        if (property == MailStore::Property::settings)
+            AppAppearance::shared().apply(m_store.settings());
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    OAuthFlow::setBringToFront({});
+    delete m_window;
+}
+
+QUrl AppDelegate::mainWindowUrl()
+{
+    return QUrl(u"qrc:/Wren/App/MainWindow.qml"_qs);
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    HitchMonitor::shared().startIfAsked();
+    AppAppearance::shared().apply(m_store.settings());
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIcon::image(512))));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = ConsoleModes::requested(arguments);
+    if (!mode.isEmpty() && mode != u"--make-iconset" && !ConsoleModes::start(mode, m_harnesses)) {
+        std::fprintf(stderr, "wrenfield: %s is not part of this build\n", qPrintable(mode));
+        ConsoleModes::finish(2);
+    }
+    // The icon set comes after the harnesses have been started: the deferred ones never get to run.
+    const qsizetype iconset = arguments.indexOf(u"--make-iconset"_qs);
+    if (iconset >= 0 && iconset + 1 < arguments.size()) {
+        AppIcon::writeIconset(arguments.at(iconset + 1));
+        ConsoleModes::finish(0);
+    }
+}
+
+QQuickWindow *AppDelegate::showMainWindow()
+{
+    if (!m_window) {
+        m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
+        connect(m_model.get(), &MainWindowModel::wasShown, this, [this] { SyncKeeper::shared().start(m_store); });
+        QQmlComponent component(&m_engine, mainWindowUrl());
+        QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}});
+        m_window = qobject_cast<QQuickWindow *>(made);
+        if (!m_window) {
+            std::fprintf(stderr, "wrenfield: the main window did not load: %s\n", qPrintable(component.errorString()));
+            delete made;
+            return nullptr;
+        }
+        m_model->attach(m_window);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return m_window;
+}
+
+void AppDelegate::addQuitQuestion(QObject *owner, QuitQuestion question)
+{
+    m_questions.append({owner, std::move(question)});
+}
+
+bool AppDelegate::requestQuit()
+{
+    for (const Question &question : std::as_const(m_questions)) {
+        if (question.owner && !question.ask())
+            return false;
+    }
+    QCoreApplication::quit();
+    return true;
+}
+
+void AppDelegate::willTerminate()
+{
+    m_store.saveNow();
+    m_store.persistence().flush();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ConsoleModes.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+class MailStore;
+class MainWindowModel;
+
+// The moments around the application's life that no window expresses: the launch sequence (hitch
+// monitor, appearance, icon, console switches), the main window "main" and bringing it back, and
+// quitting (the open composers' questions first, then the store saved and its writes drained).
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    // `harnesses` are the console modes built into the executable.
+    AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Runs the launch sequence; a console switch may end the process inside it.
+    void didFinishLaunching();
+
+    // The main window, made on first use and shown; shown again and raised when it exists.
+    QQuickWindow *showMainWindow();
+    QQuickWindow *mainWindow() const { return m_window; }
+    MainWindowModel *mainWindowModel() const { return m_model.get(); }
+
+    // A question asked before quitting (an open composer's unsaved draft); false cancels the quit.
+    using QuitQuestion = std::function<bool()>;
+    void addQuitQuestion(QObject *owner, QuitQuestion question);
+    // Asks every question in turn and quits when none cancels; true when the quit goes ahead.
+    bool requestQuit();
+
+    // The main window's QML, for the tests that load it with a store of their own.
+    static QUrl mainWindowUrl();
+
+private:
+    void willTerminate();
+
+    MailStore &m_store;
+    const QList<ConsoleMode> m_harnesses;
+    QQmlEngine m_engine;
+    std::unique_ptr<MainWindowModel> m_model;
+    QPointer<QQuickWindow> m_window;
+    struct Question {
+        QPointer<QObject> owner;
+        QuitQuestion ask;
+    };
+    QList<Question> m_questions;
+};

@@ -1,0 +1,48 @@
+#include "MainWindowLayout.h"
+
+MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window)
+{
+    MainWindowLayout layout;
+    const AppSettings &settings = store.settings();
+    const double height = window.height();
+    layout.mode = store.sidebarMode();
+
+    double left = 0;
+    switch (layout.mode) {
+    case MailStore::SidebarMode::full:
+        if (settings.showRail) {
+            layout.rail = QRectF(0, 0, railWidth, height);
+            left = railWidth;
+        }
+        layout.sidebar = QRectF(left, 0, store.sidebarWidth(), height);
+        left = layout.sidebar.right();
+        layout.sidebarHandle = QRectF(left - handleWidth + sidebarHandleShift, 0, handleWidth, height);
+        break;
+    case MailStore::SidebarMode::icons:
+        layout.collapsedRail = QRectF(0, 0, railWidth, height);
+        left = railWidth;
+        break;
+    case MailStore::SidebarMode::hidden:
+        break;
+    }
+
+    const double leading = layout.mode == MailStore::SidebarMode::hidden ? contentMargin : 0;
+    layout.content = QRectF(left + leading, contentMargin, window.width() - left - leading - contentMargin,
+                            height - 2 * contentMargin);
+
+    if (store.rail() != RailSection::mail) {
+        layout.panel = layout.content;
+    } else if (settings.layout == MailLayout::wide) {
+        (store.wideReaderOpen() ? layout.detail : layout.list) = layout.content;
+    } else if (settings.readerHidden) {
+        layout.list = layout.content;
+    } else {
+        const QRectF &c = layout.content;
+        layout.list = QRectF(c.x(), c.y(), store.listWidth(), c.height());
+        layout.listHandle =
+            QRectF(layout.list.right() - handleWidth + listHandleShift, c.y(), handleWidth, c.height());
+        const double detailX = layout.list.right() + columnGap;
+        layout.detail = QRectF(detailX, c.y(), c.right() - detailX, c.height());
+    }
+    return layout;
+}

@@ -1,0 +1,106 @@
+#include "MainWindowModel.h"
+
+#include "AppAppearance.h"
+#include "MailStore.h"
+
+#include <QWindow>
+
+#include <cmath>
+
+MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
+    : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
+      m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
+      m_lastMode(store.sidebarMode()), m_lastShowRail(store.settings().showRail)
+{
+    m_layout = MainWindowLayout::compute(store, m_size);
+    m_palette = Palette::forSettings(store.settings(), appearance.systemDark());
+    connect(&store, &MailStore::changed, this, &MainWindowModel::storeChanged);
+    connect(&appearance, &AppAppearance::darkChanged, this, &MainWindowModel::repaint);
+}
+
+void MainWindowModel::storeChanged(MailStore::Property property)
+{
+    using P = MailStore::Property;
+    switch (property) {
+    case P::selection:
+    case P::rail:
+        m_store.setSidebarFloating(false);
+        break;
+    case P::settings:
+        repaint();
+        // The account focus goes when the rail leaves the window.
+        if (m_lastShowRail && !m_store.settings().showRail)
+            m_store.setFocusedAccountID(std::nullopt);
+        m_lastShowRail = m_store.settings().showRail;
+        break;
+    default:
+        break;
+    }
+    const MailStore::SidebarMode mode = m_store.sidebarMode();
+    if (mode != m_lastMode) {
+        m_lastMode = mode;
+        if (mode == MailStore::SidebarMode::full)
+            m_store.setSidebarFloating(false);
+        else
+            m_store.setFocusedAccountID(std::nullopt);
+    }
+    relayout();
+}
+
+void MainWindowModel::relayout()
+{
+    const MainWindowLayout next = MainWindowLayout::compute(m_store, m_size);
+    if (next == m_layout)
+        return;
+    m_layout = next;
+    emit layoutChanged();
+}
+
+void MainWindowModel::repaint()
+{
+    const Palette next = Palette::forSettings(m_store.settings(), m_appearance.systemDark());
+    if (next == m_palette)
+        return;
+    m_palette = next;
+    emit paletteChanged();
+}
+
+void MainWindowModel::attach(QWindow *window)
+{
+    const auto follow = [this, window] { setWindowSize(window->width(), window->height()); };
+    connect(window, &QWindow::widthChanged, this, follow);
+    connect(window, &QWindow::heightChanged, this, follow);
+    follow();
+}
+
+void MainWindowModel::setWindowSize(double width, double height)
+{
+    m_size = QSizeF(width, height);
+    if (std::abs(width - m_store.windowWidth()) > 0.5)
+        m_store.setWindowWidth(width);
+    relayout();
+}
+
+void MainWindowModel::dragHandle(Handle handle, double translation)
+{
+    resizer(handle).dragChanged(translation);
+    relayout();
+}
+
+void MainWindowModel::endHandleDrag(Handle handle)
+{
+    resizer(handle).dragEnded();
+    relayout();
+}
+
+void MainWindowModel::resetHandle(Handle handle)
+{
+    resizer(handle).doubleClicked();
+    relayout();
+}
+
+void MainWindowModel::shown()
+{
+    m_store.startEngines();
+    emit wasShown();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "MainWindowLayout.h"
+#include "PaneResizer.h"
+#include "Palette.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QtQml/qqmlregistration.h>
+
+class AppAppearance;
+class QWindow;
+class MailStore;
+
+// What the main window's QML reads and where it sends what the user did: the column rectangles of
+// MainWindowLayout, the palette of the current appearance, the pane handles and the window width
+// that the store's width rules follow. The reactions of the window to store changes live here too.
+class MainWindowModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(Palette palette READ palette NOTIFY paletteChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
+    Q_PROPERTY(int sidebarMode READ sidebarMode NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF rail READ rail NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF sidebar READ sidebar NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF sidebarHandle READ sidebarHandle NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF collapsedRail READ collapsedRail NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF content READ content NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF list READ list NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF listHandle READ listHandle NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF detail READ detail NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF panel READ panel NOTIFY layoutChanged)
+    Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
+    Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
+
+public:
+    // QML reaches enum values only when they start with a capital.
+    enum Handle { SidebarHandle, ListHandle };
+    Q_ENUM(Handle)
+
+    MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent = nullptr);
+
+    const MainWindowLayout &layout() const { return m_layout; }
+    Palette palette() const { return m_palette; }
+    bool dark() const { return m_palette.isDark; }
+    int sidebarMode() const { return int(m_layout.mode); }
+    QRectF rail() const { return m_layout.rail; }
+    QRectF sidebar() const { return m_layout.sidebar; }
+    QRectF sidebarHandle() const { return m_layout.sidebarHandle; }
+    QRectF collapsedRail() const { return m_layout.collapsedRail; }
+    QRectF content() const { return m_layout.content; }
+    QRectF list() const { return m_layout.list; }
+    QRectF listHandle() const { return m_layout.listHandle; }
+    QRectF detail() const { return m_layout.detail; }
+    QRectF panel() const { return m_layout.panel; }
+    static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
+    static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
+
+    // Follows the window's size from now on, as the window manager and the user change it.
+    void attach(QWindow *window);
+    // The window's size changed. The store's width moves only by more than half a point, so a
+    // resize that ends where it began changes nothing.
+    Q_INVOKABLE void setWindowSize(double width, double height);
+    Q_INVOKABLE void dragHandle(MainWindowModel::Handle handle, double translation);
+    Q_INVOKABLE void endHandleDrag(MainWindowModel::Handle handle);
+    Q_INVOKABLE void resetHandle(MainWindowModel::Handle handle);
+    // The window was shown: synchronisation starts (nothing in a test mode).
+    Q_INVOKABLE void shown();
+
+signals:
+    void layoutChanged();
+    void paletteChanged();
+    // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
+    void wasShown();
+
+private:
+    void storeChanged(MailStore::Property property);
+    void relayout();
+    void repaint();
+    PaneResizer &resizer(Handle handle) { return handle == SidebarHandle ? m_sidebarResizer : m_listResizer; }
+
+    MailStore &m_store;
+    AppAppearance &m_appearance;
+    PaneResizer m_sidebarResizer;
+    PaneResizer m_listResizer;
+    QSizeF m_size;
+    MainWindowLayout m_layout;
+    Palette m_palette;
+    MailStore::SidebarMode m_lastMode;
+    bool m_lastShowRail;
+};

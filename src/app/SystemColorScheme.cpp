@@ -1,0 +1,81 @@
+#include "SystemColorScheme.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+const QString portalService = u"org.freedesktop.portal.Desktop"_qs;
+const QString portalPath = u"/org/freedesktop/portal/desktop"_qs;
+const QString settingsInterface = u"org.freedesktop.portal.Settings"_qs;
+const QString appearanceGroup = u"org.freedesktop.appearance"_qs;
+const QString schemeKey = u"color-scheme"_qs;
+
+// Read() wraps the value in one more variant than SettingChanged does.
+std::optional<uint> schemeValue(QVariant value)
+{
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    return ok ? std::optional<uint>(scheme) : std::nullopt;
+}
+
+} // namespace
+
+SystemColorScheme::SystemColorScheme(Source source, QObject *parent) : QObject(parent)
+{
+    refresh();
+    if (source == Source::portal)
+        watchPortal();
+}
+
+void SystemColorScheme::watchPortal()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_qs, this,
+                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_qs);
+    read << appearanceGroup << schemeKey;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QVariant> reply = *watcher;
+        if (!reply.isError())
+            setPortalValue(schemeValue(reply.value()));
+    });
+}
+
+void SystemColorScheme::portalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    if (group == appearanceGroup && key == schemeKey)
+        setPortalValue(schemeValue(value.variant()));
+}
+
+void SystemColorScheme::setPortalValue(std::optional<uint> value)
+{
+    m_portal = value;
+    refresh();
+}
+
+void SystemColorScheme::refresh()
+{
+    bool dark = false;
+    if (m_portal == 1u)
+        dark = true;
+    else if (m_portal == 2u)
+        dark = false;
+    else
+        dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged(dark);
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Window
+import Wren.Kit
+import Wren.App
+
+// The main window "main": a frameless window whose columns stand where the shell model puts them.
+// The sidebar, list and detail views come later; until then their columns are empty placeholders.
+Window {
+    id: window
+    required property MainWindowModel shell
+    readonly property var pal: shell.palette
+
+    objectName: "main"
+    title: "Wrenfield"
+    width: 1324
+    height: 800
+    minimumWidth: shell.minimumWidth
+    minimumHeight: shell.minimumHeight
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: pal.frame
+
+    onVisibleChanged: if (visible) shell.shown()
+
+    // The colour behind every pane; it fades when the appearance changes.
+    Rectangle {
+        objectName: "backdrop"
+        anchors.fill: parent
+        color: window.pal.frame
+        Behavior on color { ColorAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+    }
+
+    Rectangle {
+        objectName: "rail"
+        visible: window.shell.rail.width > 0
+        x: window.shell.rail.x; y: window.shell.rail.y
+        width: window.shell.rail.width; height: window.shell.rail.height
+        color: window.pal.rail
+    }
+    Item {
+        objectName: "collapsedRail"
+        visible: window.shell.collapsedRail.width > 0
+        x: window.shell.collapsedRail.x; y: window.shell.collapsedRail.y
+        width: window.shell.collapsedRail.width; height: window.shell.collapsedRail.height
+    }
+    Item {
+        objectName: "sidebar"
+        visible: window.shell.sidebar.width > 0
+        x: window.shell.sidebar.x; y: window.shell.sidebar.y
+        width: window.shell.sidebar.width; height: window.shell.sidebar.height
+    }
+
+    // The header strip of the left columns moves the window, as a title bar would.
+    WindowDragArea {
+        x: 0; y: 0; height: 50
+        width: window.shell.content.x
+        target: window
+    }
+
+    CardBackground {
+        objectName: "list"
+        visible: window.shell.list.width > 0
+        pal: window.pal
+        x: window.shell.list.x; y: window.shell.list.y
+        width: window.shell.list.width; height: window.shell.list.height
+    }
+    CardBackground {
+        objectName: "detail"
+        visible: window.shell.detail.width > 0
+        pal: window.pal
+        x: window.shell.detail.x; y: window.shell.detail.y
+        width: window.shell.detail.width; height: window.shell.detail.height
+    }
+    CardBackground {
+        objectName: "panel"
+        visible: window.shell.panel.width > 0
+        pal: window.pal
+        x: window.shell.panel.x; y: window.shell.panel.y
+        width: window.shell.panel.width; height: window.shell.panel.height
+    }
+
+    ResizeHandle {
+        objectName: "sidebarHandle"
+        visible: window.shell.sidebarHandle.width > 0
+        rect: window.shell.sidebarHandle
+        onDragged: (translation) => window.shell.dragHandle(MainWindowModel.SidebarHandle, translation)
+        onReleased: window.shell.endHandleDrag(MainWindowModel.SidebarHandle)
+        onReset: window.shell.resetHandle(MainWindowModel.SidebarHandle)
+    }
+    ResizeHandle {
+        objectName: "listHandle"
+        visible: window.shell.listHandle.width > 0
+        rect: window.shell.listHandle
+        onDragged: (translation) => window.shell.dragHandle(MainWindowModel.ListHandle, translation)
+        onReleased: window.shell.endHandleDrag(MainWindowModel.ListHandle)
+        onReset: window.shell.resetHandle(MainWindowModel.ListHandle)
+    }
+
+    WindowButtons {
+        target: window
+    }
+
+    WindowEdges {
+        anchors.fill: parent
+        target: window
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Window
+
+// Close, minimise and zoom, where the system's buttons would stand: x 16, 36 and 56, centred in
+// the window's top 50 points. Close hides the window; the application keeps running.
+Item {
+    id: buttons
+    required property Window target
+    x: 0; y: 0; width: 76; height: 50
+    z: 2
+    readonly property bool hover: hoverArea.containsMouse
+
+    MouseArea { id: hoverArea; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+
+    Repeater {
+        model: [
+            { name: "close", x: 16, fill: "#ff5f57", ink: "#4d0000" },
+            { name: "minimise", x: 36, fill: "#febc2e", ink: "#995700" },
+            { name: "zoom", x: 56, fill: "#28c840", ink: "#006500" }
+        ]
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "windowButton-" + modelData.name
+            x: modelData.x
+            y: (buttons.height - height) / 2
+            width: 12; height: 12; radius: 6
+            color: buttons.target.active || buttons.hover ? modelData.fill : "#c8c8c8"
+            border.width: 0.5
+            border.color: Qt.darker(color, 1.15)
+            Text {
+                anchors.centerIn: parent
+                visible: buttons.hover
+                textFormat: Text.PlainText
+                font.pixelSize: 9
+                color: parent.modelData.ink
+                text: parent.modelData.name === "close" ? "×" : parent.modelData.name === "minimise" ? "−" : "+"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    const w = buttons.target
+                    if (parent.modelData.name === "close")
+                        w.hide()
+                    else if (parent.modelData.name === "minimise")
+                        w.showMinimized()
+                    else if (w.visibility === Window.Maximized)
+                        w.showNormal()
+                    else
+                        w.showMaximized()
+                }
+            }
+        }
+    }
+}

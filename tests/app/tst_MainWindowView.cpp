@@ -1,0 +1,228 @@
+#include "AppAppearance.h"
+#include "AppDelegate.h"
+#include "KitFonts.h"
+#include "MailStore.h"
+#include "MainWindowModel.h"
+#include "ViewGrab.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
+
+
+// The main window driven as a user would, offscreen on the sample mailbox: what the store and the
+// settings see after a drag, a double click, a resize and an appearance change, and pictures of
+// the window in light and dark.
+class tst_MainWindowView : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_root;
+    std::unique_ptr<MailStore> m_store;
+    std::unique_ptr<SystemColorScheme> m_scheme;
+    std::unique_ptr<AppAppearance> m_appearance;
+    std::unique_ptr<MainWindowModel> m_model;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    QQuickItem *item(const char *name) const { return find(m_window->contentItem(), QLatin1String(name)); }
+    static QQuickItem *find(QQuickItem *root, QLatin1String name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QRectF geometryOf(const char *name) const
+    {
+        const QQuickItem *found = item(name);
+        return found && found->isVisible() ? QRectF(found->x(), found->y(), found->width(), found->height()) : QRectF();
+    }
+    void resizeTo(int width, int height)
+    {
+        m_window->resize(width, height);
+        // The platform reports the new size on a later turn of the event loop.
+        QTRY_COMPARE(m_store->windowWidth(), double(width));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
+        QVERIFY(!m_store->messages().isEmpty()); // the sample mailbox
+        m_store->changeSettings([](AppSettings &s) {
+            s.layout = MailLayout::columns;
+            s.appearance = AppearanceMode::light;
+        });
+        m_scheme = std::make_unique<SystemColorScheme>(SystemColorScheme::Source::none);
+        m_appearance = std::make_unique<AppAppearance>(*m_scheme);
+        m_model = std::make_unique<MainWindowModel>(*m_store, *m_appearance);
+        QQmlComponent component(&m_engine, AppDelegate::mainWindowUrl());
+        QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}});
+        QVERIFY2(made, qPrintable(component.errorString()));
+        m_window.reset(qobject_cast<QQuickWindow *>(made));
+        QVERIFY(m_window);
+        m_model->attach(m_window.get());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_appearance.reset();
+        m_scheme.reset();
+        m_store.reset();
+    }
+
+    void opensAtTheDefaultSize()
+    {
+        QCOMPARE(m_window->size(), QSize(1324, 800));
+        QCOMPARE(m_window->minimumSize(), QSize(658, 560));
+        QCOMPARE(m_window->title(), u"Wrenfield"_qs);
+        QCOMPARE(m_window->objectName(), u"main"_qs);
+        QVERIFY(m_window->flags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_store->windowWidth(), 1324.0);
+        QCOMPARE(geometryOf("rail"), QRectF(0, 0, 76, 800));
+        QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 236, 800));
+        QCOMPARE(geometryOf("list"), QRectF(312, 6, 310, 788));
+        QCOMPARE(geometryOf("detail"), QRectF(628, 6, 690, 788));
+        // The window's own buttons, centred in the top 50 points.
+        for (const auto &[name, x] : {std::pair{"windowButton-close", 16}, {"windowButton-minimise", 36},
+                                      {"windowButton-zoom", 56}}) {
+            const QQuickItem *button = item(name);
+            QVERIFY2(button, name);
+            QCOMPARE(button->x(), double(x));
+            QCOMPARE(button->y() + button->height() / 2, 25.0);
+        }
+    }
+
+    // Drag the sidebar's divider 40 points right, then double-click it.
+    void dragAndResetTheSidebar()
+    {
+        const QPoint seam(312, 400);
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, seam);
+        QTest::mouseMove(m_window.get(), seam + QPoint(20, 0));
+        QCOMPARE(m_store->liveSidebarWidth(), std::optional<double>(256));
+        QTest::mouseMove(m_window.get(), seam + QPoint(40, 0));
+        QTRY_COMPARE(geometryOf("sidebar").width(), 276.0);
+        QCOMPARE(geometryOf("list").x(), 352.0);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, seam + QPoint(40, 0));
+        QCOMPARE(m_store->settings().sidebarWidth, 276.0);
+        QVERIFY(!m_store->liveSidebarWidth());
+
+        QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, QPoint(352, 400));
+        QCOMPARE(m_store->settings().sidebarWidth, 236.0);
+        QTRY_COMPARE(geometryOf("sidebar").width(), 236.0);
+    }
+
+    // Dragging the list's divider far right stops at 520 and saves 520.
+    void dragTheListToItsLimit()
+    {
+        const QPoint gap(625, 400);
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, gap);
+        QTest::mouseMove(m_window.get(), gap + QPoint(100, 0));
+        QTest::mouseMove(m_window.get(), gap + QPoint(400, 0));
+        QTRY_COMPARE(geometryOf("list").width(), 520.0);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, gap + QPoint(400, 0));
+        QCOMPARE(m_store->settings().listWidth, 520.0);
+    }
+
+    // A click without movement changes nothing.
+    void aClickIsNotADrag()
+    {
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(312, 400));
+        QCOMPARE(m_store->settings().sidebarWidth, 236.0);
+        QVERIFY(!m_store->liveSidebarWidth());
+        QCOMPARE(geometryOf("sidebar").width(), 236.0);
+    }
+
+    void resizingFollowsTheStoresModes()
+    {
+        resizeTo(961, 800);
+        QVERIFY(geometryOf("rail").isEmpty());
+        QCOMPARE(geometryOf("collapsedRail"), QRectF(0, 0, 76, 800));
+        QCOMPARE(geometryOf("list").x(), 76.0);
+        resizeTo(733, 700);
+        QVERIFY(geometryOf("collapsedRail").isEmpty());
+        QCOMPARE(geometryOf("list"), QRectF(6, 6, 310, 688));
+        resizeTo(962, 800);
+        QCOMPARE(geometryOf("rail"), QRectF(0, 0, 76, 800));
+        QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 228, 800));
+    }
+
+    void closingHidesTheWindowOnly()
+    {
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(22, 25));
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    // Light and dark pictures at 1324 x 800, probed against the palette.
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pictures()
+    {
+        QFETCH(bool, dark);
+        m_store->changeSettings([dark](AppSettings &s) { s.appearance = dark ? AppearanceMode::dark : AppearanceMode::light; });
+        QTRY_COMPARE(m_model->dark(), dark);
+        const Palette &p = dark ? Palette::dark() : Palette::light();
+        // The backdrop fades over 0.4 s.
+        QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(200, 400), p.frame));
+        const QImage picture = ViewGrab::settled(*m_window);
+        QCOMPARE(picture.size(), QSize(1324, 800));
+        picture.save(QStringLiteral(WRENFIELD_BUILD_DIR "/main-window-%1.png").arg(dark ? u"dark"_qs : u"light"_qs));
+        const struct {
+            QPoint at;
+            QColor want;
+            const char *what;
+        } probes[] = {
+            {{38, 400}, p.rail, "account rail"},
+            {{200, 400}, p.frame, "sidebar column on the backdrop"},
+            {{309, 400}, p.frame, "sidebar's trailing edge"},
+            {{316, 400}, p.card, "list card from the sidebar's edge on"},
+            {{450, 400}, p.card, "list card"},
+            {{625, 400}, p.frame, "gap between list and reading card"},
+            {{900, 400}, p.card, "reading card"},
+            {{1321, 400}, p.frame, "trailing margin"},
+            {{900, 3}, p.frame, "top margin"},
+        };
+        for (const auto &probe : probes)
+            QVERIFY2(ViewGrab::near(picture.pixelColor(probe.at), probe.want),
+                     qPrintable(u"%1: %2 instead of %3"_qs.arg(QLatin1String(probe.what),
+                                                              picture.pixelColor(probe.at).name(),
+                                                              probe.want.name())));
+    }
+
+    // "System" follows the desktop: the window repaints when the portal's value changes.
+    void systemAppearanceFollowsTheDesktop()
+    {
+        m_store->changeSettings([](AppSettings &s) { s.appearance = AppearanceMode::system; });
+        m_appearance->apply(m_store->settings());
+        m_scheme->setPortalValue(1);
+        QTRY_VERIFY(m_model->dark());
+        m_scheme->setPortalValue(2);
+        QTRY_VERIFY(!m_model->dark());
+    }
+};
+
+QTEST_MAIN(tst_MainWindowView)
+#include "tst_MainWindowView.moc"
