@@ -67,6 +67,11 @@ bool rolesWithConclusions(FolderRole role)
 
 } // namespace
 
+QString messageID(const QString &accountID, const QString &rawPath, quint32 uid)
+{
+    return accountID + QChar(1) + rawPath + QChar(1) + QString::number(uid);
+}
+
 QString previewText(const QString &text)
 {
     static const Regex history(u"\\n(On .{4,120} wrote:|-----Original Message-----|From: .+\\nSent: )"_qs);
@@ -133,7 +138,7 @@ std::optional<MessageSummary> summary(const FetchItem &item, const Folder &folde
     s.accountID = account.id;
     s.folderRawPath = folder.rawPath;
     s.uid = *uid;
-    s.id = account.id + QChar(1) + folder.rawPath + QChar(1) + QString::number(*uid);
+    s.id = messageID(account.id, folder.rawPath, *uid);
     const auto date = MailDate::parse(headers.value(u"Date").value_or(QString()));
     s.date = date ? *date : item.internalDate().value_or(now);
     s.seen = flags.contains(u"\\seen"_qs);

@@ -45,9 +45,10 @@ void SyncEngine::startIdle()
 
 void SyncEngine::stop()
 {
-    for (const auto &token : {m_loopStop, m_idleStop, m_engineStop})
+    for (const auto &token : {m_loopStop, m_idleStop, m_engineStop, m_backfillStop})
         if (token)
             token->stop();
+    // The backfill run closes its own connection on its way out, and clears its switch then.
     m_loop.reset();
     m_idleLoop.reset();
     QList<std::shared_ptr<IMAPClient>> open;

@@ -90,6 +90,15 @@ public:
 
     Timing timing;
 
+    // ---- older mail: backfill of the role folders and loading on request ----------------------
+    // The next `count` messages older than the oldest one held of `folder`, fetched on the sync
+    // connection under its operation lock; never fails (errors only drop the sync connection).
+    QCoro::Task<void> loadOlder(QString folder, int count);
+    bool backfilling() const { return bool(m_backfillStop); }
+    // Folders whose backfill has run in this engine's life.
+    const QSet<QString> &backfilled() const { return m_backfilled; }
+    // ---- end of older mail --------------------------------------------------------------------
+
 private:
     QCoro::Task<std::shared_ptr<IMAPClient>> makeClient(bool forceRefresh);
     void setError(const Account &account, std::exception_ptr error);
@@ -153,4 +162,23 @@ private:
     QHash<QString, Seen> m_lastSeen;
     QHash<QString, double> m_lastFullFlags;
     QElapsedTimer m_clock;
+
+    // ---- older mail ---------------------------------------------------------------------------
+    // After a full pass: each role folder once per engine, newest missing messages first, on a
+    // connection of the run's own.
+    void startBackfill();
+    // Holds the engine to its end; stop() ends it through `stop`, checked after every await.
+    static QCoro::Task<void> backfillRun(std::shared_ptr<SyncEngine> engine, QList<Folder> folders,
+                                         std::shared_ptr<StopToken> stop);
+    // The number of messages handed to ingest.
+    QCoro::Task<int> backfill(std::shared_ptr<IMAPClient> client, Folder folder, std::shared_ptr<StopToken> stop);
+    QCoro::Task<void> olderMail(std::shared_ptr<IMAPClient> client, Folder folder, int count);
+    // Gmail's tabs for a range of a Gmail inbox; nothing elsewhere or when Gmail gave no answer.
+    QCoro::Task<std::optional<QHash<quint32, InboxCategory>>> categoriesFor(std::shared_ptr<IMAPClient> client,
+                                                                            Folder folder, QString range);
+
+    // The running backfill's stop switch; empty once no run is left, a stopped one included.
+    std::shared_ptr<StopToken> m_backfillStop;
+    QSet<QString> m_backfilled;
+    // ---- end of older mail --------------------------------------------------------------------
 };

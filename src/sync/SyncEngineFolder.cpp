@@ -17,11 +17,6 @@ constexpr double fullFlagsEvery = 1800;
 // New inbox mail older than this is stored but not announced (seconds).
 constexpr double announceWindow = 6 * 3600;
 
-QString messageID(const QString &accountID, const QString &rawPath, quint32 uid)
-{
-    return accountID + QChar(1) + rawPath + QChar(1) + QString::number(uid);
-}
-
 struct FlagChange {
     bool seen = false;
     bool flagged = false;
@@ -125,7 +120,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
                 continue;
             }
             serverHas.insert(answer.uid);
-            const QString id = messageID(m_accountID, raw, answer.uid);
+            const QString id = FetchSummary::messageID(m_accountID, raw, answer.uid);
             const auto found = m_store.messages().constFind(id);
             if (found == m_store.messages().cend())
                 continue;
@@ -181,8 +176,16 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
 
     // New mail is announced only where the store already held the folder's messages: not on an
     // account's first pass, but also after a wake, when a new engine finds mail that came meanwhile.
-    if (!newItems.isEmpty())
-        ingest(newItems, folder, !initial, std::nullopt);
+    if (!newItems.isEmpty()) {
+        QList<quint32> uids;
+        for (const FetchItem &item : std::as_const(newItems))
+            if (const std::optional<quint32> uid = item.uid())
+                uids.append(*uid);
+        const std::optional<QHash<quint32, InboxCategory>> categories
+            = co_await categoriesFor(client, folder, IMAPClient::uidSet(uids));
+        checkStopped();
+        ingest(newItems, folder, !initial, categories);
+    }
 
     m_lastSeen.insert(raw, now);
     if (const std::optional<Folder> stored = m_store.folder(m_accountID, raw)) {

@@ -85,6 +85,8 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     m_store.scheduleSave();
     m_reconnectedThisSync = false;
     prefetch(m_store.prefetchCandidates(m_accountID, prefetchLimit));
+    if (!m_inboxOnly)
+        startBackfill();
     co_return PassResult::finished;
 }
 

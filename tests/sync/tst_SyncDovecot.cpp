@@ -67,8 +67,8 @@ struct Fixture {
     }
     void settle()
     {
-        if (!QTest::qWaitFor([this] { return !engine->prefetching(); }, 60000))
-            qWarning("a prefetch run did not end");
+        if (!QTest::qWaitFor([this] { return !engine->prefetching() && !engine->backfilling(); }, 60000))
+            qWarning("a prefetch or backfill run did not end");
     }
 
     Truth stored(const QString &rawPath) const
@@ -85,6 +85,14 @@ struct Fixture {
     std::shared_ptr<SyncEngine> engine;
     QString accountID;
 };
+
+// The rows of a test run on the full instance and on the reduced one.
+void bothInstances()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}
 
 } // namespace
 
@@ -108,6 +116,10 @@ private slots:
     void serverCopyReplacesPlaceholder();
     void openedBodiesMatchServer();
     void prefetchStoresRecentBodies();
+    void backfillFetchesOlderMail_data();
+    void backfillFetchesOlderMail();
+    void loadOlderPagesBackwards_data();
+    void loadOlderPagesBackwards();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
@@ -262,9 +274,7 @@ void tst_SyncDovecot::changesBetweenPasses()
 
 void tst_SyncDovecot::uidValidityChange_data()
 {
-    QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full") << false;
-    QTest::newRow("reduced") << true;
+    bothInstances();
 }
 
 // A recreated mailbox reuses UIDs for other messages: the old ones must all leave the store.
@@ -511,4 +521,60 @@ void tst_SyncDovecot::prefetchStoresRecentBodies()
     QVERIFY(inbox >= 25);
     QVERIFY(f.store.loadingBodies().isEmpty());
     QVERIFY(!f.engine->hasPrefetchClient());
+}
+
+void tst_SyncDovecot::backfillFetchesOlderMail_data()
+{
+    bothInstances();
+}
+
+void tst_SyncDovecot::backfillFetchesOlderMail()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    // More than the 80 newest a first pass takes of a sent folder.
+    seed(p, u"bob"_qs, u"Sent"_qs, 95, 61, Timestamp::now() - 30 * 86400);
+    Fixture f(p, u"bob"_qs);
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    f.pass();
+    QVERIFY(!f.engine->backfilling());
+    expectAgreement(p, u"bob"_qs, f, {u"INBOX"_qs, u"Sent"_qs, u"Archive"_qs, u"Drafts"_qs});
+    QCOMPARE(announced.size(), 0);
+    const QSet<QString> everyRole{u"INBOX"_qs, u"Sent"_qs, u"Archive"_qs, u"Drafts"_qs, u"Junk"_qs, u"Trash"_qs};
+    QCOMPARE(f.engine->backfilled(), everyRole);
+
+    // Once per engine: mail saved later comes through the passes, not through a second backfill.
+    seed(p, u"bob"_qs, u"Archive"_qs, 2, 62, Timestamp::now() - 40 * 86400);
+    f.pass();
+    QVERIFY(!f.engine->backfilling());
+    expectAgreement(p, u"bob"_qs, f, {u"Sent"_qs, u"Archive"_qs});
+}
+
+void tst_SyncDovecot::loadOlderPagesBackwards_data()
+{
+    bothInstances();
+}
+
+void tst_SyncDovecot::loadOlderPagesBackwards()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"carol"_qs, u"Older"_qs});
+    seed(p, u"carol"_qs, u"Older"_qs, 70, 71, Timestamp::now() - 86400);
+    const Truth server = truth(p, u"carol"_qs, u"Older"_qs);
+    QCOMPARE(server.size(), size_t(70));
+    Fixture f(p, u"carol"_qs);
+    f.pass();
+    QVERIFY(f.stored(u"Older"_qs).empty());
+
+    // Each load takes the next page below the oldest UID held, newest first.
+    for (const size_t held : {size_t(30), size_t(60), size_t(70), size_t(70)}) {
+        TestSupport::run(f.engine->loadOlder(u"Older"_qs, 30));
+        Truth expected;
+        for (auto it = server.crbegin(); it != server.crend() && expected.size() < held; ++it)
+            expected.insert(*it);
+        QCOMPARE(f.stored(u"Older"_qs), expected);
+    }
+    // A folder the account does not have loads nothing and does not fail.
+    TestSupport::run(f.engine->loadOlder(u"Nowhere"_qs, 30));
 }

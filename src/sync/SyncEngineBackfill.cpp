@@ -1,0 +1,233 @@
+#include "SyncEngine.h"
+
+#include "ErrorDescription.h"
+#include "FetchSummary.h"
+#include "GmailCategories.h"
+#include "SyncTiming.h"
+#include "TestModes.h"
+
+#include <algorithm>
+
+namespace {
+
+// Backfill stops adding to a folder once the store holds this many of its messages: older mail
+// beyond it is left to the load-older control, so a huge archive never floods the store.
+constexpr qsizetype backfillCap = 25'000;
+// UIDs per summary fetch of the backfill: one answer stays small and the loop checks for a stop
+// between batches.
+constexpr qsizetype backfillBatch = 200;
+// Backfilled mail is old and rarely opened: a shorter preview keeps the fetch light.
+constexpr int backfillPreviewBytes = 1024;
+constexpr int olderPreviewBytes = 2048;
+// The store is asked to save about once per this many backfilled messages.
+constexpr int saveEvery = 1000;
+
+const QList<FolderRole> backfillOrder{FolderRole::inbox,  FolderRole::sent, FolderRole::archive,
+                                      FolderRole::drafts, FolderRole::spam, FolderRole::trash};
+
+void newestFirst(QList<quint32> &uids)
+{
+    std::stable_sort(uids.begin(), uids.end(), std::greater<>());
+}
+
+} // namespace
+
+void SyncEngine::startBackfill()
+{
+    if (m_backfillStop || TestModes::any())
+        return;
+    const Account *account = m_store.account(m_accountID);
+    if (!account || account->isDemo)
+        return;
+    QElapsedTimer started;
+    started.start();
+    SyncTiming::note(u"older mail: starting"_qs, started);
+    QList<Folder> folders;
+    for (FolderRole role : backfillOrder) {
+        const std::optional<Folder> folder = m_store.folder(m_accountID, role);
+        if (folder && !m_backfilled.contains(folder->rawPath) && !folders.contains(*folder))
+            folders.append(*folder);
+    }
+    if (folders.isEmpty())
+        return;
+    m_backfillStop = std::make_shared<StopToken>();
+    backfillRun(shared_from_this(), std::move(folders), m_backfillStop);
+}
+
+QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, QList<Folder> folders,
+                                          std::shared_ptr<StopToken> stop)
+{
+    QElapsedTimer run;
+    run.start();
+    int total = 0;
+    bool stopped = false;
+    std::shared_ptr<IMAPClient> client;
+    QString current;
+    std::exception_ptr failure;
+    try {
+        for (const Folder &folder : std::as_const(folders)) {
+            if (stop->stopped() || engine->m_signInEnded) {
+                stopped = true;
+                break;
+            }
+            current = folder.rawPath;
+            if (!client)
+                client = co_await engine->makeClient(false);
+            co_await client->ensureConnected();
+            QElapsedTimer each;
+            each.start();
+            const int added = co_await engine->backfill(client, folder, stop);
+            total += added;
+            SyncTiming::note(u"older mail in "_qs + folder.rawPath + u": "_qs + QString::number(added), each);
+            engine->m_backfilled.insert(folder.rawPath);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (client)
+            co_await client->disconnect();
+        SyncTiming::note(u"older mail stopped in "_qs + current + u": "_qs + ErrorDescription::of(failure), run);
+    } else {
+        // A stopped engine's store may be on its way out: a stopped run leaves it alone.
+        if (!stopped && !stop->stopped() && total > 0) {
+            SyncTiming::note(u"older mail: "_qs + QString::number(total) + u" messages"_qs, run);
+            engine->m_store.scheduleSave();
+        }
+        if (client)
+            closeAll({client});
+    }
+    if (engine->m_backfillStop == stop)
+        engine->m_backfillStop.reset();
+}
+
+QCoro::Task<int> SyncEngine::backfill(std::shared_ptr<IMAPClient> client, Folder folder,
+                                      std::shared_ptr<StopToken> stop)
+{
+    const IMAPClient::Selection selected = co_await client->select(folder.rawPath, true, false);
+    if (stop->stopped())
+        co_return 0;
+    // Stored UIDs name other messages after a UIDVALIDITY change; the next pass purges them first.
+    if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity)
+        co_return 0;
+    if (selected.exists < 1)
+        co_return 0;
+    const QList<quint32> onServer = co_await client->searchUIDs(u"ALL"_qs);
+    if (stop->stopped())
+        co_return 0;
+
+    QSet<quint32> known;
+    for (const MessageSummary &m : m_store.messages())
+        if (m.accountID == m_accountID && m.folderRawPath == folder.rawPath)
+            known.insert(m.uid);
+    // Mail that arrived after the last pass belongs to the next one, which announces it; taken in
+    // here it would be stored silently.
+    const std::optional<Folder> current = m_store.folder(m_accountID, folder.rawPath);
+    const quint32 passedUidNext = current ? current->uidNext : folder.uidNext;
+    QList<quint32> missing;
+    for (quint32 uid : onServer)
+        if (!known.contains(uid) && (passedUidNext == 0 || uid < passedUidNext))
+            missing.append(uid);
+    newestFirst(missing);
+    const qsizetype limit = std::max<qsizetype>(0, backfillCap - known.size());
+    if (missing.size() > limit)
+        missing.resize(limit);
+
+    int total = 0;
+    for (qsizetype offset = 0; offset < missing.size(); offset += backfillBatch) {
+        if (stop->stopped() || m_signInEnded)
+            co_return total;
+        const QList<quint32> slice = missing.mid(offset, backfillBatch);
+        const QList<FetchItem> answers = co_await client->fetchUIDs(slice, backfillPreviewBytes);
+        if (stop->stopped())
+            co_return total;
+        const std::optional<QHash<quint32, InboxCategory>> categories
+            = co_await categoriesFor(client, folder, IMAPClient::uidSet(slice));
+        if (stop->stopped())
+            co_return total;
+        // The sync may have fetched some of these meanwhile: those are not handed on again.
+        const QHash<QString, MessageSummary> &messages = m_store.messages();
+        QList<FetchItem> fresh;
+        for (const FetchItem &answer : answers) {
+            const std::optional<quint32> uid = answer.uid();
+            if (uid && !messages.contains(FetchSummary::messageID(m_accountID, folder.rawPath, *uid)))
+                fresh.append(answer);
+        }
+        ingest(fresh, folder, false, categories);
+        total += int(fresh.size());
+        if (total % saveEvery < backfillBatch)
+            m_store.scheduleSave();
+    }
+    co_return total;
+}
+
+QCoro::Task<std::optional<QHash<quint32, InboxCategory>>> SyncEngine::categoriesFor(std::shared_ptr<IMAPClient> client,
+                                                                                     Folder folder, QString range)
+{
+    if (!client->isGmail() || folder.role != FolderRole::inbox)
+        co_return std::nullopt;
+    std::optional<QHash<quint32, InboxCategory>> table = co_await GmailCategories::of(client, range);
+    co_return table;
+}
+
+QCoro::Task<void> SyncEngine::loadOlder(QString folder, int count)
+{
+    const std::optional<Folder> found = m_store.folder(m_accountID, folder);
+    if (!found)
+        co_return;
+    std::shared_ptr<IMAPClient> client = m_client;
+    if (!client) {
+        bool made = true;
+        try {
+            client = co_await makeClient(false);
+        } catch (...) {
+            made = false;
+        }
+        if (!made)
+            co_return;
+        m_client = client;
+    }
+    co_await client->beginOperation();
+    bool failed = false;
+    try {
+        co_await olderMail(client, *found, count);
+    } catch (...) {
+        // The list learns nothing but that the load ended; the next pass connects afresh.
+        failed = true;
+    }
+    client->endOperation();
+    if (failed && m_client == client)
+        m_client.reset();
+}
+
+QCoro::Task<void> SyncEngine::olderMail(std::shared_ptr<IMAPClient> client, Folder folder, int count)
+{
+    co_await client->ensureConnected();
+    checkStopped();
+    co_await client->select(folder.rawPath, false, false);
+    checkStopped();
+    std::optional<quint32> lowest;
+    for (const MessageSummary &m : m_store.messages())
+        if (m.accountID == m_accountID && m.folderRawPath == folder.rawPath && m.uid != 0)
+            lowest = std::min(lowest.value_or(m.uid), m.uid);
+    if (lowest && *lowest <= 1)
+        co_return;
+    const QString criteria = lowest ? u"UID 1:"_qs + QString::number(*lowest - 1) : u"ALL"_qs;
+    QList<quint32> candidates = co_await client->searchUIDs(criteria);
+    checkStopped();
+    // Servers answer UID ranges loosely (some add their highest message): only UIDs below the
+    // oldest one held are older mail.
+    if (lowest)
+        candidates.removeIf([&](quint32 uid) { return uid >= *lowest; });
+    newestFirst(candidates);
+    if (candidates.size() > count)
+        candidates.resize(std::max(0, count));
+    if (candidates.isEmpty())
+        co_return;
+    const std::optional<QHash<quint32, InboxCategory>> categories
+        = co_await categoriesFor(client, folder, IMAPClient::uidSet(candidates));
+    checkStopped();
+    const QList<FetchItem> answers = co_await client->fetchUIDs(candidates, olderPreviewBytes);
+    checkStopped();
+    ingest(answers, folder, false, categories);
+}
