@@ -283,6 +283,17 @@ QString newMessageID(const MailAddress &from)
     return Uuid::make().toLower() + u"@"_qs + domain;
 }
 
+std::optional<QString> messageIDOf(const OutgoingMessage &message, const QString &messageID)
+{
+    // The id fixed at queueing wins, so a retried delivery keeps it.
+    std::optional<QString> id = message.messageID ? messageIDHeader(*message.messageID) : std::nullopt;
+    if (!id)
+        id = messageIDHeader(messageID);
+    if (!id)
+        return std::nullopt;
+    return id->mid(1, id->size() - 2);
+}
+
 QByteArray build(const OutgoingMessage &message, const QString &messageID,
                  const QList<std::pair<Attachment, QByteArray>> &attachmentsData, bool includeBcc)
 {
@@ -297,11 +308,8 @@ QByteArray build(const OutgoingMessage &message, const QString &messageID,
     fields.append(field(u"Subject"_qs, MIMEWords::encodeIfNeeded(message.subject, false)));
     fields.append(field(u"Date"_qs, MailDate::rfc2822(Timestamp::now())));
 
-    // The id fixed at queueing wins, so a retried delivery keeps it.
-    std::optional<QString> id = message.messageID ? messageIDHeader(*message.messageID) : std::nullopt;
-    if (!id)
-        id = messageIDHeader(messageID);
-    fields.append(field(u"Message-ID"_qs, id.value_or(u"<"_qs + newMessageID(message.from) + u">"_qs)));
+    const std::optional<QString> id = messageIDOf(message, messageID);
+    fields.append(field(u"Message-ID"_qs, u"<"_qs + id.value_or(newMessageID(message.from)) + u">"_qs));
 
     if (message.inReplyTo) {
         if (const auto parent = messageIDHeader(*message.inReplyTo))

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // Renders outgoing messages as Internet messages (RFC 5322 with a MIME body): a text/plain and a text/html
@@ -25,5 +26,9 @@ QByteArray build(const OutgoingMessage &message, const QString &messageID,
 
 // A new random id (lower-case UUID) at the sender's domain, without angle brackets.
 QString newMessageID(const MailAddress &from);
+
+// The Message-ID, without angle brackets, that build() writes for the same `message` and `messageID`,
+// or nothing when neither is usable and build() makes a fresh one.
+std::optional<QString> messageIDOf(const OutgoingMessage &message, const QString &messageID);
 
 } // namespace MIMEBuilder

@@ -43,6 +43,8 @@ void search(MailStore &store);
 void readerSafety(MailStore &store);
 void saving();
 void storageUpgrade();
+// SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
+QCoro::Task<> smtpDelivery();
 void addresses();
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);

@@ -127,13 +127,13 @@ QCoro::Task<void> SyncEngine::syncOnce(QStringList folders, bool inboxOnly)
     if (m_inboxAgain) {
         m_inboxAgain = false;
         if (keep)
-            followUp(keep);
+            followUp(keep, true);
     }
 }
 
-QCoro::Task<void> SyncEngine::followUp(std::shared_ptr<SyncEngine> engine)
+QCoro::Task<void> SyncEngine::followUp(std::shared_ptr<SyncEngine> engine, bool inboxOnly)
 {
-    co_await engine->syncOnce({}, true);
+    co_await engine->syncOnce({}, inboxOnly);
 }
 
 // ---- connections and errors --------------------------------------------------------------------
@@ -144,12 +144,18 @@ QCoro::Task<std::shared_ptr<IMAPClient>> SyncEngine::makeClient(bool forceRefres
     if (!found)
         throw MailError::closed();
     const Account account = *found;
-    QString secret;
+    const QString given = co_await secret(account, forceRefresh);
+    co_return imapClient(account, given);
+}
+
+QCoro::Task<QString> SyncEngine::secret(Account account, bool forceRefresh)
+{
+    QString given;
     if (m_secrets)
-        secret = co_await m_secrets(account, forceRefresh);
+        given = co_await m_secrets(account, forceRefresh);
     else
-        secret = co_await CredentialStore::shared().secret(account, forceRefresh);
-    co_return imapClient(account, secret);
+        given = co_await CredentialStore::shared().secret(account, forceRefresh);
+    co_return given;
 }
 
 std::shared_ptr<IMAPClient> SyncEngine::imapClient(const Account &account, const QString &secret)

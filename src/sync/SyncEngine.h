@@ -6,6 +6,7 @@
 #include "Folder.h"
 #include "IMAPClient.h"
 #include "InboxCategory.h"
+#include "OutgoingMessage.h"
 #include "StopToken.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "MailStore.h"
 
@@ -76,6 +78,27 @@ public:
     // A new, unconnected client for the account (MailError::auth for OAuth without a provider).
     static std::shared_ptr<IMAPClient> imapClient(const Account &account, const QString &secret);
 
+    // ---- sending (SyncEngineSend.cpp) ----
+    // Submits one message of the engine's account over SMTP (one more dialogue after a refused OAuth
+    // token), files the Sent copy where the provider does not, starts a full pass and gives the
+    // Message-ID written into the message. Throws what kept the message from being accepted; the
+    // filing after a successful dialogue never throws.
+    QCoro::Task<QString> send(OutgoingMessage message);
+    // Every attachment's bytes in order; MailError::server naming the first one without a readable file.
+    static QList<std::pair<Attachment, QByteArray>> readAttachments(const QList<Attachment> &attachments);
+    // To, Cc, then Bcc addresses for RCPT TO: empty ones left out, repeats in other letter case too.
+    static QStringList envelopeRecipients(const OutgoingMessage &message);
+    // ---- end of sending ----
+
+    // ---- account connection test (SyncEngineConnectionTest.cpp) ----
+    // Proves a new account before it is stored: IMAP sign-in and folder list with `secret` (thrown on
+    // failure, the connection closed), then an SMTP sign-in without a message. Nothing when both
+    // worked; the warning for the user when only sending failed. `cancel` stands for the caller
+    // giving up: MailError::cancelled at the next check.
+    static QCoro::Task<std::optional<QString>> test(Account account, QString secret,
+                                                    std::shared_ptr<StopToken> cancel = {});
+    // ---- end of account connection test ----
+
     const QString &accountID() const { return m_accountID; }
     bool firstSyncDone() const { return m_firstSyncDone; }
     bool signInEnded() const { return m_signInEnded; }
@@ -100,7 +123,11 @@ public:
     // ---- end of older mail --------------------------------------------------------------------
 
 private:
+    // The account's password or OAuth access token, from the injected source or the credential store.
+    QCoro::Task<QString> secret(Account account, bool forceRefresh);
     QCoro::Task<std::shared_ptr<IMAPClient>> makeClient(bool forceRefresh);
+    // Appends the sent bytes, read, to the Sent folder on the action connection; failures are dropped.
+    QCoro::Task<void> fileSentCopy(Account account, QByteArray bytes);
     void setError(const Account &account, std::exception_ptr error);
     void setPhase(MailStore::SyncStatus::Phase phase);
     void startIdle();
@@ -126,7 +153,7 @@ private:
 
     static QCoro::Task<void> pollLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
     static QCoro::Task<void> idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
-    static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine);
+    static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine, bool inboxOnly);
     static QCoro::Task<void> closeAll(QList<std::shared_ptr<IMAPClient>> clients);
 
     const QString m_accountID;

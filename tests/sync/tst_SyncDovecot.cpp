@@ -521,6 +521,17 @@ void tst_SyncDovecot::prefetchStoresRecentBodies()
     QVERIFY(inbox >= 25);
     QVERIFY(f.store.loadingBodies().isEmpty());
     QVERIFY(!f.engine->hasPrefetchClient());
+    // Every body held in memory is also on disk, so the next start does not fetch it again.
+    f.store.persistence().queue().drain();
+    int held = 0;
+    for (auto body = f.store.bodies().cbegin(); body != f.store.bodies().cend(); ++body) {
+        // The sample mailbox's bodies live in memory only.
+        if (!body.key().startsWith(f.accountID + QChar(1)))
+            continue;
+        ++held;
+        QVERIFY2(f.store.persistence().hasBody(body.key()), qPrintable(f.store.messages().value(body.key()).subject));
+    }
+    QVERIFY(held >= 25);
 }
 
 void tst_SyncDovecot::backfillFetchesOlderMail_data()

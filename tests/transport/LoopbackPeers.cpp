@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QThread>
 
@@ -124,6 +127,22 @@ QList<QByteArray> SmtpSink::spool() const
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::ReadOnly))
             out.append(f.readAll());
+    }
+    return out;
+}
+
+QList<QStringList> SmtpSink::recipients() const
+{
+    QList<QStringList> out;
+    QFile index(root->path() + u"/spool/index.jsonl"_qs);
+    if (!index.open(QIODevice::ReadOnly))
+        return out;
+    while (!index.atEnd()) {
+        const QJsonArray tos = QJsonDocument::fromJson(index.readLine()).object().value(u"rcpt_tos"_qs).toArray();
+        QStringList list;
+        for (const QJsonValue &to : tos)
+            list.append(to.toString());
+        out.append(list);
     }
     return out;
 }

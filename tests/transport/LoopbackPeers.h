@@ -40,6 +40,8 @@ public:
     void stop();
     // The messages received so far, in order.
     QList<QByteArray> spool() const;
+    // The RCPT TO addresses of each message received so far, in order.
+    QList<QStringList> recipients() const;
 
     quint16 starttlsPort = 0;
     quint16 tlsPort = 0;
