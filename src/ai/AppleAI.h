@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+// The platform's on-device language model. This platform has none, so it reports itself unavailable
+// with the sentence of a system that lacks the model, and every caller's fallback runs.
+namespace AppleAI {
+
+// Empty when the on-device model can be used now, else the sentence that says why not.
+QString availability();
+
+// Throws AIError::unavailable with the availability sentence.
+QCoro::Task<QString> text(QString system, QString prompt);
+
+} // namespace AppleAI
