@@ -9,19 +9,6 @@
 
 namespace {
 
-// Substrings of a picture host. The three full names: Mailchimp's list-management domain, Customer.io's
-// domain and Mailjet's tracking domain (on .lu).
-const QStringList &trackerHosts()
-{
-    static const QStringList list{
-        u"list-manage.com"_qs, u"mailchimp"_qs,   u"sendgrid"_qs,   u"mandrill"_qs,    u"mailgun"_qs,
-        u"sparkpost"_qs,       u"hubspot"_qs,     u"hs-analytics"_qs, u"mixpanel"_qs,  u"customer.io"_qs,
-        u"mktdns"_qs,          u"exacttarget"_qs, u"pardot"_qs,     u"klaviyo"_qs,     u"braze"_qs,
-        u"intercom"_qs,        u"convertkit"_qs,  u"mailerlite"_qs, u"mailjet"_qs,     u"constantcontact"_qs,
-        u"cmail"_qs,           u"createsend"_qs,  u"postmarkapp"_qs, u"mjt.lu"_qs};
-    return list;
-}
-
 const QSet<QString> &trackerSubdomains()
 {
     static const QSet<QString> set{u"track"_qs, u"tracking"_qs, u"trk"_qs,       u"open"_qs,  u"opens"_qs,
@@ -78,6 +65,19 @@ bool isTracker(QStringView loweredTag)
 } // namespace
 
 namespace TrackerCounter {
+
+// Substrings of a picture host. The three full names: Mailchimp's list-management domain, Customer.io's
+// domain and Mailjet's tracking domain (on .lu).
+const QStringList &trackerHosts()
+{
+    static const QStringList list{
+        u"list-manage.com"_qs, u"mailchimp"_qs,   u"sendgrid"_qs,   u"mandrill"_qs,    u"mailgun"_qs,
+        u"sparkpost"_qs,       u"hubspot"_qs,     u"hs-analytics"_qs, u"mixpanel"_qs,  u"customer.io"_qs,
+        u"mktdns"_qs,          u"exacttarget"_qs, u"pardot"_qs,     u"klaviyo"_qs,     u"braze"_qs,
+        u"intercom"_qs,        u"convertkit"_qs,  u"mailerlite"_qs, u"mailjet"_qs,     u"constantcontact"_qs,
+        u"cmail"_qs,           u"createsend"_qs,  u"postmarkapp"_qs, u"mjt.lu"_qs};
+    return list;
+}
 
 bool looksLikeTracker(QStringView url)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Remote pictures in mail HTML and which of them are tracking pixels: invisible one-pixel pictures and
@@ -18,6 +19,9 @@ Count count(QStringView html);
 
 // `html` without its tracker pictures; everything else, letter case included, stays as it was.
 QString strip(QStringView html);
+
+// Substrings that mark a picture host as a tracker, in a fixed order (the reader's rule list follows it).
+const QStringList &trackerHosts();
 
 // Whether the host or the path of a URL marks it as a tracker.
 bool looksLikeTracker(QStringView url);
