@@ -76,11 +76,11 @@ void tst_GmailCategories::searches()
     QFETCH(QString, expected);
 
     ScriptedPeer peer(searchLines + replies);
+    auto connection = MailConnection::open(u"127.0.0.1"_qs, peer.port());
+    connection->timeout = 3;
     auto client = std::make_shared<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, peer.port(), Security::none},
-                                               u"user"_qs, u"pw"_qs, std::nullopt);
-    client->conn = MailConnection::open(u"127.0.0.1"_qs, peer.port());
-    client->conn->timeout = 3;
-    client->capabilities = {u"IMAP4rev1"_qs, u"X-GM-EXT-1"_qs};
+                                               u"user"_qs, u"pw"_qs, std::nullopt,
+                                               IMAPClient::Session{connection, {u"IMAP4rev1"_qs, u"X-GM-EXT-1"_qs}});
 
     const auto table = TestSupport::run(GmailCategories::of(client, u"1:*"_qs));
     spinUntil([&] { return peer.done(); });
