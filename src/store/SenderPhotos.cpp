@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
@@ -77,8 +76,6 @@ QByteArray readFile(const QString &path)
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    // The folder appears with the first picture, so a store that never shows one leaves no trace.
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
         file.commit();
@@ -103,6 +100,7 @@ SenderPhotos::SenderPhotos(const QString &dir, std::shared_ptr<PictureFetcher> f
                            std::function<QDateTime()> clock, QObject *parent)
     : QObject(parent), m_dir(dir), m_fetcher(std::move(fetcher)), m_clock(std::move(clock))
 {
+    QDir().mkpath(m_dir);
     loadMisses();
     m_missesSave.setSingleShot(true);
     m_missesSave.setInterval(missesSaveMs);
@@ -381,6 +379,7 @@ void SenderPhotos::forgetAll()
     m_asked.clear();
     touchAll();
     QDir(m_dir).removeRecursively();
+    QDir().mkpath(m_dir);
 }
 
 void SenderPhotos::updateAccountPhotos(const QList<Account> &accounts)
