@@ -257,7 +257,12 @@ private slots:
         f.photos->request(key);
         QTRY_VERIFY(f.photos->recentlyMissed(u"e:"_qs + key) || !changed.isEmpty());
         QCOMPARE(!f.photos->image(key).isNull(), accepted);
-        QCOMPARE(QFile::exists(f.photos->dir() + u'/' + SenderPhotos::cacheFileName(u"e:"_qs + key)), accepted);
+        // The cache file is written on a worker after the picture is shown.
+        const QString cached = f.photos->dir() + u'/' + SenderPhotos::cacheFileName(u"e:"_qs + key);
+        if (accepted)
+            QTRY_VERIFY(QFile::exists(cached));
+        else
+            QVERIFY(!QFile::exists(cached));
     }
 
     // A Gravatar miss is remembered for exactly 7 days, across restarts.
@@ -316,11 +321,18 @@ private slots:
         QTRY_COMPARE(f.fetcher->asked.size(), 4);
         QTest::qWait(100);
         QCOMPARE(f.fetcher->asked.size(), 4);
-        QVERIFY(!f.fetcher->asked.contains(gravatarOf(u"p4@gmail.com"_qs)));
+        // Each address first looks in the cache on a worker, so which one waits is not fixed.
+        QString waiting;
+        for (int i = 0; i < 5; ++i) {
+            const QString url = gravatarOf(u"p%1@gmail.com"_qs.arg(i));
+            if (!f.fetcher->asked.contains(url))
+                waiting = url;
+        }
+        QVERIFY(!waiting.isEmpty());
         f.fetcher->hold = false;
         emit f.fetcher->released();
         QTRY_COMPARE(f.fetcher->asked.size(), 5);
-        QCOMPARE(f.fetcher->asked.last(), gravatarOf(u"p4@gmail.com"_qs));
+        QCOMPARE(f.fetcher->asked.last(), waiting);
     }
 
     // After a Gravatar miss a company address gets its company's logo, and so does every address
@@ -337,7 +349,7 @@ private slots:
         emit f.fetcher->released();
         QTRY_VERIFY(!f.photos->image(u"ada@acme.com"_qs).isNull());
         QTRY_VERIFY(!f.photos->image(u"bob@acme.com"_qs).isNull());
-        QVERIFY(QFile::exists(f.photos->dir() + u'/' + SenderPhotos::cacheFileName(u"d:acme.com"_qs)));
+        QTRY_VERIFY(QFile::exists(f.photos->dir() + u'/' + SenderPhotos::cacheFileName(u"d:acme.com"_qs)));
         // The bare domain was tried first, then www; the home page was never fetched.
         QVERIFY(f.fetcher->asked.contains(u"https://acme.com/apple-touch-icon.png"_qs));
         QVERIFY(!f.fetcher->asked.contains(u"https://www.acme.com/"_qs));
