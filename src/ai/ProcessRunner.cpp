@@ -7,12 +7,34 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
-
+#include <coroutine>
 #include <memory>
 
 namespace {
+
+// Resumes on the next emission of a QProcess signal. QCoro's signal await keeps the signal's
+// arguments, and QProcess passes its private tag as a null reference, which UBSan reports; a slot
+// that takes no arguments never touches it. The resumption is queued, as QCoro's is: inside the
+// emission QProcess has not yet recorded why a start failed.
+template<typename Signal>
+struct NextSignal {
+    QProcess *process;
+    Signal signal;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QObject::connect(process, signal, process, [handle] { handle.resume(); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    void await_resume() const noexcept {}
+};
+
+template<typename Signal>
+NextSignal<Signal> nextSignal(QProcess *process, Signal signal)
+{
+    return NextSignal<Signal>{process, signal};
+}
 
 void terminateIfRunning(const QPointer<QProcess> &process)
 {
@@ -38,8 +60,10 @@ QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString executable, QStrin
     process->start(QIODevice::ReadWrite);
     // Ends in Running, or in NotRunning when the start failed; waitForStarted would sit out its own
     // time-out on a failure.
-    while (process->state() == QProcess::Starting)
-        co_await qCoro(process.get(), &QProcess::stateChanged);
+    while (process->state() == QProcess::Starting) {
+        auto started = nextSignal(process.get(), &QProcess::stateChanged);
+        co_await started;
+    }
     if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) {
         throw AIError::unavailable(u"Couldn't start "_qs + QFileInfo(executable).fileName() + u": "_qs
                                    + process->errorString());
@@ -73,8 +97,10 @@ QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString executable, QStrin
         QMetaObject::invokeMethod(guarded.data(), [guarded] { terminateIfRunning(guarded); });
     });
 
-    if (process->state() != QProcess::NotRunning)
-        co_await qCoro(process.get(), &QProcess::finished);
+    if (process->state() != QProcess::NotRunning) {
+        auto finished = nextSignal(process.get(), &QProcess::finished);
+        co_await finished;
+    }
     timeout.stop();
     kill.stop();
 
