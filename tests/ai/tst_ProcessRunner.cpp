@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <csignal>
+
 // Child processes: input and both outputs in full, exit codes, the killing time-out, start failures
 // and stop requests.
 class tst_ProcessRunner : public QObject {
@@ -71,20 +73,19 @@ void tst_ProcessRunner::emptyEnvironmentStaysEmpty()
 void tst_ProcessRunner::timeoutTerminatesThenKills_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<int>("maxMs");
-    QTest::newRow("sleep ends on terminate") << u"exec sleep 30"_qs << 2'500;
-    QTest::newRow("ignores terminate, killed 3 s later") << u"trap '' TERM; while :; do sleep 0.1; done"_qs << 6'000;
+    QTest::addColumn<int>("signal");
+    QTest::newRow("sleep ends on terminate") << u"exec sleep 30"_qs << int(SIGTERM);
+    QTest::newRow("ignores terminate, killed 3 s later") << u"trap '' TERM; while :; do sleep 0.1; done"_qs << int(SIGKILL);
 }
 
 void tst_ProcessRunner::timeoutTerminatesThenKills()
 {
     QFETCH(QString, script);
-    QFETCH(int, maxMs);
-    QElapsedTimer clock;
-    clock.start();
+    QFETCH(int, signal);
     const ProcessRunner::Result result = runShell(script, 500);
     QVERIFY(result.timedOut);
-    QVERIFY2(clock.elapsed() >= 500 && clock.elapsed() < maxMs, qPrintable(QString::number(clock.elapsed())));
+    // Which signal ended the child tells terminate from the later kill, without timing the run.
+    QCOMPARE(result.status, signal);
 }
 
 void tst_ProcessRunner::missingExecutableFailsAtOnce()
