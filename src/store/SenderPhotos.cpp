@@ -100,6 +100,7 @@ SenderPhotos::SenderPhotos(const QString &dir, std::shared_ptr<PictureFetcher> f
                            std::function<QDateTime()> clock, QObject *parent)
     : QObject(parent), m_dir(dir), m_fetcher(std::move(fetcher)), m_clock(std::move(clock))
 {
+    m_writes.setMaxThreadCount(1);
     QDir().mkpath(m_dir);
     loadMisses();
     m_missesSave.setSingleShot(true);
@@ -115,7 +116,7 @@ SenderPhotos::SenderPhotos(const QString &dir, std::shared_ptr<PictureFetcher> f
         }
         writer.EndObject();
         const QByteArray bytes(out.GetString(), qsizetype(out.GetSize()));
-        (void)QtConcurrent::run(writeFileAtomically, file(QString()) + QLatin1String(missesFile), bytes);
+        (void)QtConcurrent::run(&m_writes, writeFileAtomically, file(QString()) + QLatin1String(missesFile), bytes);
     });
 }
 
@@ -211,7 +212,7 @@ void SenderPhotos::loadMisses()
 
 void SenderPhotos::store(const Picture &picture, const QString &fileKey)
 {
-    (void)QtConcurrent::run(writeFileAtomically, file(fileKey), picture.png);
+    (void)QtConcurrent::run(&m_writes, writeFileAtomically, file(fileKey), picture.png);
     if (m_misses.remove(fileKey) > 0)
         saveMissesSoon();
 }
@@ -378,6 +379,9 @@ void SenderPhotos::forgetAll()
     m_misses.clear();
     m_asked.clear();
     touchAll();
+    // A picture or miss list still on its way to disk would bring back what was just forgotten.
+    m_missesSave.stop();
+    m_writes.waitForDone();
     QDir(m_dir).removeRecursively();
     QDir().mkpath(m_dir);
 }

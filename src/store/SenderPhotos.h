@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -133,4 +134,6 @@ private:
     QStringList m_queue;
     int m_running = 0;
     QTimer m_missesSave;
+    // Files are written one at a time, in order, so forgetting can wait for what is queued.
+    QThreadPool m_writes;
 };
