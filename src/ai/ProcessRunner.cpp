@@ -1,40 +1,16 @@
 #include "ProcessRunner.h"
 
 #include "AIError.h"
+#include "NextSignal.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
-#include <coroutine>
 #include <memory>
 
 namespace {
-
-// Resumes on the next emission of a QProcess signal. QCoro's signal await keeps the signal's
-// arguments, and QProcess passes its private tag as a null reference, which UBSan reports; a slot
-// that takes no arguments never touches it. The resumption is queued, as QCoro's is: inside the
-// emission QProcess has not yet recorded why a start failed.
-template<typename Signal>
-struct NextSignal {
-    QProcess *process;
-    Signal signal;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const
-    {
-        QObject::connect(process, signal, process, [handle] { handle.resume(); },
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    }
-    void await_resume() const noexcept {}
-};
-
-template<typename Signal>
-NextSignal<Signal> nextSignal(QProcess *process, Signal signal)
-{
-    return NextSignal<Signal>{process, signal};
-}
 
 void terminateIfRunning(const QPointer<QProcess> &process)
 {
@@ -61,7 +37,8 @@ QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString executable, QStrin
     // Ends in Running, or in NotRunning when the start failed; waitForStarted would sit out its own
     // time-out on a failure.
     while (process->state() == QProcess::Starting) {
-        auto started = nextSignal(process.get(), &QProcess::stateChanged);
+        // Queued: inside the emission QProcess has not yet recorded why a start failed.
+        auto started = nextSignal(process.get(), &QProcess::stateChanged, Qt::QueuedConnection);
         co_await started;
     }
     if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) {
@@ -98,7 +75,7 @@ QCoro::Task<ProcessRunner::Result> ProcessRunner::run(QString executable, QStrin
     });
 
     if (process->state() != QProcess::NotRunning) {
-        auto finished = nextSignal(process.get(), &QProcess::finished);
+        auto finished = nextSignal(process.get(), &QProcess::finished, Qt::QueuedConnection);
         co_await finished;
     }
     timeout.stop();

@@ -1,27 +1,10 @@
 #include "StopToken.h"
 
+#include "NextSignal.h"
+
 #include <algorithm>
 #include <cmath>
-#include <coroutine>
 #include <limits>
-
-namespace {
-
-// Resumes the sleeper from a plain connection to the timer. Awaiting QTimer::timeout through
-// qCoro stores the signal's arguments, binding a reference to the private tag that Qt passes as
-// a null pointer (UBSan reports it); a lambda taking no arguments never touches it.
-struct TimerWait {
-    QTimer *timer;
-
-    bool await_ready() const noexcept { return !timer->isActive(); }
-    void await_suspend(std::coroutine_handle<> handle) const
-    {
-        QObject::connect(timer, &QTimer::timeout, timer, [handle] { handle.resume(); }, Qt::SingleShotConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
 
 StopToken::StopToken()
 {
@@ -42,6 +25,6 @@ QCoro::Task<void> StopToken::sleep(std::shared_ptr<StopToken> token, double seco
     // QTimer holds an int of milliseconds; longer waits are not asked of it here.
     const double ms = std::clamp(std::ceil(seconds * 1000), 0.0, double(std::numeric_limits<int>::max()));
     token->m_timer.start(int(ms));
-    TimerWait wait{&token->m_timer};
-    co_await wait;
+    auto fired = nextSignal(&token->m_timer, &QTimer::timeout);
+    co_await fired;
 }
