@@ -1,5 +1,6 @@
 #include "AIHTTP.h"
 
+#include "AICancelled.h"
 #include "AIError.h"
 #include "Graphemes.h"
 #include "NaturalOrder.h"
@@ -269,7 +270,7 @@ AIHTTPRequest AIHTTP::modelListRequest(AIProvider provider, const QString &listB
     return request;
 }
 
-QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString service)
+QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString service, std::stop_token stop)
 {
     QNetworkRequest outgoing(request.url);
     outgoing.setTransferTimeout(request.timeoutMs);
@@ -280,7 +281,14 @@ QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString serv
     std::unique_ptr<QNetworkReply> reply(request.method == "GET"
                                              ? network().get(outgoing)
                                              : network().sendCustomRequest(outgoing, request.method, request.body));
+    QNetworkReply *pending = reply.get();
+    // The stop may be requested from another thread; the reply is aborted on its own.
+    const std::stop_callback abortOnStop(stop, [pending] {
+        QMetaObject::invokeMethod(pending, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
     co_await reply.get();
+    if (stop.stop_requested())
+        throw AICancelled();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         co_return Answer{reply->readAll(), status.toInt()};
@@ -296,9 +304,9 @@ QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString serv
     }
 }
 
-QCoro::Task<AIHTTP::Answer> AIHTTP::send(AIHTTPRequest request, QString service)
+QCoro::Task<AIHTTP::Answer> AIHTTP::send(AIHTTPRequest request, QString service, std::stop_token stop)
 {
-    co_return co_await transfer(std::move(request), std::move(service));
+    co_return co_await transfer(std::move(request), std::move(service), std::move(stop));
 }
 
 QString AIHTTP::chatText(const QByteArray &body)

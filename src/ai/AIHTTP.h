@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <stop_token>
 
 // The HTTP side of the AI layer: building the requests of the chat-completions, Anthropic messages,
 // Ollama chat and model-list interfaces, sending them, reading their answers and turning failures
@@ -53,11 +54,12 @@ struct Answer {
     QByteArray body;
     int status = 0;
 };
-// Every status is an answer; transport failures throw AIError::http with the service's sentence.
-QCoro::Task<Answer> send(AIHTTPRequest request, QString service);
+// Every status is an answer; transport failures throw AIError::http with the service's sentence. A stop
+// request aborts the transfer in flight and throws AICancelled.
+QCoro::Task<Answer> send(AIHTTPRequest request, QString service, std::stop_token stop = {});
 // The raw transfer: transport failures throw AIError::http with "Couldn't reach …" sentences, and
 // the caller turns them into its own when it speaks differently (Ollama).
-QCoro::Task<Answer> transfer(AIHTTPRequest request, QString service);
+QCoro::Task<Answer> transfer(AIHTTPRequest request, QString service, std::stop_token stop = {});
 
 // Answer texts, trimmed; AIError::empty when there is none, AIError::http for a refusal.
 QString chatText(const QByteArray &body);

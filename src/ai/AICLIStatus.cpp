@@ -1,0 +1,52 @@
+#include "AICLIStatus.h"
+
+#include "AICLI.h"
+#include "EnumCases.h"
+#include "TestModes.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+AICLIStatus &AICLIStatus::shared()
+{
+    static AICLIStatus *status = new AICLIStatus;
+    return *status;
+}
+
+QVariantMap AICLIStatus::installedTools() const
+{
+    QVariantMap tools;
+    for (auto it = m_installed.cbegin(); it != m_installed.cend(); ++it)
+        tools.insert(rawValue(it.key()), it.value());
+    return tools;
+}
+
+QMap<AIProvider, QString> AICLIStatus::probe()
+{
+    QMap<AIProvider, QString> found;
+    for (const AIProvider agent : {AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity}) {
+        const QString path = AICLI::locate(AICLI::command(agent));
+        if (!path.isEmpty())
+            found.insert(agent, path);
+    }
+    return found;
+}
+
+void AICLIStatus::refresh()
+{
+    // A test mode never asks the login shell or the file system, so its runs are the same everywhere.
+    if (m_checking || TestModes::any())
+        return;
+    m_checking = true;
+    QtConcurrent::run(&AICLIStatus::probe).then(this, [this](const QMap<AIProvider, QString> &found) {
+        if (found != m_installed) {
+            m_installed = found;
+            emit installedChanged();
+        }
+        if (!m_checked) {
+            m_checked = true;
+            emit checkedChanged();
+        }
+        m_checking = false;
+        emit refreshed();
+    });
+}
