@@ -8,6 +8,7 @@
 #include "SenderPictures.h"
 #include "TestModes.h"
 #include "TestPicture.h"
+#include "ViewGrab.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -64,23 +65,6 @@ QList<DropItem> galleryRows()
     off.enabled = false;
     return {DropItem::header(u"Message"_qs), archive, move, provider, flag, DropItem::divider(), swatch, red, off,
             DropItem::divider(), remove};
-}
-
-// Waits until the window has drawn twice after the last change, then grabs it.
-QImage settledGrab(QQuickWindow &window)
-{
-    for (int i = 0; i < 2; ++i) {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        swapped.wait(1000);
-    }
-    return window.grabWindow();
-}
-
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -391,12 +375,12 @@ private slots:
         QVERIFY(avatar);
         const QQuickItem *photo = avatar->findChild<QQuickItem *>(u"avatarPhoto"_qs);
         QTRY_VERIFY(photo->isVisible());
-        QImage grab = settledGrab(m_main);
-        QVERIFY(near(grab.pixelColor(118, 118), QColor(20, 160, 90), 6));
+        QImage grab = ViewGrab::settled(m_main);
+        QVERIFY(ViewGrab::near(grab.pixelColor(118, 118), QColor(20, 160, 90), 6));
         m_photos.setEnabled(false);
         QTRY_VERIFY(!photo->isVisible());
-        grab = settledGrab(m_main);
-        QVERIFY(!near(grab.pixelColor(118, 118), QColor(20, 160, 90), 30));
+        grab = ViewGrab::settled(m_main);
+        QVERIFY(!ViewGrab::near(grab.pixelColor(118, 118), QColor(20, 160, 90), 30));
         m_photos.setEnabled(true);
         QTRY_VERIFY(photo->isVisible());
         QTest::qWait(100);
@@ -469,7 +453,7 @@ private slots:
         root->setParentItem(window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage image = settledGrab(window);
+        const QImage image = ViewGrab::settled(window);
         const QString path = QDir(QStringLiteral(WRENFIELD_BUILD_DIR)).filePath(
             dark ? u"kit-gallery-dark.png"_qs : u"kit-gallery-light.png"_qs);
         QVERIFY(image.save(path));
@@ -480,25 +464,25 @@ private slots:
             const QPointF p = item->mapToScene(offset);
             return image.pixelColor(int(p.x()), int(p.y()));
         };
-        QVERIFY(near(image.pixelColor(4, 4), pal.frame));
-        QVERIFY(near(at("toast", {8, 19}), pal.toast));
-        QVERIFY(near(at("plainToast", {8, 19}), pal.toast));
-        QVERIFY(near(at("card", {6, 110}), pal.card));
-        QVERIFY(near(at("secondary", {8, 14}), pal.card));
+        QVERIFY(ViewGrab::near(image.pixelColor(4, 4), pal.frame, 3));
+        QVERIFY(ViewGrab::near(at("toast", {8, 19}), pal.toast, 3));
+        QVERIFY(ViewGrab::near(at("plainToast", {8, 19}), pal.toast, 3));
+        QVERIFY(ViewGrab::near(at("card", {6, 110}), pal.card, 3));
+        QVERIFY(ViewGrab::near(at("secondary", {8, 14}), pal.card, 3));
         // The avatar's top is its tone's lighter colour; the unread dot is the fixed blue.
-        QVERIFY(near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
+        QVERIFY(ViewGrab::near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || ViewGrab::near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
                 || at("avatar", {18, 2}).saturation() > 80);
-        QVERIFY(near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
+        QVERIFY(ViewGrab::near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
         // The picker's fill: opaque white in light, white at 10 % over the frame in dark.
         const QColor pickerFill = dark ? QColor::fromRgbF(pal.frame.redF() * 0.9f + 0.1f, pal.frame.greenF() * 0.9f + 0.1f,
                                                           pal.frame.blueF() * 0.9f + 0.1f)
                                        : QColor(Qt::white);
-        QVERIFY(near(at("picker", {4, 12}), pickerFill, 4));
+        QVERIFY(ViewGrab::near(at("picker", {4, 12}), pickerFill, 4));
         // A disabled prominent button is faded over the frame, never its full blue.
         const QColor on = at("prominent", {10, 16});
         const QColor off = at("prominentOff", {10, 16});
-        QVERIFY(near(on, QColor(0x0A, 0x84, 0xFF), 6));
-        QVERIFY(!near(off, on, 30));
+        QVERIFY(ViewGrab::near(on, QColor(0x0A, 0x84, 0xFF), 6));
+        QVERIFY(!ViewGrab::near(off, on, 30));
         QVERIFY(off.hsvSaturation() < on.hsvSaturation());
     }
 };
