@@ -3,6 +3,7 @@
 #include "AppAppearance.h"
 #include "AppIcon.h"
 #include "ConsoleModes.h"
+#include "Dropdown.h"
 #include "HitchMonitor.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
@@ -18,18 +19,25 @@
 AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent)
     : QObject(parent), m_store(store), m_harnesses(std::move(harnesses))
 {
+    m_engine.setNetworkAccessManagerFactory(&m_network);
     m_engine.addImportPath(u"qrc:/"_qs);
+    Dropdown::shared().setEngine(&m_engine);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (property == MailStore::Property::settings)
             AppAppearance::shared().apply(m_store.settings());
+        if (property == MailStore::Property::messages && m_window && m_window->isVisible())
+            showBadge();
     });
 }
 
 AppDelegate::~AppDelegate()
 {
     OAuthFlow::setBringToFront({});
+    // The panel was made in this delegate's engine.
+    Dropdown::shared().close(false);
+    Dropdown::shared().setEngine(nullptr);
     delete m_window;
 }
 
@@ -62,7 +70,10 @@ QQuickWindow *AppDelegate::showMainWindow()
 {
     if (!m_window) {
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
-        connect(m_model.get(), &MainWindowModel::wasShown, this, [this] { SyncKeeper::shared().start(m_store); });
+        connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
+            SyncKeeper::shared().start(m_store);
+            showBadge();
+        });
         QQmlComponent component(&m_engine, mainWindowUrl());
         QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}});
         m_window = qobject_cast<QQuickWindow *>(made);
@@ -77,6 +88,11 @@ QQuickWindow *AppDelegate::showMainWindow()
     m_window->raise();
     m_window->requestActivate();
     return m_window;
+}
+
+void AppDelegate::showBadge()
+{
+    m_badge.show(m_store.unreadCount(MailboxSelection::allInboxes()));
 }
 
 void AppDelegate::addQuitQuestion(QObject *owner, QuitQuestion question)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ConsoleModes.h"
+#include "DockBadge.h"
+#include "LocalOnlyNetworkFactory.h"
 
 #include <QList>
 #include <QObject>
@@ -45,9 +47,14 @@ public:
 private:
     void willTerminate();
 
+    void showBadge();
+
     MailStore &m_store;
     const QList<ConsoleMode> m_harnesses;
+    // The engine does not own its factory: it outlives the engine.
+    LocalOnlyNetworkFactory m_network;
     QQmlEngine m_engine;
+    DockBadge m_badge{QDBusConnection::sessionBus()};
     std::unique_ptr<MainWindowModel> m_model;
     QPointer<QQuickWindow> m_window;
     struct Question {

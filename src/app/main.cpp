@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "AppPreferences.h"
 #include "ConsoleModes.h"
 #include "MailStore.h"
 #include "QuitSignals.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     if (plainStart && instance.claim() == SingleInstance::Claim::handedOver)
         return 0;
 
+    AppPreferences::willFinishLaunching(TestModes::any());
     MailStore &store = MailStore::shared();
     store.setEngineFactory(&SyncEngine::make);
     AppDelegate delegate(store, ConsoleModes::harnesses());

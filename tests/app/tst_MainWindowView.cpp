@@ -112,6 +112,23 @@ private slots:
         }
     }
 
+    // Resting the pointer on a divider explains it in a plain-text tip.
+    void dividerTooltip()
+    {
+        QQuickItem *handle = item("sidebarHandle");
+        QVERIFY(handle);
+        QWindow *tip = handle->findChild<QWindow *>(u"helpTip"_qs);
+        QVERIFY(tip);
+        QTest::mouseMove(m_window.get(), QPoint(312, 380));
+        QTest::mouseMove(m_window.get(), QPoint(312, 400));
+        QTRY_VERIFY(tip->isVisible());
+        const QObject *text = tip->findChild<QObject *>(u"helpTipText"_qs);
+        QCOMPARE(text->property("text").toString(), u"Drag to resize · double-click for the usual width"_qs);
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QTest::mouseMove(m_window.get(), QPoint(900, 400));
+        QTRY_VERIFY(!tip->isVisible());
+    }
+
     // Drag the sidebar's divider 40 points right, then double-click it.
     void dragAndResetTheSidebar()
     {

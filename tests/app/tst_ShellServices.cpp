@@ -1,7 +1,10 @@
 #include "AppAppearance.h"
+#include "AppDelegate.h"
 #include "AppIcon.h"
+#include "AppPreferences.h"
 #include "AppSettings.h"
 #include "HitchMonitor.h"
+#include "MailStore.h"
 #include "QuitSignals.h"
 
 #include <QPainter>
@@ -192,6 +195,90 @@ private slots:
         std::raise(signal);
         QCOMPARE(quits, 0);
         QTRY_COMPARE(quits, 1);
+    }
+
+    // The earlier product's preferences come over once; the current file's values win.
+    void preferencesMigrateOnce()
+    {
+        QTemporaryDir dir;
+        QSettings earlier(dir.filePath(u"earlier.ini"_qs), QSettings::IniFormat);
+        QSettings current(dir.filePath(u"current.ini"_qs), QSettings::IniFormat);
+        earlier.setValue(u"layout"_qs, u"wide"_qs);
+        earlier.setValue(u"window/width"_qs, 900);
+        current.setValue(u"layout"_qs, u"columns"_qs);
+        AppPreferences::migrate(earlier, current);
+        QCOMPARE(current.value(u"layout"_qs).toString(), u"columns"_qs);
+        QCOMPARE(current.value(u"window/width"_qs).toInt(), 900);
+        QVERIFY(current.value(u"didMigrateAppPreferences"_qs).toBool());
+        QCOMPARE(earlier.allKeys().size(), 2);
+        // A later change under the earlier name is not copied again.
+        earlier.setValue(u"extra"_qs, 1);
+        AppPreferences::migrate(earlier, current);
+        QVERIFY(!current.contains(u"extra"_qs));
+
+        // Nothing to carry over still marks the migration done.
+        QSettings empty(dir.filePath(u"empty.ini"_qs), QSettings::IniFormat);
+        QSettings fresh(dir.filePath(u"fresh.ini"_qs), QSettings::IniFormat);
+        AppPreferences::migrate(empty, fresh);
+        QCOMPARE(fresh.allKeys(), QStringList{u"didMigrateAppPreferences"_qs});
+    }
+
+    void tooltipDelay_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("default") << QVariant() << 400;
+        QTest::newRow("stored") << QVariant(250) << 250;
+        QTest::newRow("not a number") << QVariant(u"soon"_qs) << 400;
+        QTest::newRow("negative") << QVariant(-5) << 400;
+    }
+    void tooltipDelay()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, delay);
+        QTemporaryDir dir;
+        QSettings current(dir.filePath(u"current.ini"_qs), QSettings::IniFormat);
+        if (stored.isValid())
+            current.setValue(u"NSInitialToolTipDelay"_qs, stored);
+        QCOMPARE(AppPreferences::tooltipDelay(current), delay);
+    }
+
+    // Quitting asks each open composer's question in turn: a Cancel stops the quit and asks no later
+    // question; the question of a composer that has gone is not asked.
+    void quitQuestions_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("firstGone");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("no composer") << QList<bool>{} << false << QList<int>{} << true;
+        QTest::newRow("every draft answered") << QList<bool>{true, true} << false << QList<int>{0, 1} << true;
+        QTest::newRow("second cancels") << QList<bool>{true, false, true} << false << QList<int>{0, 1} << false;
+        QTest::newRow("first cancels") << QList<bool>{false, true} << false << QList<int>{0} << false;
+        QTest::newRow("closed composer not asked") << QList<bool>{false, true} << true << QList<int>{1} << true;
+    }
+    void quitQuestions()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, firstGone);
+        QFETCH(QList<int>, asked);
+        QFETCH(bool, quits);
+        QTemporaryDir root;
+        MailStore store(root.path() + u"/root"_qs);
+        AppDelegate delegate(store, {});
+        std::vector<std::unique_ptr<QObject>> composers;
+        QList<int> log;
+        for (int i = 0; i < answers.size(); ++i) {
+            composers.push_back(std::make_unique<QObject>());
+            delegate.addQuitQuestion(composers.back().get(), [&log, &answers, i] {
+                log.append(i);
+                return answers[i];
+            });
+        }
+        if (firstGone)
+            composers.front().reset();
+        QCOMPARE(delegate.requestQuit(), quits);
+        QCOMPARE(log, asked);
     }
 };
 

@@ -10,14 +10,20 @@
 // Pictures of offscreen windows for the view tests (software backend).
 namespace ViewGrab {
 
-// Waits until the window has drawn twice after the last change, then grabs it.
-inline QImage settled(QQuickWindow &window)
+// Waits until the window has drawn twice after the last change.
+inline void drawn(QQuickWindow &window)
 {
     for (int i = 0; i < 2; ++i) {
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.update();
         swapped.wait(1000);
     }
+}
+
+// Waits until the window has drawn twice after the last change, then grabs it.
+inline QImage settled(QQuickWindow &window)
+{
+    drawn(window);
     return window.grabWindow();
 }
 

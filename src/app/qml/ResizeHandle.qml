@@ -1,4 +1,5 @@
 import QtQuick
+import Wren.Kit
 
 // The strip over a pane's trailing edge: a drag resizes the pane live, a double click restores the
 // usual width. The drag is measured in window coordinates, since the strip moves with its pane.
@@ -43,5 +44,8 @@ Item {
         }
         onReleased: if (dragging) { dragging = false; handle.released() }
         onDoubleClicked: handle.reset()
+    }
+    OptionalHelp {
+        text: "Drag to resize · double-click for the usual width"
     }
 }

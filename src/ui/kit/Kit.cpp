@@ -92,3 +92,17 @@ bool Kit::inCircle(double x, double y, double w, double h)
     const double r = std::min(w, h) / 2;
     return (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) <= r * r;
 }
+
+namespace {
+int tooltipDelayMs = 400;
+}
+
+int Kit::tooltipDelay()
+{
+    return tooltipDelayMs;
+}
+
+void Kit::setTooltipDelay(int milliseconds)
+{
+    tooltipDelayMs = std::max(milliseconds, 0);
+}

@@ -22,6 +22,8 @@ class Kit : public QObject {
     // Fixed accents, the same in every appearance.
     Q_PROPERTY(QColor unreadBlue READ unreadBlue CONSTANT)
     Q_PROPERTY(QColor toastActionBlue READ toastActionBlue CONSTANT)
+    // Milliseconds before a tooltip shows; fixed at launch, before the first view is made.
+    Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
 
 public:
     using QObject::QObject;
@@ -30,6 +32,8 @@ public:
     Palette dark() const { return Palette::dark(); }
     static QColor unreadBlue() { return QColor(63, 134, 247); }
     static QColor toastActionBlue() { return QColor(106, 167, 255); }
+    static int tooltipDelay();
+    static void setTooltipDelay(int milliseconds);
 
     // [upper, lower]: the avatar's two tone colours for a name and address.
     Q_INVOKABLE static QVariantList toneColors(const QString &name, const QString &email);

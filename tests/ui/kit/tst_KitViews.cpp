@@ -2,12 +2,14 @@
 #include "DropMenu.h"
 #include "Dropdown.h"
 #include "KitFonts.h"
+#include "LocalOnlyNetworkFactory.h"
 #include "Palette.h"
 #include "SenderPhotoProvider.h"
 #include "SenderPhotos.h"
 #include "SenderPictures.h"
 #include "TestModes.h"
 #include "TestPicture.h"
+#include "ViewGrab.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -66,27 +70,11 @@ QList<DropItem> galleryRows()
             DropItem::divider(), remove};
 }
 
-// Waits until the window has drawn twice after the last change, then grabs it.
-QImage settledGrab(QQuickWindow &window)
-{
-    for (int i = 0; i < 2; ++i) {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        swapped.wait(1000);
-    }
-    return window.grabWindow();
-}
-
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
 } // namespace
 
 class KitViews : public QObject {
     Q_OBJECT
+    LocalOnlyNetworkFactory m_network;
     QQmlEngine m_engine;
     QQuickWindow m_main;
     QTemporaryDir m_photoRoot;
@@ -120,6 +108,7 @@ private slots:
         own.profilePhoto = TestSupport::pngOf(QSize(64, 64), QColor(20, 160, 90));
         m_photos.updateAccountPhotos({own});
         SenderPictures::setSource(&m_photos);
+        m_engine.setNetworkAccessManagerFactory(&m_network);
         m_engine.addImportPath(u"qrc:/"_qs);
         m_engine.addImageProvider(u"senderphoto"_qs, new SenderPhotoProvider);
         Dropdown::shared().setEngine(&m_engine);
@@ -128,6 +117,14 @@ private slots:
         m_main.resize(600, 400);
         m_main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_main));
+    }
+
+    // A removed Image's texture is released by a job that its window runs on its next frame; Qt 6.4
+    // deletes that job unrun with the window, and the texture with its QImage and raster engine
+    // leaks. Each test's items go at its end, so the main window draws once more after each test.
+    void cleanup()
+    {
+        ViewGrab::drawn(m_main);
     }
 
     // Keys go to the main window, which keeps the focus; the drop-down takes them through its
@@ -230,6 +227,105 @@ private slots:
         QVERIFY(!DropMenu::open(&loose, items, 0, false, DropPlacement::Alignment::leading));
         QCOMPARE(built, 2);
         QVERIFY(!Dropdown::shared().model());
+    }
+
+    // A DropMenu opens at its label on the press, with the rows its function gives at that moment,
+    // once per press; a chosen row's function runs after the close.
+    void dropMenuOpensOnPress()
+    {
+        std::unique_ptr<QQuickItem> menu = makeItem(
+            "DropMenu { x: 20; y: 30; minWidth: 100; matchWidth: true; alignment: \"leading\"; help: \"Sort\"\n"
+            " property int built: 0; property var chosen: []\n"
+            " items: function() { built++; return [\n"
+            "  { kind: \"header\", title: \"Sort\" },\n"
+            "  { title: \"Date\", icon: \"archive-03\", checked: true, shortcut: \"D\", action: function() { chosen.push(\"date\") } },\n"
+            "  { title: \"Sender\", detail: \"A to Z\", enabled: false },\n"
+            "  { kind: \"divider\" },\n"
+            "  { kind: \"submenu\", title: \"More\", children: [ { title: \"Size\", provider: \"anthropic\" } ] },\n"
+            "  { title: \"Bad\", provider: \"nobody\" }, { kind: \"nonsense\", title: \"Gone\" },\n"
+            "  { title: \"No Colour\", swatch: null }, { title: \"Red\", swatch: \"#d93a3a\", destructive: true } ] }\n"
+            " Rectangle { width: 140; height: 22; color: \"gray\" }\n"
+            "}");
+        QVERIFY(menu);
+        QCOMPARE(menu->width(), 140.0);
+        QCOMPARE(menu->height(), 22.0);
+        QCOMPARE(menu->property("built").toInt(), 0); // drawing builds no rows
+        QTest::mousePress(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QCOMPARE(menu->property("built").toInt(), 1);
+        DropModel *model = Dropdown::shared().model();
+        QVERIFY(model);
+        QCOMPARE(model->minWidth(), 140.0);
+        QCOMPARE(Dropdown::shared().panel()->position(), m_main.mapToGlobal(QPoint(20, 30 + 22 + 5)) - QPoint(26, 26));
+        const QList<DropItem> rows = model->currentRows();
+        QCOMPARE(rows.size(), 8); // the row of an unknown kind is dropped
+        QCOMPARE(rows[0].kind, DropItem::Kind::header);
+        QCOMPARE(rows[1].glyph->type, DropItem::Glyph::Type::icon);
+        QVERIFY(rows[1].checked && rows[1].shortcut == u"D"_qs);
+        QVERIFY(!rows[2].enabled && rows[2].detail == u"A to Z"_qs);
+        QCOMPARE(rows[3].kind, DropItem::Kind::divider);
+        QCOMPARE(rows[4].kind, DropItem::Kind::submenu);
+        QCOMPARE(rows[4].children.size(), 1);
+        QCOMPARE(rows[4].children[0].glyph->provider, AIProvider::anthropic);
+        QVERIFY(!rows[5].glyph); // an unknown provider shows no mark
+        QCOMPARE(rows[6].glyph->type, DropItem::Glyph::Type::swatch);
+        QVERIFY(!rows[6].glyph->swatch);
+        QCOMPARE(*rows[7].glyph->swatch, QColor(0xd9, 0x3a, 0x3a));
+        QVERIFY(rows[7].destructive);
+        // Moving with the button held opens nothing more.
+        QTest::mouseMove(&m_main, QPoint(60, 45));
+        QCOMPARE(menu->property("built").toInt(), 1);
+        QTest::mouseRelease(&m_main, Qt::LeftButton, {}, QPoint(60, 45));
+        QTest::keyClick(&m_main, Qt::Key_Down);
+        QTest::keyClick(&m_main, Qt::Key_Return);
+        QTRY_COMPARE(menu->property("chosen").toStringList(), QStringList{u"date"_qs});
+        QVERIFY(!Dropdown::shared().model());
+
+        // Another press opens it again with fresh rows; without matchWidth the least width is minWidth.
+        menu->setProperty("matchWidth", false);
+        QTest::mouseClick(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QCOMPARE(menu->property("built").toInt(), 2);
+        QCOMPARE(Dropdown::shared().model()->minWidth(), 100.0);
+        Dropdown::shared().close(false);
+
+        // Disabled: neither a press nor the accessibility action opens it.
+        menu->setEnabled(false);
+        QTest::mouseClick(&m_main, Qt::LeftButton, {}, QPoint(30, 40));
+        QVERIFY(QMetaObject::invokeMethod(menu->findChild<QObject *>(u"menuState"_qs), "open",
+                                          Q_ARG(QQuickItem *, menu.get())));
+        QCOMPARE(menu->property("built").toInt(), 2);
+        QVERIFY(!Dropdown::shared().model());
+    }
+
+    // The QML engine's network access refuses every remote URL, loopback included: no element
+    // that fetches reaches a listening server.
+    void remoteUrlsLoadNothing_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("Image") << u"Image { source: \"%1\" }"_qs;
+        QTest::newRow("BorderImage") << u"BorderImage { source: \"%1\" }"_qs;
+        QTest::newRow("rich text") << u"Text { textFormat: Text.RichText; text: '<b>x</b><img src=\"%1\">' }"_qs;
+        QTest::newRow("Loader") << u"Loader { source: \"%1/x.qml\" }"_qs;
+    }
+    void remoteUrlsLoadNothing()
+    {
+        QFETCH(QString, view);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int requests = 0;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++requests;
+                socket->deleteLater();
+            }
+        });
+        const QString url = u"http://127.0.0.1:%1/tag"_qs.arg(server.serverPort());
+        std::unique_ptr<QQuickItem> item = makeItem(view.arg(url).toUtf8());
+        QVERIFY(item);
+        // A fetch that went out would connect well within this.
+        QTest::qWait(500);
+        QCOMPARE(requests, 0);
+        if (item->metaObject()->indexOfProperty("status") >= 0 && !view.startsWith(u"Text"))
+            QCOMPARE(item->property("status").toInt(), 3); // Error: nothing loaded
     }
 
     // A click in another application deactivates with a button held: the drop-down closes with
@@ -391,12 +487,12 @@ private slots:
         QVERIFY(avatar);
         const QQuickItem *photo = avatar->findChild<QQuickItem *>(u"avatarPhoto"_qs);
         QTRY_VERIFY(photo->isVisible());
-        QImage grab = settledGrab(m_main);
-        QVERIFY(near(grab.pixelColor(118, 118), QColor(20, 160, 90), 6));
+        QImage grab = ViewGrab::settled(m_main);
+        QVERIFY(ViewGrab::near(grab.pixelColor(118, 118), QColor(20, 160, 90), 6));
         m_photos.setEnabled(false);
         QTRY_VERIFY(!photo->isVisible());
-        grab = settledGrab(m_main);
-        QVERIFY(!near(grab.pixelColor(118, 118), QColor(20, 160, 90), 30));
+        grab = ViewGrab::settled(m_main);
+        QVERIFY(!ViewGrab::near(grab.pixelColor(118, 118), QColor(20, 160, 90), 30));
         m_photos.setEnabled(true);
         QTRY_VERIFY(photo->isVisible());
         QTest::qWait(100);
@@ -469,7 +565,7 @@ private slots:
         root->setParentItem(window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage image = settledGrab(window);
+        const QImage image = ViewGrab::settled(window);
         const QString path = QDir(QStringLiteral(WRENFIELD_BUILD_DIR)).filePath(
             dark ? u"kit-gallery-dark.png"_qs : u"kit-gallery-light.png"_qs);
         QVERIFY(image.save(path));
@@ -480,25 +576,25 @@ private slots:
             const QPointF p = item->mapToScene(offset);
             return image.pixelColor(int(p.x()), int(p.y()));
         };
-        QVERIFY(near(image.pixelColor(4, 4), pal.frame));
-        QVERIFY(near(at("toast", {8, 19}), pal.toast));
-        QVERIFY(near(at("plainToast", {8, 19}), pal.toast));
-        QVERIFY(near(at("card", {6, 110}), pal.card));
-        QVERIFY(near(at("secondary", {8, 14}), pal.card));
+        QVERIFY(ViewGrab::near(image.pixelColor(4, 4), pal.frame, 3));
+        QVERIFY(ViewGrab::near(at("toast", {8, 19}), pal.toast, 3));
+        QVERIFY(ViewGrab::near(at("plainToast", {8, 19}), pal.toast, 3));
+        QVERIFY(ViewGrab::near(at("card", {6, 110}), pal.card, 3));
+        QVERIFY(ViewGrab::near(at("secondary", {8, 14}), pal.card, 3));
         // The avatar's top is its tone's lighter colour; the unread dot is the fixed blue.
-        QVERIFY(near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
+        QVERIFY(ViewGrab::near(at("avatar", {18, 2}), QColor(55, 147, 255), 40) || ViewGrab::near(at("avatar", {18, 2}), QColor(116, 114, 240), 40)
                 || at("avatar", {18, 2}).saturation() > 80);
-        QVERIFY(near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
+        QVERIFY(ViewGrab::near(at("avatar", {2.5, 2.5}), QColor(63, 134, 247), 6));
         // The picker's fill: opaque white in light, white at 10 % over the frame in dark.
         const QColor pickerFill = dark ? QColor::fromRgbF(pal.frame.redF() * 0.9f + 0.1f, pal.frame.greenF() * 0.9f + 0.1f,
                                                           pal.frame.blueF() * 0.9f + 0.1f)
                                        : QColor(Qt::white);
-        QVERIFY(near(at("picker", {4, 12}), pickerFill, 4));
+        QVERIFY(ViewGrab::near(at("picker", {4, 12}), pickerFill, 4));
         // A disabled prominent button is faded over the frame, never its full blue.
         const QColor on = at("prominent", {10, 16});
         const QColor off = at("prominentOff", {10, 16});
-        QVERIFY(near(on, QColor(0x0A, 0x84, 0xFF), 6));
-        QVERIFY(!near(off, on, 30));
+        QVERIFY(ViewGrab::near(on, QColor(0x0A, 0x84, 0xFF), 6));
+        QVERIFY(!ViewGrab::near(off, on, 30));
         QVERIFY(off.hsvSaturation() < on.hsvSaturation());
     }
 };

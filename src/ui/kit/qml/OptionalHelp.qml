@@ -7,7 +7,7 @@ Item {
     id: root
     property string text
     property var pal: Kit.light
-    property int delay: 700
+    property int delay: Kit.tooltipDelay
     anchors.fill: parent
     Accessible.name: text
     Accessible.ignored: text === ""

@@ -87,6 +87,18 @@ Rectangle {
                 selection: "week"
                 title: function(v) { return "After a week" }
             }
+            DropMenu {
+                objectName: "menu"
+                pal: root.pal
+                help: "Sort"
+                items: function() { return [{ title: "Date" }, { title: "Sender" }] }
+                Row {
+                    height: 24
+                    spacing: 4
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: "Sort by Date"; textFormat: Text.PlainText; font.pixelSize: 13; color: root.pal.text }
+                    Icon { anchors.verticalCenter: parent.verticalCenter; width: 11; height: 11; size: 11; weight: 1.3; symbol: true; name: "chevron.down"; color: root.pal.text2 }
+                }
+            }
             DropPicker {
                 pal: root.pal; dark: root.dark
                 enabled: false

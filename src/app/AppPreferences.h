@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSettings>
+
+// The user's preference file (~/.config/Wrenfield/Wrenfield.ini): the one-time carry-over from the
+// product's earlier name and the tooltip delay the kit's views wait before showing a tip.
+namespace AppPreferences {
+
+// Run before the first view is made: carries the earlier preferences over once (never in a test
+// mode, so sample runs leave the user's files alone), then fixes the kit's tooltip delay.
+void willFinishLaunching(bool testMode);
+
+// Every key of `earlier` that `current` lacks is added; a key in both keeps the current value. The
+// migration is marked done even when `earlier` is empty, and never runs twice. `earlier` is left
+// as it was.
+void migrate(const QSettings &earlier, QSettings &current);
+
+// The stored "NSInitialToolTipDelay", or 400 milliseconds.
+int tooltipDelay(const QSettings &current);
+
+} // namespace AppPreferences
