@@ -143,7 +143,9 @@ HeaderBlock HeaderBlock::parse(QByteArrayView bytes)
 std::optional<QString> HeaderBlock::value(QStringView name) const
 {
     for (const HeaderField &field : fields) {
-        if (QStringView(field.name).compare(name, Qt::CaseInsensitive) == 0)
+        // Qt's case-insensitive compare finds only names of equal length equal; testing the length first
+        // spares most fields the folding compare.
+        if (field.name.size() == name.size() && QStringView(field.name).compare(name, Qt::CaseInsensitive) == 0)
             return field.value;
     }
     return std::nullopt;

@@ -361,7 +361,7 @@ public:
     };
     MatchContext matchContext() const;
     bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
-    bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context) const;
+    static bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context);
     // The search text holds something other than horizontal white space.
     bool searchActive() const;
     // Cached per message id; recomputed when the subject, category or code presence changed.
@@ -511,8 +511,15 @@ private:
     };
     // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
     static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);
+    // The key the list of the current selection is cached under.
+    ListKey currentListKey() const;
     QList<ListItem> buildListItems() const;
-    QList<ListItem> group(const QList<const MessageSummary *> &messages) const;
+    // The rows of a list from its messages in id order. Reads only its arguments, so that the warm-up can
+    // build the first list on a worker.
+    static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
+                                 bool conversations, const QSet<QString> &own);
+    // The list of the selection shows one tab of the inboxes.
+    static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
     // The tab rule itself, on inputs a worker thread can hold as copies. `topicOf` is asked only when the
     // earlier rules leave the answer open.
@@ -534,18 +541,23 @@ private:
         void add(const MessageSummary &message);
         void remove(const MessageSummary &message);
     };
-    // What the first list needs of every message (the id order, topics, tab decisions, the message index),
-    // worked out on worker threads from copies taken when a whole table arrives, and taken over at the end of
-    // the load, by the first read or before the next single change, when its inputs have not changed since.
+    // What the first list needs of every message (the id order, topics, tab decisions, the message index) and
+    // that list itself, worked out on worker threads from copies taken when a whole table arrives, and taken
+    // over at the end of the load, by the first read or before the next single change, when its inputs have
+    // not changed since.
     struct WarmUp {
         std::int64_t keysRev = -1;
         std::int64_t tabInputsRev = -1;
+        std::int64_t lookupsRev = -1;
         QList<QString> orderIDs;
         QHash<QString, TopicEntry> topics;
         QHash<QString, SenderVotes> votes;
         QSet<QString> wroteTo;
         QHash<QString, InboxCategory> tabs;
         MessageIndex index;
+        // The list of the selection shown when the warm-up started, keyed as the list cache is.
+        std::optional<std::pair<ListKey, QList<ListItem>>> list;
+        double listBuiltAt = 0;
     };
     void startWarmUp();
     void adoptWarmUp() const;
@@ -555,6 +567,19 @@ private:
     // role is looked up, for passes that ask several questions of one message.
     bool matchesInScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context,
                         FolderRole role) const;
+    static bool inScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context);
+    // The selection's members follow from a MatchContext alone: smart folder rules and smart boxes (topics)
+    // read the store itself.
+    static bool contextDecides(const MailboxSelection &selection);
+    // `matches` for a selection the context decides, on any thread.
+    static bool matchesInContext(const MessageSummary &message, const MailboxSelection &selection,
+                                 const MatchContext &context);
+    static bool heldInContext(const MessageSummary &message, const MailboxSelection &selection,
+                              const MatchContext &context, FolderRole role);
+    static bool snoozedAt(const MessageSummary &message, double now);
+    // Hides held inbox mail that is snoozed or from a blocked sender.
+    static bool shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
+                              const MatchContext &context, FolderRole role, bool held);
     // Every unread count the sidebar, the rail and the tab bar show, filled together in one pass over
     // the messages per data revision: they are all read after every change.
     struct SidebarTally {

@@ -50,30 +50,43 @@ MailStore::MatchContext MailStore::matchContext() const
     return context;
 }
 
-bool MailStore::matches(const MessageSummary &message, const MailboxSelection &selection,
-                        const MatchContext &context) const
+bool MailStore::inScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context)
 {
     using Case = MailboxSelection::Case;
     const Case kind = selection.kind();
     const QSet<QString> &accounts =
         kind == Case::folder || kind == Case::accountInbox ? context.workspaceScope : context.scope;
-    if (!accounts.contains(message.accountID))
+    return accounts.contains(message.accountID);
+}
+
+bool MailStore::matches(const MessageSummary &message, const MailboxSelection &selection,
+                        const MatchContext &context) const
+{
+    return inScope(message, selection, context) && matchesInScope(message, selection, context, context.role(message));
+}
+
+bool MailStore::contextDecides(const MailboxSelection &selection)
+{
+    using Case = MailboxSelection::Case;
+    return selection.kind() != Case::smart && selection.kind() != Case::box;
+}
+
+bool MailStore::matchesInContext(const MessageSummary &message, const MailboxSelection &selection,
+                                 const MatchContext &context)
+{
+    if (!inScope(message, selection, context))
         return false;
-    return matchesInScope(message, selection, context, context.role(message));
+    const FolderRole role = context.role(message);
+    return shownWhenHeld(message, selection, context, role, heldInContext(message, selection, context, role));
 }
 
 bool MailStore::matchesInScope(const MessageSummary &message, const MailboxSelection &selection,
                                const MatchContext &context, FolderRole role) const
 {
     using Case = MailboxSelection::Case;
-    const Case kind = selection.kind();
-    const bool inInbox = role == FolderRole::inbox;
-    const bool snoozed = message.snoozedUntil && *message.snoozedUntil > context.now;
     const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
     const bool held = [&] {
-        switch (kind) {
-        case Case::label:
-            return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
+        switch (selection.kind()) {
         case Case::smart: {
             if (role == FolderRole::drafts || !notJunk)
                 return false;
@@ -90,49 +103,78 @@ bool MailStore::matchesInScope(const MessageSummary &message, const MailboxSelec
                 role == FolderRole::sent ? std::nullopt : topic(message);
             return holds(*selection.smartBox(), message, role, topicOfMessage, context.now);
         }
-        case Case::folder:
-            return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
-        case Case::accountInbox:
-            return message.accountID == selection.accountID() && inInbox;
-        case Case::allInboxes:
-            return inInbox && !context.hiddenFromAll.contains(message.accountID);
-        case Case::vips: {
-            if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
-                return false;
-            const QString sender = UnicodeText::qtLowered(message.from.email);
-            return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
+        default:
+            return heldInContext(message, selection, context, role);
         }
-        case Case::starred:
-            return message.flagged && notJunk;
-        case Case::needsReply:
-            return message.needsReply && notJunk;
-        case Case::snoozed:
-            return snoozed;
-        case Case::scheduled:
-            return false;
-        case Case::allSent:
-            return role == FolderRole::sent;
-        case Case::allDrafts:
-            return role == FolderRole::drafts;
-        case Case::allArchive:
-            return role == FolderRole::archive || role == FolderRole::all;
-        case Case::allSpam:
-            return role == FolderRole::spam;
-        case Case::allTrash:
-            return role == FolderRole::trash;
-        }
-        return false;
     }();
+    return shownWhenHeld(message, selection, context, role, held);
+}
+
+bool MailStore::heldInContext(const MessageSummary &message, const MailboxSelection &selection,
+                              const MatchContext &context, FolderRole role)
+{
+    using Case = MailboxSelection::Case;
+    const bool inInbox = role == FolderRole::inbox;
+    const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
+    switch (selection.kind()) {
+    case Case::label:
+        return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
+    case Case::smart:
+    case Case::box:
+        // The store answers these (smart folder rules, topics).
+        return false;
+    case Case::folder:
+        return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
+    case Case::accountInbox:
+        return message.accountID == selection.accountID() && inInbox;
+    case Case::allInboxes:
+        return inInbox && !context.hiddenFromAll.contains(message.accountID);
+    case Case::vips: {
+        if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
+            return false;
+        const QString sender = UnicodeText::qtLowered(message.from.email);
+        return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
+    }
+    case Case::starred:
+        return message.flagged && notJunk;
+    case Case::needsReply:
+        return message.needsReply && notJunk;
+    case Case::snoozed:
+        return snoozedAt(message, context.now);
+    case Case::scheduled:
+        return false;
+    case Case::allSent:
+        return role == FolderRole::sent;
+    case Case::allDrafts:
+        return role == FolderRole::drafts;
+    case Case::allArchive:
+        return role == FolderRole::archive || role == FolderRole::all;
+    case Case::allSpam:
+        return role == FolderRole::spam;
+    case Case::allTrash:
+        return role == FolderRole::trash;
+    }
+    return false;
+}
+
+bool MailStore::snoozedAt(const MessageSummary &message, double now)
+{
+    return message.snoozedUntil && *message.snoozedUntil > now;
+}
+
+bool MailStore::shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
+                              const MatchContext &context, FolderRole role, bool held)
+{
     // Inbox mail of a blocked sender, and snoozed inbox mail, is hidden from every view but Snoozed. Asked
     // last: most messages already fall out of a view above, and the blocked test is the costly one.
-    if (!held || !inInbox)
+    if (!held || role != FolderRole::inbox)
         return held;
-    if (snoozed && !context.showSnoozed && kind != Case::snoozed)
+    if (snoozedAt(message, context.now) && !context.showSnoozed && selection.kind() != MailboxSelection::Case::snoozed)
         return false;
     return context.blocked.isEmpty() || !context.isBlocked(message.from.email);
 }
 
-bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context) const
+bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context)
 {
     switch (filter) {
     case ListFilter::none:
@@ -197,9 +239,15 @@ const QList<const MessageSummary *> &MailStore::orderedMessages() const
     return m_order;
 }
 
+MailStore::ListKey MailStore::currentListKey() const
+{
+    return ListKey{m_dataRev, m_selection, m_category, m_allTabs, m_filter, m_searchText};
+}
+
 const QList<ListItem> &MailStore::listItems() const
 {
-    ListKey key{m_dataRev, m_selection, m_category, m_allTabs, m_filter, m_searchText};
+    adoptWarmUp();
+    ListKey key = currentListKey();
     if (m_listCache && m_listCache->first == key)
         return m_listCache->second;
     m_listBuiltAt = Timestamp::now();
@@ -259,18 +307,23 @@ QList<ListItem> MailStore::buildListItems() const
                 || SearchMatcher::naturalMatches(*message, m_searchText, *this))
                 taken.append(message);
         }
-        return group(taken);
+        return group(taken, context, m_settings.groupConversations, ownAddresses());
     }
 
-    const auto kind = selection.kind();
-    const bool byTab = (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
-        && m_settings.smartInbox && !m_allTabs;
+    const bool byTab = listsByTab(selection, m_settings, m_allTabs);
     for (const MessageSummary *message : orderedMessages()) {
         if (matches(*message, selection, context) && passesFilter(*message, context.filter, context)
             && (!byTab || tab(*message) == m_category))
             taken.append(message);
     }
-    return group(taken);
+    return group(taken, context, m_settings.groupConversations, ownAddresses());
+}
+
+bool MailStore::listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs)
+{
+    const auto kind = selection.kind();
+    return (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
+        && settings.smartInbox && !allTabs;
 }
 
 QSet<QString> MailStore::ownAddresses() const
@@ -301,7 +354,8 @@ int duplicateRank(FolderRole role)
 
 } // namespace
 
-QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) const
+QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, const MatchContext &context,
+                                 bool conversations, const QSet<QString> &own)
 {
     // Copies of one message in several folders: the inbox copy wins, then any other, then archive/all-mail;
     // the losing copy's position is dropped.
@@ -314,7 +368,7 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
         const auto found = holder.find({message->accountID, message->messageID});
         if (found == holder.end()) {
             holder.insert({message->accountID, message->messageID}, i);
-        } else if (duplicateRank(role(*message)) < duplicateRank(role(*messages[*found]))) {
+        } else if (duplicateRank(context.role(*message)) < duplicateRank(context.role(*messages[*found]))) {
             alive[*found] = false;
             *found = i;
         } else {
@@ -337,7 +391,7 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
     };
     QList<Row> order;
     QList<QList<const MessageSummary *>> threads;
-    if (m_settings.groupConversations) {
+    if (conversations) {
         QHash<QString, qsizetype> rowOfThread;
         for (const MessageSummary *message : std::as_const(kept)) {
             const QString key = message->threadKey();
@@ -369,7 +423,6 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages) 
         return a.head->date > b.head->date;
     });
 
-    const QSet<QString> own = ownAddresses();
     QList<ListItem> rows;
     rows.reserve(order.size());
     for (const Row &row : std::as_const(order)) {

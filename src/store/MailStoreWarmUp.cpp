@@ -24,14 +24,28 @@ void MailStore::startWarmUp()
     WarmUp keys;
     keys.keysRev = m_keysRev;
     keys.tabInputsRev = m_tabInputsRev;
+    keys.lookupsRev = m_lookupsRev;
+    // The list shown now is built as well unless its answer reads the store (smart folders, smart boxes,
+    // searches); the first list then only takes it over.
+    struct Shown {
+        ListKey key;
+        MatchContext context;
+        bool byTab = false;
+        bool conversations = false;
+    };
+    std::optional<Shown> shown;
+    if (contextDecides(m_selection) && !searchActive())
+        shown = Shown{currentListKey(), matchContext(), listsByTab(m_selection, m_settings, m_allTabs),
+                      m_settings.groupConversations};
     // Copies share their storage with the store's tables until the store next writes to one of them.
-    m_warmUp = QtConcurrent::run([keys, messages = m_messages, roles = m_roleTable, own = ownAddresses(),
+    m_warmUp = QtConcurrent::run([keys, shown, messages = m_messages, roles = m_roleTable, own = ownAddresses(),
                                   senderTabs = m_settings.senderTabs]() mutable {
         WarmUp result = std::move(keys);
 
         QList<const MessageSummary *> order;
         order.reserve(messages.size());
-        for (const MessageSummary &message : messages)
+        // Read through a const view: a non-const loop would copy the whole shared table.
+        for (const MessageSummary &message : std::as_const(messages))
             order.append(&message);
         std::sort(order.begin(), order.end(),
                   [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
@@ -50,6 +64,7 @@ void MailStore::startWarmUp()
         struct Decided {
             TopicEntry topic;
             InboxCategory tab;
+            bool listed;
         };
         const auto decide = [&](const std::pair<qsizetype, qsizetype> &slice) {
             QList<Decided> decided;
@@ -57,21 +72,33 @@ void MailStore::startWarmUp()
             for (qsizetype i = slice.first; i < slice.second; ++i) {
                 const MessageSummary &message = *order[i];
                 const std::optional<MailTopic> topic = topicOf(message);
-                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic},
-                                decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes)});
+                const InboxCategory tab =
+                    decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
+                const bool listed = shown && matchesInContext(message, shown->key.selection, shown->context)
+                    && passesFilter(message, shown->context.filter, shown->context)
+                    && (!shown->byTab || tab == shown->key.category);
+                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
+                                listed});
             }
             return decided;
         };
         const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(slices, decide);
         result.topics.reserve(order.size());
         result.tabs.reserve(order.size());
+        QList<const MessageSummary *> listed;
         qsizetype next = 0;
         for (const QList<Decided> &decided : sliced) {
             for (const Decided &each : decided) {
-                const QString &id = order[next++]->id;
-                result.topics.insert(id, each.topic);
-                result.tabs.insert(id, each.tab);
+                const MessageSummary *message = order[next++];
+                result.topics.insert(message->id, each.topic);
+                result.tabs.insert(message->id, each.tab);
+                if (each.listed)
+                    listed.append(message);
             }
+        }
+        if (shown) {
+            result.listBuiltAt = shown->context.now;
+            result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own));
         }
         result.index = indexed.result();
         return result;
@@ -102,6 +129,15 @@ void MailStore::adoptWarmUp() const
     // tables here.
     if (result.keysRev == m_keysRev && !m_index)
         m_index = std::move(result.index);
+    // The list's key holds the data revision; the other revisions guard the tabs and roles it was built with.
+    if (result.list && result.keysRev == m_keysRev && result.tabInputsRev == m_tabInputsRev
+        && result.lookupsRev == m_lookupsRev && result.list->first == currentListKey()
+        && !(m_listCache && m_listCache->first == result.list->first)) {
+        m_listCache = std::move(result.list);
+        m_listBuiltAt = result.listBuiltAt;
+        m_listRowOfID.clear();
+        ++m_listCacheRev;
+    }
     if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
         m_tabCache = std::move(result.tabs);
         m_senderVotes = std::move(result.votes);

@@ -22,6 +22,7 @@ private slots:
     void agreesAfterChanges();
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
+    void warmedUpListAgrees();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -582,6 +583,66 @@ void tst_ListBuilding::orderSurvivesASharedTable()
         QCOMPARE(ordered, expected);
         QVERIFY(sameList(*m_store));
     }
+}
+
+// A whole table of at least this many messages is warmed up on workers, the shown list with it.
+constexpr int warmedUpMessages = 3'000;
+
+// The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
+// every selection (smart folders and boxes fall back to the main thread), filter and tab, with conversations
+// on and off, and with a change or a new filter between the warm-up's start and the first read.
+void tst_ListBuilding::warmedUpListAgrees()
+{
+    {
+        MailStore seed(m_dir->path());
+        fill(seed, 13, warmedUpMessages);
+        seed.changeSettings([](AppSettings &settings) {
+            settings.demoMode = false;
+            settings.keepMonths = 1000;
+        });
+        seed.saveNow();
+        seed.persistence().flush();
+    }
+    m_store = std::make_unique<MailStore>(m_dir->path());
+    MailStore &store = *m_store;
+    QVERIFY(store.messages().size() >= warmedUpMessages);
+    QVERIFY(sameList(store));
+
+    const auto warmUp = [&store] { store.setMessages(QHash<QString, MessageSummary>(store.messages())); };
+    const QList<MailboxSelection> all = selections();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i == all.size() / 2)
+            store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+        store.setSelection(all[i]);
+        for (ListFilter filter : {ListFilter::none, ListFilter::unread, ListFilter::waiting}) {
+            store.setFilter(filter);
+            warmUp();
+            QVERIFY(sameList(store));
+        }
+        store.setFilter(ListFilter::none);
+        if (!isInbox(all[i]))
+            continue;
+        for (InboxCategory category : allCases<InboxCategory>()) {
+            store.setCategory(category);
+            warmUp();
+            QVERIFY(sameList(store));
+        }
+        store.setAllTabs(true);
+        warmUp();
+        QVERIFY(sameList(store));
+    }
+
+    store.setSelection(MailboxSelection::allInboxes());
+    warmUp();
+    store.setFilter(ListFilter::unread);
+    QVERIFY(sameList(store));
+    store.setFilter(ListFilter::none);
+    warmUp();
+    MessageSummary read = store.listItems().constFirst().message;
+    warmUp();
+    read.seen = !read.seen;
+    store.setMessage(read);
+    QVERIFY(sameList(store));
 }
 
 void tst_ListBuilding::tabDecision_data()

@@ -163,14 +163,8 @@ QString windows1252OrRepaired(const QByteArray &bytes, const QString &repaired)
     return decodeStrictly(bytes, u"windows-1252"_qs).value_or(repaired);
 }
 
-} // namespace
-
-namespace Charset {
-
-std::optional<QString> encoding(const QString &label)
+std::optional<QString> resolvedName(const QString &label)
 {
-    if (label.isNull())
-        return std::nullopt;
     const QString key = normalisedLabel(label);
     if (key.isEmpty())
         return std::nullopt;
@@ -179,6 +173,28 @@ std::optional<QString> encoding(const QString &label)
             return registryName(QString::fromLatin1(alias.name));
     }
     return registryName(key);
+}
+
+// Labels each thread keeps resolved: mail repeats a handful of them, and resolving one walks ICU's alias
+// tables. They come from mail, so past this many the table starts afresh.
+constexpr qsizetype maxResolvedLabels = 64;
+
+} // namespace
+
+namespace Charset {
+
+std::optional<QString> encoding(const QString &label)
+{
+    if (label.isNull())
+        return std::nullopt;
+    thread_local QHash<QString, std::optional<QString>> resolved;
+    if (const auto found = resolved.constFind(label); found != resolved.cend())
+        return *found;
+    if (resolved.size() >= maxResolvedLabels)
+        resolved.clear();
+    std::optional<QString> name = resolvedName(label);
+    resolved.insert(label, name);
+    return name;
 }
 
 QString decode(const QByteArray &bytes, const QString &label)

@@ -122,7 +122,28 @@ QByteArray base64(QByteArrayView bytes)
     char *o = out.data();
     quint32 group = 0;
     int held = 0;
-    for (const char c : bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        // Whole groups of four alphabet characters, most of every line, decode at once; anything else (a
+        // line end, a pad, a stray character, a group cut by one) goes through the loop below one
+        // character at a time.
+        while (held == 0 && end - p >= 4) {
+            const int a = values[p[0]];
+            const int b = values[p[1]];
+            const int c = values[p[2]];
+            const int d = values[p[3]];
+            if ((a | b | c | d) < 0)
+                break;
+            const quint32 whole = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+            *o++ = char(whole >> 16);
+            *o++ = char(whole >> 8);
+            *o++ = char(whole);
+            p += 4;
+        }
+        if (p == end)
+            break;
+        const char c = char(*p++);
         if (c == '=')
             break; // the data ends at the first pad; anything after it is dropped
         const int value = values[static_cast<unsigned char>(c)];

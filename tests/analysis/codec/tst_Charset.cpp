@@ -152,6 +152,8 @@ private slots:
         QTest::newRow("stray _ line ignored") << QByteArray("QUJD\r\n_\r\nREVG") << QByteArray("ABCDEF");
         QTest::newRow("- inside a run ignored when + or / occurs") << QByteArray("QUJD-_REVGPz8/") << QByteArray("ABCDEF???");
         QTest::newRow("URL-safe run without + or /") << QByteArray("Pz8_Pz8_") << QByteArray("??????");
+        QTest::newRow("stray inside a group, later groups stay aligned") << QByteArray("QU*JDREVGQUJD") << QByteArray("ABCDEFABC");
+        QTest::newRow("pad inside a group of four ends the data") << QByteArray("QUJDRE=GQUJD") << QByteArray("ABCD");
         QTest::newRow("lone last character dropped") << QByteArray("SGVsbG8hA") << QByteArray("Hello!");
         QTest::newRow("foreign characters skipped") << QByteArray("S*G.V\x80s\x00" "bG8h", 12) << QByteArray("Hello!");
         QTest::newRow("empty") << QByteArray() << QByteArray();
