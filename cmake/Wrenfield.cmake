@@ -10,6 +10,16 @@ if(WRENFIELD_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${WRENFIELD_CCACHE})
 endif()
 
+# lld links the large test and program executables several times faster than the default bfd linker.
+find_program(WRENFIELD_LLD ld.lld)
+if(WRENFIELD_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld WRENFIELD_HAS_LLD)
+  if(WRENFIELD_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 set(WRENFIELD_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND WRENFIELD_WARNINGS -Wshadow=local)
@@ -80,13 +90,15 @@ function(wrenfield_add_test name)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...]) makes one QtTest executable per tst_*.cpp of
-# the calling folder and registers it with CTest, except the tests named after REGISTERED_ELSEWHERE,
-# which only run the way the folder's CMakeLists.txt registers them.
+# wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...]) makes one QtTest executable
+# per tst_*.cpp of the calling folder and registers it with CTest, except the tests named after
+# REGISTERED_ELSEWHERE, which only run the way the folder's CMakeLists.txt registers them. Each test joins
+# the unit_tests target, which the sanitizer tree builds, except those named after OPTIMISED: they join
+# optimised_tests and carry the CTest label "optimised", so only the optimised tree builds and runs them.
 # The other .cpp files of the folder (fixtures, shared helpers) are compiled once into the folder's
 # support library test_support_<folder>, which every test of the folder links.
 function(wrenfield_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE;OPTIMISED")
   set(deps Qt6::Test ${arg_UNPARSED_ARGUMENTS})
   set(definitions WRENFIELD_CORPUS_DIR="${WRENFIELD_CORPUS_DIR}" WRENFIELD_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -115,9 +127,16 @@ function(wrenfield_tests)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${name} PRIVATE ${deps})
     wrenfield_use_pch(${name})
-    add_dependencies(unit_tests ${name})
+    if(name IN_LIST arg_OPTIMISED)
+      add_dependencies(optimised_tests ${name})
+    else()
+      add_dependencies(unit_tests ${name})
+    endif()
     if(NOT name IN_LIST arg_REGISTERED_ELSEWHERE)
       wrenfield_add_test(${name} $<TARGET_FILE:${name}>)
+      if(name IN_LIST arg_OPTIMISED)
+        set_tests_properties(${name} PROPERTIES LABELS optimised)
+      endif()
     endif()
   endforeach()
 endfunction()
