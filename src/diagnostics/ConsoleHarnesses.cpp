@@ -3,11 +3,13 @@
 #include "FeatureTest.h"
 #include "PerfTest.h"
 #include "SelfTest.h"
+#include "SnapshotScenes.h"
 
 // The console modes built into this executable, found by the launch dispatch in app/.
 QList<ConsoleMode> ConsoleModes::harnesses()
 {
     return {
+        {u"--snapshot"_qs, SnapshotScenes::run},
         {u"--selftest-auth"_qs, SelfTest::run},
         {u"--selftest-deep"_qs, DeepTest::run},
         {u"--perf"_qs, PerfTest::run},

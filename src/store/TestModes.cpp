@@ -60,6 +60,15 @@ bool hasArgument(QStringView argument)
     return false;
 }
 
+std::optional<QString> valueAfter(const QStringList &arguments, QStringView argument)
+{
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == argument)
+            return arguments.at(i + 1);
+    }
+    return std::nullopt;
+}
+
 bool any()
 {
     return SelfTest::isActive() || Snapshot::isActive() || FeatureTest::isActive() || PerfTest::isActive();
@@ -80,6 +89,13 @@ bool Snapshot::isActive()
 bool Snapshot::showsAIProviderMenu()
 {
     return isActive() && TestModes::hasArgument(u"--ai-provider-menu");
+}
+
+std::optional<QString> Snapshot::paletteQuery()
+{
+    if (!isActive())
+        return std::nullopt;
+    return TestModes::valueAfter(TestModes::arguments(), u"--palette-query");
 }
 
 bool FeatureTest::isActive()

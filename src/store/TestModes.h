@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The process-wide test-mode flags of the console harnesses. They are worked out once from the
 // launch arguments and never change while the process runs; while any is on, the store keeps its
 // data in a private temporary folder, saves nothing and starts no synchronisation.
@@ -12,6 +14,9 @@ namespace TestModes {
 void setArguments(const QStringList &arguments);
 const QStringList &arguments();
 bool hasArgument(QStringView argument);
+// The argument right after the first occurrence of `argument`, taken as it is even when it begins
+// with "--"; nothing when `argument` is missing or last.
+std::optional<QString> valueAfter(const QStringList &arguments, QStringView argument);
 
 // Any of the four flags below.
 bool any();
@@ -28,6 +33,8 @@ namespace Snapshot {
 bool isActive();
 // The snapshot mode with "--ai-provider-menu": the AI provider picker opens itself for the picture.
 bool showsAIProviderMenu();
+// The snapshot mode with "--palette-query TEXT": the command palette opens on that query.
+std::optional<QString> paletteQuery();
 } // namespace Snapshot
 
 namespace FeatureTest {

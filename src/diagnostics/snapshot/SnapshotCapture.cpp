@@ -1,0 +1,162 @@
+#include "SnapshotCapture.h"
+
+#include "SnapshotScheduler.h"
+
+#include <QColorSpace>
+#include <QMetaProperty>
+#include <QQuickItemGrabResult>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+// Two frames: the first may still carry the layout of the change before it.
+constexpr int settleFrames = 2;
+
+} // namespace
+
+SnapshotCapture::SnapshotCapture(SnapshotScheduler &scheduler, std::function<void(const QByteArray &)> errorLine,
+                                 QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_errorLine(std::move(errorLine))
+{
+}
+
+QList<QQuickItem *> SnapshotCapture::webViews(QQuickItem *root)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    const QMetaObject *meta = root->metaObject();
+    if (meta->indexOfProperty("loading") >= 0 && meta->indexOfProperty("loadProgress") >= 0)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(webViews(child));
+    return found;
+}
+
+void SnapshotCapture::capture(QQuickItem *item, const QString &path, std::function<void(int)> done)
+{
+    m_item = item;
+    m_window = item ? item->window() : nullptr;
+    m_path = path;
+    m_done = std::move(done);
+    start(item);
+}
+
+void SnapshotCapture::captureWindow(QQuickWindow *window, const QString &path, std::function<void(int)> done)
+{
+    m_window = window;
+    m_path = path;
+    m_done = std::move(done);
+    start(window ? window->contentItem() : nullptr);
+}
+
+void SnapshotCapture::start(QQuickItem *root)
+{
+    for (QQuickItem *view : webViews(root)) {
+        m_webViews.append(view);
+        const QMetaProperty loading = view->metaObject()->property(view->metaObject()->indexOfProperty("loading"));
+        if (loading.hasNotifySignal()) {
+            const QMetaMethod check = metaObject()->method(metaObject()->indexOfSlot("checkLoading()"));
+            m_watches.append(connect(view, loading.notifySignal(), this, check));
+        }
+    }
+    checkLoading();
+    if (!m_waitOver) {
+        m_scheduler.after(webTimeout, [self = QPointer(this)] {
+            if (!self || self->m_waitOver)
+                return;
+            self->m_errorLine("snapshot: web timeout");
+            self->afterWait();
+        });
+    }
+}
+
+void SnapshotCapture::checkLoading()
+{
+    if (m_waitOver)
+        return;
+    for (const QPointer<QQuickItem> &view : std::as_const(m_webViews)) {
+        if (view && view->property("loading").toBool())
+            return;
+    }
+    afterWait();
+}
+
+void SnapshotCapture::afterWait()
+{
+    m_waitOver = true;
+    for (const QMetaObject::Connection &watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
+    awaitFrame(settleFrames);
+}
+
+void SnapshotCapture::awaitFrame(int left)
+{
+    // A window that is not exposed draws no frame; its picture is rendered on demand.
+    if (left == 0 || !m_window || !m_window->isExposed()) {
+        grab();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_window, &QQuickWindow::frameSwapped, this, [this, once, left] {
+        disconnect(*once);
+        // Queued: the next frame is asked for outside the render loop's own emission.
+        QMetaObject::invokeMethod(this, [this, left] { awaitFrame(left - 1); }, Qt::QueuedConnection);
+    });
+    m_window->update();
+}
+
+void SnapshotCapture::grab()
+{
+    if (!m_window) {
+        finish({});
+        return;
+    }
+    if (!m_item) {
+        finish(m_window->grabWindow());
+        return;
+    }
+    const qreal ratio = m_window->effectiveDevicePixelRatio();
+    const QSize pixels(int(std::ceil(m_item->width() * ratio)), int(std::ceil(m_item->height() * ratio)));
+    m_grab = pixels.isEmpty() ? nullptr : m_item->grabToImage(pixels);
+    if (!m_grab) {
+        finish({});
+        return;
+    }
+    connect(m_grab.data(), &QQuickItemGrabResult::ready, this, [this, ratio] {
+        QImage image = m_grab->image();
+        image.setDevicePixelRatio(ratio);
+        finish(image);
+    });
+}
+
+std::optional<QString> SnapshotCapture::write(QImage image, const QString &path)
+{
+    if (image.isNull())
+        return u"nothing was drawn"_qs;
+    image.setColorSpace(QColorSpace::SRgb);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return file.error() == QFileDevice::NoError ? u"the PNG could not be encoded"_qs : file.errorString();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+void SnapshotCapture::finish(const QImage &image)
+{
+    int status = 0;
+    if (const auto failure = write(image, m_path)) {
+        m_errorLine("snapshot: could not write " + m_path.toUtf8() + ": " + failure->toUtf8());
+        status = 1;
+    }
+    if (m_done)
+        m_done(status);
+}

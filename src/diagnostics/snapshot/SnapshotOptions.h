@@ -1,0 +1,76 @@
+#pragma once
+
+#include "MailLayout.h"
+#include "ProviderKind.h"
+#include "RailSection.h"
+#include "TextSizeChoice.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// What the launch arguments of the snapshot mode ask for: the picture's path, the state to stage
+// and the scene to show. Pure: reading the same arguments always gives the same plan. Every switch
+// is a whole-argument, case-sensitive match; a switch that takes an argument counts as absent when
+// it is the last one, and its argument is taken as it is, even when it begins with "--".
+struct SnapshotOptions {
+    enum class Scene { settings, menuBar, notch, mainWindow };
+
+    static constexpr QSizeF defaultSize{1324, 800};
+
+    // Without it nothing is staged and no picture is taken.
+    std::optional<QString> path;
+    bool dark = false;
+    std::optional<QString> settingsPane;
+    bool aiProviderMenu = false;
+
+    bool palette = false;
+    std::optional<QString> paletteQuery;
+    bool allTab = false;
+    bool assistant = false;
+    bool summary = false;
+    std::optional<QString> selectPrefix;
+    bool collapsed = false;
+    bool expanded = false;
+    bool nestedAccounts = false;
+    bool twoGmail = false;
+    bool manyAccounts = false;
+    // Only a layout's raw value counts; any other text is ignored.
+    std::optional<MailLayout> layout;
+    bool wideOpen = false;
+    bool firstAccount = false;
+    bool readerHidden = false;
+    bool rounded = false;
+    bool unreadBar = false;
+
+    bool menuBar = false;
+    std::optional<QString> notch;
+    bool clear = false;
+
+    std::optional<TextSizeChoice> textSize;
+    std::optional<RailSection> rail;
+    std::optional<std::int64_t> onboardingPage;
+    // The sheet opens whenever the switch has an argument; on no provider when it names none.
+    bool addAccount = false;
+    std::optional<ProviderKind> addAccountOn;
+    QSizeF size = defaultSize;
+    bool window = false;
+    bool floatingSidebar = false;
+    bool inlineReply = false;
+    bool compose = false;
+
+    static SnapshotOptions read(const QStringList &arguments);
+
+    // Which scene the plan shows: the settings pane first, then the menu bar, then the notch.
+    Scene scene() const;
+
+    // "WIDTHxHEIGHT": split at every "x", empty pieces dropped, pieces that are no finite number in
+    // 1 to 16384 dropped too (a huge size would exhaust memory on the grab); exactly two numbers
+    // left give the size, anything else the default.
+    static QSizeF parseSize(const QString &text);
+    // A decimal integer with an optional sign within 64 bits; 0 for anything else.
+    static std::int64_t parsePage(const QString &text);
+};

@@ -1,0 +1,256 @@
+#include "SnapshotScenes.h"
+
+#include "AppAppearance.h"
+#include "AppDelegate.h"
+#include "ConsoleModes.h"
+#include "Dropdown.h"
+#include "MailStore.h"
+#include "MainWindowModel.h"
+#include "Palette.h"
+#include "SnapshotCapture.h"
+#include "SnapshotScheduler.h"
+#include "SnapshotStaging.h"
+#include "TestModes.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+// The menu-bar content has not landed; its placeholder stands at this height.
+constexpr double menuBarPlaceholderHeight = 360;
+
+void writeErrorLine(const QByteArray &line)
+{
+    // Standard error is unbuffered; one write keeps the line whole beside Qt's own messages.
+    const QByteArray whole = line + '\n';
+    std::fwrite(whole.constData(), 1, size_t(whole.size()), stderr);
+    std::fflush(stderr);
+}
+
+QByteArray qmlColor(const QColor &colour)
+{
+    return '"' + colour.name(QColor::HexArgb).toLatin1() + '"';
+}
+
+} // namespace
+
+SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store)
+{
+    Services services;
+    services.scheduler = &SnapshotScheduler::mainLoop();
+    services.errorLine = writeErrorLine;
+    services.exit = [](int status) { ConsoleModes::finish(status); };
+    services.makeMainWindow = [&store]() -> QQuickWindow * {
+        auto *engine = new QQmlEngine(qApp);
+        engine->addImportPath(u"qrc:/"_qs);
+        auto *model = new MainWindowModel(store, AppAppearance::shared(), qApp);
+        QQmlComponent component(engine, AppDelegate::mainWindowUrl());
+        QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(model)}});
+        auto *window = qobject_cast<QQuickWindow *>(made);
+        if (!window) {
+            delete made;
+            return nullptr;
+        }
+        model->attach(window);
+        window->show();
+        window->requestActivate();
+        return window;
+    };
+    services.capture = [scheduler = services.scheduler](QQuickItem *item, QQuickWindow *window, const QString &path,
+                                                         std::function<void(int)> done) {
+        auto *capture = new SnapshotCapture(*scheduler, writeErrorLine, qApp);
+        if (item)
+            capture->capture(item, path, std::move(done));
+        else
+            capture->captureWindow(window, path, std::move(done));
+    };
+    return services;
+}
+
+SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Services services, QObject *parent)
+    : QObject(parent), m_store(store), m_options(std::move(options)), m_services(std::move(services))
+{
+}
+
+SnapshotScenes::~SnapshotScenes() = default;
+
+void SnapshotScenes::run()
+{
+    const SnapshotOptions options = SnapshotOptions::read(TestModes::arguments());
+    if (!options.path)
+        return;
+    MailStore &store = MailStore::shared();
+    SnapshotStaging staging(store, [](const AppSettings &settings) { AppAppearance::shared().apply(settings); });
+    connect(&staging, &SnapshotStaging::skipped, [](const QString &line) { writeErrorLine(line.toUtf8()); });
+    staging.stage(options);
+    auto *scenes = new SnapshotScenes(store, options, forProcess(store), qApp);
+    scenes->start();
+}
+
+QQuickWindow *SnapshotScenes::findMainWindow()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->objectName() == u"main")
+            return quick;
+    }
+    for (QWindow *window : windows) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == u"Wrenfield")
+            return quick;
+    }
+    return nullptr;
+}
+
+void SnapshotScenes::start()
+{
+    switch (m_options.scene()) {
+    case SnapshotOptions::Scene::settings:
+        startSettings();
+        return;
+    case SnapshotOptions::Scene::menuBar:
+        startMenuBar();
+        return;
+    case SnapshotOptions::Scene::notch:
+        startNotch();
+        return;
+    case SnapshotOptions::Scene::mainWindow:
+        m_services.errorLine("snapshot: start");
+        waitForWindow(extraLooks);
+        return;
+    }
+}
+
+QQuickWindow *SnapshotScenes::makeWindow(QSizeF size, const QByteArray &qml)
+{
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nWindow { flags: Qt.FramelessWindowHint; color: \"transparent\"; width: "
+                          + QByteArray::number(size.width()) + "; height: " + QByteArray::number(size.height())
+                          + "\n" + qml + "\n}\n",
+                      QUrl());
+    m_sceneWindow.reset(qobject_cast<QQuickWindow *>(component.create()));
+    if (m_sceneWindow)
+        m_sceneWindow->show();
+    return m_sceneWindow.get();
+}
+
+void SnapshotScenes::startSettings()
+{
+    // The settings view has not landed: the window shows its card colour at the window's size.
+    const Palette palette = Palette::forSettings(m_store.settings(), AppAppearance::shared().systemDark());
+    QQuickWindow *window = makeWindow(settingsSize, "Rectangle { anchors.fill: parent; color: " + qmlColor(palette.card) + " }");
+    if (!window) {
+        m_services.exit(2);
+        return;
+    }
+    window->setTitle(u"Settings"_qs);
+    if (QScreen *screen = window->screen())
+        window->setPosition(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    window->requestActivate();
+    m_services.scheduler->after(settingsSettle, [this] {
+        if (!m_options.aiProviderMenu) {
+            capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+            return;
+        }
+        // The drop-down's panel never takes the focus, so the open panel stands for the key window.
+        auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
+        if (!Dropdown::shared().model() || !panel || panel == m_sceneWindow.get()) {
+            m_services.exit(2);
+            return;
+        }
+        capture(panel->contentItem(), panel);
+    });
+}
+
+void SnapshotScenes::startMenuBar()
+{
+    makeWindow({menuBarWidth, menuBarPlaceholderHeight},
+               "Rectangle { anchors.fill: parent; radius: 12; color: \"white\" }");
+    m_services.scheduler->after(menuBarSettle, [this] {
+        capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+    });
+}
+
+void SnapshotScenes::startNotch()
+{
+    // The notch alert's view has not landed: its placeholder is the backdrop alone.
+    const QByteArray backdrop = m_options.clear ? "\"transparent\"" : qmlColor(QColor::fromRgbF(0.55f, 0.55f, 0.55f));
+    makeWindow(notchSize, "Rectangle { anchors.fill: parent; color: " + backdrop + " }");
+    m_services.scheduler->after(notchSettle, [this] {
+        capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+    });
+}
+
+void SnapshotScenes::waitForWindow(int tries)
+{
+    m_services.scheduler->after(lookInterval, [this, tries] {
+        if (QQuickWindow *window = findMainWindow()) {
+            withMainWindow(window);
+            return;
+        }
+        if (tries > 0) {
+            waitForWindow(tries - 1);
+            return;
+        }
+        QQuickWindow *made = m_services.makeMainWindow();
+        if (!made) {
+            m_services.errorLine("snapshot: could not write " + m_options.path->toUtf8()
+                                 + ": the main window did not load");
+            m_services.exit(1);
+            return;
+        }
+        withMainWindow(made);
+    });
+}
+
+void SnapshotScenes::withMainWindow(QQuickWindow *window)
+{
+    if (m_options.window) {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
+    window->resize(m_options.size.toSize());
+    if (m_options.floatingSidebar)
+        m_services.scheduler->after(sidebarDelay, [this] { m_store.showSidebar(); });
+    if (m_options.inlineReply)
+        m_services.scheduler->after(sidebarDelay, [this] { m_store.replyInline(false); });
+    if (m_options.compose)
+        m_store.compose(ComposeRequest::Kind::reply, m_store.focusedID());
+    m_services.scheduler->after(mainWindowSettle, [this, target = QPointer(window)] {
+        if (target)
+            pictureMainWindow(target);
+        else
+            capture(nullptr, nullptr);
+    });
+}
+
+void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
+{
+    // The main window is frameless: its whole window is the rectangle its content fills.
+    if (m_options.window) {
+        capture(nullptr, window);
+        return;
+    }
+    QQuickItem *chosen = window->contentItem();
+    if (m_options.addAccount) {
+        if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
+            chosen = sheet;
+    }
+    if (m_options.compose) {
+        auto *key = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+        if (key && key != window && key->contentItem()) {
+            capture(key->contentItem(), key);
+            return;
+        }
+    }
+    capture(chosen, window);
+}
+
+void SnapshotScenes::capture(QQuickItem *item, QQuickWindow *window)
+{
+    m_services.capture(item, window, *m_options.path, [exit = m_services.exit](int status) { exit(status); });
+}

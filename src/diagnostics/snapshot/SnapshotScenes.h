@@ -1,0 +1,85 @@
+#pragma once
+
+#include "SnapshotOptions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+class MailStore;
+class MainWindowModel;
+class SnapshotScheduler;
+
+// Shows the one scene a snapshot plan asks for (settings window, menu-bar content, notch alert or
+// main window), lets it settle for the scene's fixed time, chooses what is pictured and hands it
+// to the capture. The process ends from here: with the capture's status, or with status 2 when the
+// settings scene has no drop-down to picture. Main thread only.
+class SnapshotScenes : public QObject {
+    Q_OBJECT
+
+public:
+    // Settling times, in seconds from the step that schedules them.
+    static constexpr double settingsSettle = 1.0;
+    static constexpr double menuBarSettle = 1.2;
+    static constexpr double notchSettle = 0.8;
+    static constexpr double lookInterval = 0.5;
+    // Looks after the first one before the scene makes its own main window.
+    static constexpr int extraLooks = 4;
+    static constexpr double sidebarDelay = 0.8;
+    static constexpr double mainWindowSettle = 2.5;
+    static constexpr QSizeF settingsSize{780, 560};
+    static constexpr QSizeF notchSize{520, 210};
+    static constexpr double menuBarWidth = 320;
+
+    // What the scenes do outside themselves; the application's defaults come from `forProcess`.
+    struct Services {
+        SnapshotScheduler *scheduler = nullptr;
+        // A line for standard error, without its line feed.
+        std::function<void(const QByteArray &)> errorLine;
+        // Ends the process.
+        std::function<void(int)> exit;
+        // Makes and shows the main window when none was found.
+        std::function<QQuickWindow *()> makeMainWindow;
+        // Pictures `item`, or the whole `window` when `item` is null, and reports the status.
+        std::function<void(QQuickItem *item, QQuickWindow *window, const QString &path, std::function<void(int)> done)>
+            capture;
+    };
+    static Services forProcess(MailStore &store);
+
+    SnapshotScenes(MailStore &store, SnapshotOptions options, Services services, QObject *parent = nullptr);
+    ~SnapshotScenes() override;
+
+    // Starts the plan's scene; the main-window scene first writes "snapshot: start".
+    void start();
+
+    // The window a scene made (settings, menu bar, notch), for the tests.
+    QQuickWindow *sceneWindow() const { return m_sceneWindow.get(); }
+
+    // The first top-level window named "main", else the first titled "Wrenfield".
+    static QQuickWindow *findMainWindow();
+
+    // The console mode: reads the process's arguments, stages the store and starts the scene.
+    static void run();
+
+private:
+    void startSettings();
+    void startMenuBar();
+    void startNotch();
+    void waitForWindow(int tries);
+    void withMainWindow(QQuickWindow *window);
+    void pictureMainWindow(QQuickWindow *window);
+    void capture(QQuickItem *item, QQuickWindow *window);
+    // A frameless placeholder window of `size` whose content is `qml` (an item).
+    QQuickWindow *makeWindow(QSizeF size, const QByteArray &qml);
+
+    MailStore &m_store;
+    const SnapshotOptions m_options;
+    Services m_services;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_sceneWindow;
+};

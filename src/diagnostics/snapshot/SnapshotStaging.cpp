@@ -1,0 +1,173 @@
+#include "SnapshotStaging.h"
+
+#include "AddAccountSheet.h"
+#include "MailStore.h"
+#include "OnboardingView.h"
+#include "SnapshotOptions.h"
+
+#include <array>
+
+// The tints an account's colour index names.
+static constexpr std::int64_t colorSlots = 9;
+
+const QList<SnapshotStaging::ExtraAccount> &SnapshotStaging::extraAccounts()
+{
+    static const QList<ExtraAccount> rows{
+        {u"Gmail"_qs, u"maya.lindqvist@gmail.example"_qs, u"Maya Lindqvist"_qs, ProviderKind::gmail},
+        {u"Gmail"_qs, u"theo.brandt@gmail.example"_qs, u"Theo Brandt"_qs, ProviderKind::gmail},
+        {u"Work"_qs, u"maya@northwind.example"_qs, u"Maya"_qs, ProviderKind::outlook},
+        {u"Outlook"_qs, u"maya.l@outlook.example"_qs, u"Maya"_qs, ProviderKind::outlook},
+        {u"iCloud"_qs, u"maya.l@icloud.example"_qs, u"Maya"_qs, ProviderKind::icloud},
+    };
+    return rows;
+}
+
+SnapshotStaging::SnapshotStaging(MailStore &store, std::function<void(const AppSettings &)> applyAppearance,
+                                 QObject *parent)
+    : QObject(parent), m_store(store), m_applyAppearance(std::move(applyAppearance))
+{
+}
+
+std::int64_t SnapshotStaging::freeColorSlot(const QList<Account> &accounts)
+{
+    std::array<bool, colorSlots> used{};
+    for (const Account &account : accounts) {
+        const std::int64_t slot = account.colorIndex % colorSlots;
+        used[size_t(slot < 0 ? 0 : slot)] = true;
+    }
+    for (std::int64_t slot = 0; slot < colorSlots; ++slot) {
+        if (!used[size_t(slot)])
+            return slot;
+    }
+    return 0;
+}
+
+void SnapshotStaging::writeSettings(const std::function<void(AppSettings &)> &change)
+{
+    m_store.changeSettings(change);
+    emit settingsWritten(m_store.settings());
+}
+
+void SnapshotStaging::stage(const SnapshotOptions &options)
+{
+    if (!options.path)
+        return;
+    writeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
+    writeSettings([&](AppSettings &s) { s.appearance = options.dark ? AppearanceMode::dark : AppearanceMode::light; });
+    if (m_applyAppearance)
+        m_applyAppearance(m_store.settings());
+    if (options.settingsPane) {
+        m_store.setRequestedSettingsPane(options.settingsPane);
+        return;
+    }
+    stageWindowState(options);
+    if (options.scene() == SnapshotOptions::Scene::mainWindow)
+        stageMainWindow(options);
+}
+
+void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
+{
+    if (options.palette) {
+        m_store.setShowPalette(true);
+        m_store.setPaletteStartsWithCommands(true);
+    }
+    if (options.paletteQuery) {
+        m_store.setShowPalette(true);
+        m_store.setPaletteStartsWithCommands(false);
+    }
+    if (options.allTab)
+        m_store.setAllTabs(true);
+    if (options.assistant)
+        m_store.setShowAssistant(true);
+    if (options.summary)
+        m_store.setShowSummaryFor(m_store.focusedID());
+    if (options.selectPrefix) {
+        for (const MessageSummary &message : m_store.messages()) {
+            if (message.subject.startsWith(*options.selectPrefix)) {
+                m_store.open(message.id);
+                break;
+            }
+        }
+    }
+    if (options.collapsed)
+        writeSettings([](AppSettings &s) { s.sidebarCollapsed = true; });
+    if (options.expanded)
+        writeSettings([](AppSettings &s) { s.sidebarCollapsed = false; });
+    if (options.nestedAccounts)
+        writeSettings([](AppSettings &s) { s.sidebarAccounts = SidebarAccountsStyle::underAllInboxes; });
+    if (options.twoGmail)
+        keepTwoGmail();
+    if (options.manyAccounts)
+        addManyAccounts();
+    if (options.layout)
+        m_store.applyLayout(*options.layout);
+    if (options.wideOpen)
+        m_store.setWideReaderOpen(true);
+    if (options.firstAccount) {
+        const QList<Account> accounts = m_store.sidebarAccounts();
+        if (!accounts.isEmpty())
+            m_store.focusAccount(accounts.first().id);
+    }
+    if (options.readerHidden)
+        writeSettings([](AppSettings &s) { s.readerHidden = true; });
+    if (options.rounded)
+        writeSettings([](AppSettings &s) { s.roundedFont = true; });
+    if (options.unreadBar)
+        writeSettings([](AppSettings &s) { s.unreadStyle = UnreadStyle::highlightBar; });
+}
+
+void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
+{
+    if (options.textSize)
+        writeSettings([&](AppSettings &s) { s.textSize = *options.textSize; });
+    if (options.rail)
+        m_store.setRail(*options.rail);
+    if (options.onboardingPage) {
+        OnboardingView::startPage = *options.onboardingPage;
+        writeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+    }
+    if (options.addAccount) {
+        AddAccountSheet::startOn = options.addAccountOn;
+        m_store.setShowAddAccount(true);
+    }
+}
+
+void SnapshotStaging::keepTwoGmail()
+{
+    const QList<Account> &accounts = m_store.accounts();
+    if (accounts.size() < 2) {
+        emit skipped(u"snapshot: --two-gmail needs two accounts, skipped"_qs);
+        return;
+    }
+    Account first = accounts.at(0);
+    Account second = accounts.at(1);
+    first.name = u"Gmail"_qs;
+    second.name = u"Gmail"_qs;
+    second.provider = ProviderKind::gmail;
+    second.email = u"sam.okafor@gmail.example"_qs;
+    second.username = second.email;
+    m_store.setAccounts({first, second});
+}
+
+void SnapshotStaging::addManyAccounts()
+{
+    if (m_store.accounts().isEmpty()) {
+        emit skipped(u"snapshot: --many-accounts needs an account, skipped"_qs);
+        return;
+    }
+    const Account model = m_store.accounts().first();
+    for (qsizetype n = 0; n < extraAccounts().size(); ++n) {
+        const ExtraAccount &row = extraAccounts().at(n);
+        Account extra = model;
+        extra.id = u"demo-extra-"_qs + QString::number(n);
+        extra.name = row.name;
+        extra.email = row.email;
+        extra.senderName = row.senderName;
+        extra.provider = row.provider;
+        extra.username = row.email;
+        extra.colorIndex = freeColorSlot(m_store.accounts());
+        QList<Account> accounts = m_store.accounts();
+        accounts.append(extra);
+        m_store.setAccounts(std::move(accounts));
+    }
+}

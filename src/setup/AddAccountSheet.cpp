@@ -1,0 +1,3 @@
+#include "AddAccountSheet.h"
+
+std::optional<ProviderKind> AddAccountSheet::startOn;

@@ -1,0 +1,3 @@
+#include "OnboardingView.h"
+
+std::int64_t OnboardingView::startPage = 0;
