@@ -4,9 +4,13 @@
 #include "MessageSummary.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
 
 // What the store holds of an account's synchroniser. The sync layer implements it; the store owns
 // one per real account and never reaches further down.
@@ -18,6 +22,16 @@ public:
         MessageBody body;
         QByteArray raw;
         QString preview;
+    };
+
+    // A folder's raw path to the UIDs of the messages concerned there.
+    using UIDMap = QHash<QString, QList<quint32>>;
+
+    // What the store changed at once for a move, so a move the server finally refuses can be taken
+    // back: the records as they were, and the ids of the local copies made in the destination.
+    struct LocalMove {
+        QList<MessageSummary> originals;
+        QStringList placeholderIDs;
     };
 
     virtual ~AccountEngine() = default;
@@ -35,4 +49,19 @@ public:
     virtual QCoro::Task<Download> fetchBody(MessageSummary message) = 0;
     // Queues bodies to fetch ahead in the background; returns at once and never reports errors.
     virtual void prefetch(QStringList ids) = 0;
+    // The next `count` messages older than the oldest one held of the folder; never fails.
+    virtual QCoro::Task<void> loadOlder(QString folder, int count) = 0;
+
+    // Server actions. They run one after another in the order asked, each retried once on a new
+    // connection; the fire-and-forget ones report a lasting failure with a toast and an activity
+    // entry and never undo the caller's change, except a move, which gives the store `local` back.
+    virtual void setFlags(UIDMap uids, QString flag, bool on) = 0;
+    virtual void move(UIDMap uids, QString to, LocalMove local, std::function<void()> then = {}) = 0;
+    // Undoes a move: finds the messages by Message-ID (without angle brackets) in `from` and moves
+    // them back to `to`.
+    virtual void moveBack(QStringList messageIDs, QString from, QString to) = 0;
+    virtual void deleteForever(UIDMap uids) = 0;
+    // Stores one message; the new UID when the server tells it or a search by its Message-ID finds
+    // it. Throws the server's error.
+    virtual QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) = 0;
 };

@@ -267,6 +267,9 @@ public:
     // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`; what the user
     // is shown of it is the mailbox actions' part.
     void newMailArrived(const QList<MessageSummary> &messages);
+    // A move the server finally refused: its records come back as they were and its local copies
+    // in the destination go, so no placeholder waits for a server copy that never comes.
+    void moveFailed(const AccountEngine::LocalMove &move);
 
     // ---- bodies: memory, then disk, then the account's engine ----
     // The body from memory, disk or the server, waiting up to 30 s for a download under way.

@@ -52,6 +52,21 @@ void MailStore::reconnect(const QString &accountID)
         made->start();
 }
 
+void MailStore::moveFailed(const AccountEngine::LocalMove &move)
+{
+    QHash<QString, MessageSummary> messages = m_messages;
+    QSet<QString> pending = m_pendingLocalIDs;
+    for (const QString &id : move.placeholderIDs) {
+        messages.remove(id);
+        pending.remove(id);
+    }
+    for (const MessageSummary &original : move.originals)
+        messages.insert(original.id, original);
+    setMessages(std::move(messages));
+    setPendingLocalIDs(std::move(pending));
+    scheduleSave();
+}
+
 namespace {
 
 // Holds the engine for the length of its pass; the store may drop it meanwhile.

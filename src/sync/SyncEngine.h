@@ -69,6 +69,19 @@ public:
     // The newest request goes first; one run at a time on the engine's own prefetch connection.
     void prefetch(QStringList ids) override;
 
+    // ---- server actions (SyncEngineActions.cpp) ----
+    void setFlags(UIDMap uids, QString flag, bool on) override;
+    void move(UIDMap uids, QString to, LocalMove local, std::function<void()> then = {}) override;
+    void moveBack(QStringList messageIDs, QString from, QString to) override;
+    void deleteForever(UIDMap uids) override;
+    QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) override;
+    // The UID criteria of a Message-ID search (angle brackets added): quoted while the value is
+    // printable ASCII, else a literal after CHARSET UTF-8. Empty for an empty id.
+    static QList<CommandPart> messageIDSearch(const QString &messageID);
+    // No server action, body download or append is waiting or running.
+    bool actionsIdle() const { return !m_actionQueue.busy() && m_actionQueue.waiting() == 0; }
+    // ---- end of server actions ----
+
     // The reader's body from a raw message; writes the attachments under the data root, named
     // after `messageID` (the store's id). Runs on any thread and never fails.
     static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
@@ -116,7 +129,7 @@ public:
     // ---- older mail: backfill of the role folders and loading on request ----------------------
     // The next `count` messages older than the oldest one held of `folder`, fetched on the sync
     // connection under its operation lock; never fails (errors only drop the sync connection).
-    QCoro::Task<void> loadOlder(QString folder, int count);
+    QCoro::Task<void> loadOlder(QString folder, int count) override;
     bool backfilling() const { return bool(m_backfillStop); }
     // Folders whose backfill has run in this engine's life.
     const QSet<QString> &backfilled() const { return m_backfilled; }
@@ -131,8 +144,23 @@ private:
     void setError(const Account &account, std::exception_ptr error);
     void setPhase(MailStore::SyncStatus::Phase phase);
     void startIdle();
-    // The action connection, connected; made anew (with a renewed sign-in when asked) when needed.
+    // The action connection, connected: the kept one while it answers, else a new one (on a renewed
+    // token after an OAuth refusal, once). Only a connected client is kept.
     QCoro::Task<std::shared_ptr<IMAPClient>> action(bool forceRefresh);
+    // The work of one server action on a connected client that holds its operation lock.
+    using ActionWork = std::function<QCoro::Task<void>(std::shared_ptr<IMAPClient>)>;
+    // Queues `work` behind the engine's earlier actions; one retry on a new connection, then the
+    // failure toast and activity entry with `label`, then `failed`.
+    void perform(QString label, ActionWork work, std::function<void()> failed = {});
+    static QCoro::Task<void> performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
+                                        std::function<void()> failed);
+    QCoro::Task<void> attempt(ActionWork work, bool forceRefresh);
+    // Drops the action connection after a failed attempt, without LOGOUT.
+    void dropAction();
+    QCoro::Task<std::optional<quint32>> appendOnce(QString folder, QByteArray data, QStringList flags);
+    QCoro::Task<QList<quint32>> searchMessageID(std::shared_ptr<IMAPClient> client, QString messageID);
+    // Deletes the replaced draft of a sent message unless Drafts was recreated since it was stored.
+    void deleteReplacedDraft(quint32 uid);
     QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
     // body() on a worker thread, awaited.
     QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);
@@ -162,6 +190,11 @@ private:
 
     std::shared_ptr<IMAPClient> m_client;
     std::shared_ptr<IMAPClient> m_actionClient; // opened by server actions; closed by stop()
+    // Server actions, body downloads and appends, one at a time in order of request, so an undo
+    // never reaches the server before the action it undoes.
+    AsyncLock m_actionQueue;
+    // UIDVALIDITY of the folder when this engine stored a message there: (raw path, UID) -> value.
+    QHash<std::pair<QString, quint32>, quint32> m_appendedIn;
     std::shared_ptr<IMAPClient> m_idleClient;
     // Made by the first slice of a prefetch run that needs it; closed when a run ends with nothing
     // queued. stop() leaves it to the run.

@@ -83,17 +83,6 @@ QCoro::Task<MessageBody> SyncEngine::parse(QByteArray raw, QString messageID)
 
 // ---- download for the reader -------------------------------------------------------------------
 
-QCoro::Task<std::shared_ptr<IMAPClient>> SyncEngine::action(bool forceRefresh)
-{
-    if (!m_actionClient || forceRefresh) {
-        std::shared_ptr<IMAPClient> made = co_await makeClient(forceRefresh);
-        m_actionClient = made;
-    }
-    std::shared_ptr<IMAPClient> client = m_actionClient;
-    co_await client->ensureConnected();
-    co_return client;
-}
-
 QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool forceRefresh)
 {
     QElapsedTimer began;
@@ -124,6 +113,8 @@ QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool force
 QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary message)
 {
     const std::shared_ptr<SyncEngine> keep = shared_from_this();
+    // Behind the server actions asked before, so the reader sees what they left on the server.
+    AsyncLock::Hold turn = co_await m_actionQueue.acquire();
     QByteArray raw;
     std::exception_ptr failure;
     try {
@@ -136,9 +127,7 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
         const bool renew = account && account->auth == AuthKind::oauth2 && isTokenProblem(failure);
         if (!renew && !IMAPClient::isDropped(failure))
             std::rethrow_exception(failure);
-        if (m_actionClient)
-            m_actionClient->drop();
-        m_actionClient.reset();
+        dropAction();
         raw = co_await fetchOnce(message, renew);
     }
 

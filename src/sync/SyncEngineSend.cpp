@@ -88,6 +88,8 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
     SyncTiming::note(u"send: submitted %1 KB"_qs.arg(bytes.size() / 1024), began);
 
     co_await fileSentCopy(account, bytes);
+    if (message.draftUID)
+        deleteReplacedDraft(*message.draftUID);
     followUp(keep, false);
     co_return messageID;
 }
@@ -100,11 +102,9 @@ QCoro::Task<void> SyncEngine::fileSentCopy(Account account, QByteArray bytes)
     if (!sent)
         co_return;
     try {
-        std::shared_ptr<IMAPClient> client = co_await action(false);
-        AsyncLock::Hold hold = co_await client->holdOperation();
         QStringList read;
         read.append(u"\\Seen"_qs);
-        co_await client->append(sent->rawPath, bytes, read);
+        co_await append(sent->rawPath, bytes, read);
     } catch (...) {
         // The message is sent; a missing copy in Sent is not worth failing the delivery for.
     }

@@ -1,3 +1,4 @@
+#include "DovecotAccount.h"
 #include "LoopbackPeers.h"
 #include "MailStore.h"
 #include "Persistence.h"
@@ -26,51 +27,11 @@ struct ServerMessage {
 };
 using Truth = std::map<quint32, ServerMessage>;
 
-QCoro::Task<QString> givenSecret(QString secret)
-{
-    co_return secret;
-}
+const QHash<QString, QString> &passwords = DovecotAccount::passwords;
 
-const QHash<QString, QString> passwords{{u"alice"_qs, u"alice-pw-1"_qs}, {u"bob"_qs, u"bob-pw-2"_qs},
-                                        {u"carol"_qs, u"pässwörd-3"_qs}};
-
-// One store on a private root with one account on a Dovecot instance, and its engine.
-struct Fixture {
-    Fixture(const DovecotPeer &peer, const QString &user) : store(root.path())
-    {
-        Account account;
-        account.id = u"acc-"_qs + user;
-        account.name = u"Test "_qs + user;
-        account.email = user + u"@example.test"_qs;
-        account.imap = ServerConfig{u"127.0.0.1"_qs, peer.imapsPort, Security::tls};
-        account.username = user;
-        store.setAccounts({account});
-        const QString secret = passwords.value(user);
-        store.setEngineFactory([secret](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
-            return std::make_shared<SyncEngine>(id, s, [secret](Account, bool) { return givenSecret(secret); });
-        });
-        engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
-        accountID = account.id;
-    }
-    ~Fixture()
-    {
-        engine->stop();
-        // A prefetch run outlives stop() by design; the store must outlive the run.
-        settle();
-    }
-
-    // A pass, then the prefetch it starts, so the server is quiet when the test changes it.
-    void pass(bool inboxOnly = false)
-    {
-        TestSupport::run(engine->syncOnce({}, inboxOnly));
-        settle();
-    }
-    void settle()
-    {
-        if (!QTest::qWaitFor([this] { return !engine->prefetching() && !engine->backfilling(); }, 60000))
-            qWarning("a prefetch or backfill run did not end");
-    }
-
+// The account fixture and the flags the store holds of a folder.
+struct Fixture : DovecotAccount {
+    using DovecotAccount::DovecotAccount;
     Truth stored(const QString &rawPath) const
     {
         Truth t;
@@ -79,11 +40,6 @@ struct Fixture {
                 t[m.uid] = {m.seen, m.flagged, m.answered};
         return t;
     }
-
-    QTemporaryDir root;
-    MailStore store;
-    std::shared_ptr<SyncEngine> engine;
-    QString accountID;
 };
 
 // The rows of a test run on the full instance and on the reduced one.

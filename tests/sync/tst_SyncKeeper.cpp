@@ -29,6 +29,12 @@ public:
     bool needsSignIn() const override { return false; }
     QCoro::Task<Download> fetchBody(MessageSummary) override { co_return Download{}; }
     void prefetch(QStringList) override {}
+    QCoro::Task<void> loadOlder(QString, int) override { co_return; }
+    void setFlags(UIDMap, QString, bool) override {}
+    void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
+    void moveBack(QStringList, QString, QString) override {}
+    void deleteForever(UIDMap) override {}
+    QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
     Calls &calls;
 };
 

@@ -107,6 +107,8 @@ private slots:
     void tokenRenewal();
     void accountTest_data();
     void accountTest();
+    void replacedDraftDeleted_data();
+    void replacedDraftDeleted();
 
 private:
     // The flags of each Sent message whose Message-ID is `id`, as doveadm prints them.
@@ -379,6 +381,75 @@ void tst_SyncSend::accountTest()
     QVERIFY2(result.value_or(QString()).startsWith(warning), qPrintable(result.value_or(QString())));
     // Dovecot writes its rawlog when the session ends, a moment after the client closed.
     QTRY_COMPARE_WITH_TIMEOUT(logged.rawlogIn(user).count("LOGOUT"), logoutsBefore + 1, 5000);
+}
+
+void tst_SyncSend::replacedDraftDeleted_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::addColumn<bool>("withDraft");
+    QTest::addColumn<bool>("draftsRecreated");
+    QTest::newRow("APPENDUID: the draft goes") << false << true << false;
+    QTest::newRow("no APPENDUID: found by Message-ID, goes") << true << true << false;
+    QTest::newRow("no draft: Drafts untouched") << false << false << false;
+    QTest::newRow("Drafts recreated since: its message with that UID stays") << false << true << true;
+}
+
+// The draft a sent message replaces is deleted for good after the SMTP dialogue, by the UID its
+// append gave, and only in the Drafts folder it was stored in.
+void tst_SyncSend::replacedDraftDeleted()
+{
+    QFETCH(bool, reducedInstance);
+    QFETCH(bool, withDraft);
+    QFETCH(bool, draftsRecreated);
+    DovecotPeer &server = reducedInstance ? logged : imap;
+    server.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"alice"_qs, u"Drafts"_qs});
+    QCOMPARE(server.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"alice"_qs, u"Drafts"_qs}), 0);
+    const QByteArray other = "From: alice@example.test\r\nSubject: another draft\r\n"
+                             "Message-ID: <other-draft@example.test>\r\n\r\nStill writing.\r\n";
+    QCOMPARE(server.doveadm({u"save"_qs, u"-u"_qs, u"alice"_qs, u"-m"_qs, u"Drafts"_qs}, other), 0);
+
+    Fixture f(server, smtp, ProviderKind::imap, AuthKind::password, u"alice-pw-1"_qs, QString());
+    Folder drafts;
+    drafts.accountID = u"acc-send"_qs;
+    drafts.rawPath = u"Drafts"_qs;
+    drafts.path = u"Drafts"_qs;
+    drafts.role = FolderRole::drafts;
+    QList<Folder> folders = f.store.folders().value(drafts.accountID);
+    folders.append(drafts);
+    f.store.setFolderList(drafts.accountID, folders);
+
+    OutgoingMessage m = f.message();
+    m.messageID = u"draft-"_qs + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"@example.test"_qs;
+    if (withDraft) {
+        const QByteArray draft = "From: alice@example.test\r\nSubject: Wrenfield send test\r\nMessage-ID: <"
+                                 + m.messageID->toUtf8() + ">\r\n\r\nHell\r\n";
+        const std::optional<quint32> uid
+            = TestSupport::run(f.engine->append(u"Drafts"_qs, draft, {u"\\Draft"_qs, u"\\Seen"_qs}));
+        QCOMPARE(uid, std::optional<quint32>(2));
+        m.draftUID = *uid;
+    }
+    if (draftsRecreated) {
+        QCOMPARE(server.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"alice"_qs, u"Drafts"_qs}), 0);
+        // UIDVALIDITY is a time stamp in seconds on Dovecot.
+        QTest::qWait(1100);
+        QCOMPARE(server.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"alice"_qs, u"Drafts"_qs}), 0);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(server.doveadm({u"save"_qs, u"-u"_qs, u"alice"_qs, u"-m"_qs, u"Drafts"_qs}, other), 0);
+    }
+    TestSupport::run(f.engine->send(m));
+    QVERIFY(QTest::qWaitFor([&] { return f.engine->actionsIdle(); }, 30000));
+
+    QByteArray out;
+    server.doveadm({u"-f"_qs, u"tab"_qs, u"search"_qs, u"-u"_qs, u"alice"_qs, u"mailbox"_qs, u"Drafts"_qs,
+                    u"NOT"_qs, u"DELETED"_qs},
+                   {}, &out);
+    QStringList uids;
+    for (const QByteArray &line : out.split('\n').mid(1))
+        if (!line.isEmpty())
+            uids.append(QString::fromUtf8(line.split('\t').value(1)));
+    // The other draft always stays; so does whatever took the UID in a recreated folder.
+    QCOMPARE(uids, draftsRecreated ? (QStringList{u"1"_qs, u"2"_qs}) : QStringList{u"1"_qs});
+    QVERIFY(!f.store.toast());
 }
 
 QTEST_GUILESS_MAIN(tst_SyncSend)

@@ -1,0 +1,300 @@
+// The user's changes to mail on the server, and messages filed into folders, on the action
+// connection: one action at a time in order of request, each retried once on a new connection.
+
+#include "ErrorDescription.h"
+#include "HeaderBlock.h"
+#include "MailError.h"
+#include "SyncEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+// How long the failure toast of a background action stays.
+constexpr double failureToastSeconds = 4;
+
+QString bareMessageID(const QByteArray &message)
+{
+    QString id = HeaderBlock::parse(message).value(u"Message-ID").value_or(QString()).trimmed();
+    if (id.startsWith(u'<'))
+        id.remove(0, 1);
+    if (id.endsWith(u'>'))
+        id.chop(1);
+    return id;
+}
+
+// Holds the engine weakly until the pass starts, so a dropped engine makes no pass.
+QCoro::Task<void> passAfterAction(std::weak_ptr<SyncEngine> weak, QStringList folders)
+{
+    if (std::shared_ptr<SyncEngine> engine = weak.lock())
+        co_await engine->syncOnce(folders, false);
+}
+
+} // namespace
+
+// ---- the action connection ---------------------------------------------------------------------
+
+QCoro::Task<std::shared_ptr<IMAPClient>> SyncEngine::action(bool forceRefresh)
+{
+    if (!forceRefresh && m_actionClient && m_actionClient->isConnected()) {
+        const std::shared_ptr<IMAPClient> kept = m_actionClient;
+        bool usable = true;
+        try {
+            co_await kept->ensureConnected();
+        } catch (...) {
+            usable = false;
+        }
+        if (usable)
+            co_return kept;
+        if (m_actionClient == kept)
+            m_actionClient.reset();
+    }
+    const std::shared_ptr<IMAPClient> made = co_await makeClient(forceRefresh);
+    std::exception_ptr failure;
+    try {
+        co_await made->connect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        m_actionClient = made;
+        co_return made;
+    }
+    const Account *account = m_store.account(m_accountID);
+    if (!forceRefresh && account && account->auth == AuthKind::oauth2 && isTokenProblem(failure)) {
+        std::shared_ptr<IMAPClient> renewed = co_await action(true);
+        co_return renewed;
+    }
+    std::rethrow_exception(failure);
+}
+
+void SyncEngine::dropAction()
+{
+    if (m_actionClient)
+        m_actionClient->drop();
+    m_actionClient.reset();
+}
+
+// ---- the retry pattern -------------------------------------------------------------------------
+
+void SyncEngine::perform(QString label, ActionWork work, std::function<void()> failed)
+{
+    // The task takes its place in the queue before this returns: actions keep the order asked.
+    performRun(shared_from_this(), std::move(label), std::move(work), std::move(failed));
+}
+
+QCoro::Task<void> SyncEngine::attempt(ActionWork work, bool forceRefresh)
+{
+    const std::shared_ptr<IMAPClient> client = co_await action(forceRefresh);
+    AsyncLock::Hold held = co_await client->holdOperation();
+    co_await work(client);
+}
+
+QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
+                                         std::function<void()> failed)
+{
+    AsyncLock::Hold turn = co_await engine->m_actionQueue.acquire();
+    std::exception_ptr first;
+    try {
+        co_await engine->attempt(work, false);
+    } catch (...) {
+        first = std::current_exception();
+    }
+    if (!first)
+        co_return;
+
+    engine->dropAction();
+    const Account *account = engine->m_store.account(engine->m_accountID);
+    const bool renew = account && account->auth == AuthKind::oauth2 && isTokenProblem(first);
+    std::exception_ptr second;
+    try {
+        co_await engine->attempt(work, renew);
+    } catch (...) {
+        second = std::current_exception();
+    }
+    if (!second)
+        co_return;
+
+    engine->dropAction();
+    const QString description = ErrorDescription::of(second);
+    engine->m_store.showToast(u"Couldn't "_qs + label + u": "_qs + description, u"alert-circle"_qs, std::nullopt,
+                              failureToastSeconds);
+    engine->m_store.log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
+    if (failed)
+        failed();
+}
+
+// ---- the actions -------------------------------------------------------------------------------
+
+void SyncEngine::setFlags(UIDMap uids, QString flag, bool on)
+{
+    perform(on ? u"mark the mail"_qs : u"unmark the mail"_qs,
+            [uids, flag, on](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+                for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+                    if (it.value().isEmpty())
+                        continue;
+                    co_await client->select(it.key(), false, false);
+                    QStringList flags;
+                    flags.append(flag);
+                    co_await client->store(it.value(), flags, on);
+                }
+            });
+}
+
+void SyncEngine::move(UIDMap uids, QString to, LocalMove local, std::function<void()> then)
+{
+    const std::weak_ptr<SyncEngine> weak = weak_from_this();
+    MailStore *store = &m_store;
+    perform(
+        u"move the mail"_qs,
+        [uids, to, then, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+            for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+                // Messages already in the destination stay where they are.
+                if (it.value().isEmpty() || it.key() == to)
+                    continue;
+                co_await client->select(it.key(), false, false);
+                co_await client->move(it.value(), to);
+            }
+            if (then)
+                then();
+            passAfterAction(weak, {to});
+        },
+        [store, local] { store->moveFailed(local); });
+}
+
+void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
+{
+    const std::weak_ptr<SyncEngine> weak = weak_from_this();
+    perform(u"undo"_qs, [messageIDs, from, to, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+        co_await client->select(from, false, false);
+        QList<quint32> found;
+        for (const QString &id : messageIDs) {
+            if (id.isEmpty())
+                continue;
+            std::shared_ptr<SyncEngine> engine = weak.lock();
+            if (!engine)
+                co_return;
+            try {
+                const QList<quint32> uids = co_await engine->searchMessageID(client, id);
+                found += uids;
+            } catch (...) {
+                // A search the server refuses only leaves that message where it is; a dropped
+                // connection fails the move that follows.
+            }
+        }
+        if (!found.isEmpty())
+            co_await client->move(found, to);
+        passAfterAction(weak, {to, from});
+    });
+}
+
+void SyncEngine::deleteForever(UIDMap uids)
+{
+    perform(u"delete the mail"_qs, [uids](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+        for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+            if (it.value().isEmpty())
+                continue;
+            co_await client->select(it.key(), false, false);
+            co_await client->deleteForever(it.value());
+        }
+    });
+}
+
+QCoro::Task<std::optional<quint32>> SyncEngine::append(QString folder, QByteArray data, QStringList flags)
+{
+    const std::shared_ptr<SyncEngine> keep = shared_from_this();
+    AsyncLock::Hold turn = co_await m_actionQueue.acquire();
+    std::optional<quint32> uid = co_await appendOnce(folder, data, flags);
+    co_return uid;
+}
+
+QCoro::Task<std::optional<quint32>> SyncEngine::appendOnce(QString folder, QByteArray data, QStringList flags)
+{
+    const std::shared_ptr<IMAPClient> client = co_await action(false);
+    AsyncLock::Hold held = co_await client->holdOperation();
+    const QString messageID = bareMessageID(data);
+    std::optional<quint32> uid = co_await client->append(folder, std::move(data), flags);
+    // The message is stored from here on: what follows only learns its UID, and failing it would
+    // make the caller store a second copy.
+    try {
+        // The folder's UIDVALIDITY names the incarnation the UID belongs to; a later deletion by
+        // this UID checks it. A selection kept from before the APPEND names the same incarnation.
+        co_await client->select(folder, false, false);
+        if (!uid && !messageID.isEmpty()) {
+            // No APPENDUID (no RFC 4315 on the server): the newest copy with this Message-ID is
+            // ours. A selection made before the APPEND may not show it yet.
+            co_await client->select(folder, false, true);
+            const QList<quint32> found = co_await searchMessageID(client, messageID);
+            if (!found.isEmpty())
+                uid = *std::max_element(found.cbegin(), found.cend());
+        }
+        if (uid && client->selectedUIDValidity() != 0)
+            m_appendedIn.insert({folder, *uid}, client->selectedUIDValidity());
+    } catch (...) {
+        dropAction();
+    }
+    co_return uid;
+}
+
+// ---- searching by Message-ID -------------------------------------------------------------------
+
+QList<CommandPart> SyncEngine::messageIDSearch(const QString &messageID)
+{
+    if (messageID.isEmpty())
+        return {};
+    const QString value = u'<' + messageID + u'>';
+    const bool printable = std::all_of(value.cbegin(), value.cend(),
+                                       [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7f; });
+    if (printable) {
+        QString escaped = value;
+        escaped.replace(u'\\', u"\\\\"_qs);
+        escaped.replace(u'"', u"\\\""_qs);
+        return {CommandPart::text(u"HEADER Message-ID \""_qs + escaped + u'"')};
+    }
+    // RFC 3501 section 6.4.4: a string outside US-ASCII needs its charset named, and only a literal
+    // carries CR, LF or 8-bit bytes without ending the command line.
+    return {CommandPart::text(u"CHARSET UTF-8 HEADER Message-ID "_qs), CommandPart::literal(value.toUtf8())};
+}
+
+QCoro::Task<QList<quint32>> SyncEngine::searchMessageID(std::shared_ptr<IMAPClient> client, QString messageID)
+{
+    QList<CommandPart> parts = messageIDSearch(messageID);
+    if (parts.isEmpty())
+        co_return QList<quint32>{};
+    parts.first().textValue.prepend(u"UID SEARCH "_qs);
+    const IMAPClient::RunResult result = co_await client->run(parts);
+    QList<quint32> uids;
+    for (const IMAPResponse &r : result.untagged) {
+        if (r.kind() != u"SEARCH"_qs)
+            continue;
+        for (qsizetype i = 1; i < r.tokens.size(); ++i) {
+            const auto n = r.tokens[i].toInt();
+            if (n && *n > 0 && *n <= 0xffffffffLL)
+                uids.append(quint32(*n));
+        }
+    }
+    co_return uids;
+}
+
+// ---- the replaced draft of a sent message ------------------------------------------------------
+
+void SyncEngine::deleteReplacedDraft(quint32 uid)
+{
+    const std::optional<Folder> drafts = m_store.folder(m_accountID, FolderRole::drafts);
+    if (!drafts)
+        return;
+    const QString raw = drafts->rawPath;
+    // The UIDVALIDITY seen when this engine stored the draft, else the one the store last saw.
+    const quint32 recorded = m_appendedIn.value({raw, uid}, drafts->uidValidity);
+    m_appendedIn.remove({raw, uid});
+    perform(u"delete the mail"_qs, [raw, uid, recorded](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+        // Selected afresh: a selection kept from before may predate the folder's recreation.
+        co_await client->select(raw, false, true);
+        // A recreated Drafts folder gives the UID to another message: leave that one alone.
+        if (recorded != 0 && client->selectedUIDValidity() != recorded)
+            co_return;
+        QList<quint32> uids;
+        uids.append(uid);
+        co_await client->deleteForever(uids);
+    });
+}

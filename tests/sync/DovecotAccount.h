@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoopbackPeers.h"
+#include "MailStore.h"
+#include "SyncEngine.h"
+
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// One store on a private root with one account of a Dovecot instance's test user, and its engine.
+struct DovecotAccount {
+    // The invented passwords of the fixture's users.
+    static const QHash<QString, QString> passwords;
+
+    DovecotAccount(const DovecotPeer &peer, const QString &user);
+    ~DovecotAccount();
+    DovecotAccount(const DovecotAccount &) = delete;
+    DovecotAccount &operator=(const DovecotAccount &) = delete;
+
+    // A pass, then what it started, so the server is quiet when the test changes it.
+    void pass(bool inboxOnly = false);
+    // Waits until no server action, pass, prefetch or backfill of the engine is left.
+    void settle();
+    // The store's id of a fetched message.
+    QString id(const QString &folder, quint32 uid) const;
+
+    QTemporaryDir root;
+    MailStore store;
+    std::shared_ptr<SyncEngine> engine;
+    QString accountID;
+};

@@ -1,0 +1,456 @@
+#include "DovecotAccount.h"
+#include "LoopbackPeers.h"
+#include "MailStore.h"
+#include "RunTask.h"
+#include "SyncEngine.h"
+#include "TestSupport.h"
+#include "Timestamp.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+// A small message whose Message-ID is `id` (none when empty).
+QByteArray mail(const QString &id, const QString &subject)
+{
+    QByteArray m = "From: Ann Lee <ann@example.test>\r\nTo: alice@example.test\r\n";
+    m += "Date: Sat, 12 Dec 2026 10:00:00 +0000\r\n";
+    if (!id.isEmpty())
+        m += "Message-ID: <" + id.toUtf8() + ">\r\n";
+    m += "Subject: " + subject.toUtf8() + "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
+    m += "Hello.\r\n";
+    return m;
+}
+
+// The account fixture and what the store shows of a folder: UID -> Message-ID.
+struct Fixture : DovecotAccount {
+    using DovecotAccount::DovecotAccount;
+    std::map<quint32, QString> shown(const QString &folder) const
+    {
+        std::map<quint32, QString> out;
+        for (const MessageSummary &m : store.messages())
+            if (m.accountID == accountID && m.folderRawPath == folder)
+                out[m.uid] = m.messageID;
+        return out;
+    }
+};
+
+} // namespace
+
+// Server actions against a real Dovecot, the server's own view read back with doveadm; the reduced
+// instance has neither MOVE nor UIDPLUS, so moves copy, flag and expunge, and appends give no UID.
+class tst_SyncActions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void messageIDSearch_data();
+    void messageIDSearch();
+    void flagsReachServer_data();
+    void flagsReachServer();
+    void moveAndUndo_data();
+    void moveAndUndo();
+    void undoRightAfterMoveRunsSecond_data();
+    void undoRightAfterMoveRunsSecond();
+    void failedMoveRestoresStore();
+    void deleteForever_data();
+    void deleteForever();
+    void leftoverOfMoveWithoutUIDPLUSIsNotShown();
+    void appendGivesUID_data();
+    void appendGivesUID();
+
+private:
+    DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
+    // The server's messages of a folder: UID -> flags (lower case), messages flagged \Deleted left out
+    // unless asked for.
+    std::map<quint32, QString> serverFlags(DovecotPeer &p, const QString &mailbox, bool withDeleted = false);
+    // UID -> Message-ID (without brackets) of the server's messages not flagged \Deleted.
+    std::map<quint32, QString> serverIDs(DovecotPeer &p, const QString &mailbox);
+    // Saves the messages and gives the UID before the first one: INBOX, unlike the other folders,
+    // is not recreated between tests, so its UIDs go on counting.
+    quint32 save(DovecotPeer &p, const QString &mailbox, const QList<QByteArray> &messages);
+
+    DovecotPeer full;
+    DovecotPeer reduced;
+    const QString user = u"alice"_qs;
+};
+
+void tst_SyncActions::initTestCase()
+{
+    WRENFIELD_REQUIRE_PEER(full.start(false));
+    WRENFIELD_REQUIRE_PEER(reduced.start(true));
+}
+
+void tst_SyncActions::cleanupTestCase()
+{
+    full.stop();
+    reduced.stop();
+}
+
+// Each test starts from empty folders of its own.
+void tst_SyncActions::init()
+{
+    for (DovecotPeer *p : {&full, &reduced}) {
+        p->doveadm({u"kick"_qs, user});
+        for (const QString &name : {u"Archive"_qs, u"Drafts"_qs, u"Trash"_qs, u"Sent"_qs, u"Junk"_qs})
+            p->doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, user, name});
+        p->doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, u"INBOX"_qs, u"all"_qs});
+        // Recreated mailboxes reuse UIDs only with another UIDVALIDITY, a time stamp in seconds.
+        QTest::qWait(1100);
+        for (const QString &name : {u"Archive"_qs, u"Drafts"_qs, u"Trash"_qs, u"Sent"_qs, u"Junk"_qs})
+            p->doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, name});
+    }
+}
+
+std::map<quint32, QString> tst_SyncActions::serverFlags(DovecotPeer &p, const QString &mailbox, bool withDeleted)
+{
+    QByteArray out;
+    p.doveadm({u"-f"_qs, u"tab"_qs, u"fetch"_qs, u"-u"_qs, user, u"uid flags"_qs, u"mailbox"_qs, mailbox}, {}, &out);
+    std::map<quint32, QString> t;
+    const QList<QByteArray> lines = out.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split('\t');
+        if (cells.size() < 2 || cells[0].isEmpty())
+            continue;
+        const QString flags = QString::fromUtf8(cells[1]).toLower();
+        if (!withDeleted && flags.contains(u"\\deleted"))
+            continue;
+        t[cells[0].toUInt()] = flags;
+    }
+    return t;
+}
+
+std::map<quint32, QString> tst_SyncActions::serverIDs(DovecotPeer &p, const QString &mailbox)
+{
+    std::map<quint32, QString> t;
+    for (const auto &[uid, flags] : serverFlags(p, mailbox)) {
+        QByteArray out;
+        p.doveadm({u"-f"_qs, u"tab"_qs, u"fetch"_qs, u"-u"_qs, user, u"hdr.message-id"_qs, u"mailbox"_qs, mailbox,
+                   u"uid"_qs, QString::number(uid)},
+                  {}, &out);
+        const QList<QByteArray> lines = out.split('\n');
+        QString id = lines.size() > 1 ? QString::fromUtf8(lines[1]).trimmed() : QString();
+        t[uid] = id.remove(u'<').remove(u'>');
+    }
+    return t;
+}
+
+quint32 tst_SyncActions::save(DovecotPeer &p, const QString &mailbox, const QList<QByteArray> &messages)
+{
+    const std::map<quint32, QString> before = serverFlags(p, mailbox, true);
+    for (const QByteArray &m : messages)
+        p.doveadm({u"save"_qs, u"-u"_qs, user, u"-m"_qs, mailbox}, m);
+    const std::map<quint32, QString> after = serverFlags(p, mailbox, true);
+    return after.empty() ? 0 : after.rbegin()->first - quint32(messages.size());
+}
+
+void tst_SyncActions::messageIDSearch_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("literal");
+    QTest::newRow("plain") << u"a.1@x.test"_qs << u"HEADER Message-ID \"<a.1@x.test>\""_qs << QByteArray();
+    QTest::newRow("quote and backslash escaped")
+        << u"a\"b\\c@x.test"_qs << u"HEADER Message-ID \"<a\\\"b\\\\c@x.test>\""_qs << QByteArray();
+    QTest::newRow("8-bit: literal in UTF-8") << u"café@x.test"_qs << u"CHARSET UTF-8 HEADER Message-ID "_qs
+                                             << QByteArray("<caf\xc3\xa9@x.test>");
+    QTest::newRow("line break: literal, never on the line")
+        << u"a\r\nUID EXPUNGE 1:*@x"_qs << u"CHARSET UTF-8 HEADER Message-ID "_qs << QByteArray("<a\r\nUID EXPUNGE 1:*@x>");
+    QTest::newRow("tab: literal") << u"a\tb"_qs << u"CHARSET UTF-8 HEADER Message-ID "_qs << QByteArray("<a\tb>");
+    QTest::newRow("empty: no search") << QString() << QString() << QByteArray();
+}
+
+void tst_SyncActions::messageIDSearch()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, literal);
+    const QList<CommandPart> parts = SyncEngine::messageIDSearch(id);
+    if (text.isEmpty()) {
+        QVERIFY(parts.isEmpty());
+        return;
+    }
+    QCOMPARE(parts.first().textValue, text);
+    QCOMPARE(parts.size(), literal.isEmpty() ? 1 : 2);
+    if (!literal.isEmpty())
+        QCOMPARE(parts[1].bytes, literal);
+}
+
+void tst_SyncActions::flagsReachServer_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}
+
+void tst_SyncActions::flagsReachServer()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 10; ++i)
+        messages.append(mail(u"flags.%1@x.test"_qs.arg(i), u"flags %1"_qs.arg(i)));
+    const quint32 b = save(p, u"INBOX"_qs, messages);
+    Fixture f(p, user);
+    f.pass();
+
+    f.engine->setFlags({{u"INBOX"_qs, {b + 7, b + 3, b + 4, b + 5}}}, u"\\Seen"_qs, true);
+    f.engine->setFlags({{u"INBOX"_qs, {b + 9, b + 8, b + 8, b + 10, b + 2}}, {u"Archive"_qs, {}}}, u"\\Flagged"_qs,
+                       true);
+    f.engine->setFlags({{u"INBOX"_qs, {b + 4}}}, u"\\Seen"_qs, false);
+    f.engine->setFlags({{u"INBOX"_qs, {b + 9}}}, u"\\Flagged"_qs, false);
+    f.settle();
+
+    const std::map<quint32, QString> server = serverFlags(p, u"INBOX"_qs);
+    QCOMPARE(server.size(), size_t(10));
+    for (const auto &[uid, flags] : server) {
+        QCOMPARE(flags.contains(u"\\seen"), uid == b + 3 || uid == b + 5 || uid == b + 7);
+        QCOMPARE(flags.contains(u"\\flagged"), uid == b + 2 || uid == b + 8 || uid == b + 10);
+    }
+    QVERIFY(!f.store.toast());
+    if (reducedInstance && b == 0) {
+        // One command per folder, the set compact.
+        const QByteArray sent = p.rawlogIn(user);
+        QVERIFY2(sent.contains("UID STORE 3:5,7 +FLAGS.SILENT (\\Seen)"), sent.constData());
+        QVERIFY(sent.contains("UID STORE 2,8:10 +FLAGS.SILENT (\\Flagged)"));
+    }
+    // A pass after the actions agrees with the server.
+    f.pass();
+    for (const auto &[uid, flags] : server) {
+        const MessageSummary m = f.store.messages().value(f.id(u"INBOX"_qs, uid));
+        QCOMPARE(m.seen, flags.contains(u"\\seen"));
+        QCOMPARE(m.flagged, flags.contains(u"\\flagged"));
+    }
+}
+
+void tst_SyncActions::moveAndUndo_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: UID MOVE") << false;
+    QTest::newRow("reduced: COPY, \\Deleted, EXPUNGE") << true;
+}
+
+// A move takes the messages to Archive, calls back once and passes the destination; the undo finds
+// them by Message-ID (one of them with an 8-bit id) and brings them back; a message without
+// Message-ID is not searched for and stays.
+void tst_SyncActions::moveAndUndo()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    const quint32 b = save(p, u"INBOX"_qs,
+         {mail(u"move.1@x.test"_qs, u"one"_qs), mail(u"move.2@x.test"_qs, u"two"_qs),
+          mail(u"café.3@x.test"_qs, u"three"_qs), mail(QString(), u"four without id"_qs),
+          mail(u"move.5@x.test"_qs, u"five"_qs)});
+    Fixture f(p, user);
+    f.pass();
+    const int passes = f.engine->passesRun();
+
+    int called = 0;
+    f.engine->move({{u"INBOX"_qs, {b + 1, b + 3, b + 4}}, {u"Archive"_qs, {99}}}, u"Archive"_qs, {}, [&] { ++called; });
+    f.settle();
+    QCOMPARE(called, 1);
+    QVERIFY(f.engine->passesRun() > passes);
+    QCOMPARE(serverFlags(p, u"INBOX"_qs).size(), size_t(2));
+    std::map<quint32, QString> archived = serverIDs(p, u"Archive"_qs);
+    QCOMPARE(archived.size(), size_t(3));
+    QStringList ids;
+    for (const auto &[uid, id] : archived)
+        ids.append(id);
+    QCOMPARE(ids, (QStringList{u"move.1@x.test"_qs, u"café.3@x.test"_qs, QString()}));
+    // The pass after the move took the destination in.
+    QCOMPARE(f.shown(u"Archive"_qs), archived);
+
+    f.engine->moveBack(ids, u"Archive"_qs, u"INBOX"_qs);
+    f.settle();
+    const std::map<quint32, QString> back = serverIDs(p, u"INBOX"_qs);
+    QStringList backIDs;
+    for (const auto &[uid, id] : back)
+        backIDs.append(id);
+    backIDs.sort();
+    QCOMPARE(backIDs, (QStringList{u"café.3@x.test"_qs, u"move.1@x.test"_qs, u"move.2@x.test"_qs,
+                                   u"move.5@x.test"_qs}));
+    QCOMPARE(serverIDs(p, u"Archive"_qs).size(), size_t(1));
+    QVERIFY(!f.store.toast());
+    if (reducedInstance) {
+        const QByteArray sent = p.rawlogIn(user);
+        QVERIFY(!sent.contains("Message-ID \"<>\""));
+        // The entry already in the destination got no command.
+        QVERIFY(!sent.contains("UID COPY 99 "));
+    }
+    // The undo's pass took both folders in.
+    f.pass();
+    QCOMPARE(f.shown(u"INBOX"_qs), back);
+    QCOMPARE(f.shown(u"Archive"_qs), serverIDs(p, u"Archive"_qs));
+}
+
+void tst_SyncActions::undoRightAfterMoveRunsSecond_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}
+
+// An undo asked while its move is still on its way reaches the server after it, so the messages
+// end where they started; a body download asked meanwhile waits its turn too.
+void tst_SyncActions::undoRightAfterMoveRunsSecond()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 6; ++i)
+        messages.append(mail(u"order.%1@x.test"_qs.arg(i), u"order %1"_qs.arg(i)));
+    const quint32 b = save(p, u"INBOX"_qs, messages);
+    Fixture f(p, user);
+    f.pass();
+
+    f.engine->move({{u"INBOX"_qs, {b + 2, b + 3, b + 4, b + 5}}}, u"Trash"_qs, {});
+    f.engine->moveBack({u"order.2@x.test"_qs, u"order.3@x.test"_qs, u"order.4@x.test"_qs, u"order.5@x.test"_qs},
+                       u"Trash"_qs, u"INBOX"_qs);
+    f.engine->setFlags({{u"INBOX"_qs, {b + 1}}}, u"\\Flagged"_qs, true);
+    QVERIFY(!f.engine->actionsIdle());
+    const MessageSummary first = f.store.messages().value(f.id(u"INBOX"_qs, b + 1));
+    QCOMPARE(first.uid, b + 1);
+    const AccountEngine::Download body = TestSupport::run(f.engine->fetchBody(first));
+    QVERIFY(body.raw.contains("order.1@x.test"));
+    // Everything asked before the download had reached the server when it ended.
+    QVERIFY(serverFlags(p, u"INBOX"_qs).at(b + 1).contains(u"\\flagged"));
+    f.settle();
+    QCOMPARE(serverFlags(p, u"Trash"_qs).size(), size_t(0));
+    QCOMPARE(serverIDs(p, u"INBOX"_qs).size(), size_t(6));
+    QVERIFY(!f.store.toast());
+}
+
+// A move the server refuses twice: one toast and one activity entry with the server's reason, the
+// store gets its records back and loses the placeholder, and the server keeps the messages.
+void tst_SyncActions::failedMoveRestoresStore()
+{
+    const quint32 b
+        = save(full, u"INBOX"_qs, {mail(u"fail.1@x.test"_qs, u"one"_qs), mail(u"fail.2@x.test"_qs, u"two"_qs)});
+    Fixture f(full, user);
+    f.pass();
+    const MessageSummary original = f.store.messages().value(f.id(u"INBOX"_qs, b + 2));
+    QVERIFY(!original.id.isEmpty());
+
+    // What the store does at once for a move: the record leaves, a local copy waits in the destination.
+    MessageSummary placeholder = original;
+    placeholder.id = u"pending-1"_qs;
+    placeholder.uid = 0;
+    placeholder.folderRawPath = u"Nowhere"_qs;
+    QHash<QString, MessageSummary> messages = f.store.messages();
+    messages.remove(original.id);
+    messages.insert(placeholder.id, placeholder);
+    f.store.setMessages(messages);
+    f.store.setPendingLocalIDs({placeholder.id});
+    const int entries = int(f.store.activity().size());
+
+    int called = 0;
+    f.engine->move({{u"INBOX"_qs, {b + 2}}}, u"Nowhere"_qs, {{original}, {placeholder.id}}, [&] { ++called; });
+    f.settle();
+    QCOMPARE(called, 0);
+    QVERIFY(f.store.toast());
+    QVERIFY2(f.store.toast()->message.startsWith(u"Couldn't move the mail: "), qPrintable(f.store.toast()->message));
+    QCOMPARE(f.store.toast()->icon, std::optional<QString>(u"alert-circle"_qs));
+    QCOMPARE(f.store.activity().size(), entries + 1);
+    QCOMPARE(f.store.activity().first().title, u"Couldn't move the mail"_qs);
+    QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
+    QCOMPARE(f.store.messages().value(original.id), original);
+    QVERIFY(!f.store.messages().contains(placeholder.id));
+    QVERIFY(f.store.pendingLocalIDs().isEmpty());
+    QCOMPARE(serverFlags(full, u"INBOX"_qs).size(), size_t(2));
+}
+
+void tst_SyncActions::deleteForever_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: UID EXPUNGE") << false;
+    QTest::newRow("reduced: EXPUNGE") << true;
+}
+
+void tst_SyncActions::deleteForever()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 5; ++i)
+        messages.append(mail(u"del.%1@x.test"_qs.arg(i), u"del %1"_qs.arg(i)));
+    save(p, u"Trash"_qs, messages);
+    Fixture f(p, user);
+    f.pass();
+    f.engine->deleteForever({{u"Trash"_qs, {2, 3}}, {u"INBOX"_qs, {}}});
+    f.settle();
+    const std::map<quint32, QString> left = serverFlags(p, u"Trash"_qs, true);
+    QCOMPARE(left.size(), size_t(3));
+    QVERIFY(!left.count(2) && !left.count(3));
+    f.pass();
+    QCOMPARE(f.shown(u"Trash"_qs).size(), size_t(3));
+}
+
+// Without UIDPLUS a plain EXPUNGE would also remove what another client flagged \Deleted, so the
+// transport leaves our messages flagged instead: they must neither come back nor show.
+void tst_SyncActions::leftoverOfMoveWithoutUIDPLUSIsNotShown()
+{
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 4; ++i)
+        messages.append(mail(u"left.%1@x.test"_qs.arg(i), u"left %1"_qs.arg(i)));
+    const quint32 b = save(reduced, u"INBOX"_qs, messages);
+    Fixture f(reduced, user);
+    f.pass();
+    QCOMPARE(reduced.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"INBOX"_qs,
+                              u"uid"_qs, QString::number(b + 4)}),
+             0);
+    f.engine->move({{u"INBOX"_qs, {b + 1, b + 2}}}, u"Archive"_qs, {});
+    f.settle();
+    const std::map<quint32, QString> inbox = serverFlags(reduced, u"INBOX"_qs, true);
+    // Still on the server, flagged: the other client's message 4 was not expunged behind its back.
+    QVERIFY(inbox.count(b + 1) && inbox.at(b + 1).contains(u"\\deleted"));
+    QVERIFY(inbox.count(b + 4));
+    f.pass();
+    QCOMPARE(f.shown(u"INBOX"_qs), (std::map<quint32, QString>{{b + 3, u"left.3@x.test"_qs}}));
+    QCOMPARE(f.shown(u"Archive"_qs).size(), size_t(2));
+
+    // A new engine on the same store, whose first flag fetch asks for all flags, does not bring them back.
+    f.store.reconnect(f.accountID);
+    f.engine = std::static_pointer_cast<SyncEngine>(f.store.engine(f.accountID));
+    f.engine->stop();
+    f.pass();
+    QCOMPARE(f.shown(u"INBOX"_qs), (std::map<quint32, QString>{{b + 3, u"left.3@x.test"_qs}}));
+}
+
+void tst_SyncActions::appendGivesUID_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: APPENDUID") << false;
+    QTest::newRow("reduced: found by Message-ID") << true;
+}
+
+void tst_SyncActions::appendGivesUID()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    save(p, u"Drafts"_qs, {mail(u"other@x.test"_qs, u"older draft"_qs)});
+    Fixture f(p, user);
+    f.pass();
+    const std::optional<quint32> uid = TestSupport::run(
+        f.engine->append(u"Drafts"_qs, mail(u"draft.1@x.test"_qs, u"draft"_qs), {u"\\Draft"_qs, u"\\Seen"_qs}));
+    QVERIFY(uid);
+    const std::map<quint32, QString> server = serverIDs(p, u"Drafts"_qs);
+    QCOMPARE(server.at(*uid), u"draft.1@x.test"_qs);
+    QVERIFY(serverFlags(p, u"Drafts"_qs).at(*uid).contains(u"\\draft"));
+
+    // A refused APPEND is thrown unchanged, without a toast.
+    bool thrown = false;
+    try {
+        TestSupport::run(f.engine->append(u"Nowhere"_qs, mail(u"x@x.test"_qs, u"x"_qs), {}));
+    } catch (const MailError &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QVERIFY(!f.store.toast());
+}
+
+QTEST_GUILESS_MAIN(tst_SyncActions)
+#include "tst_SyncActions.moc"
