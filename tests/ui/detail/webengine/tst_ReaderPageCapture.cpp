@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
 
@@ -12,6 +13,7 @@
 #include <QWebEngineView>
 
 using namespace ReaderPageFixture;
+using PageScript::evaluate;
 
 namespace {
 
@@ -99,19 +101,6 @@ const QList<Capture> &captures()
          }},
     };
     return rows;
-}
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    for (int waited = 0; !done && waited < 20000; waited += 50)
-        QTest::qWait(50);
-    return result;
 }
 
 } // namespace
