@@ -10,10 +10,12 @@ namespace {
 struct Row {
     QString html;
     QString text;
+    // Whether the text must survive cleaning exactly (harmless markup) or vanish, in any letter case
+    // (disguised attacks).
+    bool kept = false;
 };
 
-// Disguised attacks: each row's text must not survive cleaning.
-const QList<Row> &removals()
+const QList<Row> &rows()
 {
     static const QList<Row> rows{
         {u"<svg onload=alert(1)><circle r=5></circle></svg>"_qs, u"onload"_qs},
@@ -38,21 +40,13 @@ const QList<Row> &removals()
         {u"<a href=\"data:image/svg+xml;base64,PHN2Zz4=\">x</a>"_qs, u"data:image/svg"_qs},
         {u"<div style=\"width:expression(alert(1))\">x</div>"_qs, u"expression("_qs},
         {u"<div style=\"background:url(java\\73 cript:alert(1))\">x</div>"_qs, u"cript:alert"_qs},
-    };
-    return rows;
-}
-
-// Harmless markup: each row's text must survive exactly.
-const QList<Row> &keeps()
-{
-    static const QList<Row> rows{
-        {u"<p>Tip: javascript: URLs are blocked here.</p>"_qs, u"javascript: URLs are blocked"_qs},
-        {u"<img src=\"data:image/png;base64,iVBORw0KGgo=\" alt=\"chart\">"_qs, u"data:image/png;base64"_qs},
-        {u"<a href=\"https://shop.example/a?b=1&amp;c=2\">x</a>"_qs, u"https://shop.example/a?b=1&amp;c=2"_qs},
-        {u"<link rel=\"stylesheet\" href=\"https://cdn.example/s.css\">"_qs, u"rel=\"stylesheet\""_qs},
-        {u"<td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td>"_qs, u"style=\"color:#333;padding:4px\""_qs},
-        {u"<img alt=\"data: last quarter\" src=\"cid:1\">"_qs, u"alt=\"data: last quarter\""_qs},
-        {u"<form action=\"/x\"><input name=q></form>"_qs, u"<input name=q>"_qs},
+        {u"<p>Tip: javascript: URLs are blocked here.</p>"_qs, u"javascript: URLs are blocked"_qs, true},
+        {u"<img src=\"data:image/png;base64,iVBORw0KGgo=\" alt=\"chart\">"_qs, u"data:image/png;base64"_qs, true},
+        {u"<a href=\"https://shop.example/a?b=1&amp;c=2\">x</a>"_qs, u"https://shop.example/a?b=1&amp;c=2"_qs, true},
+        {u"<link rel=\"stylesheet\" href=\"https://cdn.example/s.css\">"_qs, u"rel=\"stylesheet\""_qs, true},
+        {u"<td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td>"_qs, u"style=\"color:#333;padding:4px\""_qs, true},
+        {u"<img alt=\"data: last quarter\" src=\"cid:1\">"_qs, u"alt=\"data: last quarter\""_qs, true},
+        {u"<form action=\"/x\"><input name=q></form>"_qs, u"<input name=q>"_qs, true},
     };
     return rows;
 }
@@ -69,14 +63,11 @@ void DeepTest::readerSafetyWaysIn()
 {
     header(u"\nReader safety, more ways in"_qs);
 
-    for (const Row &row : removals()) {
-        const QString clean = ReaderHTML::sanitize(row.html).toLower();
-        check(u"Removed: "_qs + row.html.left(48) + u"…"_qs, !clean.contains(row.text.toLower()),
-              [&] { return clean.left(140); });
-    }
-    for (const Row &row : keeps()) {
-        const QString clean = ReaderHTML::sanitize(row.html);
-        check(u"Kept as it was: "_qs + row.text.left(44), clean.contains(row.text), [&] { return clean.left(140); });
+    for (const Row &row : rows()) {
+        const QString clean = row.kept ? ReaderHTML::sanitize(row.html) : ReaderHTML::sanitize(row.html).toLower();
+        const bool passed = row.kept ? clean.contains(row.text) : !clean.contains(row.text.toLower());
+        check(row.kept ? u"Kept as it was: "_qs + row.text.left(44) : u"Removed: "_qs + row.html.left(48) + u"…"_qs,
+              passed, [&] { return clean.left(140); });
     }
 
     check(u"A web link in a mail opens"_qs, opens(u"https://news.example/x"_qs));

@@ -289,7 +289,12 @@ private:
         if (!picturesAllowed(message, m_in))
             head += u"<meta http-equiv=\"Content-Security-Policy\" content=\""_qs + blockedFramePolicy + u"\">"_qs;
         const QString f = QString::number(fontSize);
-        head += u"<base target=\"_blank\"><meta name=\"color-scheme\" content=\"light only\"><style>"
+        // A frame whose colour scheme differs from the page's gets an opaque canvas of its own scheme
+        // (CSS Color Adjustment 1, section 2.3): HTML mail keeps its light look as a white card, while
+        // plain text is drawn in the page's colours on the page's own background.
+        const QString frameScheme = html || !dark ? u"light only"_qs : u"dark"_qs;
+        head += u"<base target=\"_blank\"><meta name=\"color-scheme\" content=\""_qs + frameScheme
+                + u"\"><style>"
                 "html,body{margin:0;padding:0}"
                 "body{font:"_qs + f + u"px/1.5 -apple-system,BlinkMacSystemFont,\"SF Pro Text\",\"Helvetica Neue\",sans-serif;"
                 "-webkit-font-smoothing:antialiased;word-wrap:break-word;overflow-wrap:break-word}"

@@ -5,6 +5,7 @@ namespace {
 const char16_t *const pageRules = uR"CSS(
 *{box-sizing:border-box}
 html,body{margin:0;padding:0;background:transparent}
+html{background:var(--card)}
 body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:var(--text);-webkit-font-smoothing:antialiased;-webkit-user-select:text}
 .page{padding:30px 0 150px}
 .subj{margin:0 44px;font-size:22px;line-height:27px;font-weight:600;letter-spacing:-.3px;display:flex;align-items:center;gap:10px}

@@ -1,3 +1,4 @@
+#include "PageScript.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
 #include "XssVectors.h"
@@ -10,6 +11,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEnginePage>
+
+using PageScript::evaluate;
 
 namespace {
 
@@ -45,19 +48,6 @@ const QString provoke = uR"JS(
   return true;
 })()
 )JS"_qs;
-
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    for (int waited = 0; !done && waited < 20000; waited += 50)
-        QTest::qWait(50);
-    return result;
-}
 
 } // namespace
 

@@ -1,0 +1,75 @@
+#include "ReaderSchemeHandler.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+namespace {
+
+constexpr QStringView pagePrefix = u"/page/";
+constexpr QStringView channelScriptPath = u"/qwebchannel.js";
+
+void reply(QWebEngineUrlRequestJob *job, const QByteArray &mimeType, const QByteArray &data)
+{
+    auto *buffer = new QBuffer(job); // the job owns the device
+    buffer->setData(data);
+    job->reply(mimeType, buffer);
+}
+
+} // namespace
+
+void ReaderSchemeHandler::registerSchemes()
+{
+    // Secure, so that the page is a secure context; never LocalScheme, which makes sandboxed frames refuse
+    // the page's own addresses and cid: altogether. cid: needs Path syntax to keep "cid:part@host" as written.
+    QWebEngineUrlScheme page(pageScheme.toLatin1());
+    page.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    page.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(page);
+    QWebEngineUrlScheme part(partScheme.toLatin1());
+    part.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    part.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(part);
+}
+
+bool ReaderSchemeHandler::isPage(const QUrl &url)
+{
+    return url.scheme() == pageScheme && url.host() == pageHost && url.path().startsWith(pagePrefix);
+}
+
+QUrl ReaderSchemeHandler::setPage(const QString &html)
+{
+    m_page = html.toUtf8();
+    m_pagePath = pagePrefix.toString() + QString::number(++m_loads) + u".html"_qs;
+    QUrl url;
+    url.setScheme(pageScheme.toString());
+    url.setHost(pageHost.toString());
+    url.setPath(m_pagePath);
+    return url;
+}
+
+void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    if (url.scheme() == partScheme) {
+        const auto part = m_parts.constFind(url.path());
+        if (part != m_parts.cend()) {
+            reply(job, part->mimeType, part->data);
+            return;
+        }
+    } else if (url.scheme() == pageScheme && url.host() == pageHost) {
+        if (!m_pagePath.isEmpty() && url.path() == m_pagePath) {
+            reply(job, "text/html;charset=utf-8", m_page);
+            return;
+        }
+        if (url.path() == channelScriptPath) {
+            QFile script(u":/qtwebchannel/qwebchannel.js"_qs);
+            if (script.open(QIODevice::ReadOnly)) {
+                reply(job, "text/javascript", script.readAll());
+                return;
+            }
+        }
+    }
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}

@@ -1,0 +1,327 @@
+#include "PageScript.h"
+#include "ReaderPage.h"
+#include "ReaderPageFixture.h"
+#include "ReaderProfile.h"
+#include "ReaderRules.h"
+#include "ReaderWebPage.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEngineView>
+
+using namespace ReaderPageFixture;
+using PageScript::evaluate;
+
+namespace {
+
+// Stands in for every remote host: Chromium resolves any "*.localhost" name to loopback itself, so the
+// mail's host names reach this server without DNS. Counts accepted connections and remembers each
+// requested path; answers a small picture.
+class LoopbackServer : public QObject
+{
+public:
+    LoopbackServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++accepts;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QList<QByteArray> line = socket->readLine().split(' ');
+                    if (line.size() >= 2)
+                        paths.insert(QString::fromLatin1(line[1]));
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: 43\r\n"
+                                  "Connection: close\r\n\r\n");
+                    socket->write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString &host, const QString &path) const
+    {
+        return u"http://%1.localhost:%2%3"_qs.arg(host).arg(m_server.serverPort()).arg(path);
+    }
+
+    int accepts = 0;
+    QSet<QString> paths;
+
+private:
+    QTcpServer m_server;
+};
+
+// A shown page inside a real view, so that clicks are real input.
+struct Shown {
+    QWebEngineView view;
+    ReaderWebPage *page;
+    QList<QUrl> opened;
+    QList<QUrl> asked;
+    QList<ReaderPageMessage> messages;
+
+    Shown(ReaderProfile &profile, const QString &html)
+        : page(new ReaderWebPage(&profile, &view))
+    {
+        view.setPage(page);
+        view.resize(800, 900);
+        view.show();
+        page->setOpener([this](const QUrl &url) { opened.append(url); });
+        page->setAsker([this](const QUrl &url) {
+            asked.append(url);
+            return false;
+        });
+        QObject::connect(page, &ReaderWebPage::pageMessage, page,
+                         [this](const ReaderPageMessage &message) { messages.append(message); });
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        page->showPage(html);
+        loaded.wait(60000);
+        page->watchInput(view.focusProxy());
+        // The bridge connects asynchronously and the page posts "shown" once it is up.
+        for (int waited = 0; messages.isEmpty() && waited < 10000; waited += 50)
+            QTest::qWait(50);
+    }
+};
+
+QString pageOf(const QList<MessageSummary> &thread, ReaderPageInput &in)
+{
+    return ReaderPage::build(thread, thread.back(), in).html;
+}
+
+} // namespace
+
+// The reader's browser stack on real pages, offscreen: which requests leave (counted at a loopback
+// server that stands in for every remote host), what the reader's schemes serve, how links open and
+// which page messages arrive.
+class tst_ReaderWebStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void requestDecisions_data();
+    void requestDecisions();
+    void remoteLoads_data();
+    void remoteLoads();
+    void schemesServeOnlyTheirOwn();
+    void linkClicks_data();
+    void linkClicks();
+    void postedLinkWithoutInputOpensNothing();
+    void pageNeverLeaves();
+    void pageMessages();
+
+private:
+    std::unique_ptr<ReaderProfile> m_profile;
+};
+
+void tst_ReaderWebStack::initTestCase()
+{
+    m_profile = std::make_unique<ReaderProfile>();
+    QVERIFY(m_profile->isOffTheRecord());
+}
+
+void tst_ReaderWebStack::requestDecisions_data()
+{
+    using Info = QWebEngineUrlRequestInfo;
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rules"); // -1 none, else ReaderRules::Kind
+    QTest::addColumn<bool>("allowed");
+    const int all = int(ReaderRules::Kind::all), trackers = int(ReaderRules::Kind::trackers);
+    QTest::newRow("picture, everything blocked") << u"https://pics.example/a.png"_qs << int(Info::ResourceTypeImage) << all << false;
+    QTest::newRow("picture, trackers blocked") << u"https://pics.example/a.png"_qs << int(Info::ResourceTypeImage) << trackers << true;
+    QTest::newRow("tracker, trackers blocked") << u"https://x.list-manage.com/o.gif"_qs << int(Info::ResourceTypeImage) << trackers << false;
+    QTest::newRow("tracker, load all") << u"https://x.list-manage.com/o.gif"_qs << int(Info::ResourceTypeImage) << -1 << true;
+    QTest::newRow("web socket, trackers blocked") << u"wss://chat.example/"_qs << int(Info::ResourceTypeSubResource) << trackers << false;
+    QTest::newRow("ping, load all") << u"https://pics.example/ping"_qs << int(Info::ResourceTypePing) << -1 << false;
+    QTest::newRow("policy report, load all") << u"https://pics.example/r"_qs << int(Info::ResourceTypeCspReport) << -1 << false;
+    QTest::newRow("data picture") << u"data:image/png;base64,AA=="_qs << int(Info::ResourceTypeImage) << all << true;
+    QTest::newRow("cid picture") << u"cid:logo@x"_qs << int(Info::ResourceTypeImage) << all << true;
+    QTest::newRow("reader script") << u"wrmail://reader/qwebchannel.js"_qs << int(Info::ResourceTypeScript) << all << true;
+    QTest::newRow("other host of the reader scheme") << u"wrmail://127.0.0.1/x"_qs << int(Info::ResourceTypeImage) << -1 << false;
+    QTest::newRow("file picture") << u"file:///etc/hostname"_qs << int(Info::ResourceTypeImage) << -1 << false;
+    QTest::newRow("qrc picture") << u"qrc:/qtwebchannel/qwebchannel.js"_qs << int(Info::ResourceTypeScript) << -1 << false;
+    QTest::newRow("ftp picture") << u"ftp://files.example/a.png"_qs << int(Info::ResourceTypeImage) << -1 << false;
+    QTest::newRow("top frame, the page") << u"wrmail://reader/page/3.html"_qs << int(Info::ResourceTypeMainFrame) << all << true;
+    QTest::newRow("top frame, a web page") << u"https://pics.example/"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
+    QTest::newRow("top frame, a mail part") << u"cid:logo@x"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
+}
+
+void tst_ReaderWebStack::requestDecisions()
+{
+    QFETCH(QString, url);
+    QFETCH(int, type);
+    QFETCH(int, rules);
+    QFETCH(bool, allowed);
+    const std::optional<ReaderRules::Kind> kind = rules < 0 ? std::nullopt : std::optional(ReaderRules::Kind(rules));
+    QCOMPARE(ReaderRequestInterceptor::allows(QUrl(url), QWebEngineUrlRequestInfo::ResourceType(type), kind), allowed);
+}
+
+void tst_ReaderWebStack::remoteLoads_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("allowSecond");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ask first, nothing allowed") << int(PictureMode::askFirst) << false << QStringList();
+    QTest::newRow("ask first, second message allowed") << int(PictureMode::askFirst) << true << QStringList{u"/m1.gif"_qs};
+    QTest::newRow("block trackers") << int(PictureMode::blockTrackers) << false
+                                    << QStringList{u"/m0.gif"_qs, u"/m1.gif"_qs};
+    QTest::newRow("load all") << int(PictureMode::loadAll) << false
+                              << QStringList{u"/bg0.gif"_qs, u"/bg1.gif"_qs, u"/m0.gif"_qs, u"/m1.gif"_qs, u"/t0.gif"_qs,
+                                             u"/t1.gif"_qs};
+}
+
+// Each message has a picture, a tracking pixel and a background on a tracker's host; the reader installs
+// the rule list the setting asks for, as the reader view does. Blocked requests never reach the server.
+void tst_ReaderWebStack::remoteLoads()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, allowSecond);
+    QFETCH(QStringList, expected);
+    LoopbackServer server;
+    ReaderPageInput in = input();
+    in.settings.pictureMode = PictureMode(mode);
+    QList<MessageSummary> thread{message(0, false), message(1, false)};
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        MessageBody body = htmlBody(u"<p>Hello</p><img src=\"%1\" width=\"40\" height=\"40\"><img src=\"%2\" width=\"1\" height=\"1\">"
+                                    "<div style=\"width:40px;height:40px;background:url(%3)\"></div>"_qs
+                                        .arg(server.url(u"pics"_qs, u"/m"_qs + n + u".gif"_qs),
+                                             server.url(u"open.list-manage.com"_qs, u"/t"_qs + n + u".gif"_qs),
+                                             server.url(u"mailchimp"_qs, u"/bg"_qs + n + u".gif"_qs)));
+        body.remoteImageCount = 3;
+        in.bodies.insert(thread[i].id, body);
+    }
+    if (allowSecond)
+        in.allowImages.insert(thread[1].id);
+    m_profile->interceptor().setRules(ReaderRules::wanted(in.settings, thread, in.allowImages));
+    {
+        Shown shown(*m_profile, pageOf(thread, in));
+        QTest::qWait(1500);
+    }
+    QStringList paths = server.paths.values();
+    paths.sort();
+    QCOMPARE(paths, expected);
+    if (expected.isEmpty())
+        QCOMPARE(server.accepts, 0);
+}
+
+void tst_ReaderWebStack::schemesServeOnlyTheirOwn()
+{
+    QTemporaryDir folder;
+    QFile local(folder.filePath(u"local.gif"_qs));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+    local.close();
+    m_profile->schemes().setParts({{u"logo@x"_qs, {"image/gif", QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")}}});
+    m_profile->interceptor().setRules(std::nullopt);
+    ReaderPageInput in = input();
+    in.settings.pictureMode = PictureMode::loadAll;
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, htmlBody(u"<img id=\"cid\" src=\"cid:logo@x\"><img id=\"missing\" src=\"cid:other@x\">"
+                                            "<img id=\"relative\" src=\"local.gif\"><img id=\"file\" src=\"%1\">"
+                                            "<img id=\"qrc\" src=\"qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png\">"_qs
+                                                .arg(QUrl::fromLocalFile(local.fileName()).toString())));
+    Shown shown(*m_profile, pageOf(thread, in));
+    QTest::qWait(800);
+    const QString widths = evaluate(*shown.page, u"(function(){var d=document.querySelector('iframe.mail').contentDocument;"
+                                                  "return ['cid','missing','relative','file','qrc'].map(function(i){"
+                                                  "return i+'='+d.getElementById(i).naturalWidth;}).join(' ');})()"_qs)
+                               .toString();
+    QCOMPARE(widths, u"cid=1 missing=0 relative=0 file=0 qrc=0"_qs);
+}
+
+void tst_ReaderWebStack::linkClicks_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("web") << u"https://elm.example/menu"_qs << true << false;
+    QTest::newRow("mail") << u"mailto:sam@elm.example"_qs << true << false;
+    QTest::newRow("meeting application, declined") << u"zoommtg://zoom.example/join?confno=1"_qs << false << true;
+    QTest::newRow("local file") << u"file:///etc/hostname"_qs << false << false;
+    QTest::newRow("reader page") << u"wrmail://reader/qwebchannel.js"_qs << false << false;
+}
+
+// A user's click on a link in a mail frame opens it exactly once through the opener, after the policy.
+void tst_ReaderWebStack::linkClicks()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, opens);
+    QFETCH(bool, asks);
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, htmlBody(u"<a id=\"l\" href=\"%1\" style=\"display:block;width:300px;height:60px\">the link</a>"_qs.arg(href)));
+    Shown shown(*m_profile, pageOf(thread, in));
+    QTest::qWait(500);
+    const QVariantList box = evaluate(*shown.page, u"(function(){var f=document.querySelector('iframe.mail');"
+                                                     "var a=f.contentDocument.getElementById('l');if(!a)return [];"
+                                                     "var o=f.getBoundingClientRect(),r=a.getBoundingClientRect();"
+                                                     "return [o.left+r.left+r.width/2,o.top+r.top+r.height/2];})()"_qs)
+                                 .toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint point(int(box[0].toDouble()), int(box[1].toDouble()));
+    QTest::mouseClick(shown.view.focusProxy(), Qt::LeftButton, {}, point);
+    QTest::qWait(1000);
+    QCOMPARE(shown.opened, opens ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
+    QCOMPARE(shown.asked, asks ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
+}
+
+void tst_ReaderWebStack::postedLinkWithoutInputOpensNothing()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, textBody(u"Hello"_qs));
+    Shown shown(*m_profile, pageOf(thread, in));
+    evaluate(*shown.page, u"FC.post('link','',{url:'https://elm.example/menu'});window.open('https://elm.example/w');true"_qs);
+    QTest::qWait(800);
+    QCOMPARE(shown.opened, QList<QUrl>());
+}
+
+void tst_ReaderWebStack::pageNeverLeaves()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, textBody(u"Hello"_qs));
+    Shown shown(*m_profile, pageOf(thread, in));
+    const QUrl page = shown.page->url();
+    QVERIFY(ReaderSchemeHandler::isPage(page));
+    for (const QString &target : {u"https://elsewhere.example/"_qs, u"cid:logo@x"_qs, u"file:///etc/hostname"_qs}) {
+        evaluate(*shown.page, u"location.href='%1';true"_qs.arg(target));
+        QTest::qWait(500);
+        QCOMPARE(shown.page->url(), page);
+    }
+}
+
+void tst_ReaderWebStack::pageMessages()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, textBody(u"Hello"_qs));
+    Shown shown(*m_profile, pageOf(thread, in));
+    QCOMPARE(shown.messages.value(0).act, u"shown"_qs);
+    shown.messages.clear();
+    evaluate(*shown.page, u"FC.post('att','m0',{i:'0'});FC.post('nonsense','m0');FC.post('shot','m0',{x:1,y:2,w:3,h:4});"
+                          "FC.post('attsave','m0',{i:2});true"_qs);
+    for (int waited = 0; shown.messages.size() < 2 && waited < 5000; waited += 50)
+        QTest::qWait(50);
+    QCOMPARE(shown.messages.size(), 2);
+    QCOMPARE(shown.messages[0].act, u"shot"_qs);
+    QCOMPARE(shown.messages[0].number(u"h"), 4.0);
+    QCOMPARE(shown.messages[1].act, u"attsave"_qs);
+    QCOMPARE(shown.messages[1].id, u"m0"_qs);
+    QCOMPARE(shown.messages[1].number(u"i"), 2.0);
+}
+
+int main(int argc, char **argv)
+{
+    ReaderSchemeHandler::registerSchemes();
+    QApplication app(argc, argv);
+    tst_ReaderWebStack test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ReaderWebStack.moc"
