@@ -238,7 +238,8 @@ std::unique_ptr<IMAPClient> dovecotClient()
 }
 
 // Sends `line` and reads until the line that starts with `tag` (a literal's content never does
-// here: the messages are generated above).
+// here: the messages are generated above). Each read scans only the bytes it added, as the client's
+// own reader does, so the comparison charges neither side for searching twice.
 QByteArray exchange(QTcpSocket &socket, const QByteArray &tag, const QByteArray &line)
 {
     socket.write(line + "\r\n");
@@ -246,11 +247,18 @@ QByteArray exchange(QTcpSocket &socket, const QByteArray &tag, const QByteArray 
     QByteArray received = "\n";
     const QByteArray needle = "\n" + tag + ' ';
     qsizetype searchFrom = 0;
+    qsizetype tagAt = -1;
     while (true) {
-        const qsizetype at = received.indexOf(needle, searchFrom);
-        if (at >= 0 && received.indexOf('\n', at + 1) >= 0)
-            return received;
-        searchFrom = std::max<qsizetype>(0, received.size() - needle.size());
+        if (tagAt < 0) {
+            tagAt = received.indexOf(needle, searchFrom);
+            searchFrom = tagAt < 0 ? std::max<qsizetype>(0, received.size() - needle.size() + 1) : tagAt + 1;
+        }
+        // The tagged line may arrive in pieces: its end is looked for only past what was seen.
+        if (tagAt >= 0) {
+            if (received.indexOf('\n', searchFrom) >= 0)
+                return received;
+            searchFrom = received.size();
+        }
         if (!socket.waitForReadyRead(30000))
             return {};
         received += socket.readAll();

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include <functional>
+#include <memory>
 
 using Op = std::function<QCoro::Task<QString>(IMAPClient &)>;
 
@@ -682,11 +683,14 @@ void tst_IMAPEngine::signInComesFirst_data()
                        u"C: P0003 CAPABILITY"_qs, u"S: * CAPABILITY IMAP4rev1"_qs, u"S: P0003 OK"_qs,
                        u"C: P0004 NOOP"_qs, u"S: P0004 OK"_qs}
         << int(Security::none) << u"P0001 CAPABILITY"_qs << u""_qs;
-    // The peer cannot speak TLS: the handshake fails, and the NOOP must not have gone out in the clear.
+    // The second caller arrives while the first CAPABILITY is unanswered, so a client that lets it in
+    // before sign-in sends its NOOP ahead of STARTTLS, in the clear. The peer cannot speak TLS: the
+    // handshake fails, and no NOOP may have gone out at all.
     QTest::newRow("no command in the clear after STARTTLS")
-        << QStringList{u"S: * OK [CAPABILITY IMAP4rev1 STARTTLS] hi"_qs, u"C: P0001 STARTTLS"_qs, u"W: 200"_qs,
-                       u"S: P0001 OK"_qs, u"X"_qs}
-        << int(Security::starttls) << u"P0001 STARTTLS"_qs << u"failed"_qs;
+        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"W: 200"_qs,
+                       u"S: * CAPABILITY IMAP4rev1 STARTTLS"_qs, u"S: P0001 OK"_qs, u"C: P0002 STARTTLS"_qs,
+                       u"S: P0002 OK"_qs, u"X"_qs}
+        << int(Security::starttls) << u"P0001 CAPABILITY"_qs << u"failed"_qs;
 }
 
 void tst_IMAPEngine::signInComesFirst()
@@ -707,6 +711,9 @@ void tst_IMAPEngine::signInComesFirst()
     const auto secondError = failureOf(std::move(second));
     QCOMPARE(firstError || secondError ? u"failed"_qs : QString(), outcome);
     QVERIFY2(!peer.received.contains(u"P0002 NOOP"_qs), qPrintable(peer.received.join(u" | "_qs)));
+    // A failed sign-in leaves nothing for the second caller to send.
+    if (!outcome.isEmpty())
+        QVERIFY2(peer.received.filter(u" NOOP"_qs).isEmpty(), qPrintable(peer.received.join(u" | "_qs)));
     if (outcome.isEmpty()) {
         QCOMPARE(peer.failures.join(u"\n"_qs), QString());
         QVERIFY(peer.done());
@@ -731,13 +738,14 @@ void tst_IMAPEngine::disconnectDuringIdleSkipsLogout()
 
 void tst_IMAPEngine::operationLockIsFifo()
 {
-    IMAPClient client({u"127.0.0.1"_qs, 1, Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
+    auto client = std::make_unique<IMAPClient>(ServerConfig{u"127.0.0.1"_qs, 1, Security::none}, u"u"_qs, u"p"_qs,
+                                               std::nullopt);
     QStringList order;
     auto holder = [&](QString name) -> QCoro::Task<void> {
-        co_await client.beginOperation();
+        co_await client->beginOperation();
         order.append(name);
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        client.endOperation();
+        client->endOperation();
     };
     auto a = holder(u"a"_qs);
     auto b = holder(u"b"_qs);
@@ -748,7 +756,19 @@ void tst_IMAPEngine::operationLockIsFifo()
     auto e = holder(u"e"_qs);
     QVERIFY(spinUntil([&] { return order.size() == 5; }));
     QCOMPARE(order, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}));
-    QVERIFY(spinUntil([&] { return !client.operationBusy(); }));
+    QVERIFY(spinUntil([&] { return !client->operationBusy(); }));
+
+    // Waiters queued behind a hold when the client goes end as cancelled instead of waiting forever
+    // on a lock that no longer exists.
+    auto holding = [](IMAPClient &owner) -> QCoro::Task<void> { co_await owner.beginOperation(); }(*client);
+    QVERIFY(client->operationBusy());
+    auto waiter = [](IMAPClient &owner) -> QCoro::Task<void> { co_await owner.beginOperation(); };
+    auto f = waiter(*client);
+    auto g = waiter(*client);
+    QVERIFY(!failureOf(std::move(holding)));
+    client.reset();
+    QCOMPARE(kindAndText(failureOf(std::move(f))), u"cancelled"_qs);
+    QCOMPARE(kindAndText(failureOf(std::move(g))), u"cancelled"_qs);
 }
 
 // The whole answer, tagged line included, is sent before the command and left to arrive, so every
