@@ -4,6 +4,7 @@
 #include "EnumCases.h"
 #include "TestModes.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 AICLIStatus &AICLIStatus::shared()
@@ -37,7 +38,12 @@ void AICLIStatus::refresh()
     if (m_checking || TestModes::any())
         return;
     m_checking = true;
-    QtConcurrent::run(&AICLIStatus::probe).then(this, [this](const QMap<AIProvider, QString> &found) {
+    // A watcher, not QFuture::then with a context: Qt 6.4 can drop such a continuation when the probe
+    // finishes before it is attached.
+    auto *watcher = new QFutureWatcher<QMap<AIProvider, QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const QMap<AIProvider, QString> found = watcher->result();
+        watcher->deleteLater();
         if (found != m_installed) {
             m_installed = found;
             emit installedChanged();
@@ -49,4 +55,5 @@ void AICLIStatus::refresh()
         m_checking = false;
         emit refreshed();
     });
+    watcher->setFuture(QtConcurrent::run(&AICLIStatus::probe));
 }
