@@ -459,7 +459,10 @@ QString scriptString(QStringView text)
         if (u == u'\\' || u == u'\'' || u == u'"') {
             out += u'\\';
             out += c;
-        } else if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0x7F) {
+        } else if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || c.isSurrogate()
+                   || c.isNonCharacter()) {
+            // Controls, surrogates and noncharacters travel as escapes: HTML parsers differ in which of
+            // them they replace inside an attribute, and the handler's hash must match what the page holds.
             out += u"\\u%1"_qs.arg(int(u), 4, 16, QChar(u'0'));
         } else {
             out += c;

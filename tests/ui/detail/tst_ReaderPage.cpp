@@ -226,6 +226,7 @@ void tst_ReaderPage::hostileStringsStayText_data()
     QTest::newRow("apostrophe and backslash") << u"O'Brien \\' );alert(1);//"_qs;
     QTest::newRow("line terminators") << u"a\u2028b\nc\r</script>"_qs;
     QTest::newRow("entity in a handler argument") << u"&#39;);alert(1);//"_qs;
+    QTest::newRow("characters parsers replace") << u"\u0080" "5\uFFFD>\uFDD0\U0001F600"_qs;
 }
 
 void tst_ReaderPage::hostileStringsStayText()
