@@ -23,14 +23,13 @@ Item {
     Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
     Behavior on scale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
-    // Two soft shadows without blur: 7 down and half a point down.
-    Rectangle {
-        x: -3; y: 7 - 3; width: parent.width + 6; height: parent.height + 6; radius: 14
-        color: Qt.rgba(0, 0, 0, card.dark ? 0.2 : 0.07)
+    SoftShadow {
+        blur: 14; offsetY: 7; cornerRadius: 11
+        strength: card.dark ? 0.42 : 0.16
     }
-    Rectangle {
-        y: 0.5; width: parent.width; height: parent.height; radius: 11
-        color: Qt.rgba(0, 0, 0, card.dark ? 0.25 : 0.06)
+    SoftShadow {
+        blur: 1.5; offsetY: 0.5; cornerRadius: 11
+        strength: card.dark ? 0.25 : 0.06
     }
     Rectangle {
         anchors.fill: parent

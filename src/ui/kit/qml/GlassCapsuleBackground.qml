@@ -2,19 +2,17 @@ import QtQuick
 import Wren.Kit
 
 // The translucent capsule behind groups of toolbar buttons. Without a GPU there is no blur: the
-// fill, the hairline and two offset shadows in the glass shadow colour.
+// fill, the hairline and two pre-drawn shadows in the glass shadow colour.
 Item {
     id: root
     property var pal: Kit.light
-    Rectangle {
-        y: 2; width: parent.width; height: parent.height
-        radius: height / 2
-        color: root.pal.glassShadow
+    SoftShadow {
+        blur: 3; offsetY: 2; cornerRadius: root.height / 2
+        color: root.pal.glassShadow; strength: root.pal.glassShadow.a
     }
-    Rectangle {
-        y: 1; width: parent.width; height: parent.height
-        radius: height / 2
-        color: root.pal.glassShadow
+    SoftShadow {
+        blur: 0.5; offsetY: 1; cornerRadius: root.height / 2
+        color: root.pal.glassShadow; strength: root.pal.glassShadow.a
     }
     Rectangle {
         anchors.fill: parent

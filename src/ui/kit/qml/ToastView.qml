@@ -17,17 +17,9 @@ Item {
     implicitHeight: 38
     implicitWidth: row.implicitWidth + 32
 
-    // The software backend draws no blur: a soft shadow from stacked translucent capsules,
-    // 6 down, about 14 wide, black at 18 % in all.
-    Repeater {
-        model: 4
-        Rectangle {
-            required property int index
-            x: -(index + 1) * 2; y: 6 - (index + 1) * 2
-            width: root.width + (index + 1) * 4; height: root.height + (index + 1) * 4
-            radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.045)
-        }
+    SoftShadow {
+        blur: 14; offsetY: 6; cornerRadius: root.height / 2
+        strength: 0.18
     }
     Rectangle {
         anchors.fill: parent
