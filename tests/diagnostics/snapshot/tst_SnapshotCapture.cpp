@@ -161,6 +161,16 @@ void tst_SnapshotCapture::picture()
     const QImage part(plain);
     QCOMPARE(part.size(), (QSize(120, 50) * ratio));
     QCOMPARE(part.pixelColor(int(30 * ratio), int(25 * ratio)), QColor(0xffcc00));
+
+    // What a rounded card leaves undrawn stays transparent: the clear notch and the menu bar's corners.
+    const QString rounded = m_folder.filePath(u"rounded.png"_qs);
+    m_statuses.clear();
+    m_capture = std::make_unique<SnapshotCapture>(m_clock, [this](const QByteArray &line) { m_lines.append(line); });
+    QCOMPARE(captureAndWait(item(u"rounded"_qs), rounded), 0);
+    const QImage card(rounded);
+    QVERIFY(card.hasAlphaChannel());
+    QCOMPARE(card.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(card.pixelColor(int(40 * ratio), int(25 * ratio)), QColor(Qt::white));
 }
 
 void tst_SnapshotCapture::wholeWindow()

@@ -38,5 +38,12 @@ Window {
 
             Rectangle { width: 60; height: 50; color: "#ffcc00" }
         }
+        // A rounded card on nothing, as the menu bar and the clear notch draw.
+        Item {
+            objectName: "rounded"
+            x: 120; y: 70; width: 80; height: 50
+
+            Rectangle { anchors.fill: parent; radius: 12; color: "white" }
+        }
     }
 }
