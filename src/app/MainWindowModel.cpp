@@ -26,6 +26,9 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     case P::rail:
         m_store.setSidebarFloating(false);
         break;
+    case P::toast:
+        emit toastChanged();
+        return;
     case P::settings:
         repaint();
         // The account focus goes when the rail leaves the window.
@@ -103,4 +106,41 @@ void MainWindowModel::shown()
 {
     m_store.startEngines();
     emit wasShown();
+}
+
+QString MainWindowModel::toastID() const
+{
+    return m_store.toast() ? m_store.toast()->id : QString();
+}
+
+QString MainWindowModel::toastMessage() const
+{
+    return m_store.toast() ? m_store.toast()->message : QString();
+}
+
+QString MainWindowModel::toastIcon() const
+{
+    return m_store.toast() ? m_store.toast()->icon.value_or(QString()) : QString();
+}
+
+QString MainWindowModel::toastActionTitle() const
+{
+    return m_store.toast() ? m_store.toast()->actionTitle.value_or(QString()) : QString();
+}
+
+void MainWindowModel::runToastAction(const QString &toastID)
+{
+    if (!m_store.toast() || m_store.toast()->id != toastID)
+        return;
+    // A copy: the action may replace the toast that holds it.
+    const std::function<void()> action = m_store.toast()->action;
+    if (action)
+        action();
+    dismissToast(toastID);
+}
+
+void MainWindowModel::dismissToast(const QString &toastID)
+{
+    if (m_store.toast() && m_store.toast()->id == toastID)
+        m_store.setToast(std::nullopt);
 }

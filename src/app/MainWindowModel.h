@@ -33,6 +33,11 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QRectF panel READ panel NOTIFY layoutChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
+    // The store's current toast; an empty id when there is none.
+    Q_PROPERTY(QString toastID READ toastID NOTIFY toastChanged)
+    Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY toastChanged)
+    Q_PROPERTY(QString toastIcon READ toastIcon NOTIFY toastChanged)
+    Q_PROPERTY(QString toastActionTitle READ toastActionTitle NOTIFY toastChanged)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -54,6 +59,10 @@ public:
     QRectF listHandle() const { return m_layout.listHandle; }
     QRectF detail() const { return m_layout.detail; }
     QRectF panel() const { return m_layout.panel; }
+    QString toastID() const;
+    QString toastMessage() const;
+    QString toastIcon() const;
+    QString toastActionTitle() const;
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -67,10 +76,15 @@ public:
     Q_INVOKABLE void resetHandle(MainWindowModel::Handle handle);
     // The window was shown: synchronisation starts (nothing in a test mode).
     Q_INVOKABLE void shown();
+    // The toast's button: its action, then the toast goes. Both act only while `toastID` is still the
+    // store's toast, so an Undo that reports itself with a new toast keeps that one on screen.
+    Q_INVOKABLE void runToastAction(const QString &toastID);
+    Q_INVOKABLE void dismissToast(const QString &toastID);
 
 signals:
     void layoutChanged();
     void paletteChanged();
+    void toastChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 

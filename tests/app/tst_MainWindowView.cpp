@@ -112,6 +112,48 @@ private slots:
         }
     }
 
+    // The store's toast stands 26 points above the bottom edge, centred; its button runs the action and
+    // clears the toast, but not the toast the action itself showed; a cleared toast leaves the window.
+    void toastLayer()
+    {
+        // Toast views, those leaving included, and the ones shown.
+        const auto toasts = [this] { return item("toastLayer")->childItems(); };
+        const auto shownToasts = [&] {
+            QList<QQuickItem *> shown;
+            for (QQuickItem *toast : toasts())
+                if (!toast->property("leaving").toBool())
+                    shown.append(toast);
+            return shown;
+        };
+        int undone = 0;
+        m_store->showToast(u"Archived"_qs, u"archive-03"_qs, u"Undo"_qs, 100, [&] {
+            ++undone;
+            m_store->showToast(u"Undid Archive"_qs, std::nullopt, std::nullopt, 100);
+        });
+        // The store announces its changes on the next turn of the event loop.
+        QTRY_COMPARE(shownToasts().size(), 1);
+        QQuickItem *toast = shownToasts().first();
+        QCOMPARE(toast->property("message").toString(), u"Archived"_qs);
+        QTRY_COMPARE(toast->y() + toast->height(), m_window->height() - 26.0);
+        QCOMPARE(toast->x() + toast->width() / 2, m_window->width() / 2.0);
+
+        QQuickItem *button = toast->findChild<QQuickItem *>(u"toastAction"_qs);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QCOMPARE(undone, 1);
+        QVERIFY(m_store->toast());
+        QCOMPARE(m_store->toast()->message, u"Undid Archive"_qs);
+        QTRY_COMPARE(shownToasts().size(), 1);
+        QTRY_COMPARE(shownToasts().first()->property("message").toString(), u"Undid Archive"_qs);
+        QVERIFY(!shownToasts().first()->findChild<QQuickItem *>(u"toastAction"_qs)->isVisible());
+        // The replaced view slides away and is gone.
+        QTRY_COMPARE(toasts().size(), 1);
+
+        m_store->setToast(std::nullopt);
+        QTRY_VERIFY(shownToasts().isEmpty());
+        QTRY_VERIFY(toasts().isEmpty());
+    }
+
     // Resting the pointer on a divider explains it in a plain-text tip.
     void dividerTooltip()
     {

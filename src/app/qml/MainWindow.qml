@@ -95,6 +95,58 @@ Window {
         onReset: window.shell.resetHandle(MainWindowModel.ListHandle)
     }
 
+    // The store's current toast, 26 above the bottom edge and centred. A new toast is a new view:
+    // the shown one slides down and fades out while the new one comes up from the bottom edge.
+    Item {
+        id: toastLayer
+        objectName: "toastLayer"
+        anchors.fill: parent
+        property Item current: null
+
+        function follow() {
+            if (current)
+                current.leave()
+            current = window.shell.toastID === "" ? null : toastView.createObject(toastLayer, {
+                toastID: window.shell.toastID,
+                message: window.shell.toastMessage,
+                icon: window.shell.toastIcon,
+                actionTitle: window.shell.toastActionTitle
+            })
+        }
+        Connections {
+            target: window.shell
+            function onToastChanged() { toastLayer.follow() }
+        }
+        Component.onCompleted: follow()
+    }
+    Component {
+        id: toastView
+        ToastView {
+            id: view
+            objectName: "toast"
+            property string toastID
+            property bool entered: false
+            property bool leaving: false
+            readonly property bool onScreen: entered && !leaving
+            pal: window.pal
+            maxWidth: window.width - 32
+            x: (window.width - width) / 2
+            y: onScreen ? window.height - 26 - height : window.height
+            opacity: onScreen ? 1 : 0
+            action: () => window.shell.runToastAction(toastID)
+            dismiss: () => window.shell.dismissToast(toastID)
+            Behavior on y { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+            Behavior on opacity {
+                SequentialAnimation {
+                    NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+                    ScriptAction { script: if (view.leaving) view.destroy() }
+                }
+            }
+            Component.onCompleted: entered = true
+            function leave() { leaving = true }
+        }
+    }
+
     WindowButtons {
         target: window
     }
