@@ -36,10 +36,10 @@ FetchItem::FetchItem(const IMAPResponse &response)
 
 std::optional<quint32> FetchItem::uid() const
 {
-    const auto it = values.constFind(u"UID"_qs);
-    if (it == values.constEnd())
+    const IMAPValue *found = values.find(u"UID");
+    if (!found)
         return std::nullopt;
-    const auto v = it->toInt();
+    const auto v = found->toInt();
     if (!v || *v < 0 || *v > 0xffffffffLL)
         return std::nullopt;
     return quint32(*v);
@@ -59,17 +59,17 @@ static QStringList textsOf(const IMAPValue &value)
 
 QStringList FetchItem::flags() const
 {
-    return textsOf(values.value(u"FLAGS"_qs));
+    return textsOf(values.value(u"FLAGS"));
 }
 
 // date-time = DQUOTE date-day-fixed "-" date-month "-" date-year SP time SP zone DQUOTE (RFC 3501);
 // read by hand rather than through a locale so the month names are always English.
 std::optional<double> FetchItem::internalDate() const
 {
-    const auto it = values.constFind(u"INTERNALDATE"_qs);
-    if (it == values.constEnd())
+    const IMAPValue *found = values.find(u"INTERNALDATE");
+    if (!found)
         return std::nullopt;
-    const auto text = it->text();
+    const auto text = found->text();
     if (!text)
         return std::nullopt;
     const QString s = text->trimmed();
@@ -103,9 +103,9 @@ std::optional<double> FetchItem::internalDate() const
 
 std::optional<QByteArray> FetchItem::section(const QString &name) const
 {
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (it.key().startsWith(name))
-            return it->data().value_or(QByteArray());
+    for (const auto &[key, value] : values) {
+        if (key.startsWith(name))
+            return value.data().value_or(QByteArray());
     }
     return std::nullopt;
 }
@@ -113,7 +113,7 @@ std::optional<QByteArray> FetchItem::section(const QString &name) const
 QStringList FetchItem::gmailLabels() const
 {
     QStringList out;
-    for (const QString &label : textsOf(values.value(u"X-GM-LABELS"_qs)))
+    for (const QString &label : textsOf(values.value(u"X-GM-LABELS")))
         out.append(IMAPName::decode(label));
     return out;
 }

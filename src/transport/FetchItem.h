@@ -1,8 +1,8 @@
 #pragma once
 
+#include "FetchValues.h"
 #include "IMAPResponse.h"
 
-#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -12,14 +12,14 @@ struct FetchItem {
     explicit FetchItem(const IMAPResponse &response);
 
     qint64 seq = 0;
-    QHash<QString, IMAPValue> values;
+    FetchValues values;
 
     // Nothing for values outside 0 to 4294967295.
     std::optional<quint32> uid() const;
     QStringList flags() const;
     // Seconds since 1970.
     std::optional<double> internalDate() const;
-    // The first item whose key begins with `name`: its bytes, empty for NIL.
+    // The first item, in the server's order, whose key begins with `name`: its bytes, empty for NIL.
     std::optional<QByteArray> section(const QString &name) const;
     QStringList gmailLabels() const;
 };

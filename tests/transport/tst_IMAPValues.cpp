@@ -230,6 +230,9 @@ void tst_IMAPValues::fetchItem()
     QCOMPARE(item.section(u"BODY[TEXT]"_qs), std::optional<QByteArray>(QByteArray()));
     QCOMPARE(item.section(u"BODY[HEADER"_qs), std::nullopt);
     QCOMPARE(item.gmailLabels(), (QStringList{u"Entwürfe"_qs, u"\\Important"_qs}));
+    // A prefix finds the first section in the server's order.
+    const FetchItem sections(responseOf("* 3 FETCH (BODY[HEADER.FIELDS (FROM)] {1}\na BODY[TEXT] {1}\nb)"));
+    QCOMPARE(sections.section(u"BODY["_qs), std::optional<QByteArray>("a"));
 
     const FetchItem odd(responseOf("* x FETCH (FLAGS \\Seen UID 4294967296)"));
     QCOMPARE(odd.seq, 0);
