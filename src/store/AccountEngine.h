@@ -2,6 +2,7 @@
 
 #include "MessageBody.h"
 #include "MessageSummary.h"
+#include "OutgoingMessage.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -64,4 +65,7 @@ public:
     // Stores one message; the new UID when the server tells it or a search by its Message-ID finds
     // it. Throws the server's error.
     virtual QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) = 0;
+    // Submits one message of the account and files its Sent copy where the provider does not; gives the
+    // Message-ID written into it. Throws what kept the message from being accepted.
+    virtual QCoro::Task<QString> send(OutgoingMessage message) = 0;
 };

@@ -5,6 +5,7 @@
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
+#include "OneClickUnsubscribe.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
 #include "DaySection.h"
@@ -338,6 +339,55 @@ public:
     // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
     // when it has none.
     static QString metaKey(const MessageSummary &message);
+
+    // ---- local message state (MailStoreMeta.cpp) ----
+    // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
+    LocalMeta localMeta(const MessageSummary &message) const;
+    // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
+    void applyLocalMeta(MessageSummary &message) const;
+    // The mirror rule itself: labels, pin and snooze always follow the entry (an absent snooze clears
+    // the summary's); needs-reply and tab only where the user chose one.
+    static void applyMeta(const LocalMeta &meta, MessageSummary &message);
+    using MetaChange = std::function<void(LocalMeta &, MessageSummary &)>;
+    // The one way local state changes: `change` edits each listed message's entry and summary, the
+    // result reaches every other copy of the same mail in the account, and a save is scheduled (also
+    // when no id was found). Ids are taken as given, never widened to conversations.
+    void updateMeta(const QList<QString> &ids, const MetaChange &change);
+
+    // ---- contacts and address suggestions (MailStoreContacts.cpp) ----
+    // A person met in the mail: an address as written in one message, how often it occurs and the date
+    // of the newest message it occurs in. One contact per address ignoring case.
+    struct Contact {
+        MailAddress address;
+        int count = 0;
+        double last = 0;
+
+        QString id() const { return address.email.toLower(); }
+        friend bool operator==(const Contact &, const Contact &) = default;
+    };
+    // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
+    // out; the most frequent first, equal counts by their newest message.
+    QList<Contact> contacts() const;
+    // At most `limit` addresses for typed text: those whose address or name contains it, the ones where
+    // it starts the address or a word of the name first, each group in the contacts' order.
+    QList<MailAddress> suggestions(const QString &text, int limit) const;
+
+    // ---- unsubscribing (MailStoreUnsubscribe.cpp) ----
+    // Takes the user off the message's mailing list with the addresses of its List-Unsubscribe header
+    // (RFC 2369): a one-click request where the list offers one (RFC 8058), else a request by mail, else
+    // the list's page in the browser. Sample accounts only pretend. A toast and an activity entry tell
+    // how it went; a request that did not go through says so.
+    void unsubscribe(const QString &id);
+    // What one-click requests go through; a test lets its own reach a loopback server.
+    OneClickUnsubscribe &oneClickUnsubscribe() { return *m_oneClick; }
+
+    // ---- read-state and needs-reply toggles (MailStoreToggles.cpp) ----
+    // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
+    // on) read when any of them is unread, else unread; undoable.
+    void toggleSeen(const std::optional<QList<QString>> &ids = std::nullopt);
+    // The user's own needs-reply verdict on exactly the targets: set on all, or cleared when every one
+    // already needs a reply. It outranks the detector from then on; no undo.
+    void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
 
 
     // ---- membership ----
@@ -753,4 +803,14 @@ private:
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
     bool m_reportedWriteTrouble = false;
+    // Shared with the requests under way, which may outlive the store.
+    std::shared_ptr<OneClickUnsubscribe> m_oneClick = std::make_shared<OneClickUnsubscribe>();
+    // The contacts of one state of the store (data and look-up revisions): suggestions read them on
+    // every keystroke, and every change of mail, accounts, folders or settings raises a revision.
+    struct ContactsCache {
+        std::int64_t dataRev = -1;
+        std::int64_t lookupsRev = -1;
+        QList<Contact> contacts;
+    };
+    mutable ContactsCache m_contactsCache;
 };

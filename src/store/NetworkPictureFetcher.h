@@ -1,10 +1,8 @@
 #pragma once
 
 #include "PictureFetcher.h"
+#include "PublicAddress.h"
 
-#include <QHostAddress>
-
-#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -21,8 +19,7 @@ public:
 
     // Whether a host's address may be connected to; by default public addresses only. Tests that
     // serve on loopback widen it, and only there.
-    std::function<bool(const QHostAddress &)> addressAllowed = &publicAddress;
-    static bool publicAddress(const QHostAddress &address);
+    PublicAddress::Policy addressAllowed = &PublicAddress::isPublic;
 
     static QByteArray userAgent();
 

@@ -70,6 +70,14 @@ SavedState state()
     return value;
 }
 
+SavedState realState()
+{
+    SavedState value = state();
+    value.settings.demoMode = false;
+    value.settings.codeRulesVersion = 2;
+    return value;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);

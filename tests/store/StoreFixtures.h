@@ -17,6 +17,8 @@ Folder folder(const QString &accountID, const QString &rawPath, FolderRole role)
 MessageSummary message(const QString &accountID, const QString &rawPath, std::uint32_t uid, double date);
 // A state with one account, one label, one local-meta entry and one activity entry.
 SavedState state();
+// The same state for a store of real accounts only: the sample mailbox off and the code rules current.
+SavedState realState();
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 

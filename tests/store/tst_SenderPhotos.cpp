@@ -511,7 +511,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, allowed);
-        QCOMPARE(NetworkPictureFetcher::publicAddress(QHostAddress(address)), allowed);
+        QCOMPARE(PublicAddress::isPublic(QHostAddress(address)), allowed);
     }
 
     // By default nothing reaches the loopback server, by address or by name.

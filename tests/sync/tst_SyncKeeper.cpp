@@ -1,4 +1,5 @@
 #include "MailStore.h"
+#include "QuietEngine.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
 #include "Timestamp.h"
@@ -16,7 +17,7 @@ struct Calls {
     int passes = 0;
 };
 
-class FakeEngine : public AccountEngine {
+class FakeEngine : public QuietEngine {
 public:
     explicit FakeEngine(Calls &c) : calls(c) { ++calls.made; }
     void start() override { ++calls.starts; }
@@ -26,15 +27,6 @@ public:
         ++calls.passes;
         co_return;
     }
-    bool needsSignIn() const override { return false; }
-    QCoro::Task<Download> fetchBody(MessageSummary) override { co_return Download{}; }
-    void prefetch(QStringList) override {}
-    QCoro::Task<void> loadOlder(QString, int) override { co_return; }
-    void setFlags(UIDMap, QString, bool) override {}
-    void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
-    void moveBack(QStringList, QString, QString) override {}
-    void deleteForever(UIDMap) override {}
-    QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
     Calls &calls;
 };
 
