@@ -9,7 +9,8 @@ folder=$(mktemp -d)
 /usr/bin/python3 "$here/mock-model.py" "$folder/port" &
 mock=$!
 trap 'kill "$mock" 2>/dev/null; rm -rf "$folder"' EXIT
-for _ in $(seq 100); do
+# Python starts slowly on a loaded machine; this waits for the port, it times nothing.
+for _ in $(seq 300); do
   [[ -s $folder/port ]] && break
   sleep 0.1
 done
