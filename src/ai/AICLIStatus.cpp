@@ -1,6 +1,7 @@
 #include "AICLIStatus.h"
 
 #include "AICLI.h"
+#include "AIProviders.h"
 #include "EnumCases.h"
 #include "TestModes.h"
 
@@ -24,7 +25,7 @@ QVariantMap AICLIStatus::installedTools() const
 QMap<AIProvider, QString> AICLIStatus::probe()
 {
     QMap<AIProvider, QString> found;
-    for (const AIProvider agent : {AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity}) {
+    for (const AIProvider agent : AIProviders::cliProviders()) {
         const QString path = AICLI::locate(AICLI::command(agent));
         if (!path.isEmpty())
             found.insert(agent, path);

@@ -1,5 +1,6 @@
 #include "AIModelSettings.h"
 
+#include "AIProviders.h"
 #include "EnumCases.h"
 #include "UnicodeText.h"
 
@@ -27,17 +28,11 @@ auto field(Settings &settings, AIProvider provider) -> decltype(&settings.openAI
     }
 }
 
-bool isTool(AIProvider provider)
-{
-    return provider == AIProvider::claudeCode || provider == AIProvider::codex || provider == AIProvider::opencode
-        || provider == AIProvider::antigravity;
-}
-
 } // namespace
 
 QString AIModelSettings::model(const AppSettings &settings, AIProvider provider)
 {
-    if (isTool(provider))
+    if (AIProviders::isCommandLine(provider))
         return UnicodeText::trimmed(settings.cliModels.value(rawValue(provider)));
     const QString *name = field(settings, provider);
     return name ? UnicodeText::trimmed(*name) : QString();
@@ -46,7 +41,7 @@ QString AIModelSettings::model(const AppSettings &settings, AIProvider provider)
 void AIModelSettings::setModel(AppSettings &settings, const QString &model, AIProvider provider)
 {
     const QString trimmed = UnicodeText::trimmed(model);
-    if (isTool(provider)) {
+    if (AIProviders::isCommandLine(provider)) {
         if (trimmed.isEmpty())
             settings.cliModels.remove(rawValue(provider));
         else

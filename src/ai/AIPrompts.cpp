@@ -9,6 +9,11 @@ const QString AIPrompts::newMessageJSONSuffix = u"\nAnswer only with JSON: {\"su
 
 const QString AIPrompts::suggestionsJSONSuffix = u" Answer only with JSON: {\"replies\": [\"…\", \"…\", \"…\"]}."_qs;
 
+const QString AIPrompts::grammarSystem
+    = u"Fix the grammar, spelling and punctuation of the user's text, in its own language, including verb tenses and "
+      u"word order (\"I have sent it yesterday\" becomes \"I sent it yesterday\"). Keep its meaning, tone, line "
+      u"breaks and length. Answer with the corrected text only."_qs;
+
 namespace {
 
 const QString messageSeparator = u"\n\n=====\n\n"_qs;

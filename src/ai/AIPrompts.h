@@ -58,6 +58,9 @@ QString suggestionsSystem();
 // Appended to the suggestions' system text when the answer is asked for as JSON.
 extern const QString suggestionsJSONSuffix;
 
+// ---- the composer's grammar fix ----
+extern const QString grammarSystem;
+
 // ---- translation ----
 // `code` and `name` of the target language; `count` lines in the request.
 QString translationSystem(const QString &code, const QString &name, int count);

@@ -1,3 +1,4 @@
+#include "AITest.h"
 #include "ConsoleModes.h"
 #include "DeepTest.h"
 #include "FeatureTest.h"
@@ -13,6 +14,7 @@ QList<ConsoleMode> ConsoleModes::harnesses()
         {u"--selftest-auth"_qs, SelfTest::run},
         {u"--selftest-deep"_qs, DeepTest::run},
         {u"--perf"_qs, PerfTest::run},
+        {u"--selftest-ai"_qs, AITest::run},
         {u"--selftest-features"_qs, FeatureTest::run},
     };
 }

@@ -51,6 +51,7 @@ QCoro::Task<> runAll()
     DeepTest::addresses();
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
+    co_await DeepTest::aiProviders();
     co_await DeepTest::imapOneAtATime();
 }
 

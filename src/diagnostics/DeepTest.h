@@ -10,6 +10,8 @@
 
 class IMAPClient;
 class MailStore;
+class QJsonObject;
+struct AIHTTPRequest;
 
 // The deep console test ("--selftest-deep"): on the sample mailbox, in a fresh temporary data root,
 // a fixed sequence of check groups prints one line per check, then a summary, and ends the process
@@ -56,6 +58,13 @@ void readerSafetyWaysIn();
 // One IMAP connection used by several callers at once, against a loopback server that holds back
 // every answer.
 QCoro::Task<> imapOneAtATime();
+// How the AI layer talks to hosted services and what the AI settings do, without a network request;
+// then command-line agents' invocations and output, and child processes.
+QCoro::Task<> aiProviders();
+// The second half of aiProviders: agents and child processes.
+QCoro::Task<> aiAgents();
+// A built request's body as a JSON object; empty when there is none or it is not an object.
+QJsonObject body(const AIHTTPRequest &request);
 // One folder operation under the client's operation lock: select, fetch one UID, end. The message as
 // text, or "failed".
 QCoro::Task<QString> openInFolder(IMAPClient &client, QString folder, quint32 uid);

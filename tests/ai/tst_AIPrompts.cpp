@@ -96,6 +96,7 @@ void tst_AIPrompts::goldens_data()
     QTest::newRow("question") << AIPrompts::questionSystem() << u"question-system"_qs;
     QTest::newRow("suggestions as JSON") << AIPrompts::suggestionsSystem() + AIPrompts::suggestionsJSONSuffix
                                          << u"suggestions-system"_qs;
+    QTest::newRow("grammar fix") << AIPrompts::grammarSystem << u"grammar-system"_qs;
     QTest::newRow("translation to Hinglish") << AIPrompts::translationSystem(u"hinglish"_qs, u"Hinglish"_qs, 2)
                                              << u"translate-hinglish"_qs;
     QTest::newRow("translation to Chinese") << AIPrompts::translationSystem(u"zh-Hans"_qs, u"Chinese"_qs, 12)

@@ -1,5 +1,6 @@
 // The feature check run's frame: the line of one check, when its detail is worked out, the summary
 // and the exit status. The run itself is the CTest test "selftest-features".
+#include "ConsoleCapture.h"
 #include "ConsoleChecks.h"
 #include "FeatureTest.h"
 
@@ -9,27 +10,11 @@ class tst_FeatureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void checkLine_data();
     void checkLine();
     void summaryAndStatus_data();
     void summaryAndStatus();
-
-private:
-    QStringList m_lines;
 };
-
-void tst_FeatureTest::init()
-{
-    m_lines.clear();
-    ConsoleChecks::setOutputForTesting([this](const QString &line) { m_lines.append(line); });
-}
-
-void tst_FeatureTest::cleanup()
-{
-    ConsoleChecks::setOutputForTesting({});
-}
 
 void tst_FeatureTest::checkLine_data()
 {
@@ -56,8 +41,9 @@ void tst_FeatureTest::checkLine()
             return u"3 vs 4"_qs;
         };
     }
+    ConsoleCapture output;
     FeatureTest::check(u"Title"_qs, ok, detail);
-    QCOMPARE(m_lines, QStringList{line});
+    QCOMPARE(output.lines, QStringList{line});
     QCOMPARE(evaluated, evaluations);
 }
 
