@@ -295,6 +295,36 @@ void cachedReads(benchmark::State &state)
 }
 BENCHMARK(cachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// Archiving 1,000 selected rows of All Inboxes, then the list the window shows next; argument 1 with
+// conversations grouped, which widens the targets to their conversations first.
+void archiveSelection(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MailStore store(dir.path());
+    GeneratedMailbox::fill(store, 5, 150'000);
+    const bool grouping = state.range(0) != 0;
+    store.changeSettings([grouping](AppSettings &settings) {
+        settings.groupConversations = grouping;
+        settings.markRead = MarkReadPolicy::never;
+    });
+    store.setSelection(MailboxSelection::allInboxes());
+    store.setAllTabs(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<ListItem> rows = store.listItems();
+        QSet<QString> selected;
+        for (qsizetype i = 0; i < rows.size() && selected.size() < 1000; ++i)
+            selected.insert(rows[i].message.id);
+        store.open(rows.first().message.id);
+        store.setSelectedIDs(selected);
+        state.ResumeTiming();
+        store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);
+        benchmark::DoNotOptimize(store.listItems().size());
+    }
+    state.counters["messages"] = double(store.messages().size());
+}
+BENCHMARK(archiveSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -306,3 +336,4 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+

@@ -503,6 +503,61 @@ public:
     QList<OutgoingMessage> scheduledMessages() const;
     QString scheduledTitle() const;
 
+    // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
+    // Account id to the folder grouping of its UIDs; unknown ids and placeholders (UID 0) left out.
+    using Grouping = QHash<QString, AccountEngine::UIDMap>;
+    Grouping grouped(const QList<QString> &ids) const;
+    // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
+    void undoLast();
+    // Announces the unread count of All Inboxes through `dockBadge`.
+    void updateDockBadge();
+    // Removes the given messages and their conversations locally and on the servers; no undo.
+    void deleteForever(const QList<QString> &ids);
+    // Moves the targets (none: the selection, else the focused message) with their conversations to
+    // their own account's folder of `role`; `verb` names the move in the toast and the undo entry.
+    void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb);
+    // Moves the given messages with their conversations to one folder; messages of other accounts
+    // are copied across and deleted at their source.
+    void move(const QList<QString> &ids, const Folder &folder);
+    // Messages already in a Trash folder are deleted for good, the others moved to Trash.
+    void trash(const std::optional<QList<QString>> &ids);
+
+signals:
+    // The unread count the Dock tile should show (no badge at 0).
+    void dockBadge(int unread);
+
+private:
+    // Seconds a toast stays: the result of an undoable action, an undo's echo, a folder warning.
+    static constexpr double actionToastSeconds = 4;
+    static constexpr double undoneToastSeconds = 2;
+    static constexpr double warningToastSeconds = 5;
+    struct MovedPair {
+        MessageSummary before;
+        MessageSummary after;
+    };
+    // The message to focus once `leaving` is gone from the list; none when nothing should be.
+    std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const;
+    // The frame of each action once its targets are resolved (and widened where it widens).
+    void deleteTargets(const QList<QString> &targets);
+    void moveTargets(const QList<QString> &targets, FolderRole role, const QString &verb);
+    // Stores the message's copy in `folder` in place of the message and gives the copy.
+    MessageSummary relocate(const MessageSummary &message, const Folder &folder);
+    UndoAction moveUndo(const QList<MovedPair> &moved, const QString &verb);
+    // Hands each account's moved messages to its engine, to the folder `destination` names for the
+    // account (none: that account is skipped); placeholders stay local.
+    void handOffMoves(const QList<MovedPair> &moved,
+                      const std::function<std::optional<QString>(const QString &accountID)> &destination);
+    void pushUndo(UndoAction action);
+    // The focus after a move: the next row, else nothing focused and nothing selected.
+    void focusAfterMove(const std::optional<QString> &next);
+    // Shows the local copy in `folder` of another account at once and moves the message there in the
+    // background: download, append, delete at the source. A failure brings the message back.
+    void copyAcross(const MessageSummary &message, const Folder &folder);
+    static QCoro::Task<void> transferAcross(QPointer<MailStore> store, std::shared_ptr<AccountEngine> source,
+                                            std::shared_ptr<AccountEngine> destination, MessageSummary message,
+                                            Folder folder, QString copyID);
+
+public:
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }

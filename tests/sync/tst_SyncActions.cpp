@@ -62,6 +62,9 @@ private slots:
     void leftoverOfMoveWithoutUIDPLUSIsNotShown();
     void appendGivesUID_data();
     void appendGivesUID();
+    void storeArchiveThenUndo();
+    void storeTrashMixedSelection();
+    void storeArchiveWithServerDown();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
@@ -450,6 +453,77 @@ void tst_SyncActions::appendGivesUID()
     }
     QVERIFY(thrown);
     QVERIFY(!f.store.toast());
+}
+
+// The store's actions through the real engine: Undo right after Archive, before the move has reached
+// the server, leaves the message in the inbox there.
+void tst_SyncActions::storeArchiveThenUndo()
+{
+    const quint32 b = save(full, u"INBOX"_qs, {mail(u"undo.1@x.test"_qs, u"one"_qs), mail(u"undo.2@x.test"_qs, u"two"_qs)});
+    Fixture f(full, user);
+    f.pass();
+    f.store.open(f.id(u"INBOX"_qs, b + 1));
+    f.store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);
+    QCOMPARE(f.store.toast()->message, u"Archived 1 message"_qs);
+    f.store.undoLast();
+    QCOMPARE(f.store.toast()->message, u"Undid Archived"_qs);
+    f.settle();
+    QCOMPARE(serverIDs(full, u"Archive"_qs).size(), size_t(0));
+    QStringList inbox;
+    for (const auto &[uid, id] : serverIDs(full, u"INBOX"_qs))
+        inbox.append(id);
+    inbox.sort();
+    QCOMPARE(inbox, (QStringList{u"undo.1@x.test"_qs, u"undo.2@x.test"_qs}));
+    f.pass();
+    QCOMPARE(f.shown(u"INBOX"_qs).size(), size_t(2));
+    QVERIFY(f.shown(u"Archive"_qs).empty());
+    QVERIFY(f.store.pendingLocalIDs().isEmpty() || std::none_of(f.store.pendingLocalIDs().cbegin(),
+                                                                f.store.pendingLocalIDs().cend(),
+                                                                [&](const QString &id) { return f.store.messages().contains(id); }));
+}
+
+// Trash judges each message by its own folder: only what already lay in Trash goes for good.
+void tst_SyncActions::storeTrashMixedSelection()
+{
+    const quint32 t = save(full, u"Trash"_qs, {mail(u"old.1@x.test"_qs, u"old"_qs)});
+    const quint32 b = save(full, u"INBOX"_qs, {mail(u"new.1@x.test"_qs, u"new"_qs), mail(u"new.2@x.test"_qs, u"kept"_qs)});
+    Fixture f(full, user);
+    f.pass();
+    f.store.trash(QList<QString>{f.id(u"Trash"_qs, t + 1), f.id(u"INBOX"_qs, b + 1)});
+    f.settle();
+    QCOMPARE(serverFlags(full, u"Trash"_qs, true).size(), size_t(1));
+    QCOMPARE(serverIDs(full, u"Trash"_qs).begin()->second, u"new.1@x.test"_qs);
+    QCOMPARE(serverIDs(full, u"INBOX"_qs).begin()->second, u"new.2@x.test"_qs);
+    QCOMPARE(serverIDs(full, u"INBOX"_qs).size(), size_t(1));
+    f.pass();
+    QCOMPARE(f.shown(u"Trash"_qs), serverIDs(full, u"Trash"_qs));
+}
+
+// Dovecot stopped before an archive: one failure toast, one error entry, the local move taken back.
+void tst_SyncActions::storeArchiveWithServerDown()
+{
+    const quint32 b = save(full, u"INBOX"_qs, {mail(u"down.1@x.test"_qs, u"one"_qs)});
+    Fixture f(full, user);
+    f.pass();
+    const MessageSummary original = f.store.messages().value(f.id(u"INBOX"_qs, b + 1));
+    QStringList failures;
+    connect(&f.store, &MailStore::changed, this, [&](MailStore::Property property) {
+        if (property == MailStore::Property::toast && f.store.toast()
+            && f.store.toast()->message.startsWith(u"Couldn't"))
+            failures.append(f.store.toast()->message);
+    });
+    const qsizetype entries = f.store.activity().size();
+    full.stop();
+    f.store.move(QList<QString>{original.id}, FolderRole::archive, u"Archived"_qs);
+    f.settle();
+    QTest::qWait(0);
+    WRENFIELD_REQUIRE_PEER(full.start(false));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().startsWith(u"Couldn't move the mail: "), qPrintable(failures.first()));
+    QCOMPARE(f.store.activity().size(), entries + 1);
+    QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
+    QCOMPARE(f.store.messages().value(original.id), original);
+    QVERIFY(f.store.pendingLocalIDs().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SyncActions)

@@ -1,0 +1,697 @@
+#include "MailStore.h"
+#include "Persistence.h"
+#include "StoreFixtures.h"
+#include "TestModes.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What a fake engine was handed, one entry per call, in a form a table can state.
+struct Call {
+    QString what;
+    QString detail;
+    friend bool operator==(const Call &, const Call &) = default;
+};
+
+// Account id to its folders and UIDs as uidText writes them.
+using Shown = QHash<QString, QString>;
+
+QString uidText(const AccountEngine::UIDMap &uids)
+{
+    QStringList folders;
+    for (auto entry = uids.cbegin(); entry != uids.cend(); ++entry) {
+        QStringList each;
+        for (quint32 uid : entry.value())
+            each.append(QString::number(uid));
+        folders.append(entry.key() + u":"_qs + each.join(u","_qs));
+    }
+    folders.sort();
+    return folders.join(u" "_qs);
+}
+
+// Records the server work the store hands it and does none; downloads and appends suspend once, as
+// a real engine's do, and fail when told to.
+class FakeEngine : public AccountEngine {
+public:
+    QList<Call> calls;
+    QList<LocalMove> moves;
+    std::optional<QString> fetchFails;
+
+    void start() override {}
+    void stop() override {}
+    QCoro::Task<void> syncOnce(QStringList folders, bool) override
+    {
+        calls.append({u"sync"_qs, folders.join(u",")});
+        co_return;
+    }
+    bool needsSignIn() const override { return false; }
+    QCoro::Task<Download> fetchBody(MessageSummary message) override
+    {
+        calls.append({u"fetch"_qs, QString::number(message.uid)});
+        co_await QCoro::sleepFor(0ms);
+        if (fetchFails)
+            throw std::runtime_error(fetchFails->toStdString());
+        Download download;
+        download.raw = "Message-ID: <" + message.messageID.toUtf8() + ">\r\n\r\nBody\r\n";
+        co_return download;
+    }
+    void prefetch(QStringList) override {}
+    QCoro::Task<void> loadOlder(QString, int) override { co_return; }
+    void setFlags(UIDMap uids, QString flag, bool on) override
+    {
+        calls.append({u"flags"_qs, flag + (on ? u"+ "_qs : u"- "_qs) + uidText(uids)});
+    }
+    void move(UIDMap uids, QString to, LocalMove local, std::function<void()>) override
+    {
+        calls.append({u"move"_qs, uidText(uids) + u" -> "_qs + to});
+        moves.append(local);
+    }
+    void moveBack(QStringList messageIDs, QString from, QString to) override
+    {
+        messageIDs.sort();
+        calls.append({u"moveBack"_qs, messageIDs.join(u",") + u" "_qs + from + u" -> "_qs + to});
+    }
+    void deleteForever(UIDMap uids) override { calls.append({u"delete"_qs, uidText(uids)}); }
+    QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) override
+    {
+        calls.append({u"append"_qs, folder + u" ("_qs + flags.join(u" ") + u") "_qs + QString::number(data.size())});
+        co_await QCoro::sleepFor(0ms);
+        co_return std::nullopt;
+    }
+};
+
+// Two real accounts: Work (acct-a) with every folder, Home (acct-b) without Archive; five messages
+// in Work's inbox, newest first a1..a5, and two in Home's.
+struct Mailboxes {
+    QTemporaryDir dir;
+    std::unique_ptr<MailStore> store;
+    QHash<QString, std::shared_ptr<FakeEngine>> engines;
+
+    explicit Mailboxes(bool grouping = false)
+    {
+        SavedState state;
+        state.settings.demoMode = false;
+        state.settings.codeRulesVersion = 2;
+        state.settings.groupConversations = grouping;
+        state.settings.smartInbox = false;
+        state.settings.markRead = MarkReadPolicy::never;
+        Persistence(dir.path()).saveState(state);
+        store = std::make_unique<MailStore>(dir.path());
+        Account work = StoreFixtures::account(u"acct-a"_qs);
+        Account home = StoreFixtures::account(u"acct-b"_qs, u"noor@home.example"_qs);
+        home.name = u"Home"_qs;
+        store->setAccounts({work, home});
+        using StoreFixtures::folder;
+        store->setFolderList(u"acct-a"_qs, {folder(u"acct-a"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                            folder(u"acct-a"_qs, u"Archive"_qs, FolderRole::archive),
+                                            folder(u"acct-a"_qs, u"Trash"_qs, FolderRole::trash),
+                                            folder(u"acct-a"_qs, u"Projects"_qs, FolderRole::other)});
+        store->setFolderList(u"acct-b"_qs, {folder(u"acct-b"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                            folder(u"acct-b"_qs, u"Trash"_qs, FolderRole::trash),
+                                            folder(u"acct-b"_qs, u"Lists"_qs, FolderRole::other)});
+        for (quint32 uid = 1; uid <= 5; ++uid)
+            add(u"acct-a"_qs, u"INBOX"_qs, uid);
+        for (quint32 uid = 1; uid <= 2; ++uid)
+            add(u"acct-b"_qs, u"INBOX"_qs, uid);
+        store->setEngineFactory([this](const QString &id, MailStore &) -> std::shared_ptr<AccountEngine> {
+            auto made = std::make_shared<FakeEngine>();
+            engines.insert(id, made);
+            return made;
+        });
+        store->setSelection(MailboxSelection::folder(u"acct-a"_qs, u"INBOX"_qs));
+    }
+    // A body download started by opening a message works on the store: it must end first.
+    ~Mailboxes()
+    {
+        if (!QTest::qWaitFor([this] { return store->loadingBodies().isEmpty(); }))
+            qWarning("a body download did not end");
+    }
+    Mailboxes(const Mailboxes &) = delete;
+    Mailboxes &operator=(const Mailboxes &) = delete;
+    // Newer UIDs are older mail, so the list shows a1 at the top.
+    MessageSummary add(const QString &account, const QString &folder, quint32 uid, const QString &thread = {})
+    {
+        MessageSummary message = StoreFixtures::message(account, folder, uid, 1'800'000'000 - uid * 60.0);
+        message.messageID = u"%1.%2@fixture.example"_qs.arg(account).arg(uid);
+        if (!thread.isEmpty())
+            message.references = {thread};
+        store->setMessage(message);
+        return message;
+    }
+    static QString id(const QString &account, const QString &folder, quint32 uid)
+    {
+        return account + QChar(1) + folder + QChar(1) + QString::number(uid);
+    }
+    static QString a(quint32 uid) { return id(u"acct-a"_qs, u"INBOX"_qs, uid); }
+    // Downloads are left out unless asked for: opening a message loads its body too.
+    QList<Call> calls(const QString &account, bool withDownloads = false) const
+    {
+        QList<Call> found;
+        if (const auto engine = engines.constFind(account); engine != engines.cend()) {
+            for (const Call &call : (*engine)->calls)
+                if (withDownloads || call.what != u"fetch")
+                    found.append(call);
+        }
+        return found;
+    }
+    // The messages of a folder, by id.
+    QList<MessageSummary> in(const QString &account, const QString &folder) const
+    {
+        QList<MessageSummary> found;
+        for (const MessageSummary &m : store->messages())
+            if (m.accountID == account && m.folderRawPath == folder)
+                found.append(m);
+        return found;
+    }
+    QStringList subjects(const QString &account, const QString &folder) const
+    {
+        QStringList found;
+        for (const MessageSummary &m : in(account, folder))
+            found.append(m.subject);
+        found.sort();
+        return found;
+    }
+};
+
+} // namespace
+
+// The mailbox actions: targets, focus, local change, what each engine is handed, undo and toasts.
+class tst_MailboxActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestModes::setArguments({u"tst_MailboxActions"_qs}); }
+    void cleanup() { TestModes::setArguments({u"tst_MailboxActions"_qs}); }
+    void grouped_data();
+    void grouped();
+    void focusAfterRemoving_data();
+    void focusAfterRemoving();
+    void archiveOneFocused();
+    void undoRunsNewestFirst();
+    void undoButtonUndoesNewest();
+    void roleMoves_data();
+    void roleMoves();
+    void moveToInboxClearsSnooze_data();
+    void moveToInboxClearsSnooze();
+    void sampleAccountMovesLocally();
+    void testModeMakesNoEngine();
+    void trashActsPerMessage_data();
+    void trashActsPerMessage();
+    void deleteForeverConversation();
+    void moveToChosenFolder_data();
+    void moveToChosenFolder();
+    void copyAcrossAccounts_data();
+    void copyAcrossAccounts();
+    void placeholderStaysInItsAccount();
+    void dockBadgeFollowsUnreadInboxes();
+};
+
+void tst_MailboxActions::grouped_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<Shown>("expected");
+    const QString a3 = Mailboxes::a(3), a1 = Mailboxes::a(1), b2 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 2);
+    QTest::newRow("order kept, an id twice gives its UID twice")
+        << QStringList{a3, a1, a3} << Shown{{u"acct-a"_qs, u"INBOX:3,1,3"_qs}};
+    QTest::newRow("unknown ids dropped") << QStringList{u"nope"_qs, a1}
+                                         << Shown{{u"acct-a"_qs, u"INBOX:1"_qs}};
+    QTest::newRow("two accounts") << QStringList{b2, a1}
+                                  << Shown{{u"acct-a"_qs, u"INBOX:1"_qs}, {u"acct-b"_qs, u"INBOX:2"_qs}};
+    QTest::newRow("nothing") << QStringList{} << Shown{};
+}
+
+void tst_MailboxActions::grouped()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(Shown, expected);
+    Mailboxes m;
+    const MailStore::Grouping groups = m.store->grouped(ids);
+    Shown shown;
+    for (auto entry = groups.cbegin(); entry != groups.cend(); ++entry)
+        shown.insert(entry.key(), uidText(entry.value()));
+    QCOMPARE(shown, expected);
+
+    // A placeholder (UID 0) never reaches a server.
+    m.store->move(QList<QString>{Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
+    const QString placeholder = m.in(u"acct-a"_qs, u"Archive"_qs).first().id;
+    QVERIFY(m.store->grouped({placeholder}).isEmpty());
+}
+
+void tst_MailboxActions::focusAfterRemoving_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<QList<int>>("archived");
+    QTest::addColumn<int>("expected"); // 0: nothing focused
+    QTest::newRow("middle row: the next below") << false << 3 << QList<int>{3} << 4;
+    QTest::newRow("last row: the nearest above not leaving") << false << 5 << QList<int>{4, 5} << 3;
+    QTest::newRow("every row: nothing") << false << 2 << QList<int>{1, 2, 3, 4, 5} << 0;
+    QTest::newRow("focus untouched stays") << false << 1 << QList<int>{3, 4} << 1;
+    // With conversations a4 shares a3's conversation and is skipped below; above, a row's own id alone counts.
+    QTest::newRow("conversation below skipped") << true << 3 << QList<int>{3} << 5;
+}
+
+void tst_MailboxActions::focusAfterRemoving()
+{
+    QFETCH(bool, grouping);
+    QFETCH(int, focused);
+    QFETCH(QList<int>, archived);
+    QFETCH(int, expected);
+    Mailboxes m(grouping);
+    if (grouping) {
+        // a3 and a4 form a conversation; with conversations on, the list shows it as one row.
+        m.add(u"acct-a"_qs, u"INBOX"_qs, 3, u"thread-34@fixture.example"_qs);
+        m.add(u"acct-a"_qs, u"INBOX"_qs, 4, u"thread-34@fixture.example"_qs);
+    }
+    m.store->open(Mailboxes::a(focused));
+    m.store->setSelectedIDs({Mailboxes::a(focused), Mailboxes::a(archived.first())});
+    QList<QString> ids;
+    for (int uid : archived)
+        ids.append(Mailboxes::a(uid));
+    m.store->move(ids, FolderRole::archive, u"Archived"_qs);
+    if (expected == 0) {
+        QCOMPARE(m.store->focusedID(), std::nullopt);
+        QVERIFY(m.store->selectedIDs().isEmpty());
+    } else {
+        QCOMPARE(m.store->focusedID(), Mailboxes::a(expected));
+        QCOMPARE(m.store->selectedIDs(), QSet<QString>{Mailboxes::a(expected)});
+    }
+}
+
+void tst_MailboxActions::archiveOneFocused()
+{
+    Mailboxes m;
+    QSignalSpy badge(m.store.get(), &MailStore::dockBadge);
+    m.store->open(Mailboxes::a(3));
+    m.store->move(std::nullopt, FolderRole::archive, u"Archived"_qs);
+
+    QVERIFY(!m.store->messages().contains(Mailboxes::a(3)));
+    const QList<MessageSummary> archived = m.in(u"acct-a"_qs, u"Archive"_qs);
+    QCOMPARE(archived.size(), 1);
+    QVERIFY(archived.first().id.startsWith(u"pending-"));
+    QCOMPARE(archived.first().uid, 0u);
+    QCOMPARE(archived.first().subject, u"Subject 3"_qs);
+    QVERIFY(m.store->pendingLocalIDs().contains(archived.first().id));
+    QCOMPARE(m.store->focusedID(), Mailboxes::a(4));
+
+    const Toast toast = *m.store->toast();
+    QCOMPARE(toast.message, u"Archived 1 message"_qs);
+    QCOMPARE(toast.icon, u"archive-03"_qs);
+    QCOMPARE(toast.actionTitle, u"Undo"_qs);
+    QCOMPARE(toast.seconds, 4.0);
+    QCOMPARE(badge.size(), 1);
+
+    QCOMPARE(m.calls(u"acct-a"_qs), (QList<Call>{{u"move"_qs, u"INBOX:3 -> Archive"_qs}}));
+    // What the engine gives back when the server finally refuses the move.
+    const AccountEngine::LocalMove local = m.engines.value(u"acct-a"_qs)->moves.first();
+    QCOMPARE(local.originals.first().id, Mailboxes::a(3));
+    QCOMPARE(local.placeholderIDs, QStringList{archived.first().id});
+    QVERIFY(m.store->undoStack().size() == 1 && m.store->undoStack().first().title == u"Archived");
+}
+
+void tst_MailboxActions::undoRunsNewestFirst()
+{
+    Mailboxes m;
+    for (int uid : {1, 2, 3})
+        m.store->move(QList<QString>{Mailboxes::a(uid)}, FolderRole::archive, u"Archived"_qs);
+    QCOMPARE(m.in(u"acct-a"_qs, u"INBOX"_qs).size(), 2);
+
+    for (int uid : {3, 2, 1}) {
+        m.store->undoLast();
+        const MessageSummary back = m.store->messages().value(Mailboxes::a(uid));
+        QCOMPARE(back.uid, quint32(uid));
+        QCOMPARE(back.folderRawPath, u"INBOX"_qs);
+        QCOMPARE(m.store->focusedID(), Mailboxes::a(uid));
+        QCOMPARE(m.store->selectedIDs(), QSet<QString>{Mailboxes::a(uid)});
+        QCOMPARE(m.store->toast()->message, u"Undid Archived"_qs);
+        QCOMPARE(m.store->toast()->icon, u"undo"_qs);
+        QCOMPARE(m.store->toast()->seconds, 2.0);
+        QCOMPARE(m.calls(u"acct-a"_qs).last(),
+                 (Call{u"moveBack"_qs, u"acct-a.%1@fixture.example Archive -> INBOX"_qs.arg(uid)}));
+    }
+    QVERIFY(m.in(u"acct-a"_qs, u"Archive"_qs).isEmpty());
+    QVERIFY(m.store->pendingLocalIDs().isEmpty());
+    m.store->undoLast();
+    QCOMPARE(m.store->toast()->message, u"Nothing to undo"_qs);
+    QCOMPARE(m.store->toast()->icon, std::nullopt);
+    QCOMPARE(m.in(u"acct-a"_qs, u"INBOX"_qs).size(), 5);
+}
+
+void tst_MailboxActions::undoButtonUndoesNewest()
+{
+    Mailboxes m;
+    m.store->move(QList<QString>{Mailboxes::a(1)}, FolderRole::archive, u"Archived"_qs);
+    const Toast older = *m.store->toast();
+    m.store->move(QList<QString>{Mailboxes::a(2), Mailboxes::a(3)}, FolderRole::trash, u"Deleted"_qs);
+    older.action();
+    QCOMPARE(m.store->toast()->message, u"Undid Deleted"_qs);
+    QCOMPARE(m.store->focusedID(), Mailboxes::a(2));
+    QCOMPARE(m.store->selectedIDs(), (QSet<QString>{Mailboxes::a(2), Mailboxes::a(3)}));
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Archive"_qs), QStringList{u"Subject 1"_qs});
+    QVERIFY(m.in(u"acct-a"_qs, u"Trash"_qs).isEmpty());
+}
+
+void tst_MailboxActions::roleMoves_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("workCalls");
+    QTest::addColumn<QString>("homeCalls");
+    QTest::addColumn<bool>("undoEntry");
+    const QString b1 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1);
+    QTest::newRow("three selected") << QStringList{Mailboxes::a(1), Mailboxes::a(4), Mailboxes::a(5)}
+                                    << int(FolderRole::spam) << u"Moved to Spam 3 messages"_qs
+                                    << u"move INBOX:1,4,5 -> Junk"_qs << QString() << true;
+    QTest::newRow("two accounts, each its own folder")
+        << QStringList{Mailboxes::a(2), b1} << int(FolderRole::trash) << u"Deleted 2 messages"_qs
+        << u"move INBOX:2 -> Trash"_qs << u"move INBOX:1 -> Trash"_qs << true;
+    QTest::newRow("account without the folder: warning only")
+        << QStringList{b1} << int(FolderRole::archive)
+        << u"Home has no Archive folder. Choose one in Settings → Accounts."_qs << QString() << QString() << false;
+    QTest::newRow("some without the folder: the others move, counted alone")
+        << QStringList{b1, Mailboxes::a(1)} << int(FolderRole::archive) << u"Archived 1 message"_qs
+        << u"move INBOX:1 -> Archive"_qs << QString() << true;
+    QTest::newRow("already there: nothing moves, still undoable")
+        << QStringList{Mailboxes::id(u"acct-a"_qs, u"Junk"_qs, 9)} << int(FolderRole::spam)
+        << u"Moved to Spam 0 messages"_qs << QString() << QString() << true;
+    QTest::newRow("no targets: nothing at all") << QStringList{} << int(FolderRole::archive) << QString() << QString()
+                                                << QString() << false;
+}
+
+void tst_MailboxActions::roleMoves()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(int, role);
+    QFETCH(QString, toast);
+    QFETCH(QString, workCalls);
+    QFETCH(QString, homeCalls);
+    QFETCH(bool, undoEntry);
+    Mailboxes m;
+    QList<Folder> work = m.store->folders().value(u"acct-a"_qs);
+    work.append(StoreFixtures::folder(u"acct-a"_qs, u"Junk"_qs, FolderRole::spam));
+    m.store->setFolderList(u"acct-a"_qs, work);
+    m.add(u"acct-a"_qs, u"Junk"_qs, 9);
+    const QString verb = role == int(FolderRole::spam) ? u"Moved to Spam"_qs
+                         : role == int(FolderRole::trash) ? u"Deleted"_qs : u"Archived"_qs;
+    m.store->move(ids, FolderRole(role), verb);
+
+    QCOMPARE(m.store->toast() ? m.store->toast()->message : QString(), toast);
+    if (!toast.isEmpty())
+        QCOMPARE(m.store->toast()->seconds, undoEntry ? 4.0 : 5.0);
+    const auto shown = [](const QList<Call> &calls) {
+        QStringList lines;
+        for (const Call &call : calls)
+            lines.append(call.what + u" "_qs + call.detail);
+        return lines.join(u"; ");
+    };
+    QCOMPARE(shown(m.calls(u"acct-a"_qs)), workCalls);
+    QCOMPARE(shown(m.calls(u"acct-b"_qs)), homeCalls);
+    QCOMPARE(m.store->undoStack().size(), undoEntry ? 1 : 0);
+    if (!undoEntry && !toast.isEmpty())
+        QCOMPARE(m.in(u"acct-b"_qs, u"INBOX"_qs).size(), 2);
+}
+
+void tst_MailboxActions::moveToInboxClearsSnooze_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("snoozeKept");
+    QTest::newRow("to the inbox: cleared") << int(FolderRole::inbox) << false;
+    QTest::newRow("elsewhere: kept") << int(FolderRole::trash) << true;
+}
+
+void tst_MailboxActions::moveToInboxClearsSnooze()
+{
+    QFETCH(int, role);
+    QFETCH(bool, snoozeKept);
+    Mailboxes m;
+    MessageSummary archived = m.add(u"acct-a"_qs, u"Archive"_qs, 7);
+    archived.snoozedUntil = 1'900'000'000;
+    m.store->setMessage(archived);
+    m.store->move(QList<QString>{archived.id}, FolderRole(role), u"Moved"_qs);
+    const QList<MessageSummary> there = m.in(u"acct-a"_qs, role == int(FolderRole::inbox) ? u"INBOX"_qs : u"Trash"_qs);
+    const auto moved = std::find_if(there.cbegin(), there.cend(), [](const MessageSummary &s) { return s.uid == 0; });
+    QVERIFY(moved != there.cend());
+    QCOMPARE(moved->snoozedUntil.has_value(), snoozeKept);
+}
+
+void tst_MailboxActions::sampleAccountMovesLocally()
+{
+    Mailboxes m;
+    QList<Account> accounts = m.store->accounts();
+    accounts[0].isDemo = true;
+    m.store->setAccounts(accounts);
+    MessageBody body;
+    body.text = u"Kept"_qs;
+    m.store->setBody(Mailboxes::a(2), body);
+    m.store->move(QList<QString>{Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
+    const QString moved = Mailboxes::id(u"acct-a"_qs, u"Archive"_qs, 2);
+    QCOMPARE(m.store->messages().value(moved).uid, 2u);
+    QVERIFY(m.store->pendingLocalIDs().isEmpty());
+    QCOMPARE(m.store->bodies().value(moved).text, u"Kept"_qs);
+    QVERIFY(m.engines.isEmpty());
+    m.store->undoLast();
+    QVERIFY(m.store->messages().contains(Mailboxes::a(2)));
+    QVERIFY(!m.store->messages().contains(moved));
+}
+
+void tst_MailboxActions::testModeMakesNoEngine()
+{
+    Mailboxes m;
+    TestModes::setArguments({u"tst_MailboxActions"_qs, u"--selftest-features"_qs});
+    m.store->move(QList<QString>{Mailboxes::a(1)}, FolderRole::archive, u"Archived"_qs);
+    m.store->trash(QList<QString>{Mailboxes::a(2)});
+    m.store->move(QList<QString>{Mailboxes::a(3)}, m.store->folders().value(u"acct-b"_qs).last());
+    QCOMPARE(m.in(u"acct-a"_qs, u"INBOX"_qs).size(), 2);
+    QCOMPARE(m.subjects(u"acct-b"_qs, u"Lists"_qs), QStringList{u"Subject 3"_qs});
+    QCOMPARE(m.store->toast()->message, u"Moved to Lists"_qs);
+    QVERIFY(m.engines.isEmpty());
+    QVERIFY(m.store->engines().isEmpty());
+}
+
+void tst_MailboxActions::trashActsPerMessage_data()
+{
+    QTest::addColumn<QList<int>>("inTrash");
+    QTest::addColumn<QList<int>>("inInbox");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QStringList>("trashAfter");
+    QTest::addColumn<int>("undoEntries");
+    QTest::newRow("first in Trash, second not: each by its own folder")
+        << QList<int>{8} << QList<int>{1} << u"Deleted 1 message"_qs << u"delete Trash:8; move INBOX:1 -> Trash"_qs
+        << QStringList{u"Subject 1"_qs, u"Subject 9"_qs} << 1;
+    QTest::newRow("first not in Trash, second in it") << QList<int>{} << QList<int>{2} << u"Deleted 1 message"_qs
+                                                      << u"move INBOX:2 -> Trash"_qs
+                                                      << QStringList{u"Subject 2"_qs, u"Subject 8"_qs, u"Subject 9"_qs}
+                                                      << 1;
+    QTest::newRow("all in Trash: for good, no undo")
+        << QList<int>{8, 9} << QList<int>{} << u"Deleted 2 for good"_qs << u"delete Trash:8,9"_qs << QStringList{}
+        << 0;
+    QTest::newRow("one in Trash") << QList<int>{9} << QList<int>{} << u"Deleted for good"_qs << u"delete Trash:9"_qs
+                                  << QStringList{u"Subject 8"_qs} << 0;
+}
+
+void tst_MailboxActions::trashActsPerMessage()
+{
+    QFETCH(QList<int>, inTrash);
+    QFETCH(QList<int>, inInbox);
+    QFETCH(QString, toast);
+    QFETCH(QString, calls);
+    QFETCH(QStringList, trashAfter);
+    QFETCH(int, undoEntries);
+    Mailboxes m;
+    m.add(u"acct-a"_qs, u"Trash"_qs, 8);
+    m.add(u"acct-a"_qs, u"Trash"_qs, 9);
+    QList<QString> ids;
+    for (int uid : inTrash)
+        ids.append(Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, quint32(uid)));
+    for (int uid : inInbox)
+        ids.append(Mailboxes::a(quint32(uid)));
+    m.store->setSelectedIDs(QSet<QString>(ids.cbegin(), ids.cend()));
+    // One target comes from the selection; several are given, so their order is known.
+    m.store->trash(ids.size() == 1 ? std::nullopt : std::optional<QList<QString>>(ids));
+
+    QCOMPARE(m.store->toast()->message, toast);
+    QCOMPARE(m.store->toast()->icon, u"delete-02"_qs);
+    QStringList lines;
+    for (const Call &call : m.calls(u"acct-a"_qs))
+        lines.append(call.what + u" "_qs + call.detail);
+    QCOMPARE(lines.join(u"; "), calls);
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Trash"_qs), trashAfter);
+    QCOMPARE(m.store->undoStack().size(), undoEntries);
+}
+
+void tst_MailboxActions::deleteForeverConversation()
+{
+    Mailboxes m(true);
+    m.store->setSelection(MailboxSelection::folder(u"acct-a"_qs, u"Trash"_qs));
+    for (quint32 uid : {11, 12, 13})
+        m.add(u"acct-a"_qs, u"Trash"_qs, uid, u"thread-t@fixture.example"_qs);
+    m.add(u"acct-a"_qs, u"Trash"_qs, 14);
+    m.store->move(QList<QString>{Mailboxes::a(1)}, FolderRole::archive, u"Archived"_qs);
+    QSignalSpy badge(m.store.get(), &MailStore::dockBadge);
+    const QString first = Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, 11);
+    m.store->open(first);
+    m.store->deleteForever({first});
+
+    QCOMPARE(m.store->toast()->message, u"Deleted 3 for good"_qs);
+    QCOMPARE(m.store->toast()->actionTitle, std::nullopt);
+    QCOMPARE(m.store->toast()->seconds, 4.0);
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Trash"_qs), QStringList{u"Subject 14"_qs});
+    QCOMPARE(m.calls(u"acct-a"_qs).last(), (Call{u"delete"_qs, u"Trash:11,12,13"_qs}));
+    QCOMPARE(m.store->focusedID(), Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, 14));
+    QCOMPARE(badge.size(), 0);
+    // No undo entry: the undo that follows is the archive's.
+    m.store->undoLast();
+    QCOMPARE(m.store->toast()->message, u"Undid Archived"_qs);
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Trash"_qs), QStringList{u"Subject 14"_qs});
+
+    // Nothing left below or above: focus and selection stay as they were.
+    m.store->open(Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, 14));
+    m.store->deleteForever({Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, 14)});
+    QCOMPARE(m.store->toast()->message, u"Deleted for good"_qs);
+    QCOMPARE(m.store->focusedID(), Mailboxes::id(u"acct-a"_qs, u"Trash"_qs, 14));
+}
+
+void tst_MailboxActions::moveToChosenFolder_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<std::optional<QString>>("action");
+    QTest::addColumn<int>("undoEntries");
+    QTest::newRow("same account: undoable") << QStringList{Mailboxes::a(1), Mailboxes::a(2)} << u"Moved to Projects"_qs
+                                            << std::optional<QString>(u"Undo"_qs) << 1;
+    QTest::newRow("one of another account: no undo")
+        << QStringList{Mailboxes::a(1), Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1)} << u"Moved to Projects"_qs
+        << std::optional<QString>() << 0;
+    QTest::newRow("all already there: nothing") << QStringList{Mailboxes::id(u"acct-a"_qs, u"Projects"_qs, 6)}
+                                                << QString() << std::optional<QString>() << 0;
+}
+
+void tst_MailboxActions::moveToChosenFolder()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QString, toast);
+    QFETCH(std::optional<QString>, action);
+    QFETCH(int, undoEntries);
+    Mailboxes m;
+    m.add(u"acct-a"_qs, u"Projects"_qs, 6);
+    const Folder projects = m.store->folders().value(u"acct-a"_qs).last();
+    m.store->move(ids, projects);
+    QCOMPARE(m.store->toast() ? m.store->toast()->message : QString(), toast);
+    QCOMPARE(m.store->undoStack().size(), undoEntries);
+    if (toast.isEmpty())
+        return;
+    QCOMPARE(m.store->toast()->actionTitle, action);
+    QCOMPARE(m.store->toast()->icon, u"folder-transfer"_qs);
+    QCOMPARE(m.in(u"acct-a"_qs, u"Projects"_qs).size(), 1 + ids.size());
+    if (undoEntries) {
+        QCOMPARE(m.store->undoStack().first().title, u"Move"_qs);
+        m.store->undoLast();
+        QCOMPARE(m.store->toast()->message, u"Undid Move"_qs);
+        QCOMPARE(m.calls(u"acct-a"_qs).last(),
+                 (Call{u"moveBack"_qs, u"acct-a.1@fixture.example,acct-a.2@fixture.example Projects -> INBOX"_qs}));
+    }
+}
+
+void tst_MailboxActions::copyAcrossAccounts_data()
+{
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<std::optional<QString>>("fetchFails");
+    QTest::addColumn<QString>("appended");
+    QTest::newRow("read: appended with \\Seen") << true << std::optional<QString>() << u"Lists (\\Seen)"_qs;
+    QTest::newRow("unread and starred: no flags") << false << std::optional<QString>() << u"Lists ()"_qs;
+    QTest::newRow("gone at the source: back where it was")
+        << true << std::optional<QString>(u"The message is no longer on the server."_qs) << QString();
+}
+
+void tst_MailboxActions::copyAcrossAccounts()
+{
+    QFETCH(bool, seen);
+    QFETCH(std::optional<QString>, fetchFails);
+    QFETCH(QString, appended);
+    Mailboxes m;
+    MessageSummary message = m.store->messages().value(Mailboxes::a(2));
+    message.seen = seen;
+    message.flagged = !seen;
+    m.store->setMessage(message);
+    const Folder lists = m.store->folders().value(u"acct-b"_qs).last();
+    m.store->engine(u"acct-a"_qs);
+    m.engines.value(u"acct-a"_qs)->fetchFails = fetchFails;
+    m.store->move({message.id}, lists);
+
+    // At once: gone from Work, a placeholder in Home's folder with every field kept.
+    QVERIFY(!m.store->messages().contains(message.id));
+    const QList<MessageSummary> copies = m.in(u"acct-b"_qs, u"Lists"_qs);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(copies.first().id.startsWith(u"pending-"));
+    QCOMPARE(copies.first().uid, 0u);
+    QCOMPARE(copies.first().flagged, !seen);
+    QVERIFY(m.store->pendingLocalIDs().contains(copies.first().id));
+
+    if (fetchFails) {
+        QTRY_VERIFY(m.store->messages().contains(message.id));
+        QVERIFY(m.in(u"acct-b"_qs, u"Lists"_qs).isEmpty());
+        QCOMPARE(m.store->toast()->message, u"Couldn't move it: The message is no longer on the server."_qs);
+        QCOMPARE(m.store->toast()->icon, u"alert-circle"_qs);
+        QCOMPARE(m.calls(u"acct-a"_qs, true), (QList<Call>{{u"fetch"_qs, u"2"_qs}}));
+        QVERIFY(m.calls(u"acct-b"_qs).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m.calls(u"acct-b"_qs).size(), 2);
+    QCOMPARE(m.calls(u"acct-b"_qs).first().what, u"append"_qs);
+    QVERIFY(m.calls(u"acct-b"_qs).first().detail.startsWith(appended + u" "_qs));
+    QCOMPARE(m.calls(u"acct-b"_qs).last(), (Call{u"sync"_qs, u"Lists"_qs}));
+    // Deleted for good at the source, not moved to its Trash.
+    QCOMPARE(m.calls(u"acct-a"_qs, true), (QList<Call>{{u"fetch"_qs, u"2"_qs}, {u"delete"_qs, u"INBOX:2"_qs}}));
+    QCOMPARE(m.store->toast()->message, u"Moved to Lists"_qs);
+}
+
+// A placeholder has nothing on its server yet: it stays, and the user is asked to wait.
+void tst_MailboxActions::placeholderStaysInItsAccount()
+{
+    Mailboxes m;
+    m.store->move(QList<QString>{Mailboxes::a(1)}, FolderRole::archive, u"Archived"_qs);
+    const QString placeholder = m.in(u"acct-a"_qs, u"Archive"_qs).first().id;
+    const Folder lists = m.store->folders().value(u"acct-b"_qs).last();
+    m.store->move({placeholder}, lists);
+    QVERIFY(m.store->messages().contains(placeholder));
+    QVERIFY(m.in(u"acct-b"_qs, u"Lists"_qs).isEmpty());
+    QCOMPARE(m.store->toast()->message, u"This message is still syncing. Move it again once it has synced."_qs);
+    QCOMPARE(m.calls(u"acct-a"_qs).size(), 1);
+    QVERIFY(m.calls(u"acct-b"_qs).isEmpty());
+
+    // Within its own account it moves locally only.
+    m.store->move({placeholder}, m.store->folders().value(u"acct-a"_qs).last());
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Projects"_qs), QStringList{u"Subject 1"_qs});
+    QCOMPARE(m.calls(u"acct-a"_qs).size(), 1);
+    m.store->undoLast();
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Archive"_qs), QStringList{u"Subject 1"_qs});
+    QCOMPARE(m.calls(u"acct-a"_qs).size(), 1);
+}
+
+void tst_MailboxActions::dockBadgeFollowsUnreadInboxes()
+{
+    Mailboxes m;
+    QSignalSpy badge(m.store.get(), &MailStore::dockBadge);
+    // Seven unread inbox messages in the two accounts; archiving two leaves five.
+    m.store->move(QList<QString>{Mailboxes::a(1), Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
+    QCOMPARE(badge.takeFirst().first().toInt(), 5);
+    m.store->undoLast();
+    QCOMPARE(badge.takeFirst().first().toInt(), 7);
+    m.store->setSeen(m.store->messages().keys(), true, false);
+    m.store->updateDockBadge();
+    QCOMPARE(badge.takeFirst().first().toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_MailboxActions)
+#include "tst_MailboxActions.moc"
