@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,12 +254,15 @@ void BM_UnchangedCondstorePass(benchmark::State &state)
     }
     const double n = double(state.iterations());
     int status = 0, select = 0, other = 0;
+    QSet<QString> selected;
     for (const QByteArray &line : std::as_const(relay.lines)) {
         const QByteArray command = line.mid(line.indexOf(' ') + 1);
         if (command.startsWith("STATUS "))
             ++status;
-        else if (command.startsWith("SELECT ") || command.startsWith("EXAMINE "))
+        else if (command.startsWith("SELECT ") || command.startsWith("EXAMINE ")) {
             ++select;
+            selected.insert(QString::fromUtf8(command));
+        }
         else
             ++other;
     }
@@ -266,13 +270,14 @@ void BM_UnchangedCondstorePass(benchmark::State &state)
     state.counters["status_ms"] = rawTotal / n;
     state.counters["ratio"] = passTotal / rawTotal;
     figures.append({u"unchanged CONDSTORE pass: %1 ms, one round trip of its STATUS commands: %2 ms, ratio %3; "
-                    "per pass %4 STATUS, %5 SELECT or EXAMINE, %6 other commands"_qs
+                    "per pass %4 STATUS, %5 SELECT or EXAMINE, %6 other commands %7"_qs
                         .arg(passTotal / n, 0, 'f', 2)
                         .arg(rawTotal / n, 0, 'f', 2)
                         .arg(passTotal / rawTotal, 0, 'f', 2)
                         .arg(status / n)
                         .arg(select / n)
-                        .arg(other / n)});
+                        .arg(other / n)
+                        .arg(selected.isEmpty() ? QString() : u"(selected: "_qs + selected.values().join(u", "_qs) + u')')});
 }
 BENCHMARK(BM_UnchangedCondstorePass)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -281,9 +286,10 @@ BENCHMARK(BM_UnchangedCondstorePass)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Pinned to one core, Qt sizes its pool to one thread, and the store's warm-up then waits on a
-    // task of its own queued behind it: every later store would hang in its load.
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+    // Each store's warm-up holds a pool thread while it waits for slices queued on the same pool:
+    // with a pool sized to the one core this runs on, the stores of a few iterations hold every
+    // thread and the next store hangs in its load.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(64, QThread::idealThreadCount()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -168,6 +168,7 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
     // t = 1810: asked again.
     script.pass(false);
     script.searches({u" 1"_qs, u""_qs, u""_qs, u""_qs});
+    script.exchange(u"LOGOUT"_qs, {u"* BYE"_qs});
     ScriptedPeer peer(script.rows);
 
     ScriptedAccount fixture(peer.port());
@@ -208,8 +209,10 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
         QCOMPARE(store.syncState().value(u"acc"_qs).phase, MailStore::SyncStatus::Phase::idle);
         QCOMPARE(tabs(), step.tabs);
     }
-    QVERIFY2(peer.done(), "a refresh was not asked for");
+    // The engine's stop closes the connection with LOGOUT, the last row.
     engine->stop();
+    QTRY_VERIFY2(peer.done(), "a refresh was not asked for");
+    QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_GmailCategories)
