@@ -17,7 +17,9 @@ void LineProxy::accept()
         auto pending = std::make_shared<QByteArray>();
         connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
         connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
-        connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
+        ++open;
+        connect(client, &QTcpSocket::disconnected, client, [this, client, upstream] {
+            --open;
             upstream->disconnectFromHost();
             client->deleteLater();
         });

@@ -23,6 +23,8 @@ public:
     std::function<void(const QByteArray &line)> beforeForwarding;
     // Every client line so far, across connections.
     QList<QByteArray> lines;
+    // Client connections not yet closed.
+    int open = 0;
 
 private:
     void accept();

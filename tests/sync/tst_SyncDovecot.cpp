@@ -387,6 +387,9 @@ void tst_SyncDovecot::expungeDuringAFlagFetch()
     f.settle();
     expectAgreement(p, u"bob"_qs, f, receipts);
     QCOMPARE(f.stored(u"Receipts"_qs).count(3), size_t(0));
+    // The engine's LOGOUTs pass through the relay on this thread: let them end before it goes.
+    f.engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
 }
 
 // A message saved while the IDLE connection waits is fetched by one inbox pass and announced.
