@@ -3,6 +3,7 @@
 #include "FetchItem.h"
 #include "IMAPClient.h"
 #include "IMAPResponseAssembler.h"
+#include "RawSession.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -237,34 +238,6 @@ std::unique_ptr<IMAPClient> dovecotClient()
     return client;
 }
 
-// Sends `line` and reads until the line that starts with `tag` (a literal's content never does
-// here: the messages are generated above). Each read scans only the bytes it added, as the client's
-// own reader does, so the comparison charges neither side for searching twice.
-QByteArray exchange(QTcpSocket &socket, const QByteArray &tag, const QByteArray &line)
-{
-    socket.write(line + "\r\n");
-    // Starts with a line end so that a tagged line arriving first is found like any other.
-    QByteArray received = "\n";
-    const QByteArray needle = "\n" + tag + ' ';
-    qsizetype searchFrom = 0;
-    qsizetype tagAt = -1;
-    while (true) {
-        if (tagAt < 0) {
-            tagAt = received.indexOf(needle, searchFrom);
-            searchFrom = tagAt < 0 ? std::max<qsizetype>(0, received.size() - needle.size() + 1) : tagAt + 1;
-        }
-        // The tagged line may arrive in pieces: its end is looked for only past what was seen.
-        if (tagAt >= 0) {
-            if (received.indexOf('\n', searchFrom) >= 0)
-                return received;
-            searchFrom = received.size();
-        }
-        if (!socket.waitForReadyRead(30000))
-            return {};
-        received += socket.readAll();
-    }
-}
-
 // Both sides in turn within each iteration, so a machine whose load changes during the run
 // weighs on both alike and the ratio stays meaningful.
 void BM_FetchLatestVersusRawSocket(benchmark::State &state)
@@ -274,23 +247,16 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
         return;
     }
     const auto client = dovecotClient();
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, dovecot.imapPort);
-    if (!socket.waitForConnected(5000) || !socket.waitForReadyRead(5000)) {
+    RawSession session(dovecot.imapPort);
+    session.send("LOGIN bob bob-pw-2");
+    session.send("SELECT INBOX");
+    if (!session.connected()) {
         state.SkipWithError("no connection to Dovecot");
         return;
     }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket.readAll();
-    exchange(socket, "R1", "R1 LOGIN bob bob-pw-2");
-    exchange(socket, "R2", "R2 SELECT INBOX");
     // The raw side sends exactly the items the client asks for.
     const QByteArray items = client->summaryItems(DovecotMailbox::previewBytes).toUtf8();
-    int n = 2;
-    auto raw = [&] {
-        const QByteArray tag = "R" + QByteArray::number(++n);
-        return exchange(socket, tag, tag + " FETCH 1:* " + items);
-    };
+    auto raw = [&] { return session.send("FETCH 1:* " + items); };
     auto fetch = [&] {
         return TestSupport::run(client->fetchLatest(DovecotMailbox::messageCount, DovecotMailbox::previewBytes)).size();
     };
@@ -315,7 +281,7 @@ void BM_FetchLatestVersusRawSocket(benchmark::State &state)
     state.counters["client_ms"] = *clientMilliseconds;
     state.counters["raw_ms"] = *rawMilliseconds;
     state.counters["ratio"] = *clientMilliseconds / *rawMilliseconds;
-    exchange(socket, "RL", "RL LOGOUT");
+    session.send("LOGOUT");
     TestSupport::run([&]() -> QCoro::Task<int> {
         co_await client->disconnect();
         co_return 0;

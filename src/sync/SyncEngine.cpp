@@ -69,6 +69,11 @@ QCoro::Task<void> SyncEngine::closeAll(QList<std::shared_ptr<IMAPClient>> client
         co_await client->disconnect();
 }
 
+double SyncEngine::monotonic() const
+{
+    return clock ? clock() : double(m_clock.elapsed()) / 1000.0;
+}
+
 void SyncEngine::checkStopped() const
 {
     if (m_engineStop->stopped())

@@ -125,6 +125,9 @@ public:
     bool hasPrefetchClient() const { return bool(m_prefetchClient); }
 
     Timing timing;
+    // Monotonic seconds that space the folder listings, full flag fetches and Gmail category
+    // refreshes; the engine's own elapsed time unless a test sets another clock.
+    std::function<double()> clock;
 
     // ---- older mail: backfill of the role folders and loading on request ----------------------
     // The next `count` messages older than the oldest one held of `folder`, fetched on the sync
@@ -176,6 +179,10 @@ private:
                                  std::optional<IMAPClient::FolderStatus> status);
     void ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
                 const std::optional<QHash<quint32, InboxCategory>> &categories);
+    // Gmail's tabs for every message held of a Gmail inbox, at most once per refresh interval;
+    // the user's own choice of tab always stays.
+    QCoro::Task<void> refreshCategories(std::shared_ptr<IMAPClient> client, Folder folder);
+    double monotonic() const;
     // Throws MailError::cancelled once stop() was called, so a pass ends at its next await.
     void checkStopped() const;
 
@@ -221,6 +228,7 @@ private:
     std::optional<double> m_lastFolderList;
     QHash<QString, Seen> m_lastSeen;
     QHash<QString, double> m_lastFullFlags;
+    QHash<QString, double> m_lastCategoryRefresh;
     QElapsedTimer m_clock;
 
     // ---- older mail ---------------------------------------------------------------------------

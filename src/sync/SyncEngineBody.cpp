@@ -26,6 +26,7 @@ constexpr qint64 prefetchSizeLimit = 8'000'000;
 constexpr qsizetype prefetchSlice = 10;
 // Enough text for a reliable guess; more only costs time.
 constexpr qsizetype languageSample = 1200;
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -41,9 +42,13 @@ MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, co
         const QString name = Persistence::fileName(attachment.filename, taken);
         taken.insert(name.toLower());
         const QString path = folder + u'/' + name;
+        // Mail attachments are the user's private data: owner-only, also over a file left by an
+        // earlier download under a wider mode.
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
+            file.setPermissions(ownerOnly);
             file.write(bytes);
+        }
         Attachment kept = attachment;
         kept.localPath = path;
         result.attachments.append(std::move(kept));

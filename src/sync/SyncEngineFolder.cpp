@@ -2,6 +2,7 @@
 
 #include "FetchSummary.h"
 #include "FolderDiscovery.h"
+#include "GmailCategories.h"
 #include "Timestamp.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ constexpr int previewBytes = 2048;
 // With CONDSTORE a folder's flags are still fetched whole this often (seconds): CHANGEDSINCE does
 // not report expunges, and an expunge balanced by an arrival hides from the EXISTS arithmetic.
 constexpr double fullFlagsEvery = 1800;
+// Gmail's tabs of the mail already held are asked again this often (seconds): users move mail
+// between tabs rarely, and the four searches cover the whole inbox.
+constexpr double categoryRefreshEvery = 900;
 // New inbox mail older than this is stored but not announced (seconds).
 constexpr double announceWindow = 6 * 3600;
 
@@ -100,12 +104,12 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
             newItems.removeIf([&](const FetchItem &item) { return item.uid().value_or(0) <= highest; });
         }
 
-        const double clock = m_clock.elapsed() / 1000.0;
+        const double started = monotonic();
         const bool full = !remembered || !m_lastFullFlags.contains(raw)
-                          || clock - m_lastFullFlags.value(raw) > fullFlagsEvery || memory.modSeq == 0
+                          || started - m_lastFullFlags.value(raw) > fullFlagsEvery || memory.modSeq == 0
                           || selected.modSeq == 0;
         if (full)
-            m_lastFullFlags.insert(raw, clock);
+            m_lastFullFlags.insert(raw, started);
         const quint64 changedSince = full ? 0 : memory.modSeq;
         const QList<IMAPClient::MessageFlags> answers = co_await client->fetchFlags(lowest, changedSince);
         checkStopped();
@@ -176,15 +180,22 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
 
     // New mail is announced only where the store already held the folder's messages: not on an
     // account's first pass, but also after a wake, when a new engine finds mail that came meanwhile.
+    // A first fetch keeps the tabs computed from each message until the refresh below.
     if (!newItems.isEmpty()) {
-        QList<quint32> uids;
-        for (const FetchItem &item : std::as_const(newItems))
-            if (const std::optional<quint32> uid = item.uid())
-                uids.append(*uid);
-        const std::optional<QHash<quint32, InboxCategory>> categories
-            = co_await categoriesFor(client, folder, IMAPClient::uidSet(uids));
-        checkStopped();
+        std::optional<QHash<quint32, InboxCategory>> categories;
+        if (!initial) {
+            QList<quint32> uids;
+            for (const FetchItem &item : std::as_const(newItems))
+                if (const std::optional<quint32> uid = item.uid())
+                    uids.append(*uid);
+            categories = co_await categoriesFor(client, folder, IMAPClient::uidSet(uids));
+            checkStopped();
+        }
         ingest(newItems, folder, !initial, categories);
+    }
+    if (client->isGmail() && folder.role == FolderRole::inbox) {
+        co_await refreshCategories(client, folder);
+        checkStopped();
     }
 
     m_lastSeen.insert(raw, now);
@@ -207,6 +218,43 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
     QHash<QString, double> updated = m_store.lastUpdated();
     updated.insert(m_accountID, Timestamp::now());
     m_store.setLastUpdated(std::move(updated));
+}
+
+QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> client, Folder folder)
+{
+    const QString raw = folder.rawPath;
+    if (m_lastCategoryRefresh.contains(raw) && monotonic() - m_lastCategoryRefresh.value(raw) <= categoryRefreshEvery)
+        co_return;
+    // UID 0 marks a local copy still waiting for the server's; "0:*" is no valid UID set.
+    std::optional<quint32> lowest;
+    for (const MessageSummary &m : m_store.messages())
+        if (m.accountID == m_accountID && m.folderRawPath == raw && m.uid != 0)
+            lowest = std::min(lowest.value_or(m.uid), m.uid);
+    if (!lowest)
+        co_return;
+    const std::optional<QHash<quint32, InboxCategory>> table
+        = co_await GmailCategories::of(client, QString::number(*lowest) + u":*"_qs);
+    checkStopped();
+    // No answer is not "everything Primary": the tabs stay and the next pass asks again.
+    if (!table)
+        co_return;
+    QHash<QString, MessageSummary> messages = m_store.messages();
+    bool changed = false;
+    for (MessageSummary &m : messages) {
+        if (m.accountID != m_accountID || m.folderRawPath != raw || m.uid == 0)
+            continue;
+        const InboxCategory category = table->value(m.uid, InboxCategory::primary);
+        if (category == m.category)
+            continue;
+        const auto meta = m_store.localMetaStore().constFind(MailStore::metaKey(m));
+        if (meta != m_store.localMetaStore().cend() && meta->category)
+            continue;
+        m.category = category;
+        changed = true;
+    }
+    if (changed)
+        m_store.setMessages(std::move(messages));
+    m_lastCategoryRefresh.insert(raw, monotonic());
 }
 
 void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,

@@ -100,8 +100,7 @@ QCoro::Task<void> SyncEngine::passFolders(std::shared_ptr<IMAPClient> client, QS
     setPhase(MailStore::SyncStatus::Phase::syncing);
 
     const QList<Folder> known = m_store.folders().value(m_accountID);
-    const double now = m_clock.elapsed() / 1000.0;
-    const bool listDue = !m_lastFolderList || now - *m_lastFolderList > folderListAge;
+    const bool listDue = !m_lastFolderList || monotonic() - *m_lastFolderList > folderListAge;
     if (known.isEmpty() || (!m_inboxOnly && listDue)) {
         co_await refreshFolders(client);
         checkStopped();
@@ -163,5 +162,5 @@ QCoro::Task<void> SyncEngine::refreshFolders(std::shared_ptr<IMAPClient> client)
     const QList<Folder> list
         = FolderDiscovery::folders(listed, m_store.folders().value(m_accountID), m_accountID, client->isGmail());
     m_store.setFolderList(m_accountID, list);
-    m_lastFolderList = m_clock.elapsed() / 1000.0;
+    m_lastFolderList = monotonic();
 }

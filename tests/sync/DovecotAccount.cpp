@@ -40,6 +40,13 @@ DovecotAccount::~DovecotAccount()
     settle();
 }
 
+void DovecotAccount::connectTo(quint16 port)
+{
+    QList<Account> accounts = store.accounts();
+    accounts[0].imap = ServerConfig{u"127.0.0.1"_qs, port, Security::none};
+    store.setAccounts(accounts);
+}
+
 void DovecotAccount::pass(bool inboxOnly)
 {
     TestSupport::run(engine->syncOnce({}, inboxOnly));

@@ -20,6 +20,9 @@ struct DovecotAccount {
     DovecotAccount(const DovecotAccount &) = delete;
     DovecotAccount &operator=(const DovecotAccount &) = delete;
 
+    // Points the account at a plain-text port on 127.0.0.1 (the peer's own IMAP port, or a relay in
+    // front of it); Dovecot lets a loopback client sign in without TLS.
+    void connectTo(quint16 port);
     // A pass, then what it started, so the server is quiet when the test changes it.
     void pass(bool inboxOnly = false);
     // Waits until no server action, pass, prefetch or backfill of the engine is left.

@@ -1,7 +1,9 @@
 #include "Persistence.h"
 #include "SyncEngine.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +12,8 @@ class tst_SyncBody : public QObject {
     Q_OBJECT
 private slots:
     void attachmentsGetDistinctStableNames();
+    void attachmentFilesAreOwnerOnly_data();
+    void attachmentFilesAreOwnerOnly();
     void bodyFields_data();
     void bodyFields();
 };
@@ -42,6 +46,45 @@ void tst_SyncBody::attachmentsGetDistinctStableNames()
     const MessageBody again = SyncEngine::body(raw, u"acc\u0001INBOX\u00017"_qs, persistence);
     for (qsizetype i = 0; i < again.attachments.size(); ++i)
         QCOMPARE(again.attachments[i].localPath, first.attachments[i].localPath);
+}
+
+void tst_SyncBody::attachmentFilesAreOwnerOnly_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file of an earlier download, readable by all") << true;
+}
+
+// Attachments are the user's mail: whatever the umask, and whatever mode an older file had.
+void tst_SyncBody::attachmentFilesAreOwnerOnly()
+{
+    QFETCH(bool, earlierFile);
+    const QByteArray raw = "Subject: a file\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                           "--b\r\nContent-Type: text/plain\r\n\r\nsee file\r\n"
+                           "--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"pay.pdf\"\r\n"
+                           "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n";
+    QTemporaryDir root;
+    Persistence persistence(root.path());
+    const QString id = u"acc\u0001INBOX\u00013"_qs;
+    const QString path = root.path() + u"/Attachments/"_qs + Persistence::key(id) + u"/pay.pdf"_qs;
+    if (earlierFile) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stale");
+        old.close();
+        QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther));
+    }
+    const MessageBody body = SyncEngine::body(raw, id, persistence);
+    QCOMPARE(body.attachments.size(), 1);
+    QCOMPARE(body.attachments[0].localPath.value_or(QString()), path);
+    QFile file(path);
+    QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-1.4\n"));
 }
 
 void tst_SyncBody::bodyFields_data()

@@ -1,4 +1,5 @@
 #include "DovecotAccount.h"
+#include "LineProxy.h"
 #include "LoopbackPeers.h"
 #include "MailStore.h"
 #include "Persistence.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <map>
 
@@ -66,6 +68,10 @@ private slots:
     void uidValidityChange_data();
     void uidValidityChange();
     void droppedConnectionRetriesOnce();
+    void kicksDuringAPass_data();
+    void kicksDuringAPass();
+    void expungeDuringAFlagFetch_data();
+    void expungeDuringAFlagFetch();
     void idleSeesNewMail();
     void inboxRequestsDuringAPassCoalesce();
     void wakeAnnouncesMailThatCameMeanwhile();
@@ -270,6 +276,120 @@ void tst_SyncDovecot::droppedConnectionRetriesOnce()
     QCOMPARE(f.engine->passesRun(), passes + 2);
     QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
     expectAgreement(full, u"alice"_qs, f, {u"INBOX"_qs});
+}
+
+void tst_SyncDovecot::kicksDuringAPass_data()
+{
+    QTest::addColumn<int>("kicks");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("one kick: one silent reconnect") << 1 << false;
+    QTest::newRow("a second kick in the repeat: the account's error") << 2 << true;
+}
+
+// The server ends the session in the middle of a pass (right after its connection check). Once
+// costs a silent repeat on a new connection; the repeat dropped again shows the error, and the
+// next request starts afresh.
+void tst_SyncDovecot::kicksDuringAPass()
+{
+    QFETCH(int, kicks);
+    QFETCH(bool, failed);
+    seed(full, u"alice"_qs, u"INBOX"_qs, 3, 33, Timestamp::now() - 86400);
+    Fixture f(full, u"alice"_qs);
+    using Phase = MailStore::SyncStatus::Phase;
+    std::optional<Phase> before;
+    int left = kicks;
+    connect(&f.store, &MailStore::changed, &f.store, [&](MailStore::Property property) {
+        if (property != MailStore::Property::syncState)
+            return;
+        const Phase phase = f.store.syncState().value(f.accountID).phase;
+        if (phase == Phase::syncing && before != Phase::syncing && left > 0) {
+            --left;
+            QCOMPARE(full.doveadm({u"kick"_qs, u"alice"_qs}), 0);
+            // Until the session is gone its next command could still be answered: wait without
+            // letting the pass go on.
+            bool gone = false;
+            for (int i = 0; i < 500 && !gone; ++i) {
+                QByteArray who;
+                full.doveadm({u"who"_qs, u"alice"_qs}, {}, &who);
+                gone = !who.contains("alice");
+                if (!gone)
+                    QThread::msleep(20);
+            }
+            QVERIFY2(gone, "the kicked session stayed");
+        }
+        before = phase;
+    });
+    f.pass();
+    QCOMPARE(left, 0);
+    QCOMPARE(f.engine->passesRun(), 2);
+    const MailStore::SyncStatus state = f.store.syncState().value(f.accountID);
+    QCOMPARE(state.phase, failed ? Phase::error : Phase::idle);
+    if (failed)
+        QVERIFY2(state.message.value_or(QString()).startsWith(u"Test alice: "_qs),
+                 qPrintable(state.message.value_or(QString())));
+    f.pass();
+    QCOMPARE(f.engine->passesRun(), 3);
+    QCOMPARE(f.store.syncState().value(f.accountID).phase, Phase::idle);
+    expectAgreement(full, u"alice"_qs, f, {u"INBOX"_qs});
+}
+
+void tst_SyncDovecot::expungeDuringAFlagFetch_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::addColumn<QByteArray>("flagFetch");
+    QTest::newRow("full: whole flag list") << false << QByteArray("(UID FLAGS)");
+    QTest::newRow("full: CHANGEDSINCE") << false << QByteArray("(CHANGEDSINCE ");
+    QTest::newRow("reduced: whole flag list") << true << QByteArray("(UID FLAGS)");
+}
+
+// Another session expunges a held message while the flag fetch is on its way: the pass completes,
+// keeps every other message, and the store agrees with the server at the latest after one more pass.
+void tst_SyncDovecot::expungeDuringAFlagFetch()
+{
+    QFETCH(bool, reducedInstance);
+    QFETCH(QByteArray, flagFetch);
+    DovecotPeer &p = peer(reducedInstance);
+    p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs});
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs}), 0);
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs}), 0);
+    seed(p, u"bob"_qs, u"Receipts"_qs, 6, 34, Timestamp::now() - 86400);
+    Fixture f(p, u"bob"_qs);
+    LineProxy proxy(p.imapPort);
+    f.connectTo(proxy.port());
+    const QStringList receipts{u"Receipts"_qs};
+    TestSupport::run(f.engine->syncOnce(receipts, false));
+    f.settle();
+    expectAgreement(p, u"bob"_qs, f, receipts);
+    bool expunged = false;
+    proxy.beforeForwarding = [&](const QByteArray &line) {
+        if (expunged || !line.contains("UID FETCH 1:* (UID FLAGS") || !line.contains(flagFetch))
+            return;
+        expunged = true;
+        QCOMPARE(p.doveadm({u"expunge"_qs, u"-u"_qs, u"bob"_qs, u"mailbox"_qs, u"Receipts"_qs, u"uid"_qs, u"3"_qs}), 0);
+    };
+    // The first flag fetch after a start is whole, the next asks CHANGEDSINCE where it can; a flag
+    // change brings the folder past the STATUS comparison to its flag fetch.
+    for (const QString &flag : {u"\\Seen"_qs, u"\\Flagged"_qs}) {
+        if (expunged)
+            break;
+        QCOMPARE(p.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, u"bob"_qs, flag, u"mailbox"_qs, u"Receipts"_qs,
+                            u"uid"_qs, u"5"_qs}),
+                 0);
+        TestSupport::run(f.engine->syncOnce(receipts, false));
+        f.settle();
+        QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    }
+    QVERIFY2(expunged, "no such flag fetch of the folder");
+    const Truth held = f.stored(u"Receipts"_qs);
+    for (quint32 uid : {1u, 2u, 4u, 5u, 6u})
+        QVERIFY2(held.count(uid) == 1, qPrintable(QString::number(uid)));
+    TestSupport::run(f.engine->syncOnce(receipts, false));
+    f.settle();
+    expectAgreement(p, u"bob"_qs, f, receipts);
+    QCOMPARE(f.stored(u"Receipts"_qs).count(3), size_t(0));
+    // The engine's LOGOUTs pass through the relay on this thread: let them end before it goes.
+    f.engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
 }
 
 // A message saved while the IDLE connection waits is fetched by one inbox pass and announced.

@@ -1,10 +1,10 @@
 #include "MailError.h"
 #include "MailStore.h"
+#include "ScriptedAccount.h"
 #include "ScriptedPeer.h"
 #include "SyncEngine.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -32,19 +32,8 @@ private slots:
                            u"C: P0003 IDLE"_qs, u"S: + idling"_qs, u"S: P0003 OK ended at once"_qs,
                            u"C: P0004 EXAMINE \"INBOX\""_qs, u"S: P0004 OK [READ-ONLY] done"_qs,
                            u"C: P0005 IDLE"_qs, u"S: + idling"_qs, u"S: P0005 OK ended at once"_qs});
-        QTemporaryDir root;
-        MailStore store(root.path());
-        Account account;
-        account.id = u"acc"_qs;
-        account.imap = ServerConfig{u"127.0.0.1"_qs, peer.port(), Security::none};
-        account.username = u"user"_qs;
-        store.setAccounts({account});
-        Folder inbox;
-        inbox.accountID = u"acc"_qs;
-        inbox.rawPath = u"INBOX"_qs;
-        inbox.path = u"INBOX"_qs;
-        inbox.role = FolderRole::inbox;
-        store.setFolderList(u"acc"_qs, {inbox});
+        ScriptedAccount fixture(peer.port());
+        MailStore &store = fixture.store;
         auto calls = std::make_shared<int>(0);
         store.setEngineFactory([calls](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
             return std::make_shared<SyncEngine>(id, s, [calls](Account, bool) { return secretAfterFirst(calls); });
