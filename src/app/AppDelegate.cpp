@@ -30,6 +30,8 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         if (property == MailStore::Property::messages && m_window && m_window->isVisible())
             showBadge();
     });
+    // Mailbox actions announce the count they leave behind.
+    connect(&store, &MailStore::dockBadge, this, [this](int unread) { m_badge.show(unread); });
 }
 
 AppDelegate::~AppDelegate()

@@ -96,7 +96,7 @@ public:
     // token), files the Sent copy where the provider does not, starts a full pass and gives the
     // Message-ID written into the message. Throws what kept the message from being accepted; the
     // filing after a successful dialogue never throws.
-    QCoro::Task<QString> send(OutgoingMessage message);
+    QCoro::Task<QString> send(OutgoingMessage message) override;
     // Every attachment's bytes in order; MailError::server naming the first one without a readable file.
     static QList<std::pair<Attachment, QByteArray>> readAttachments(const QList<Attachment> &attachments);
     // To, Cc, then Bcc addresses for RCPT TO: empty ones left out, repeats in other letter case too.
