@@ -1,4 +1,5 @@
 #include "PageScript.h"
+#include "ReaderAttachments.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
 #include "ReaderProfile.h"
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -112,6 +114,8 @@ private slots:
     void postedLinkWithoutInputOpensNothing();
     void pageNeverLeaves();
     void pageMessages();
+    void attachmentClicks_data();
+    void attachmentClicks();
 
 private:
     std::unique_ptr<ReaderProfile> m_profile;
@@ -314,6 +318,71 @@ void tst_ReaderWebStack::pageMessages()
     QCOMPARE(shown.messages[1].act, u"attsave"_qs);
     QCOMPARE(shown.messages[1].id, u"m0"_qs);
     QCOMPARE(shown.messages[1].number(u"i"), 2.0);
+}
+
+void tst_ReaderWebStack::attachmentClicks_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("open the second") << u".att:nth-child(2)"_qs << u"agenda.pdf"_qs << QString() << QString();
+    QTest::newRow("preview a program, declined") << u".att:nth-child(3) .ab"_qs << QString() << u"setup.exe"_qs
+                                                 << QString();
+    QTest::newRow("save the first") << u".att:nth-child(1) .ab:last-child"_qs << QString() << QString()
+                                    << u"notes.txt"_qs;
+}
+
+// A real click on an attachment row or one of its buttons reaches the attachment it shows, through the
+// page's message and the listed position.
+void tst_ReaderWebStack::attachmentClicks()
+{
+    QFETCH(QString, selector);
+    QFETCH(QString, opened);
+    QFETCH(QString, asked);
+    QFETCH(QString, proposed);
+    QTemporaryDir dir;
+    MessageBody body = textBody(u"Hello"_qs);
+    for (const QString &name : {u"notes.txt"_qs, u"agenda.pdf"_qs, u"setup.exe"_qs}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("bytes") == 5);
+        Attachment attachment;
+        attachment.filename = name;
+        attachment.localPath = file.fileName();
+        body.attachments.append(attachment);
+    }
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, body);
+    Shown shown(*m_profile, pageOf(thread, in));
+
+    QStringList openedNames, askedNames, proposedNames;
+    const ReaderAttachments attachments(
+        [&](const QUrl &url) { openedNames.append(url.fileName()); },
+        [&](const QString &name) {
+            askedNames.append(name);
+            return false;
+        },
+        [&](const QString &name) {
+            proposedNames.append(name);
+            return QString();
+        },
+        [](const QString &, const QString &, double) { QFAIL("every file is there"); });
+    shown.messages.clear();
+    const QVariantList box = evaluate(*shown.page, u"(function(){var e=document.querySelector('.atts %1');if(!e)return [];"
+                                                     "e.scrollIntoView();var r=e.getBoundingClientRect();"
+                                                     "return [r.left+r.width/2,r.top+r.height/2];})()"_qs.arg(selector))
+                                 .toList();
+    QCOMPARE(box.size(), 2);
+    QTest::mouseClick(shown.view.focusProxy(), Qt::LeftButton, {}, QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
+    for (int waited = 0; shown.messages.isEmpty() && waited < 5000; waited += 50)
+        QTest::qWait(50);
+    QCOMPARE(shown.messages.size(), 1);
+    QCOMPARE(shown.messages[0].id, u"m0"_qs);
+    QVERIFY(attachments.handle(body, shown.messages[0]).has_value());
+    QCOMPARE(openedNames, opened.isEmpty() ? QStringList() : QStringList{opened});
+    QCOMPARE(askedNames, asked.isEmpty() ? QStringList() : QStringList{asked});
+    QCOMPARE(proposedNames, proposed.isEmpty() ? QStringList() : QStringList{proposed});
 }
 
 int main(int argc, char **argv)
