@@ -1,5 +1,6 @@
 #include "PageScript.h"
 #include "ReaderAttachments.h"
+#include "ReaderController.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
 #include "ReaderProfile.h"
@@ -116,6 +117,7 @@ private slots:
     void pageMessages();
     void attachmentClicks_data();
     void attachmentClicks();
+    void controllerOnThePage();
 
 private:
     std::unique_ptr<ReaderProfile> m_profile;
@@ -383,6 +385,55 @@ void tst_ReaderWebStack::attachmentClicks()
     QCOMPARE(openedNames, opened.isEmpty() ? QStringList() : QStringList{opened});
     QCOMPARE(askedNames, asked.isEmpty() ? QStringList() : QStringList{asked});
     QCOMPARE(proposedNames, proposed.isEmpty() ? QStringList() : QStringList{proposed});
+}
+
+// The controller's calls as the page runs them: collect, apply with a gap, the button's states with an
+// apostrophe in the language, and the pills with a double quote in the name.
+void tst_ReaderWebStack::controllerOnThePage()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, htmlBody(u"<p>Good morning</p><p>See you soon</p><p>Best wishes</p>"_qs));
+    const ReaderPage::Page built = ReaderPage::build(thread, thread.back(), in);
+    Shown shown(*m_profile, built.html);
+    ReaderController controller;
+    controller.page = shown.page;
+    controller.tokens = built.tokens;
+    const QString id = thread[0].id;
+
+    std::optional<QStringList> collected;
+    controller.collectTexts(id, [&](const QStringList &texts) { collected = texts; });
+    QTRY_VERIFY_WITH_TIMEOUT(collected.has_value(), 20000);
+    QCOMPARE(*collected, (QStringList{u"Good morning"_qs, u"See you soon"_qs, u"Best wishes"_qs}));
+
+    bool applied = false;
+    controller.applyTranslation(id, {u"Bonjour"_qs, std::nullopt, u"Amitiés"_qs}, [&] { applied = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(applied, 20000);
+    std::optional<bool> has;
+    controller.hasTranslation(id, [&](bool answer) { has = answer; });
+    QTRY_VERIFY_WITH_TIMEOUT(has.has_value(), 20000);
+    QVERIFY(*has);
+    const QString frameText = u"document.querySelector('iframe.mail').contentDocument.body.innerText.replace(/\\s+/g,' ').trim()"_qs;
+    QCOMPARE(evaluate(*shown.page, frameText).toString(), u"Bonjour See you soon Amitiés"_qs);
+
+    const QString label = u"document.querySelector('[data-tr=\"m0\"] span').textContent"_qs;
+    controller.setTranslating(id, true);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, label).toString(), u"Translating…"_qs, 20000);
+    controller.setTranslated(id, false, u"Gàidhlig d'Alba"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, label).toString(), u"Translated to Gàidhlig d'Alba"_qs, 20000);
+    controller.setTranslated(id, true, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, frameText).toString(),
+                              u"Good morning See you soon Best wishes"_qs, 20000);
+    QCOMPARE(evaluate(*shown.page, label).toString(), u"Translate"_qs);
+
+    controller.showLanguage(u"The \"new\" one"_qs, u"🏳"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, u"document.querySelector('.langname').textContent"_qs).toString(),
+                              u"The \"new\" one"_qs, 20000);
+
+    // A message the page does not show: nothing runs, and the asking call answers empty at once.
+    collected.reset();
+    controller.collectTexts(u"elsewhere"_qs, [&](const QStringList &texts) { collected = texts; });
+    QCOMPARE(collected, QStringList());
 }
 
 int main(int argc, char **argv)
