@@ -5,6 +5,7 @@
 #include "ReaderPageFixture.h"
 #include "ReaderProfile.h"
 #include "ReaderRules.h"
+#include "ReaderWarmup.h"
 #include "ReaderWebPage.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ private slots:
     void attachmentClicks_data();
     void attachmentClicks();
     void controllerOnThePage();
+    void warmup();
 
 private:
     std::unique_ptr<ReaderProfile> m_profile;
@@ -152,6 +154,7 @@ void tst_ReaderWebStack::requestDecisions_data()
     QTest::newRow("qrc picture") << u"qrc:/qtwebchannel/qwebchannel.js"_qs << int(Info::ResourceTypeScript) << -1 << false;
     QTest::newRow("ftp picture") << u"ftp://files.example/a.png"_qs << int(Info::ResourceTypeImage) << -1 << false;
     QTest::newRow("top frame, the page") << u"wrmail://reader/page/3.html"_qs << int(Info::ResourceTypeMainFrame) << all << true;
+    QTest::newRow("top frame, the warm-up page") << ReaderSchemeHandler::warmupPage().toString() << int(Info::ResourceTypeMainFrame) << all << true;
     QTest::newRow("top frame, a web page") << u"https://pics.example/"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
     QTest::newRow("top frame, a mail part") << u"cid:logo@x"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
 }
@@ -434,6 +437,24 @@ void tst_ReaderWebStack::controllerOnThePage()
     collected.reset();
     controller.collectTexts(u"elsewhere"_qs, [&](const QStringList &texts) { collected = texts; });
     QCOMPARE(collected, QStringList());
+}
+
+// The warm-up page loads on the reader's profile through its filter and scheme, and is let go once its
+// time is up.
+void tst_ReaderWebStack::warmup()
+{
+    ReaderWarmup warm(m_profile.get());
+    QCOMPARE(warm.page(), nullptr);
+    warm.start(std::chrono::hours(1));
+    QVERIFY(warm.page());
+    QSignalSpy loaded(warm.page(), &QWebEnginePage::loadFinished);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QCOMPARE(evaluate(*warm.page(), u"document.body.textContent"_qs).toString(), u"."_qs);
+    QVERIFY(warm.page());
+
+    warm.start(std::chrono::milliseconds(100));
+    QTRY_COMPARE_WITH_TIMEOUT(warm.page(), nullptr, 20000);
 }
 
 int main(int argc, char **argv)
