@@ -328,9 +328,7 @@ private:
     {
         QString rows;
         int i = 0;
-        for (const Attachment &attachment : body.attachments) {
-            if (attachment.isInline && attachment.contentID)
-                continue;
+        for (const Attachment &attachment : ReaderPage::listedAttachments(body)) {
             const QString extra = u"{i:%1}"_qs.arg(i);
             rows += u"<div class=\"att\" title=\"Open\" onclick=\""_qs
                     + on(u"FC.post('att','%1',%2)"_qs.arg(token, extra)) + u"\">"_qs + icon(attachment.icon(), 18)
@@ -440,6 +438,15 @@ QString toLine(const MessageSummary &message, const ReaderPageInput &input)
     if (recipients.size() > maxNamedRecipients)
         more = u" and "_qs + QString::number(recipients.size() - maxNamedRecipients) + u" more"_qs;
     return u"To: "_qs + names.join(u", "_qs) + more + suffix;
+}
+
+QList<Attachment> listedAttachments(const MessageBody &body)
+{
+    QList<Attachment> listed;
+    for (const Attachment &attachment : body.attachments)
+        if (!attachment.isInline || !attachment.contentID)
+            listed.append(attachment);
+    return listed;
 }
 
 QString mailContent(QStringView html, bool stripTrackers)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageBody.h"
 #include "MessageSummary.h"
 #include "ReaderPageInput.h"
 
@@ -38,6 +39,10 @@ QString key(const QList<MessageSummary> &thread, const ReaderPageInput &input);
 
 // "To: " and up to four recipient names, with the account after " · " when there are several accounts.
 QString toLine(const MessageSummary &message, const ReaderPageInput &input);
+
+// The attachments a message block lists, in order; the page's "att", "attql" and "attsave" messages
+// carry a position in this list. Inline pictures the HTML shows by content id are not listed.
+QList<Attachment> listedAttachments(const MessageBody &body);
 
 // Mail HTML as a frame receives it: canonicalised, without tracking pictures when asked, sanitised.
 QString mailContent(QStringView html, bool stripTrackers);

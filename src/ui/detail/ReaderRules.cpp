@@ -55,13 +55,27 @@ QString json(Kind kind)
     return u'[' + rules.join(u',') + u']';
 }
 
+namespace {
+
+const std::array<std::vector<Regex>, 2> &lists()
+{
+    static const std::array<std::vector<Regex>, 2> compiled{compile(Kind::all), compile(Kind::trackers)};
+    return compiled;
+}
+
+} // namespace
+
 bool blocks(Kind kind, QStringView url)
 {
-    static const std::array<std::vector<Regex>, 2> lists{compile(Kind::all), compile(Kind::trackers)};
-    for (const Regex &pattern : lists[kind == Kind::all ? 0 : 1])
+    for (const Regex &pattern : lists()[kind == Kind::all ? 0 : 1])
         if (pattern.contains(url))
             return true;
     return false;
+}
+
+void prepare()
+{
+    lists();
 }
 
 std::optional<Kind> wanted(const AppSettings &settings, const QList<MessageSummary> &thread,

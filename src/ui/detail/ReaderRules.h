@@ -23,8 +23,10 @@ QString identifier(Kind kind);
 // Without white space.
 QString json(Kind kind);
 
-// Whether a rule of the list matches `url`. The patterns are compiled once per process.
+// Whether a rule of the list matches `url`. The patterns are compiled once per process, on first use.
 bool blocks(Kind kind, QStringView url);
+// Compiles both lists now, so the first request the reader filters does not pay for it.
+void prepare();
 
 // The list the picture setting asks for; none for load-all. Asking first blocks everything until the
 // user allows one message of the thread (by id, or its sender for good), then only trackers.

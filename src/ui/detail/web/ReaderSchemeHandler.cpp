@@ -9,6 +9,17 @@ namespace {
 
 constexpr QStringView pagePrefix = u"/page/";
 constexpr QStringView channelScriptPath = u"/qwebchannel.js";
+// Under the page prefix, so the top frame may show it; no load's number ends in a name.
+constexpr QStringView warmupPath = u"/page/warmup.html";
+
+QUrl readerUrl(const QString &path)
+{
+    QUrl url;
+    url.setScheme(ReaderSchemeHandler::pageScheme.toString());
+    url.setHost(ReaderSchemeHandler::pageHost.toString());
+    url.setPath(path);
+    return url;
+}
 
 void reply(QWebEngineUrlRequestJob *job, const QByteArray &mimeType, const QByteArray &data)
 {
@@ -42,11 +53,12 @@ QUrl ReaderSchemeHandler::setPage(const QString &html)
 {
     m_page = html.toUtf8();
     m_pagePath = pagePrefix.toString() + QString::number(++m_loads) + u".html"_qs;
-    QUrl url;
-    url.setScheme(pageScheme.toString());
-    url.setHost(pageHost.toString());
-    url.setPath(m_pagePath);
-    return url;
+    return readerUrl(m_pagePath);
+}
+
+QUrl ReaderSchemeHandler::warmupPage()
+{
+    return readerUrl(warmupPath.toString());
 }
 
 void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
@@ -61,6 +73,10 @@ void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     } else if (url.scheme() == pageScheme && url.host() == pageHost) {
         if (!m_pagePath.isEmpty() && url.path() == m_pagePath) {
             reply(job, "text/html;charset=utf-8", m_page);
+            return;
+        }
+        if (url.path() == warmupPath) {
+            reply(job, "text/html;charset=utf-8", "<!DOCTYPE html><html><body style=\"font:13px sans-serif\">.</body></html>");
             return;
         }
         if (url.path() == channelScriptPath) {

@@ -29,6 +29,8 @@ public:
     static void registerSchemes();
     // Whether `url` is an address of a reader page (whichever load).
     static bool isPage(const QUrl &url);
+    // A fixed page of one line of text, for starting the engine before the first message.
+    static QUrl warmupPage();
 
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 

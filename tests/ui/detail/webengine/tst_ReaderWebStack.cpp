@@ -1,8 +1,11 @@
 #include "PageScript.h"
+#include "ReaderAttachments.h"
+#include "ReaderController.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
 #include "ReaderProfile.h"
 #include "ReaderRules.h"
+#include "ReaderWarmup.h"
 #include "ReaderWebPage.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -112,6 +116,10 @@ private slots:
     void postedLinkWithoutInputOpensNothing();
     void pageNeverLeaves();
     void pageMessages();
+    void attachmentClicks_data();
+    void attachmentClicks();
+    void controllerOnThePage();
+    void warmup();
 
 private:
     std::unique_ptr<ReaderProfile> m_profile;
@@ -146,6 +154,7 @@ void tst_ReaderWebStack::requestDecisions_data()
     QTest::newRow("qrc picture") << u"qrc:/qtwebchannel/qwebchannel.js"_qs << int(Info::ResourceTypeScript) << -1 << false;
     QTest::newRow("ftp picture") << u"ftp://files.example/a.png"_qs << int(Info::ResourceTypeImage) << -1 << false;
     QTest::newRow("top frame, the page") << u"wrmail://reader/page/3.html"_qs << int(Info::ResourceTypeMainFrame) << all << true;
+    QTest::newRow("top frame, the warm-up page") << ReaderSchemeHandler::warmupPage().toString() << int(Info::ResourceTypeMainFrame) << all << true;
     QTest::newRow("top frame, a web page") << u"https://pics.example/"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
     QTest::newRow("top frame, a mail part") << u"cid:logo@x"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
 }
@@ -314,6 +323,138 @@ void tst_ReaderWebStack::pageMessages()
     QCOMPARE(shown.messages[1].act, u"attsave"_qs);
     QCOMPARE(shown.messages[1].id, u"m0"_qs);
     QCOMPARE(shown.messages[1].number(u"i"), 2.0);
+}
+
+void tst_ReaderWebStack::attachmentClicks_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("open the second") << u".att:nth-child(2)"_qs << u"agenda.pdf"_qs << QString() << QString();
+    QTest::newRow("preview a program, declined") << u".att:nth-child(3) .ab"_qs << QString() << u"setup.exe"_qs
+                                                 << QString();
+    QTest::newRow("save the first") << u".att:nth-child(1) .ab:last-child"_qs << QString() << QString()
+                                    << u"notes.txt"_qs;
+}
+
+// A real click on an attachment row or one of its buttons reaches the attachment it shows, through the
+// page's message and the listed position.
+void tst_ReaderWebStack::attachmentClicks()
+{
+    QFETCH(QString, selector);
+    QFETCH(QString, opened);
+    QFETCH(QString, asked);
+    QFETCH(QString, proposed);
+    QTemporaryDir dir;
+    MessageBody body = textBody(u"Hello"_qs);
+    for (const QString &name : {u"notes.txt"_qs, u"agenda.pdf"_qs, u"setup.exe"_qs}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("bytes") == 5);
+        Attachment attachment;
+        attachment.filename = name;
+        attachment.localPath = file.fileName();
+        body.attachments.append(attachment);
+    }
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, body);
+    Shown shown(*m_profile, pageOf(thread, in));
+
+    QStringList openedNames, askedNames, proposedNames;
+    const ReaderAttachments attachments(
+        [&](const QUrl &url) { openedNames.append(url.fileName()); },
+        [&](const QString &name) {
+            askedNames.append(name);
+            return false;
+        },
+        [&](const QString &name) {
+            proposedNames.append(name);
+            return QString();
+        },
+        [](const QString &, const QString &, double) { QFAIL("every file is there"); });
+    shown.messages.clear();
+    const QVariantList box = evaluate(*shown.page, u"(function(){var e=document.querySelector('.atts %1');if(!e)return [];"
+                                                     "e.scrollIntoView();var r=e.getBoundingClientRect();"
+                                                     "return [r.left+r.width/2,r.top+r.height/2];})()"_qs.arg(selector))
+                                 .toList();
+    QCOMPARE(box.size(), 2);
+    QTest::mouseClick(shown.view.focusProxy(), Qt::LeftButton, {}, QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
+    for (int waited = 0; shown.messages.isEmpty() && waited < 5000; waited += 50)
+        QTest::qWait(50);
+    QCOMPARE(shown.messages.size(), 1);
+    QCOMPARE(shown.messages[0].id, u"m0"_qs);
+    QVERIFY(attachments.handle(body, shown.messages[0]).has_value());
+    QCOMPARE(openedNames, opened.isEmpty() ? QStringList() : QStringList{opened});
+    QCOMPARE(askedNames, asked.isEmpty() ? QStringList() : QStringList{asked});
+    QCOMPARE(proposedNames, proposed.isEmpty() ? QStringList() : QStringList{proposed});
+}
+
+// The controller's calls as the page runs them: collect, apply with a gap, the button's states with an
+// apostrophe in the language, and the pills with a double quote in the name.
+void tst_ReaderWebStack::controllerOnThePage()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, htmlBody(u"<p>Good morning</p><p>See you soon</p><p>Best wishes</p>"_qs));
+    const ReaderPage::Page built = ReaderPage::build(thread, thread.back(), in);
+    Shown shown(*m_profile, built.html);
+    ReaderController controller;
+    controller.page = shown.page;
+    controller.tokens = built.tokens;
+    const QString id = thread[0].id;
+
+    std::optional<QStringList> collected;
+    controller.collectTexts(id, [&](const QStringList &texts) { collected = texts; });
+    QTRY_VERIFY_WITH_TIMEOUT(collected.has_value(), 20000);
+    QCOMPARE(*collected, (QStringList{u"Good morning"_qs, u"See you soon"_qs, u"Best wishes"_qs}));
+
+    bool applied = false;
+    controller.applyTranslation(id, {u"Bonjour"_qs, std::nullopt, u"Amitiés"_qs}, [&] { applied = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(applied, 20000);
+    std::optional<bool> has;
+    controller.hasTranslation(id, [&](bool answer) { has = answer; });
+    QTRY_VERIFY_WITH_TIMEOUT(has.has_value(), 20000);
+    QVERIFY(*has);
+    const QString frameText = u"document.querySelector('iframe.mail').contentDocument.body.innerText.replace(/\\s+/g,' ').trim()"_qs;
+    QCOMPARE(evaluate(*shown.page, frameText).toString(), u"Bonjour See you soon Amitiés"_qs);
+
+    const QString label = u"document.querySelector('[data-tr=\"m0\"] span').textContent"_qs;
+    controller.setTranslating(id, true);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, label).toString(), u"Translating…"_qs, 20000);
+    controller.setTranslated(id, false, u"Gàidhlig d'Alba"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, label).toString(), u"Translated to Gàidhlig d'Alba"_qs, 20000);
+    controller.setTranslated(id, true, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, frameText).toString(),
+                              u"Good morning See you soon Best wishes"_qs, 20000);
+    QCOMPARE(evaluate(*shown.page, label).toString(), u"Translate"_qs);
+
+    controller.showLanguage(u"The \"new\" one"_qs, u"🏳"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, u"document.querySelector('.langname').textContent"_qs).toString(),
+                              u"The \"new\" one"_qs, 20000);
+
+    // A message the page does not show: nothing runs, and the asking call answers empty at once.
+    collected.reset();
+    controller.collectTexts(u"elsewhere"_qs, [&](const QStringList &texts) { collected = texts; });
+    QCOMPARE(collected, QStringList());
+}
+
+// The warm-up page loads on the reader's profile through its filter and scheme, and is let go once its
+// time is up.
+void tst_ReaderWebStack::warmup()
+{
+    ReaderWarmup warm(m_profile.get());
+    QCOMPARE(warm.page(), nullptr);
+    warm.start(std::chrono::hours(1));
+    QVERIFY(warm.page());
+    QSignalSpy loaded(warm.page(), &QWebEnginePage::loadFinished);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QCOMPARE(evaluate(*warm.page(), u"document.body.textContent"_qs).toString(), u"."_qs);
+    QVERIFY(warm.page());
+
+    warm.start(std::chrono::milliseconds(100));
+    QTRY_COMPARE_WITH_TIMEOUT(warm.page(), nullptr, 20000);
 }
 
 int main(int argc, char **argv)
