@@ -96,7 +96,7 @@ public:
     // token), files the Sent copy where the provider does not, starts a full pass and gives the
     // Message-ID written into the message. Throws what kept the message from being accepted; the
     // filing after a successful dialogue never throws.
-    QCoro::Task<QString> send(OutgoingMessage message);
+    QCoro::Task<QString> send(OutgoingMessage message) override;
     // Every attachment's bytes in order; MailError::server naming the first one without a readable file.
     static QList<std::pair<Attachment, QByteArray>> readAttachments(const QList<Attachment> &attachments);
     // To, Cc, then Bcc addresses for RCPT TO: empty ones left out, repeats in other letter case too.
@@ -160,7 +160,8 @@ private:
     QCoro::Task<std::optional<quint32>> appendOnce(QString folder, QByteArray data, QStringList flags);
     QCoro::Task<QList<quint32>> searchMessageID(std::shared_ptr<IMAPClient> client, QString messageID);
     // Deletes the replaced draft of a sent message unless Drafts was recreated since it was stored.
-    void deleteReplacedDraft(quint32 uid);
+    // `queuedIn` is the UIDVALIDITY the outbox recorded, which outlives this engine.
+    void deleteReplacedDraft(quint32 uid, std::optional<quint32> queuedIn);
     QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
     // body() on a worker thread, awaited.
     QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);
