@@ -18,6 +18,7 @@ constexpr auto fields = std::make_tuple(
     JsonCodec::JsonField{"references", &OutgoingMessage::references},
     JsonCodec::JsonField{"sendAt", &OutgoingMessage::sendAt},
     JsonCodec::JsonField{"draftUID", &OutgoingMessage::draftUID},
+    JsonCodec::JsonField{"draftUIDValidity", &OutgoingMessage::draftUIDValidity},
     JsonCodec::JsonField{"replyToMessageID", &OutgoingMessage::replyToMessageID},
     JsonCodec::JsonField{"remindIfNoReplyBy", &OutgoingMessage::remindIfNoReplyBy},
     JsonCodec::JsonField{"isScheduled", &OutgoingMessage::isScheduled},

@@ -33,6 +33,9 @@ struct OutgoingMessage {
     double sendAt = 0;
     // The server draft this message continues; removed once it is sent.
     std::optional<std::uint32_t> draftUID;
+    // The UIDVALIDITY of the Drafts folder when the message was queued: a recreated folder gives
+    // `draftUID` to another message, which must then be left alone.
+    std::optional<std::uint32_t> draftUIDValidity;
     // `MessageSummary.id` of the message answered; marked answered after sending.
     std::optional<QString> replyToMessageID;
     std::optional<double> remindIfNoReplyBy;

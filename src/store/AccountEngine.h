@@ -65,7 +65,8 @@ public:
     // Stores one message; the new UID when the server tells it or a search by its Message-ID finds
     // it. Throws the server's error.
     virtual QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) = 0;
-    // Submits one message of the account and files its Sent copy where the provider does not; gives the
-    // Message-ID written into it. Throws what kept the message from being accepted.
+    // Submits one outbox message, files the Sent copy where the provider keeps none and deletes the
+    // draft it replaces; gives the Message-ID written into it (without angle brackets). Throws what
+    // kept the message from being accepted, with a sentence for the user.
     virtual QCoro::Task<QString> send(OutgoingMessage message) = 0;
 };

@@ -2,12 +2,14 @@
 
 #include "AccountEngine.h"
 #include "ComposeRequest.h"
+#include "ComposerWindows.h"
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
 #include "OneClickUnsubscribe.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
+#include "StoreClock.h"
 #include "DaySection.h"
 #include "MailTopic.h"
 #include "Toast.h"
@@ -43,6 +45,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <array>
 #include <bitset>
@@ -259,7 +262,7 @@ public:
     // The account's engine, made on first use and kept; none in a test mode, without a factory,
     // for an unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID);
-    // Every real account's engine, started. Nothing in a test mode.
+    // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
     void reconnect(const QString &accountID);
@@ -499,7 +502,6 @@ public:
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
     void editDraft(const QString &id);
-    void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID);
     QList<OutgoingMessage> scheduledMessages() const;
     QString scheduledTitle() const;
 
@@ -558,6 +560,46 @@ private:
                                             Folder folder, QString copyID);
 
 public:
+    // ---- composing, the outbox and no-reply reminders ----
+    // Where composer windows open; none installed opens nothing.
+    void setComposerWindows(std::shared_ptr<ComposerWindows> windows) { m_composerWindows = std::move(windows); }
+    // The clock of the outbox loop and the reminders; the machine's unless a test installs its own
+    // before anything is queued.
+    void setClock(std::shared_ptr<StoreClock> clock) { m_clock = std::move(clock); }
+    const StoreClock &clock() const { return *m_clock; }
+    // Opens a composer for the request, once the body of the message answered, forwarded or reopened
+    // is at hand (a download is waited for behind a "Loading the message…" toast).
+    void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID, const QString &to = {},
+                 const QString &subject = {}, const QString &body = {}, const QList<QUrl> &attachments = {},
+                 const std::optional<QString> &aiPrompt = std::nullopt);
+    // The account a new message or a reply to `messageID` goes out from; none only without accounts.
+    const Account *sendingAccount(const std::optional<QString> &messageID) const;
+    struct ReplyRecipients {
+        QList<MailAddress> to;
+        QList<MailAddress> cc;
+    };
+    ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const;
+    // The address is an account's own or one of its aliases, in any letter case.
+    bool isMine(const MailAddress &address) const;
+    // The attribution line and the quoted message, to follow the new text of a reply.
+    QString quoteHTML(const MessageSummary &message) const;
+    // The content of an HTML document's body, scripts removed.
+    static QString stripDocument(const QString &html);
+    // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
+    void enqueue(OutgoingMessage message, bool scheduled);
+    // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
+    void cancelOutgoing(const QString &id, bool reopen);
+    // Makes a waiting or failed message due at once.
+    void sendNow(const QString &id);
+    // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
+    void startOutbox();
+    bool outboxRunning() const { return bool(m_outboxTask); }
+    // A date with the medium date and short time styles of the user's locale, "Today" and "Tomorrow"
+    // in place of the date when `relativeDays`.
+    static QString localDate(double date, bool relativeDays);
+    // No-reply checks waiting for their time.
+    int pendingReminders() const { return int(m_reminders.size()); }
+
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
@@ -569,12 +611,33 @@ public:
 
 signals:
     void changed(MailStore::Property property);
-    // A composer window should open for this request.
-    void composeRequested(const ComposeRequest &request);
     // New unread inbox mail of a synchronisation, newest first.
     void newMail(const QList<MessageSummary> &messages);
+    // A local notification for the user (a no-reply reminder); the application shell posts it.
+    void notification(const QString &title, const QString &body);
 
 private:
+    // ---- composing, the outbox and no-reply reminders ----
+    void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
+    static QCoro::Task<void> composeWhenLoaded(QPointer<MailStore> store, ComposeRequest request);
+    void flushOutbox();
+    static QCoro::Task<void> deliver(QPointer<MailStore> store, OutgoingMessage message);
+    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account);
+    void deliveryFailed(const OutgoingMessage &message, const QString &error);
+    void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
+    void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
+    void checkForReply(const QString &messageID, const QString &subject);
+    // Calls `fire` once the clock reaches `deadline`, looking at the wall clock again at least once a
+    // minute so that a deadline passed while the machine slept is noticed soon after it wakes.
+    void wakeAt(double deadline, quint64 key, std::function<void()> fire);
+
+    std::shared_ptr<StoreClock> m_clock = StoreClock::system();
+    std::shared_ptr<ComposerWindows> m_composerWindows;
+    // The pending wake-up of the outbox loop; once set, always set.
+    StoreClock::Wake m_outboxTask;
+    QHash<quint64, StoreClock::Wake> m_reminders;
+    quint64 m_nextReminder = 0;
+
     // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
     QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);
     static QCoro::Task<void> openInBackground(QPointer<MailStore> store, QString id);

@@ -32,6 +32,8 @@ void MailStore::startEngines()
         if (auto made = engine(account.id))
             made->start();
     }
+    // Messages that fell due while the application was closed go at the first tick.
+    startOutbox();
 }
 
 void MailStore::reconnect(const QString &accountID)

@@ -486,14 +486,6 @@ void MailStore::setSeen(const QList<QString> &ids, bool seen, bool undoable)
     scheduleSave();
 }
 
-void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID)
-{
-    ComposeRequest request;
-    request.kind = kind;
-    request.messageID = messageID;
-    emit composeRequested(request);
-}
-
 void MailStore::editDraft(const QString &id)
 {
     compose(ComposeRequest::Kind::draft, id);
@@ -501,7 +493,7 @@ void MailStore::editDraft(const QString &id)
 
 QList<OutgoingMessage> MailStore::scheduledMessages() const
 {
-    const double cutoff = Timestamp::now() + double(m_settings.undoSendSeconds) + 1;
+    const double cutoff = m_clock->now() + double(m_settings.undoSendSeconds) + 1;
     QList<OutgoingMessage> listed;
     for (const OutgoingMessage &message : m_outgoing) {
         const bool scheduled = message.isScheduled ? *message.isScheduled : message.sendAt > cutoff;

@@ -8,6 +8,7 @@
 #include "HeaderBlock.h"
 #include "MIMEWords.h"
 #include "MailDate.h"
+#include "MessagePreview.h"
 #include "ParsedMessage.h"
 #include "Regex.h"
 #include "ReplyDetector.h"
@@ -20,7 +21,6 @@ namespace {
 
 // HTML-only mail: the preview needs only its first words.
 constexpr qsizetype previewHTMLLimit = 1200;
-constexpr qsizetype previewCharacters = 240;
 // Mail older than this no longer asks for a reply.
 constexpr double replyWindowSeconds = 14 * 24 * 3600;
 // Below this many known senders every sender would count as new.
@@ -72,28 +72,6 @@ QString messageID(const QString &accountID, const QString &rawPath, quint32 uid)
     return accountID + QChar(1) + rawPath + QChar(1) + QString::number(uid);
 }
 
-QString previewText(const QString &text)
-{
-    static const Regex history(u"\\n(On .{4,120} wrote:|-----Original Message-----|From: .+\\nSent: )"_qs);
-    static const Regex spaces(u"\\s+"_qs);
-    static const Regex placeholders(u"\\[(image|cid):[^\\]]*\\]"_qs);
-    QString t = text;
-    t.replace(u"\r\n"_qs, u"\n"_qs);
-    if (const auto cut = history.match(t))
-        t.truncate(cut->start());
-    QStringList kept;
-    for (const QString &line : t.split(u'\n')) {
-        if (line.isEmpty() || line.startsWith(u'>'))
-            continue;
-        kept.append(line);
-    }
-    t = spaces.replaceAll(kept.join(u' '), u" "_qs);
-    t = placeholders.replaceAll(t, QString());
-    t.remove(QChar(0x200C));
-    t.remove(QChar(0x034F));
-    return Graphemes::prefix(t.trimmed(), previewCharacters);
-}
-
 std::optional<MessageSummary> summary(const FetchItem &item, const Folder &folder, const Account &account,
                                       const QSet<QString> &knownSenders, double now)
 {
@@ -132,7 +110,7 @@ std::optional<MessageSummary> summary(const FetchItem &item, const Folder &folde
         else if (parsed.html)
             source = HTMLText::toText(*parsed.html, previewHTMLLimit);
     }
-    s.preview = previewText(source);
+    s.preview = MessagePreview::of(source);
     s.references = references(headers.value(u"References").value_or(QString()));
     s.messageID = trimmed(headers.value(u"Message-ID").value_or(QString()), u"<> \t");
     s.accountID = account.id;

@@ -22,8 +22,4 @@ std::optional<MessageSummary> summary(const FetchItem &item, const Folder &folde
 // The store's id of the message `uid` of a folder: account, raw path and UID, joined by U+0001.
 QString messageID(const QString &accountID, const QString &rawPath, quint32 uid);
 
-// The one-line list preview of a message text: quoted history cut, quote lines dropped, white space
-// folded, image placeholders removed, at most 240 characters.
-QString previewText(const QString &text);
-
 } // namespace FetchSummary

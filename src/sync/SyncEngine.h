@@ -163,7 +163,8 @@ private:
     QCoro::Task<std::optional<quint32>> appendOnce(QString folder, QByteArray data, QStringList flags);
     QCoro::Task<QList<quint32>> searchMessageID(std::shared_ptr<IMAPClient> client, QString messageID);
     // Deletes the replaced draft of a sent message unless Drafts was recreated since it was stored.
-    void deleteReplacedDraft(quint32 uid);
+    // `queuedIn` is the UIDVALIDITY the outbox recorded, which outlives this engine.
+    void deleteReplacedDraft(quint32 uid, std::optional<quint32> queuedIn);
     QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
     // body() on a worker thread, awaited.
     QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);

@@ -278,14 +278,15 @@ QCoro::Task<QList<quint32>> SyncEngine::searchMessageID(std::shared_ptr<IMAPClie
 
 // ---- the replaced draft of a sent message ------------------------------------------------------
 
-void SyncEngine::deleteReplacedDraft(quint32 uid)
+void SyncEngine::deleteReplacedDraft(quint32 uid, std::optional<quint32> queuedIn)
 {
     const std::optional<Folder> drafts = m_store.folder(m_accountID, FolderRole::drafts);
     if (!drafts)
         return;
     const QString raw = drafts->rawPath;
-    // The UIDVALIDITY seen when this engine stored the draft, else the one the store last saw.
-    const quint32 recorded = m_appendedIn.value({raw, uid}, drafts->uidValidity);
+    // The UIDVALIDITY seen when this engine stored the draft, else the one the outbox recorded when
+    // the message was queued (an engine made since knows nothing of the draft), else the store's.
+    const quint32 recorded = m_appendedIn.value({raw, uid}, queuedIn.value_or(drafts->uidValidity));
     m_appendedIn.remove({raw, uid});
     perform(u"delete the mail"_qs, [raw, uid, recorded](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
         // Selected afresh: a selection kept from before may predate the folder's recreation.

@@ -1,9 +1,9 @@
 // Body download for the reader and body prefetch ahead of the user.
 
-#include "FetchSummary.h"
 #include "HTMLText.h"
 #include "LanguageGuess.h"
 #include "MailError.h"
+#include "MessagePreview.h"
 #include "ParsedMessage.h"
 #include "Persistence.h"
 #include "SyncEngine.h"
@@ -141,7 +141,7 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
     Download download;
     download.body = co_await parse(raw, message.id);
     SyncTiming::note(u"  open: parsed"_qs, parsing);
-    download.preview = FetchSummary::previewText(download.body.text.value_or(QString()));
+    download.preview = MessagePreview::of(download.body.text.value_or(QString()));
     download.raw = std::move(raw);
     co_return download;
 }
@@ -256,7 +256,7 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, QList<MessageSumma
         // after a UIDVALIDITY change must not inherit the old message's content.
         if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id))
             continue;
-        m_store.storePrefetched(parsed, *bytes, m.id, FetchSummary::previewText(parsed.text.value_or(QString())));
+        m_store.storePrefetched(parsed, *bytes, m.id, MessagePreview::of(parsed.text.value_or(QString())));
         ++*count;
     }
 }

@@ -151,6 +151,7 @@ OutgoingMessage fullOutgoing()
     m.references = {u"root@example.org"_qs};
     m.sendAt = 1700000010.75;
     m.draftUID = 4294967295u;
+    m.draftUIDValidity = 1700000000u;
     m.replyToMessageID = u"acct\u0001INBOX\u000142"_qs;
     m.remindIfNoReplyBy = 1700600000.0;
     m.isScheduled = true;

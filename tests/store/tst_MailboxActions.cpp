@@ -87,6 +87,7 @@ public:
         co_await QCoro::sleepFor(0ms);
         co_return std::nullopt;
     }
+    QCoro::Task<QString> send(OutgoingMessage) override { co_return QString(); }
 };
 
 // Two real accounts: Work (acct-a) with every folder, Home (acct-b) without Archive; five messages

@@ -1,4 +1,5 @@
 #include "FetchSummary.h"
+#include "MessagePreview.h"
 
 #include <QTest>
 
@@ -83,7 +84,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, preview);
-        QCOMPARE(FetchSummary::previewText(text), preview);
+        QCOMPARE(MessagePreview::of(text), preview);
     }
 
     void headers()

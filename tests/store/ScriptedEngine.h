@@ -1,0 +1,58 @@
+#pragma once
+
+#include "AccountEngine.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <coroutine>
+#include <optional>
+
+// An account engine for the store tests: records what the store asks of it, and sends and downloads
+// as the test scripts them. While `holding` is on, sends and downloads wait for release().
+class ScriptedEngine final : public AccountEngine {
+public:
+    struct FlagCall {
+        UIDMap uids;
+        QString flag;
+        bool on;
+    };
+
+    // Errors for the next sends, in order; an empty text lets that send through.
+    QStringList sendFailures;
+    // Every message handed to send, in order, failed or not.
+    QList<OutgoingMessage> sendCalls;
+    // The message of each fetchBody call; `body` is what a download gives, none makes it fail.
+    QList<MessageSummary> fetchCalls;
+    std::optional<MessageBody> body;
+    QList<FlagCall> flagCalls;
+    bool holding = false;
+
+    // Lets the waiting sends and downloads go on, in the order they began.
+    void release();
+    bool waiting() const { return !m_waiting.isEmpty(); }
+
+    void start() override {}
+    void stop() override {}
+    QCoro::Task<void> syncOnce(QStringList, bool) override { co_return; }
+    bool needsSignIn() const override { return false; }
+    QCoro::Task<Download> fetchBody(MessageSummary message) override;
+    void prefetch(QStringList) override {}
+    QCoro::Task<void> loadOlder(QString, int) override { co_return; }
+    void setFlags(UIDMap uids, QString flag, bool on) override { flagCalls.append({uids, flag, on}); }
+    void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
+    void moveBack(QStringList, QString, QString) override {}
+    void deleteForever(UIDMap) override {}
+    QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
+    QCoro::Task<QString> send(OutgoingMessage message) override;
+
+private:
+    struct Hold {
+        ScriptedEngine *engine;
+        bool await_ready() const noexcept { return !engine->holding; }
+        void await_suspend(std::coroutine_handle<> handle) { engine->m_waiting.append(handle); }
+        void await_resume() const noexcept {}
+    };
+    QList<std::coroutine_handle<>> m_waiting;
+};
