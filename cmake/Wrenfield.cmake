@@ -39,30 +39,143 @@ endif()
 set(WRENFIELD_REPORT_SKIPS ${CMAKE_CURRENT_LIST_DIR}/report-skips.sh)
 
 # Precompiled Qt and standard headers: parsing them is most of the compile time of a small source file.
-# Each tree compiles them once and every target of ours reuses them. QtTest stays out: its header reads
-# QT_TESTCASE_BUILDDIR, which differs per test folder and would void the shared header for all but one.
+# Each tree compiles them once and every target of ours reuses them; the tests' set adds QtTest's
+# headers. qtest.h itself stays out: its end reads QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, which
+# differ between test folders and would void the shared header for most of them.
 # Off in the fuzz tree: clang refuses a precompiled header whose macros differ from the including
 # target's, and its few parser sources gain little.
 set(WRENFIELD_PCH_HEADERS
   <algorithm> <chrono> <functional> <memory> <optional> <utility> <vector>
   <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QMap> <QObject> <QSet> <QString>
   <QStringList> <QStringView> <QTimer> <QVariant>)
+set(WRENFIELD_TEST_PCH_HEADERS
+  <QtTest/qtestcase.h> <QtTest/qtestdata.h> <QtTest/qbenchmark.h> <QtTest/qsignalspy.h>
+  <QAbstractItemModel> <QCborArray> <QCborMap> <QCborValue> <QCoreApplication> <QRect> <QUrl> <QUuid>)
 
 option(WRENFIELD_PCH "Precompile the Qt and standard headers" ON)
+# wrenfield_use_pch(TARGET [TEST]): TEST for a test or a test folder's support library.
 function(wrenfield_use_pch target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TEST" "" "")
   if(WRENFIELD_FUZZ OR NOT WRENFIELD_PCH)
     return()
   endif()
-  if(NOT TARGET wrenfield_pch)
-    set(source ${CMAKE_BINARY_DIR}/wrenfield_pch.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the precompiled headers that other targets reuse.\n")
-    add_library(wrenfield_pch OBJECT ${source})
-    set_target_properties(wrenfield_pch PROPERTIES AUTOMOC OFF)
-    target_compile_options(wrenfield_pch PRIVATE ${WRENFIELD_WARNINGS})
-    target_link_libraries(wrenfield_pch PRIVATE Qt6::Core)
-    target_precompile_headers(wrenfield_pch PRIVATE ${WRENFIELD_PCH_HEADERS})
+  set(host wrenfield_pch)
+  set(headers ${WRENFIELD_PCH_HEADERS})
+  set(links Qt6::Core)
+  if(arg_TEST)
+    set(host wrenfield_test_pch)
+    list(APPEND headers ${WRENFIELD_TEST_PCH_HEADERS})
+    list(APPEND links Qt6::Test)
   endif()
-  target_precompile_headers(${target} REUSE_FROM wrenfield_pch)
+  if(NOT TARGET ${host})
+    set(source ${CMAKE_BINARY_DIR}/${host}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the precompiled headers that other targets reuse.\n")
+    add_library(${host} OBJECT ${source})
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+    target_compile_options(${host} PRIVATE ${WRENFIELD_WARNINGS})
+    target_link_libraries(${host} PRIVATE ${links})
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
+# Each library compiles its sources in batches, one translation unit per batch: a source file then no
+# longer pays for loading the precompiled headers (about 3 s of a sanitizer compile) and for generating
+# the Qt templates it shares with its neighbours. The batches include their sources by their path from
+# the checkout, found through -I on the checkout, so the generated files are the same in every clone and
+# the compiler cache serves them (CMake's own unity build writes absolute paths). File-local names must
+# therefore be unique within a library; a source that cannot share a batch sets
+# SKIP_UNITY_BUILD_INCLUSION before wrenfield_library is called.
+option(WRENFIELD_UNITY "Compile each library's sources in batches" ON)
+set(WRENFIELD_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
+
+# wrenfield_needs_moc(FILE OUT_VAR) sets OUT_VAR when FILE declares a Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+function(wrenfield_needs_moc file out)
+  file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+  if(declarations)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# wrenfield_unity_sources(TARGET OUT_VAR SOURCES...) sets OUT_VAR to SOURCES with the .cpp files replaced
+# by TARGET's batch files.
+function(wrenfield_unity_sources target out)
+  set(kept "")
+  set(batched "")
+  foreach(source ${ARGN})
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    set(moc OFF)
+    if(source MATCHES "\\.cpp$")
+      # moc output a source includes must stay next to it, where AUTOMOC looks for the include.
+      wrenfield_needs_moc(${source} moc)
+    endif()
+    if(source MATCHES "\\.cpp$" AND NOT skip AND NOT moc AND WRENFIELD_UNITY)
+      list(APPEND batched ${source})
+    else()
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(content "")
+  set(in_batch 0)
+  set(batch_files "")
+  foreach(source ${batched})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR count "${count} - 1")
+    if(in_batch EQUAL WRENFIELD_UNITY_BATCH OR count EQUAL 0)
+      list(LENGTH batch_files number)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${number}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+      list(APPEND batch_files ${file})
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${batch_files} PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR} SKIP_AUTOMOC ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ takes an included source for a header and warns when a coroutine frame (a type with linkage)
+    # holds a file-local type, which in a header would break the one-definition rule; a batch is one
+    # translation unit, so nothing is shared.
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+  set(${out} ${kept} ${batch_files} PARENT_SCOPE)
+endfunction()
+
+# wrenfield_automoc(TARGET) runs moc only where it has work: a target whose sources declare no Q_OBJECT,
+# Q_GADGET or Q_NAMESPACE gets no moc step and no moc translation unit, and one whose only such
+# declarations sit in .cpp files (a test including its own .moc) compiles its empty moc unit without the
+# precompiled headers, whose loading would be nearly all of its cost.
+function(wrenfield_automoc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(in_headers OFF)
+  set(in_sources OFF)
+  foreach(source ${sources})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    if(NOT source MATCHES "\\.(h|cpp)$" OR source MATCHES "_unity/batch_[0-9]+\\.cpp$")
+      continue()
+    endif()
+    wrenfield_needs_moc(${source} moc)
+    if(moc AND source MATCHES "\\.h$")
+      set(in_headers ON)
+    elseif(moc)
+      set(in_sources ON)
+    endif()
+  endforeach()
+  if(NOT in_headers AND NOT in_sources)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  elseif(NOT in_headers)
+    get_target_property(binary ${target} BINARY_DIR)
+    set_source_files_properties(${binary}/${target}_autogen/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # wrenfield_library(NAME DEPS...) builds every .cpp of the calling folder (not its subfolders) into NAME.
@@ -77,17 +190,28 @@ function(wrenfield_library name)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  wrenfield_unity_sources(${name} sources ${sources})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
   wrenfield_use_pch(${name})
+  wrenfield_automoc(${name})
 endfunction()
 
-# wrenfield_add_test(NAME COMMAND...) registers a test with CTest; skips show as skipped.
+# wrenfield_add_test(NAME COMMAND...) registers a test with CTest; skips show as skipped. The test finds its
+# folder's data/ (or WRENFIELD_TEST_DATA_DIR when the folder sets it), the corpora and tests/ through the
+# environment (tests/common/TestPaths.h): a path compiled in would make every test object differ between
+# two checkouts, so a new clone could reuse none of them from the compiler cache. ENVIRONMENT_MODIFICATION
+# survives a registration that sets its own ENVIRONMENT.
 function(wrenfield_add_test name)
   add_test(NAME ${name} COMMAND ${WRENFIELD_REPORT_SKIPS} ${ARGN})
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  if(WRENFIELD_TEST_DATA_DIR)
+    set(data ${WRENFIELD_TEST_DATA_DIR})
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+    ENVIRONMENT_MODIFICATION "WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests")
 endfunction()
 
 # wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...]) makes one QtTest executable
@@ -100,7 +224,6 @@ endfunction()
 function(wrenfield_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE;OPTIMISED")
   set(deps Qt6::Test ${arg_UNPARSED_ARGUMENTS})
-  set(definitions WRENFIELD_CORPUS_DIR="${WRENFIELD_CORPUS_DIR}" WRENFIELD_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER helpers EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
@@ -112,10 +235,10 @@ function(wrenfield_tests)
     set(support test_support_${folder})
     add_library(${support} STATIC ${helpers})
     target_compile_options(${support} PRIVATE ${WRENFIELD_WARNINGS})
-    target_compile_definitions(${support} PRIVATE ${definitions})
     target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${support} PUBLIC ${deps})
-    wrenfield_use_pch(${support})
+    wrenfield_use_pch(${support} TEST)
+    wrenfield_automoc(${support})
     set(helpers "")
     list(APPEND deps ${support})
   endif()
@@ -123,10 +246,10 @@ function(wrenfield_tests)
     get_filename_component(name ${test} NAME_WE)
     add_executable(${name} ${test} ${helpers})
     target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})
-    target_compile_definitions(${name} PRIVATE ${definitions})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${name} PRIVATE ${deps})
-    wrenfield_use_pch(${name})
+    wrenfield_use_pch(${name} TEST)
+    wrenfield_automoc(${name})
     if(name IN_LIST arg_OPTIMISED)
       add_dependencies(optimised_tests ${name})
     else()

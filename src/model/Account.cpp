@@ -5,7 +5,7 @@
 #include "UnicodeText.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto accountFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Account::id},
     JsonCodec::JsonField{"name", &Account::name},
     JsonCodec::JsonField{"email", &Account::email},
@@ -27,17 +27,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Account> Account::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Account>(json, fields, "Account", error);
+    return JsonCodec::readRecord<Account>(json, accountFields, "Account", error);
 }
 
 void Account::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, accountFields);
 }
 
 size_t qHash(const Account &account, size_t seed)
 {
-    return JsonCodec::hashRecord(account, fields, seed);
+    return JsonCodec::hashRecord(account, accountFields, seed);
 }
 
 namespace {

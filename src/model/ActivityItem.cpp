@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto activityItemFields = std::make_tuple(
     JsonCodec::JsonField{"id", &ActivityItem::id},
     JsonCodec::JsonField{"kind", &ActivityItem::kind},
     JsonCodec::JsonField{"title", &ActivityItem::title},
@@ -14,15 +14,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<ActivityItem> ActivityItem::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<ActivityItem>(json, fields, "ActivityItem", error);
+    return JsonCodec::readRecord<ActivityItem>(json, activityItemFields, "ActivityItem", error);
 }
 
 void ActivityItem::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, activityItemFields);
 }
 
 size_t qHash(const ActivityItem &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, activityItemFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto appSettingsFields = std::make_tuple(
     JsonCodec::JsonField{"appearance", &AppSettings::appearance},
     JsonCodec::JsonField{"accentHex", &AppSettings::accentHex},
     JsonCodec::JsonField{"customColours", &AppSettings::customColours},
@@ -83,10 +83,10 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<AppSettings> AppSettings::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<AppSettings>(json, fields, "AppSettings", error);
+    return JsonCodec::readRecord<AppSettings>(json, appSettingsFields, "AppSettings", error);
 }
 
 void AppSettings::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, appSettingsFields);
 }

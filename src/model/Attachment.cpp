@@ -6,7 +6,7 @@
 #include <QStringList>
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto attachmentFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Attachment::id},
     JsonCodec::JsonField{"filename", &Attachment::filename},
     JsonCodec::JsonField{"mimeType", &Attachment::mimeType},
@@ -18,17 +18,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Attachment> Attachment::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Attachment>(json, fields, "Attachment", error);
+    return JsonCodec::readRecord<Attachment>(json, attachmentFields, "Attachment", error);
 }
 
 void Attachment::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, attachmentFields);
 }
 
 size_t qHash(const Attachment &attachment, size_t seed)
 {
-    return JsonCodec::hashRecord(attachment, fields, seed);
+    return JsonCodec::hashRecord(attachment, attachmentFields, seed);
 }
 
 QString Attachment::icon() const

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto folderFields = std::make_tuple(
     JsonCodec::JsonField{"accountID", &Folder::accountID},
     JsonCodec::JsonField{"rawPath", &Folder::rawPath},
     JsonCodec::JsonField{"path", &Folder::path},
@@ -19,17 +19,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Folder> Folder::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Folder>(json, fields, "Folder", error);
+    return JsonCodec::readRecord<Folder>(json, folderFields, "Folder", error);
 }
 
 void Folder::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, folderFields);
 }
 
 size_t qHash(const Folder &folder, size_t seed)
 {
-    return JsonCodec::hashRecord(folder, fields, seed);
+    return JsonCodec::hashRecord(folder, folderFields, seed);
 }
 
 QString Folder::id() const

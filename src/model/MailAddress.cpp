@@ -328,21 +328,21 @@ QList<MailAddress> MailAddress::parseList(QStringView text)
 }
 
 namespace {
-constexpr auto fields = std::make_tuple(JsonCodec::JsonField{"name", &MailAddress::name},
+constexpr auto mailAddressFields = std::make_tuple(JsonCodec::JsonField{"name", &MailAddress::name},
                                         JsonCodec::JsonField{"email", &MailAddress::email});
 }
 
 std::optional<MailAddress> MailAddress::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<MailAddress>(json, fields, "MailAddress", error);
+    return JsonCodec::readRecord<MailAddress>(json, mailAddressFields, "MailAddress", error);
 }
 
 void MailAddress::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, mailAddressFields);
 }
 
 size_t qHash(const MailAddress &address, size_t seed)
 {
-    return JsonCodec::hashRecord(address, fields, seed);
+    return JsonCodec::hashRecord(address, mailAddressFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto mailLabelFields = std::make_tuple(
     JsonCodec::JsonField{"id", &MailLabel::id},
     JsonCodec::JsonField{"name", &MailLabel::name},
     JsonCodec::JsonField{"colorHex", &MailLabel::colorHex});
@@ -11,15 +11,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<MailLabel> MailLabel::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<MailLabel>(json, fields, "MailLabel", error);
+    return JsonCodec::readRecord<MailLabel>(json, mailLabelFields, "MailLabel", error);
 }
 
 void MailLabel::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, mailLabelFields);
 }
 
 size_t qHash(const MailLabel &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, mailLabelFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto messageBodyFields = std::make_tuple(
     JsonCodec::JsonField{"html", &MessageBody::html},
     JsonCodec::JsonField{"text", &MessageBody::text},
     JsonCodec::JsonField{"attachments", &MessageBody::attachments},
@@ -17,15 +17,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<MessageBody> MessageBody::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<MessageBody>(json, fields, "MessageBody", error);
+    return JsonCodec::readRecord<MessageBody>(json, messageBodyFields, "MessageBody", error);
 }
 
 void MessageBody::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, messageBodyFields);
 }
 
 size_t qHash(const MessageBody &body, size_t seed)
 {
-    return JsonCodec::hashRecord(body, fields, seed);
+    return JsonCodec::hashRecord(body, messageBodyFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto messageSummaryFields = std::make_tuple(
     JsonCodec::JsonField{"id", &MessageSummary::id},
     JsonCodec::JsonField{"accountID", &MessageSummary::accountID},
     JsonCodec::JsonField{"folderRawPath", &MessageSummary::folderRawPath},
@@ -42,17 +42,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<MessageSummary> MessageSummary::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<MessageSummary>(json, fields, "MessageSummary", error);
+    return JsonCodec::readRecord<MessageSummary>(json, messageSummaryFields, "MessageSummary", error);
 }
 
 void MessageSummary::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, messageSummaryFields);
 }
 
 size_t qHash(const MessageSummary &summary, size_t seed)
 {
-    return JsonCodec::hashRecord(summary, fields, seed);
+    return JsonCodec::hashRecord(summary, messageSummaryFields, seed);
 }
 
 QString MessageSummary::threadKey() const

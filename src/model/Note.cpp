@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto noteFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Note::id},
     JsonCodec::JsonField{"title", &Note::title},
     JsonCodec::JsonField{"body", &Note::body},
@@ -13,15 +13,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Note> Note::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Note>(json, fields, "Note", error);
+    return JsonCodec::readRecord<Note>(json, noteFields, "Note", error);
 }
 
 void Note::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, noteFields);
 }
 
 size_t qHash(const Note &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, noteFields, seed);
 }

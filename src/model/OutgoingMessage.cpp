@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto outgoingMessageFields = std::make_tuple(
     JsonCodec::JsonField{"id", &OutgoingMessage::id},
     JsonCodec::JsonField{"accountID", &OutgoingMessage::accountID},
     JsonCodec::JsonField{"from", &OutgoingMessage::from},
@@ -29,17 +29,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<OutgoingMessage> OutgoingMessage::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<OutgoingMessage>(json, fields, "OutgoingMessage", error);
+    return JsonCodec::readRecord<OutgoingMessage>(json, outgoingMessageFields, "OutgoingMessage", error);
 }
 
 void OutgoingMessage::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, outgoingMessageFields);
 }
 
 size_t qHash(const OutgoingMessage &message, size_t seed)
 {
-    return JsonCodec::hashRecord(message, fields, seed);
+    return JsonCodec::hashRecord(message, outgoingMessageFields, seed);
 }
 
 bool OutgoingMessage::countsAsScheduled(double now, double undoSendDelaySeconds) const

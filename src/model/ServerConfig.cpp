@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto serverConfigFields = std::make_tuple(
     JsonCodec::JsonField{"host", &ServerConfig::host},
     JsonCodec::JsonField{"port", &ServerConfig::port},
     JsonCodec::JsonField{"security", &ServerConfig::security});
@@ -11,15 +11,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<ServerConfig> ServerConfig::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<ServerConfig>(json, fields, "ServerConfig", error);
+    return JsonCodec::readRecord<ServerConfig>(json, serverConfigFields, "ServerConfig", error);
 }
 
 void ServerConfig::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, serverConfigFields);
 }
 
 size_t qHash(const ServerConfig &config, size_t seed)
 {
-    return JsonCodec::hashRecord(config, fields, seed);
+    return JsonCodec::hashRecord(config, serverConfigFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto signInCodeFields = std::make_tuple(
     JsonCodec::JsonField{"messageID", &SignInCode::messageID},
     JsonCodec::JsonField{"sender", &SignInCode::sender},
     JsonCodec::JsonField{"code", &SignInCode::code},
@@ -13,17 +13,17 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<SignInCode> SignInCode::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<SignInCode>(json, fields, "SignInCode", error);
+    return JsonCodec::readRecord<SignInCode>(json, signInCodeFields, "SignInCode", error);
 }
 
 void SignInCode::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, signInCodeFields);
 }
 
 size_t qHash(const SignInCode &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, signInCodeFields, seed);
 }
 
 QString SignInCode::id() const

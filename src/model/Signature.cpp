@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto signatureFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Signature::id},
     JsonCodec::JsonField{"name", &Signature::name},
     JsonCodec::JsonField{"text", &Signature::text},
@@ -12,15 +12,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Signature> Signature::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Signature>(json, fields, "Signature", error);
+    return JsonCodec::readRecord<Signature>(json, signatureFields, "Signature", error);
 }
 
 void Signature::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, signatureFields);
 }
 
 size_t qHash(const Signature &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, signatureFields, seed);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::u16string_view, enumCaseCount<SmartBox>()> titles{
+constexpr std::array<std::u16string_view, enumCaseCount<SmartBox>()> smartBoxInfoTitles{
     u"Waiting on Others", u"Codes & Links", u"Security", u"Receipts", u"Travel",
     u"Newsletters",       u"Promotions",    u"Social",   u"Updates"};
 constexpr std::array<std::u16string_view, enumCaseCount<SmartBox>()> icons{
@@ -23,7 +23,7 @@ QString fromView(std::u16string_view text)
 
 QString title(SmartBox box)
 {
-    return fromView(titles[enumPosition(box)]);
+    return fromView(smartBoxInfoTitles[enumPosition(box)]);
 }
 
 QString icon(SmartBox box)

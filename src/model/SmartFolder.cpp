@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto smartFolderFields = std::make_tuple(
     JsonCodec::JsonField{"id", &SmartFolder::id},
     JsonCodec::JsonField{"name", &SmartFolder::name},
     JsonCodec::JsonField{"matchAll", &SmartFolder::matchAll},
@@ -12,15 +12,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<SmartFolder> SmartFolder::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<SmartFolder>(json, fields, "SmartFolder", error);
+    return JsonCodec::readRecord<SmartFolder>(json, smartFolderFields, "SmartFolder", error);
 }
 
 void SmartFolder::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, smartFolderFields);
 }
 
 size_t qHash(const SmartFolder &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, smartFolderFields, seed);
 }

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto smartRuleFields = std::make_tuple(
     JsonCodec::JsonField{"id", &SmartRule::id},
     JsonCodec::JsonField{"field", &SmartRule::field},
     JsonCodec::JsonField{"op", &SmartRule::op},
@@ -12,27 +12,27 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<SmartRule> SmartRule::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<SmartRule>(json, fields, "SmartRule", error);
+    return JsonCodec::readRecord<SmartRule>(json, smartRuleFields, "SmartRule", error);
 }
 
 void SmartRule::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, smartRuleFields);
 }
 
 size_t qHash(const SmartRule &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, smartRuleFields, seed);
 }
 
 namespace {
-constexpr std::array<std::u16string_view, enumCaseCount<SmartRule::Field>()> titles{
+constexpr std::array<std::u16string_view, enumCaseCount<SmartRule::Field>()> smartRuleTitles{
     u"From", u"To", u"Subject", u"Any text", u"Label", u"Account", u"Has attachment", u"Is unread", u"Is starred", u"Category"};
 } // namespace
 
 QString title(SmartRule::Field field)
 {
-    const std::u16string_view text = titles[enumPosition(field)];
+    const std::u16string_view text = smartRuleTitles[enumPosition(field)];
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 

@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto templateFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Template::id},
     JsonCodec::JsonField{"name", &Template::name},
     JsonCodec::JsonField{"subject", &Template::subject},
@@ -13,15 +13,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Template> Template::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Template>(json, fields, "Template", error);
+    return JsonCodec::readRecord<Template>(json, templateFields, "Template", error);
 }
 
 void Template::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, templateFields);
 }
 
 size_t qHash(const Template &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, templateFields, seed);
 }

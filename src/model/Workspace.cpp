@@ -3,7 +3,7 @@
 #include "JsonCodec.h"
 
 namespace {
-constexpr auto fields = std::make_tuple(
+constexpr auto workspaceFields = std::make_tuple(
     JsonCodec::JsonField{"id", &Workspace::id},
     JsonCodec::JsonField{"name", &Workspace::name},
     JsonCodec::JsonField{"tint", &Workspace::tint},
@@ -12,15 +12,15 @@ constexpr auto fields = std::make_tuple(
 
 std::optional<Workspace> Workspace::fromJson(const rapidjson::Value &json, QString *error)
 {
-    return JsonCodec::readRecord<Workspace>(json, fields, "Workspace", error);
+    return JsonCodec::readRecord<Workspace>(json, workspaceFields, "Workspace", error);
 }
 
 void Workspace::toJson(JsonWriter &writer) const
 {
-    JsonCodec::writeRecord(writer, *this, fields);
+    JsonCodec::writeRecord(writer, *this, workspaceFields);
 }
 
 size_t qHash(const Workspace &value, size_t seed)
 {
-    return JsonCodec::hashRecord(value, fields, seed);
+    return JsonCodec::hashRecord(value, workspaceFields, seed);
 }

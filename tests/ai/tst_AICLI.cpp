@@ -3,6 +3,7 @@
 #include "AITestSupport.h"
 #include "RunTask.h"
 #include "TestModes.h"
+#include "TestPaths.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +58,7 @@ void tst_AICLI::initTestCase()
     QVERIFY(QDir(m_home.path()).mkpath(u"bin"_qs));
     for (const QString &name : {u"claude"_qs, u"codex"_qs, u"opencode"_qs, u"agy"_qs}) {
         const QString target = m_home.filePath(u"bin/"_qs + name);
-        QVERIFY(QFile::copy(QStringLiteral(WRENFIELD_TEST_DATA "/fake-agent.sh"), target));
+        QVERIFY(QFile::copy(TestSupport::testDataFolder() + u"/fake-agent.sh"_qs, target));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     qputenv("FAKE_RECORD", QFile::encodeName(m_record.path()));

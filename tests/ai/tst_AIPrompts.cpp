@@ -3,6 +3,7 @@
 #include "AIStoreFixture.h"
 #include "RunTask.h"
 #include "TestModes.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QtTest>
@@ -34,7 +35,7 @@ constexpr double day = 86'400;
 
 QString golden(const QString &name)
 {
-    QFile file(QStringLiteral(WRENFIELD_TEST_DATA) + u"/prompts/"_qs + name + u".txt"_qs);
+    QFile file(TestSupport::testDataFolder() + u"/prompts/"_qs + name + u".txt"_qs);
     if (!file.open(QIODevice::ReadOnly))
         return u"(missing golden "_qs + name + u')';
     return QString::fromUtf8(file.readAll());

@@ -2,6 +2,7 @@
 #include "Graphemes.h"
 #include "HTMLText.h"
 #include "LinkDetector.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ const QString plainOpen = u"<div class=\"fc-plain\">"_qs;
 
 QString corpusPath(const QString &relative)
 {
-    return QStringLiteral(WRENFIELD_CORPUS_DIR) + u"/"_qs + relative;
+    return TestSupport::corpusFolder() + u"/"_qs + relative;
 }
 
 QString readCorpusText(const QString &relative)

@@ -2,6 +2,7 @@
 #include "MIMEBuilder.h"
 #include "MIMEWords.h"
 #include "ParsedMessage.h"
+#include "TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -236,7 +237,7 @@ QList<QJsonObject> readWithPython(const QList<Generated> &messages, QString *err
         paths.append(path);
     }
     QProcess python;
-    python.start(pythonPath, QStringList{QStringLiteral(WRENFIELD_TEST_DATA "/check_built_message.py")} + paths);
+    python.start(pythonPath, QStringList{TestSupport::testDataFolder() + u"/check_built_message.py"_qs} + paths);
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         *error = QString::fromUtf8(python.readAllStandardError());
         return {};

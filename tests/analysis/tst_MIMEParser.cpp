@@ -2,6 +2,7 @@
 #include "MIMEParser.h"
 #include "MIMEPart.h"
 #include "MimeTreeDump.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,7 +403,7 @@ void tst_MIMEParser::messageChainIsBounded()
 
 void tst_MIMEParser::stackOverflowCorpusMessage()
 {
-    const QString path = QStringLiteral(WRENFIELD_CORPUS_DIR) + u"/mimekit/messages/stack-overflow.txt"_qs;
+    const QString path = TestSupport::corpusFolder() + u"/mimekit/messages/stack-overflow.txt"_qs;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         QSKIP("the mail corpus is absent");

@@ -1,5 +1,6 @@
 #include "MIMEParser.h"
 #include "ParsedMessage.h"
+#include "TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -96,7 +97,7 @@ private:
 
 void tst_MimeCorpus::initTestCase()
 {
-    const QDir corpus(QStringLiteral(WRENFIELD_CORPUS_DIR) + u"/mimekit/messages"_qs);
+    const QDir corpus(TestSupport::corpusFolder() + u"/mimekit/messages"_qs);
     for (const QString &name : corpus.entryList(QDir::Files, QDir::Name))
         m_files.append(corpus.filePath(name));
     const QDir python(pythonDataDir);
@@ -106,7 +107,7 @@ void tst_MimeCorpus::initTestCase()
         QSKIP("neither the mail corpus nor CPython's email test messages are installed");
 
     QProcess process;
-    process.start(u"/usr/bin/python3"_qs, QStringList{QStringLiteral(WRENFIELD_TEST_DATA) + u"/mime_reference.py"_qs} + m_files);
+    process.start(u"/usr/bin/python3"_qs, QStringList{TestSupport::testDataFolder() + u"/mime_reference.py"_qs} + m_files);
     QVERIFY(process.waitForFinished(120'000));
     QCOMPARE(process.exitCode(), 0);
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {

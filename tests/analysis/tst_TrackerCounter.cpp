@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "TestPaths.h"
 #include "TrackerCounter.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ private slots:
     // Outside HTML: stripping removes exactly the pictures the counter flags, and nothing it leaves is a tracker.
     void corpusStripAgreesWithCount()
     {
-        const QString corpus = QStringLiteral(WRENFIELD_CORPUS_DIR);
+        const QString corpus = TestSupport::corpusFolder();
         if (!QDir(corpus).exists())
             QSKIP("The shared mail corpus is not present.");
         int files = 0;

@@ -1,4 +1,5 @@
 #include "CredentialsTestSupport.h"
+#include "TestPaths.h"
 
 #include "Keychain.h"
 #include "OAuthEndpoints.h"
@@ -24,7 +25,7 @@ void TestSupport::spin(int ms)
 
 QString TestSupport::peersDir()
 {
-    return QStringLiteral(WRENFIELD_TEST_DATA "/../peers");
+    return TestSupport::testDataFolder() + u"/../peers"_qs;
 }
 
 TestSupport::OAuthTestServer::OAuthTestServer(QStringList arguments)

@@ -1,4 +1,5 @@
 #include "CredentialsTestSupport.h"
+#include "TestPaths.h"
 
 #include "Keychain.h"
 #include "MemoryKeychainBackend.h"
@@ -14,7 +15,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(WRENFIELD_TEST_DATA "/") + name);
+    QFile file(TestSupport::testDataFolder() + u"/"_qs + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().trimmed();

@@ -1,4 +1,5 @@
 #include "MailAddress.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +284,7 @@ private slots:
     // From and To of real-world and hostile messages, against Python's email package.
     void agreesWithPython()
     {
-        const QStringList folders{QStringLiteral(WRENFIELD_CORPUS_DIR "/mimekit/messages"),
+        const QStringList folders{TestSupport::corpusFolder() + u"/mimekit/messages"_qs,
                                   u"/usr/lib/python3.11/test/test_email/data"_qs};
         QList<HeaderLine> headers;
         for (const QString &folder : folders) {
@@ -301,7 +302,7 @@ private slots:
         for (const HeaderLine &header : headers)
             values.append(header.value);
         QProcess python;
-        python.start(u"/usr/bin/python3"_qs, {QStringLiteral(WRENFIELD_TEST_DATA "/getaddresses.py")});
+        python.start(u"/usr/bin/python3"_qs, {TestSupport::testDataFolder() + u"/getaddresses.py"_qs});
         QVERIFY(python.waitForStarted());
         python.write(QJsonDocument(values).toJson(QJsonDocument::Compact));
         python.closeWriteChannel();

@@ -1,6 +1,7 @@
 #include "JsonCodec.h"
 #include "ListFilter.h"
 #include "ModelSamples.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QTest>
@@ -47,7 +48,7 @@ Check roundTripCheck(const T &record)
 
 QByteArray readData(const QString &name)
 {
-    QFile file(QStringLiteral(WRENFIELD_TEST_DATA "/") + name);
+    QFile file(TestSupport::testDataFolder() + u"/"_qs + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

@@ -1,4 +1,5 @@
 #include "LoopbackPeers.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString peersDir = QDir::cleanPath(QStringLiteral(WRENFIELD_TEST_DATA "/../peers"));
+const QString peersDir = QDir::cleanPath(TestSupport::testsFolder() + u"/transport/peers"_qs);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Charset.h"
 #include "MIMEWords.h"
 #include "MailDate.h"
+#include "TestPaths.h"
 #include "TransferEncoding.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString corpus = QStringLiteral(WRENFIELD_CORPUS_DIR);
+const QString corpus = TestSupport::corpusFolder();
 const QString pythonMessages = u"/usr/lib/python3.11/test/test_email/data"_qs;
 const QString python = u"/usr/bin/python3"_qs;
 
@@ -69,7 +70,7 @@ QList<PythonField> pythonFields(QString *error)
             folders << folder;
     }
     QProcess process;
-    process.start(python, QStringList{QStringLiteral(WRENFIELD_TEST_DATA "/python_headers.py")} + folders);
+    process.start(python, QStringList{TestSupport::testDataFolder() + u"/python_headers.py"_qs} + folders);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QString::fromUtf8(process.readAllStandardError());
         return {};

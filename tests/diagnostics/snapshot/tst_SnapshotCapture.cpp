@@ -2,6 +2,7 @@
 // PNG (size, colour space, pixels) and the failures that end with status 1.
 #include "ManualClock.h"
 #include "SnapshotCapture.h"
+#include "TestPaths.h"
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -44,7 +45,7 @@ private:
 
 void tst_SnapshotCapture::init()
 {
-    QQmlComponent component(&m_engine, QUrl::fromLocalFile(WRENFIELD_TEST_DATA "/CaptureFixture.qml"));
+    QQmlComponent component(&m_engine, QUrl::fromLocalFile(TestSupport::testDataFolder() + u"/CaptureFixture.qml"_qs));
     m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
     QVERIFY2(m_window, qPrintable(component.errorString()));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -1,10 +1,11 @@
+#include "TestPaths.h"
 #include "XssVectors.h"
 
 #include <QFile>
 
 QStringList xssVectors()
 {
-    QFile file(QStringLiteral(WRENFIELD_TEST_DATA "/xss-vectors.txt"));
+    QFile file(TestSupport::testDataFolder() + u"/xss-vectors.txt"_qs);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList vectors;

@@ -1,5 +1,6 @@
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
+#include "TestPaths.h"
 #include "XssVectors.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ void tst_ReaderPageOracle::independentParserFindsNothingActive()
 
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
-    python.start(u"/usr/bin/python3"_qs, QStringList{QStringLiteral(WRENFIELD_TEST_DATA "/page_oracle.py")} + files);
+    python.start(u"/usr/bin/python3"_qs, QStringList{TestSupport::testDataFolder() + u"/page_oracle.py"_qs} + files);
     QVERIFY(python.waitForFinished(120000));
     const QByteArray report = python.readAll();
     QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, report.constData());

@@ -8,6 +8,7 @@
 #include "SenderPhotos.h"
 #include "SenderPictures.h"
 #include "TestModes.h"
+#include "TestPaths.h"
 #include "TestPicture.h"
 #include "ViewGrab.h"
 
@@ -555,7 +556,7 @@ private slots:
         }
         engine.rootContext()->setContextProperty(u"galleryMenu"_qs, &menu);
         engine.rootContext()->setContextProperty(u"galleryMenuDark"_qs, &menuDark);
-        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(WRENFIELD_TEST_DATA "/Gallery.qml")));
+        QQmlComponent component(&engine, QUrl::fromLocalFile(TestSupport::testDataFolder() + u"/Gallery.qml"_qs));
         // Qt 6.4 crashes creating a component that failed to load: check first.
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"dark"_qs, dark}})));
