@@ -5,6 +5,7 @@ qcoro_enable_coroutines()
 add_library(wrenfield_transport_parsers STATIC
   ${CMAKE_SOURCE_DIR}/src/transport/Tokenizer.cpp ${CMAKE_SOURCE_DIR}/src/transport/IMAPValue.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/IMAPResponse.cpp ${CMAKE_SOURCE_DIR}/src/transport/FetchItem.cpp
+  ${CMAKE_SOURCE_DIR}/src/transport/FetchValues.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/IMAPName.cpp ${CMAKE_SOURCE_DIR}/src/transport/BodyStructure.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/IMAPClientWire.cpp ${CMAKE_SOURCE_DIR}/src/transport/IMAPResponseAssembler.cpp
   ${CMAKE_SOURCE_DIR}/src/transport/MailError.cpp
