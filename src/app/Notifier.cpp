@@ -60,7 +60,7 @@ void Notifier::notify(const QString &summary, const QString &body, const QString
     QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, interface, u"Notify"_qs);
     const QVariantMap hints{{u"desktop-entry"_qs, u"wrenfield"_qs}};
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout). The
-    // summary is plain text by the specification; only the body may be read as markup.
+    // summary is always shown as plain text; only the body may be read as markup.
     call << u"Wrenfield"_qs << m_shown.value(messageID, 0u) << u"wrenfield"_qs << summary << plainBody(body)
          << QStringList() << hints << serviceDefaultTimeout;
     // Without a service the call comes back as an error, which is dropped with the watcher.
