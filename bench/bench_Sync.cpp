@@ -20,12 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -286,10 +283,6 @@ BENCHMARK(BM_UnchangedCondstorePass)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Each store's warm-up holds a pool thread while it waits for slices queued on the same pool:
-    // with a pool sized to the one core this runs on, the stores of a few iterations hold every
-    // thread and the next store hangs in its load.
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(64, QThread::idealThreadCount()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

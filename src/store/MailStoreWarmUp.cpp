@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -11,6 +12,14 @@ namespace {
 constexpr qsizetype warmUpMessages = 2000;
 // Messages per slice of the worker's parallel part: large enough that handing a slice over costs little.
 constexpr qsizetype warmUpSlice = 4096;
+
+// The warm-up itself runs on the global pool and waits for its slices, so they must not queue behind it
+// there: on a one-core machine the global pool has a single thread, which the waiting warm-up holds.
+QThreadPool &slicePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
 
 } // namespace
 
@@ -54,7 +63,7 @@ void MailStore::startWarmUp()
             result.orderIDs.append(message->id);
 
         // The index a later single change reads is built beside the slices.
-        QFuture<MessageIndex> indexed = QtConcurrent::run([&messages] { return indexOf(messages); });
+        QFuture<MessageIndex> indexed = QtConcurrent::run(&slicePool(), [&messages] { return indexOf(messages); });
         // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
         result.votes = votes(messages);
         result.wroteTo = addressesWrittenTo(messages, roles, own);
@@ -82,7 +91,7 @@ void MailStore::startWarmUp()
             }
             return decided;
         };
-        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(slices, decide);
+        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(&slicePool(), slices, decide);
         result.topics.reserve(order.size());
         result.tabs.reserve(order.size());
         QList<const MessageSummary *> listed;

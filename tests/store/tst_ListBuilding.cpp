@@ -5,7 +5,9 @@
 #include "Timestamp.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 // The message list, its counts and tabs against a plain reference on a generated mailbox, before and after
@@ -23,6 +25,7 @@ private slots:
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
     void warmedUpListAgrees();
+    void warmUpOnOnePoolThread();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -587,6 +590,19 @@ void tst_ListBuilding::orderSurvivesASharedTable()
 
 // A whole table of at least this many messages is warmed up on workers, the shown list with it.
 constexpr int warmedUpMessages = 3'000;
+
+// A one-core machine sizes the global pool to one thread, which the warm-up itself takes: its slices must
+// still run, or the first list read waits for ever.
+void tst_ListBuilding::warmUpOnOnePoolThread()
+{
+    QThreadPool &global = *QThreadPool::globalInstance();
+    const int threads = global.maxThreadCount();
+    const auto restore = qScopeGuard([&] { global.setMaxThreadCount(threads); });
+    global.setMaxThreadCount(1);
+    fill(*m_store, 17, warmedUpMessages);
+    m_store->setMessages(QHash<QString, MessageSummary>(m_store->messages()));
+    QVERIFY(sameList(*m_store));
+}
 
 // The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
 // every selection (smart folders and boxes fall back to the main thread), filter and tab, with conversations
