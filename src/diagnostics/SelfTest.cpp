@@ -38,7 +38,7 @@ QCoro::Task<> runAll(bool online)
     idToken();
     authorizationAddresses(pair.challenge);
     co_await loopbackReceiver();
-    // The provider sign-ins against the loopback mail servers join here with the account connection test.
+    co_await checkProviderSignIns();
     microsoftMailboxErrors();
     if (online)
         co_await checkTokenEndpoints(pair.verifier);

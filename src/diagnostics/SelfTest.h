@@ -40,6 +40,8 @@ PKCEResult pkce();
 void idToken();
 void authorizationAddresses(const QString &challenge);
 QCoro::Task<> loopbackReceiver();
+// Every provider kind's account test against loopback servers, then the provider rules.
+QCoro::Task<> checkProviderSignIns();
 void microsoftMailboxErrors();
 QCoro::Task<> checkTokenEndpoints(QString verifier);
 void tokenErrors();
