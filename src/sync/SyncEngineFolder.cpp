@@ -55,9 +55,11 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         return held;
     };
 
-    // An unchanged CONDSTORE folder costs nothing beyond the pass's STATUS.
+    // An unchanged CONDSTORE folder costs nothing beyond the pass's STATUS, unless the store lost what it
+    // held of a folder that is not empty.
     if (status && status->modSeq != 0 && (folder.uidValidity == 0 || folder.uidValidity == status->uidValidity)
-        && remembered && *remembered == Seen{status->modSeq, status->uidNext, status->exists} && !heldNow().isEmpty()) {
+        && remembered && *remembered == Seen{status->modSeq, status->uidNext, status->exists}
+        && (status->exists == 0 || !heldNow().isEmpty())) {
         m_lastSeen.insert(raw, *remembered);
         co_return;
     }

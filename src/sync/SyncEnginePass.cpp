@@ -128,7 +128,6 @@ QCoro::Task<void> SyncEngine::passFolders(std::shared_ptr<IMAPClient> client, QS
         paths.append(folder.rawPath);
     timer.restart();
     QHash<QString, IMAPClient::FolderStatus> status;
-    const std::optional<QString> selectedDuringStatus = client->selected;
     try {
         status = co_await client->statusAll(paths);
     } catch (...) {
@@ -137,9 +136,10 @@ QCoro::Task<void> SyncEngine::passFolders(std::shared_ptr<IMAPClient> client, QS
     checkStopped();
     // Servers answer STATUS of the selected mailbox from the session's own view (RFC 3501 6.3.10
     // advises against asking), which Dovecot does not refresh: new mail in the folder a pass ended
-    // on, or its recreation, would stay unseen. That folder is selected instead.
-    if (selectedDuringStatus)
-        status.remove(*selectedDuringStatus);
+    // on, or its recreation, would stay unseen. Without UNSELECT that folder is still selected
+    // here (the pass holds the client), so it is selected again instead.
+    if (const std::optional<QString> stillSelected = client->selected)
+        status.remove(*stillSelected);
     SyncTiming::note(u"status of "_qs + QString::number(list.size()) + u" folders"_qs, timer);
 
     QElapsedTimer each;

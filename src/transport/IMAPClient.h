@@ -204,6 +204,8 @@ private:
     QCoro::Task<void> writeOrDrop(std::shared_ptr<MailConnection> c, QByteArray bytes);
     QCoro::Task<IMAPResponse> readOrDrop(std::shared_ptr<MailConnection> c);
     void absorbSelect(const QList<IMAPResponse> &responses);
+    // No mailbox selected, none of its figures kept.
+    void forgetSelection();
     void dropConnection(const std::shared_ptr<MailConnection> &c);
     // What every untagged answer tells the session: BYE ends it (throws), EXISTS counts the mailbox.
     void noteUntagged(const IMAPResponse &r, const std::shared_ptr<MailConnection> &c);

@@ -126,11 +126,7 @@ QCoro::Task<std::optional<QByteArray>> IMAPClient::fetchFull(quint32 uid, QStrin
             throw MailError::server(u"The folder "_qs + folder + u" couldn't be opened."_qs);
         co_return co_await fetchFull(uid);
     }
-    selected_.reset();
-    selectedExists_ = 0;
-    selectedUIDValidity_ = 0;
-    selectedUIDNext = 0;
-    selectedModSeq = 0;
+    forgetSelection();
     QString selectCommand = u"SELECT "_qs + quoted(folder);
     if (capabilities_.contains(u"CONDSTORE"_qs))
         selectCommand += u" (CONDSTORE)"_qs;

@@ -107,15 +107,20 @@ void IMAPClient::absorbSelect(const QList<IMAPResponse> &responses)
     }
 }
 
-QCoro::Task<IMAPClient::Selection> IMAPClient::select(QString name, bool readOnly, bool fresh)
+void IMAPClient::forgetSelection()
 {
-    if (selected_ == name && !readOnly && !fresh)
-        co_return Selection{selectedExists_, selectedUIDValidity_, selectedUIDNext, selectedModSeq};
     selectedExists_ = 0;
     selectedUIDValidity_ = 0;
     selectedUIDNext = 0;
     selectedModSeq = 0;
     selected_.reset();
+}
+
+QCoro::Task<IMAPClient::Selection> IMAPClient::select(QString name, bool readOnly, bool fresh)
+{
+    if (selected_ == name && !readOnly && !fresh)
+        co_return Selection{selectedExists_, selectedUIDValidity_, selectedUIDNext, selectedModSeq};
+    forgetSelection();
     QList<CommandPart> parts{CommandPart::text(readOnly ? u"EXAMINE "_qs : u"SELECT "_qs)};
     parts += mailboxArgument(name);
     if (capabilities_.contains(u"CONDSTORE"_qs))
@@ -186,6 +191,13 @@ QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStr
         : u" (MESSAGES UIDNEXT UIDVALIDITY)"_qs;
     QHash<QString, FolderStatus> out;
     QStringList commands;
+    // The selected mailbox's STATUS comes from the session's own view, which Dovecot does not
+    // refresh (RFC 3501 6.3.10); UNSELECT (RFC 3691) leaves it without the expunge of CLOSE, in the
+    // same round trip, so every answer is current and no folder has to be selected to check it.
+    const bool unselect = selected_ && capabilities_.contains(u"UNSELECT"_qs);
+    if (unselect)
+        commands.append(u"UNSELECT"_qs);
+    const qsizetype firstStatus = commands.size();
     QStringList piped;
     QStringList single;
     for (const QString &name : std::as_const(names)) {
@@ -198,14 +210,16 @@ QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStr
     }
     try {
         const auto results = co_await pipeline(commands);
-        for (qsizetype i = 0; i < results.size(); ++i) {
+        if (unselect && !results.isEmpty() && results.first().ok)
+            forgetSelection();
+        for (qsizetype i = firstStatus; i < results.size(); ++i) {
             if (!results[i].ok)
                 continue;
             for (const auto &r : results[i].untagged) {
                 if (r.kind() != u"STATUS"_qs)
                     continue;
                 if (const auto status = statusFromTokens(r.tokens))
-                    out.insert(piped[i], *status);
+                    out.insert(piped[i - firstStatus], *status);
                 break;
             }
         }

@@ -72,6 +72,7 @@ private slots:
     void kicksDuringAPass();
     void expungeDuringAFlagFetch_data();
     void expungeDuringAFlagFetch();
+    void unchangedPassSelectsNothing();
     void idleSeesNewMail();
     void inboxRequestsDuringAPassCoalesce();
     void wakeAnnouncesMailThatCameMeanwhile();
@@ -388,6 +389,36 @@ void tst_SyncDovecot::expungeDuringAFlagFetch()
     expectAgreement(p, u"bob"_qs, f, receipts);
     QCOMPARE(f.stored(u"Receipts"_qs).count(3), size_t(0));
     // The engine's LOGOUTs pass through the relay on this thread: let them end before it goes.
+    f.engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
+}
+
+// An unchanged pass costs the STATUS round trip and no SELECT, while mail that reached the folder the
+// previous pass ended on (whose STATUS the server would answer from the stale selection) is still seen.
+void tst_SyncDovecot::unchangedPassSelectsNothing()
+{
+    full.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Stale"_qs});
+    seed(full, u"bob"_qs, u"Stale"_qs, 3, 51, Timestamp::now() - 86400);
+    Fixture f(full, u"bob"_qs);
+    LineProxy proxy(full.imapPort);
+    f.connectTo(proxy.port());
+    const QStringList stale{u"Stale"_qs};
+    const auto pass = [&] {
+        TestSupport::run(f.engine->syncOnce(stale, false));
+        f.settle();
+    };
+    pass();
+    seed(full, u"bob"_qs, u"Stale"_qs, 1, 52, Timestamp::now());
+    pass();
+    expectAgreement(full, u"bob"_qs, f, stale);
+
+    const qsizetype before = proxy.lines.size();
+    pass();
+    for (qsizetype i = before; i < proxy.lines.size(); ++i) {
+        const QByteArray &line = proxy.lines[i];
+        QVERIFY2(!line.contains(" SELECT ") && !line.contains(" EXAMINE "), line.constData());
+    }
+    QVERIFY(proxy.lines.size() > before);
     f.engine->stop();
     QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
 }
