@@ -34,6 +34,8 @@ private slots:
     void copiedCodes();
     void codeOnlyInTheBody_data();
     void codeOnlyInTheBody();
+    void checkMail_data();
+    void checkMail();
 
 private:
     MessageSummary inboxMessage(quint32 uid, double age) const;
@@ -559,6 +561,51 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
     QCOMPARE(m_alerts->clipboard, copied);
     m_engine->release();
     QVERIFY(QTest::qWaitFor([this] { return m_store->loadingBodies().isEmpty(); }));
+}
+
+void tst_SnoozeAndArrival::checkMail_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<QString>("toast");
+
+    QTest::newRow("sample only: the sample mail is up to date") << false << false << 0 << u"Sample mail is up to date"_qs;
+    QTest::newRow("sample only, quietly: nothing") << false << true << 0 << QString();
+    QTest::newRow("a real account beside a sample one: one pass, no toast") << true << false << 1 << QString();
+    QTest::newRow("quiet plays no part with a real account") << true << true << 1 << QString();
+}
+
+void tst_SnoozeAndArrival::checkMail()
+{
+    QFETCH(bool, real);
+    QFETCH(bool, quiet);
+    QFETCH(int, passes);
+    QFETCH(QString, toast);
+
+    Account sample = StoreFixtures::account(u"sample"_qs, u"noor@sample.example"_qs);
+    sample.isDemo = true;
+    QList<Account> accounts{sample};
+    if (real)
+        accounts.prepend(m_store->accounts().first());
+    m_store->setAccounts(accounts);
+    const std::optional<Toast> before = m_store->toast();
+    m_store->setLastUpdated({});
+
+    m_store->checkMail(quiet);
+    QCOMPARE(m_engine->passes, passes);
+    if (toast.isEmpty()) {
+        QCOMPARE(m_store->toast(), before);
+        QVERIFY(m_store->lastUpdated().isEmpty());
+    } else {
+        QVERIFY(m_store->toast());
+        QCOMPARE(m_store->toast()->message, toast);
+        QCOMPARE(m_store->toast()->icon, std::optional<QString>(u"refresh"_qs));
+        QCOMPARE(m_store->toast()->actionTitle, std::nullopt);
+        QCOMPARE(m_store->toast()->seconds, 2.0);
+        // The update time the sidebar reads for the sample mailbox.
+        QVERIFY(!m_store->lastUpdated().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SnoozeAndArrival)
