@@ -32,11 +32,16 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     });
     // Mailbox actions announce the count they leave behind.
     connect(&store, &MailStore::dockBadge, this, [this](int unread) { m_badge.show(unread); });
+    m_alerts = std::make_shared<DesktopAlerts>(store, QDBusConnection::sessionBus());
+    store.setAlerts(m_alerts);
+    connect(&store, &MailStore::notification, this,
+            [this](const QString &title, const QString &body) { m_alerts->notifier().postText(title, body); });
 }
 
 AppDelegate::~AppDelegate()
 {
     OAuthFlow::setBringToFront({});
+    m_store.setAlerts(nullptr);
     // The panel was made in this delegate's engine.
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);
@@ -74,6 +79,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
+            m_store.wakeSnoozedOnLaunch();
             showBadge();
         });
         QQmlComponent component(&m_engine, mainWindowUrl());

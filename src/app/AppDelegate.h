@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleModes.h"
+#include "DesktopAlerts.h"
 #include "DockBadge.h"
 #include "LocalOnlyNetworkFactory.h"
 
@@ -55,6 +56,7 @@ private:
     LocalOnlyNetworkFactory m_network;
     QQmlEngine m_engine;
     DockBadge m_badge{QDBusConnection::sessionBus()};
+    std::shared_ptr<DesktopAlerts> m_alerts;
     std::unique_ptr<MainWindowModel> m_model;
     QPointer<QQuickWindow> m_window;
     struct Question {

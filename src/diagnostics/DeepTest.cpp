@@ -47,6 +47,7 @@ QCoro::Task<> runAll()
     DeepTest::readerSafety(store);
     DeepTest::saving();
     DeepTest::storageUpgrade();
+    DeepTest::storeActions(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();
     DeepTest::threadsAndDates(store);

@@ -45,6 +45,8 @@ void search(MailStore &store);
 void readerSafety(MailStore &store);
 void saving();
 void storageUpgrade();
+// Mailbox actions on the sample mailbox and the lists and counts the store derives.
+void storeActions(MailStore &store);
 // SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
 QCoro::Task<> smtpDelivery();
 void addresses();

@@ -50,7 +50,10 @@ void runAll()
     FeatureTest::workspaces(store, sampleAccountIDs);
 
     FeatureTest::header(u"Everything else"_qs);
+    FeatureTest::codesAndRail(store);
     FeatureTest::windowWidths(store);
+    FeatureTest::header(u"New mail and the notch"_qs);
+    FeatureTest::newMail(store);
     FeatureTest::header(u"One message in two folders"_qs);
     FeatureTest::copies(store);
 }

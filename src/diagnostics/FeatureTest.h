@@ -35,8 +35,12 @@ void tabs(MailStore &store);
 // `target` is the message the action groups work on, as it was when they took it.
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
+// The first half of "Everything else": the code scan, the rail, contacts and undo on an empty stack.
+void codesAndRail(MailStore &store);
 // The second half of "Everything else": drag limits, reader room and the sidebar as the window width changes.
 void windowWidths(MailStore &store);
+// Made-up new mail through the store's arrival handling, read back from the notch's record.
+void newMail(MailStore &store);
 // The last group: one message in the Inbox and the archive folder of one account.
 void copies(MailStore &store);
 

@@ -6,6 +6,8 @@
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
+#include "MailAlerts.h"
+#include "NotchController.h"
 #include "OneClickUnsubscribe.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
@@ -268,8 +270,8 @@ public:
     void reconnect(const QString &accountID);
     // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
     void checkMail(bool quiet);
-    // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`; what the user
-    // is shown of it is the mailbox actions' part.
+    // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`, then to the
+    // user by announceArrivals.
     void newMailArrived(const QList<MessageSummary> &messages);
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
@@ -609,6 +611,51 @@ public:
     const QList<QString> &vips() const override { return m_vips; }
     std::optional<MessageBody> loadBody(const QString &id) const override;
 
+    // ---- snooze and wake (MailStoreSnooze.cpp) ----
+    // Hides the targets (whole conversations while grouping is on) until `until`, seconds since 1970;
+    // then they come back unread with one notification. Undoable; a time already passed wakes a
+    // second later.
+    void snooze(const std::optional<QList<QString>> &ids, double until);
+    // Clears the snooze of exactly these messages, nothing else.
+    void unsnooze(const QList<QString> &ids);
+    // Clears, quietly, the snoozes that ran out while the application was closed and arms one wake-up
+    // per distinct pending time. Runs whenever the main window is shown; extra wake-ups are harmless.
+    void wakeSnoozedOnLaunch();
+    // Wake-ups armed and not yet fired.
+    int pendingSnoozeWakes() const { return int(m_snoozeWakes.size()); }
+
+    // ---- new-mail arrival (MailStoreArrival.cpp) ----
+    // Where notifications, the new-mail sound and copied codes go; none installed drops them.
+    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_alerts = std::move(alerts); }
+    NotchController &notch() { return m_notch; }
+    const NotchController &notch() const { return m_notch; }
+    // What new mail (newest first) sets off once blocked senders' mail is out of the way: the newest
+    // code copied when asked, a sign-in code under the notch, notifications for at most three others,
+    // then the code list, the badge and the sound. Mail of a blocked sender is never announced.
+    void announceArrivals(const QList<MessageSummary> &messages);
+
+private:
+    // ---- snooze and wake ----
+    void scheduleWake(double at);
+    // Wakes everything due: back unread, one notification for the newest.
+    void wakeDue();
+    QList<QString> dueSnoozes(double now) const;
+    QHash<quint64, StoreClock::Wake> m_snoozeWakes;
+    quint64 m_nextSnoozeWake = 0;
+
+    // ---- new-mail arrival ----
+    void copyCode(const MessageSummary &message, const QString &code);
+    void postNotification(const MessageSummary &message, const std::optional<QString> &headline = std::nullopt);
+    // Waits a short while for the body of a fresh message whose subject speaks of a code, then shows
+    // its code under the notch or, without one, posts its notification.
+    static QCoro::Task<void> checkBodyForNotchCode(QPointer<MailStore> store, QString id, bool copy);
+    static QCoro::Task<void> fetchBodyFor(QPointer<MailStore> store, QString id);
+    void finishBodyCheck(const QString &id, bool copy);
+    std::optional<QString> bodyText(const QString &id) const;
+    std::shared_ptr<MailAlerts> m_alerts;
+    NotchController m_notch;
+
+public:
 signals:
     void changed(MailStore::Property property);
     // New unread inbox mail of a synchronisation, newest first.
@@ -629,7 +676,7 @@ private:
     void checkForReply(const QString &messageID, const QString &subject);
     // Calls `fire` once the clock reaches `deadline`, looking at the wall clock again at least once a
     // minute so that a deadline passed while the machine slept is noticed soon after it wakes.
-    void wakeAt(double deadline, quint64 key, std::function<void()> fire);
+    void wakeAt(QHash<quint64, StoreClock::Wake> &wakes, double deadline, quint64 key, std::function<void()> fire);
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;

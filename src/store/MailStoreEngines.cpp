@@ -101,4 +101,5 @@ void MailStore::newMailArrived(const QList<MessageSummary> &messages)
 {
     if (!messages.isEmpty())
         emit newMail(messages);
+    announceArrivals(messages);
 }

@@ -362,19 +362,21 @@ void MailStore::scheduleNoReplyCheck(const QString &messageID, const QString &su
     double delay = at - now;
     if (!(delay >= reminderFloor))
         delay = reminderFloor;
-    wakeAt(now + delay, ++m_nextReminder, [this, messageID, subject] { checkForReply(messageID, subject); });
+    wakeAt(m_reminders, now + delay, ++m_nextReminder,
+           [this, messageID, subject] { checkForReply(messageID, subject); });
 }
 
-void MailStore::wakeAt(double deadline, quint64 key, std::function<void()> fire)
+void MailStore::wakeAt(QHash<quint64, StoreClock::Wake> &wakes, double deadline, quint64 key,
+                       std::function<void()> fire)
 {
     const double left = deadline - m_clock->now();
     if (left <= 0) {
-        m_reminders.remove(key);
+        wakes.remove(key);
         fire();
         return;
     }
-    m_reminders.insert(key, m_clock->after(std::min(left, wallClockSlice), [this, deadline, key, fire] {
-        wakeAt(deadline, key, fire);
+    wakes.insert(key, m_clock->after(std::min(left, wallClockSlice), [this, &wakes, deadline, key, fire] {
+        wakeAt(wakes, deadline, key, fire);
     }));
 }
 

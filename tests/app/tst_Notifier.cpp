@@ -1,8 +1,13 @@
+#include "DesktopAlerts.h"
 #include "Notifier.h"
+#include "StoreClock.h"
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <vector>
 
 // A notification daemon as the bus shows it: every Notify call, answered with a fresh id unless it
 // replaces one.
@@ -53,6 +58,34 @@ MessageSummary lunch()
     m.preview = u"See you at noon"_qs;
     return m;
 }
+
+// Wake-ups fire when the test says so, never on real time.
+class HeldClock final : public StoreClock {
+public:
+    double start = 1'800'000'000;
+    std::vector<std::pair<std::weak_ptr<std::function<void()>>, double>> armed;
+
+    double now() const override { return start; }
+    Wake after(double seconds, std::function<void()> fire) override
+    {
+        auto held = std::make_shared<std::function<void()>>(std::move(fire));
+        armed.emplace_back(held, seconds);
+        return held;
+    }
+    // Fires the armed wake-ups one after another, moving the clock on by each one's wait, until none
+    // is left armed.
+    void runUntilIdle()
+    {
+        while (!armed.empty()) {
+            const auto [wake, seconds] = armed.front();
+            armed.erase(armed.begin());
+            if (const auto fire = wake.lock()) {
+                start += seconds;
+                (*fire)();
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -145,6 +178,51 @@ private slots:
         QCOMPARE(daemon.calls[3].replaces, 0u);
         QCOMPARE(daemon.calls[3].summary, u"Sign in to ann@example.test again"_qs);
         QCOMPARE(daemon.calls[3].body, u" Its mail stays on this Mac."_qs);
+        daemonBus.unregisterService(Notifier::service);
+        daemonBus.unregisterObject(Notifier::objectPath);
+    }
+
+    // Two messages snoozed to the same moment wake together: one notification reaches the daemon.
+    void wokenSnoozesPostOnce()
+    {
+        QDBusConnection daemonBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"snooze-daemon"_qs);
+        FakeNotifications daemon;
+        QVERIFY(daemonBus.registerObject(Notifier::objectPath, &daemon, QDBusConnection::ExportAllSlots));
+        QVERIFY(daemonBus.registerService(Notifier::service));
+        QTemporaryDir root;
+        MailStore store(root.path());
+        auto clock = std::make_shared<HeldClock>();
+        store.setClock(clock);
+        store.setAccounts({account(u"home"_qs, u"Home"_qs, ProviderKind::icloud)});
+        Folder inbox;
+        inbox.accountID = u"home"_qs;
+        inbox.rawPath = u"INBOX"_qs;
+        inbox.role = FolderRole::inbox;
+        store.setFolderList(u"home"_qs, {inbox});
+        MessageSummary older = lunch();
+        older.folderRawPath = inbox.rawPath;
+        older.seen = true;
+        older.date = clock->start - 600;
+        MessageSummary newer = older;
+        newer.id = u"home\u0001INBOX\u00018"_qs;
+        newer.messageID = u"newer@example.test"_qs;
+        newer.from = MailAddress{QString(), u"bo@example.test"_qs};
+        newer.date = clock->start - 60;
+        store.setMessage(older);
+        store.setMessage(newer);
+        auto alerts = std::make_shared<DesktopAlerts>(store, QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                                            u"snooze-app"_qs));
+        store.setAlerts(alerts);
+
+        store.snooze(QList<QString>{older.id}, clock->start + 3600);
+        store.snooze(QList<QString>{newer.id}, clock->start + 3600);
+        clock->runUntilIdle();
+        // A marker posted after the wake-up: once it is in, nothing else came between.
+        alerts->notifier().postText(u"marker"_qs, QString());
+        QTRY_COMPARE(daemon.calls.size(), 2);
+        QCOMPARE(daemon.calls[0].summary, u"Back from Snooze \u00b7 bo"_qs);
+        QCOMPARE(daemon.calls[1].summary, u"marker"_qs);
+        QVERIFY(!store.messages().value(older.id).seen);
         daemonBus.unregisterService(Notifier::service);
         daemonBus.unregisterObject(Notifier::objectPath);
     }

@@ -28,6 +28,8 @@ public:
     std::optional<MessageBody> body;
     QList<FlagCall> flagCalls;
     bool holding = false;
+    // Synchronisation passes asked for.
+    int passes = 0;
 
     // Lets the waiting sends and downloads go on, in the order they began.
     void release();
@@ -35,7 +37,11 @@ public:
 
     void start() override {}
     void stop() override {}
-    QCoro::Task<void> syncOnce(QStringList, bool) override { co_return; }
+    QCoro::Task<void> syncOnce(QStringList, bool) override
+    {
+        ++passes;
+        co_return;
+    }
     bool needsSignIn() const override { return false; }
     QCoro::Task<Download> fetchBody(MessageSummary message) override;
     void prefetch(QStringList) override {}

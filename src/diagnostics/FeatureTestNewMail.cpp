@@ -1,0 +1,148 @@
+#include "FeatureTest.h"
+
+#include "MailStore.h"
+#include "NotchAlert.h"
+#include "Timestamp.h"
+
+// Made-up new mail, batch by batch, through the store's arrival handling: only fresh, unread mail whose
+// code reads as a sign-in code comes down from the notch, the first of several with a headline that
+// counts the others. The notch records what it was asked to show, which is what these checks read.
+
+namespace {
+
+const QString arrivalDomain = u"arrival.example.net"_qs;
+const QString documentationDomain = u"example.com"_qs;
+
+QString printed(const std::optional<NotchController::Shown> &shown)
+{
+    if (!shown)
+        return u"nil"_qs;
+    const QString headline = shown->headline ? u"\""_qs + *shown->headline + u"\""_qs : u"nil"_qs;
+    return u"(id: \""_qs + shown->id + u"\", headline: "_qs + headline + u")"_qs;
+}
+
+struct Fixtures {
+    MessageSummary templateMessage;
+    double now = Timestamp::now();
+
+    MessageSummary made(const QString &id, const QString &sender, int ageMinutes) const
+    {
+        MessageSummary message = templateMessage;
+        message.id = id;
+        message.messageID = id + u"@"_qs + documentationDomain;
+        message.uid = quint32(950'000 + 7 * id.size() + ageMinutes);
+        message.from = MailAddress{sender.trimmed(), (sender.toLower() + u"@"_qs + arrivalDomain).trimmed()};
+        message.date = now - ageMinutes * 60.0;
+        return message;
+    }
+    MessageSummary mail(const QString &id, const QString &sender, int ageMinutes,
+                        const std::optional<QString> &code = std::nullopt) const
+    {
+        MessageSummary message = made(id, sender, ageMinutes);
+        message.code = code;
+        message.category = InboxCategory::primary;
+        message.subject = code ? u"Your verification code"_qs : u"Plans for Friday"_qs;
+        message.preview = code ? u"Your verification code is "_qs + *code + u"."_qs : u"Are you free at noon?"_qs;
+        return message;
+    }
+    MessageSummary promotion(int n) const
+    {
+        MessageSummary message = made(u"arrive-p"_qs + QString::number(n), u"Shop"_qs, n + 10);
+        message.category = InboxCategory::promotions;
+        message.subject = u"Plans for Friday"_qs;
+        message.preview = u"Are you free at noon?"_qs;
+        return message;
+    }
+};
+
+void deliver(MailStore &store, const QList<MessageSummary> &batch)
+{
+    for (const MessageSummary &message : batch)
+        store.setMessage(message);
+    store.newMailArrived(batch);
+}
+
+} // namespace
+
+void FeatureTest::newMail(MailStore &store)
+{
+    Fixtures fixtures;
+    bool found = false;
+    for (const MessageSummary &message : store.messages()) {
+        if (store.role(message) == FolderRole::inbox) {
+            fixtures.templateMessage = message;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        check(u"Inbox mail to copy"_qs, false, [] { return QString(); });
+        return;
+    }
+    fixtures.templateMessage.seen = false;
+    fixtures.templateMessage.code.reset();
+    fixtures.templateMessage.magicLink.reset();
+
+    const AppSettings saved = store.settings();
+    store.changeSettings([](AppSettings &settings) { settings.notchEnabled = true; });
+    store.changeSettings([](AppSettings &settings) { settings.notifyNewMail = true; });
+    store.changeSettings([](AppSettings &settings) { settings.notifyOnlyPrimary = true; });
+    store.changeSettings([](AppSettings &settings) { settings.copyCodesAsTheyArrive = false; });
+    store.changeSettings([](AppSettings &settings) { settings.playSound = false; });
+    const NotchController &notch = store.notch();
+
+    deliver(store, {fixtures.mail(u"arrive-a"_qs, u"Ava"_qs, 1), fixtures.mail(u"arrive-b"_qs, u"Ben"_qs, 2, u"482913"_qs),
+                    fixtures.mail(u"arrive-c"_qs, u"Cat"_qs, 3)});
+    check(u"With several new mails the notch shows the one with a code"_qs,
+          notch.lastShown() && notch.lastShown()->id == u"arrive-b", [&] { return printed(notch.lastShown()); });
+    check(u"…on its own (the other mail comes as notifications)"_qs,
+          !notch.lastShown() || !notch.lastShown()->headline,
+          [&] { return notch.lastShown()->headline.value_or(QString()); });
+
+    deliver(store, {fixtures.mail(u"arrive-d"_qs, u"Dan"_qs, 1), fixtures.mail(u"arrive-e"_qs, u"Eli"_qs, 2)});
+    const auto stillB = [&] { return notch.lastShown() && notch.lastShown()->id == u"arrive-b"; };
+    check(u"Mail without a code doesn't come down from the notch"_qs, stillB(),
+          [&] { return printed(notch.lastShown()); });
+
+    MessageSummary booking = fixtures.mail(u"arrive-booking"_qs, u"Fay"_qs, 1, u"482913"_qs);
+    booking.subject = u"Booking confirmation"_qs;
+    booking.preview = u"Your confirmation code is 482913. Check in at the front desk."_qs;
+    MessageSummary link = fixtures.mail(u"arrive-link"_qs, u"Gil"_qs, 1);
+    link.subject = u"Verify your email"_qs;
+    link.magicLink = u"https://"_qs + documentationDomain + u"/verify"_qs;
+    deliver(store, {booking, link, fixtures.mail(u"arrive-stale"_qs, u"Hal"_qs, 20, u"642219"_qs)});
+    check(u"Booking codes, link-only mail and stale OTPs stay out of the notch"_qs,
+          stillB() && !NotchAlert::make(booking, std::nullopt), [] { return QString(); });
+
+    const std::optional<NotchAlert> fromBody = NotchAlert::make(link, u"Use code 481 923 to sign in."_qs);
+    check(u"An OTP in the full body can still appear after a short preview"_qs,
+          fromBody && fromBody->code == u"481923", [] { return QString(); });
+
+    deliver(store, {fixtures.mail(u"arrive-f"_qs, u"Ivy"_qs, 1, u"1234"_qs),
+                    fixtures.mail(u"arrive-g"_qs, u"Jon"_qs, 2, u"5678"_qs)});
+    check(u"With two codes the newest comes down and says there's another"_qs,
+          notch.lastShown() && notch.lastShown()->id == u"arrive-f"
+              && notch.lastShown()->headline.value_or(QString()).contains(u"+1 more"),
+          [&] { return printed(notch.lastShown()); });
+
+    const QList<MessageSummary> promotions{fixtures.promotion(0), fixtures.promotion(1), fixtures.promotion(2)};
+    for (const MessageSummary &message : promotions)
+        store.setMessage(message);
+    const std::optional<QString> before = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
+    store.newMailArrived({promotions.first()});
+    const std::optional<QString> after = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
+    const InboxCategory tab = store.tab(store.messages().value(promotions.first().id));
+    check(u"Promotions mail doesn't come down from the notch"_qs, before == after && tab == InboxCategory::promotions,
+          [&] { return rawValue(tab); });
+
+    for (const QString &id : {u"arrive-a"_qs, u"arrive-b"_qs, u"arrive-c"_qs, u"arrive-d"_qs, u"arrive-e"_qs,
+                              u"arrive-booking"_qs, u"arrive-link"_qs, u"arrive-stale"_qs, u"arrive-f"_qs,
+                              u"arrive-g"_qs, u"arrive-p0"_qs, u"arrive-p1"_qs, u"arrive-p2"_qs})
+        store.removeMessage(id);
+    store.changeSettings([&saved](AppSettings &settings) { settings.notchEnabled = saved.notchEnabled; });
+    store.changeSettings([&saved](AppSettings &settings) { settings.notifyNewMail = saved.notifyNewMail; });
+    store.changeSettings([&saved](AppSettings &settings) { settings.notifyOnlyPrimary = saved.notifyOnlyPrimary; });
+    store.changeSettings(
+        [&saved](AppSettings &settings) { settings.copyCodesAsTheyArrive = saved.copyCodesAsTheyArrive; });
+    store.changeSettings([&saved](AppSettings &settings) { settings.playSound = saved.playSound; });
+}

@@ -1,0 +1,6 @@
+#include "NotchController.h"
+
+void NotchController::show(const NotchAlert &alert, const std::optional<QString> &headline)
+{
+    m_lastShown = Shown{alert.message.id, headline};
+}
