@@ -726,6 +726,12 @@ private:
         InboxCategory category;
         bool hasCode;
         std::optional<MailTopic> topic;
+
+        // Whether the entry still describes the message: it was worked out from these fields alone.
+        bool matches(const MessageSummary &message) const
+        {
+            return subject == message.subject && category == message.category && hasCode == message.code.has_value();
+        }
     };
     // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
     static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);

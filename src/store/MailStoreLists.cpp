@@ -201,13 +201,11 @@ bool MailStore::searchActive() const
 std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 {
     adoptWarmUp();
-    const bool hasCode = message.code.has_value();
     auto found = m_topicCache.find(message.id);
-    if (found != m_topicCache.end() && found->subject == message.subject && found->category == message.category
-        && found->hasCode == hasCode)
+    if (found != m_topicCache.end() && found->matches(message))
         return found->topic;
     const std::optional<MailTopic> topic = topicOf(message);
-    m_topicCache.insert(message.id, TopicEntry{message.subject, message.category, hasCode, topic});
+    m_topicCache.insert(message.id, TopicEntry{message.subject, message.category, message.code.has_value(), topic});
     return topic;
 }
 

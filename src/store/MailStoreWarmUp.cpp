@@ -29,6 +29,9 @@ void MailStore::startWarmUp()
         m_warmUp.reset();
         return;
     }
+    // A finished warm-up hands its topics on, so a run of batches (a backfill) works out each message once.
+    if (m_warmUp && m_warmUp->isFinished())
+        adoptWarmUp();
     buildLookups();
     WarmUp keys;
     keys.keysRev = m_keysRev;
@@ -48,7 +51,7 @@ void MailStore::startWarmUp()
                       m_settings.groupConversations};
     // Copies share their storage with the store's tables until the store next writes to one of them.
     m_warmUp = QtConcurrent::run([keys, shown, messages = m_messages, roles = m_roleTable, own = ownAddresses(),
-                                  senderTabs = m_settings.senderTabs]() mutable {
+                                  senderTabs = m_settings.senderTabs, known = m_topicCache]() mutable {
         WarmUp result = std::move(keys);
 
         QList<const MessageSummary *> order;
@@ -80,7 +83,10 @@ void MailStore::startWarmUp()
             decided.reserve(slice.second - slice.first);
             for (qsizetype i = slice.first; i < slice.second; ++i) {
                 const MessageSummary &message = *order[i];
-                const std::optional<MailTopic> topic = topicOf(message);
+                // A batch of new mail leaves most topics as they were: only new or changed messages are read.
+                const auto cached = known.constFind(message.id);
+                const std::optional<MailTopic> topic
+                    = cached != known.cend() && cached->matches(message) ? cached->topic : topicOf(message);
                 const InboxCategory tab =
                     decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
                 const bool listed = shown && matchesInContext(message, shown->key.selection, shown->context)

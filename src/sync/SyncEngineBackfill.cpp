@@ -13,9 +13,9 @@ namespace {
 // Backfill stops adding to a folder once the store holds this many of its messages: older mail
 // beyond it is left to the load-older control, so a huge archive never floods the store.
 constexpr qsizetype backfillCap = 25'000;
-// UIDs per summary fetch of the backfill: one answer stays small and the loop checks for a stop
-// between batches.
-constexpr qsizetype backfillBatch = 200;
+// UIDs per summary fetch of the backfill: one answer stays within a megabyte or two with the short
+// preview, round trips stay few, and the loop checks for a stop between batches.
+constexpr qsizetype backfillBatch = 1000;
 // Backfilled mail is old and rarely opened: a shorter preview keeps the fetch light.
 constexpr int backfillPreviewBytes = 1024;
 constexpr int olderPreviewBytes = 2048;

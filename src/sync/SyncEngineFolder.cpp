@@ -269,6 +269,12 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
     const double now = Timestamp::now();
     QHash<QString, MessageSummary> messages = m_store.messages();
     QList<MessageSummary> arrived;
+    // The folder's placeholders (UID 0) by Message-ID, gathered once: looking through the whole store
+    // for each fetched message made a large batch quadratic.
+    QHash<QString, QList<QString>> placeholders;
+    for (const MessageSummary &m : std::as_const(messages))
+        if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath && !m.messageID.isEmpty())
+            placeholders[m.messageID].append(m.id);
 
     for (const FetchItem &item : items) {
         if (hasFlag(item.flags(), u"\\Deleted"))
@@ -280,12 +286,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
         MessageSummary summary = std::move(*made);
 
         if (!summary.messageID.isEmpty()) {
-            QList<QString> replaced;
-            for (const MessageSummary &m : std::as_const(messages))
-                if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath
-                    && m.messageID == summary.messageID)
-                    replaced.append(m.id);
-            for (const QString &id : replaced) {
+            for (const QString &id : placeholders.take(summary.messageID)) {
                 messages.remove(id);
                 QSet<QString> pending = m_store.pendingLocalIDs();
                 if (pending.remove(id))
