@@ -9,9 +9,11 @@
 #include "RunTask.h"
 #include "ScriptedEngine.h"
 #include "StoreFixtures.h"
+#include "TestPicture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,8 @@ private slots:
     void signInRenewsAnOAuthAccount();
     void signInAgain_data();
     void signInAgain();
+    void profilePicture_data();
+    void profilePicture();
     void removingAnAccount();
     void removalKeepsSelectionOfOthers_data();
     void removalKeepsSelectionOfOthers();
@@ -603,6 +607,40 @@ void tst_Accounts::signInAgain()
     QCOMPARE(m_engines.contains(u"acct-1"_qs), renewed);
     if (renewed)
         QCOMPARE(m_store->toast()->message, u"Signed in to ann@gmail.com again"_qs);
+}
+
+void tst_Accounts::profilePicture_data()
+{
+    QTest::addColumn<QString>("accountID");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("stored");
+
+    const QByteArray picture = TestSupport::pngOf(QSize(600, 300));
+    QTest::newRow("picture: thumbnail kept") << u"acct-1"_qs << picture << QSize(256, 128);
+    QTest::newRow("not a picture: nothing") << u"acct-1"_qs << QByteArray("plain text, not a picture") << QSize();
+    QTest::newRow("unknown account: nothing") << u"acct-x"_qs << picture << QSize();
+}
+
+void tst_Accounts::profilePicture()
+{
+    QFETCH(QString, accountID);
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, stored);
+
+    m_store->removeDemo();
+    m_store->setAccounts({realAccount(u"acct-1"_qs, u"ann@one.example"_qs)});
+    m_store->saveNow();
+    QVERIFY(!m_store->savePending());
+    const QString path = m_dir->path() + u"/chosen"_qs;
+    StoreFixtures::writeFile(path, file);
+
+    m_store->setProfilePhoto(accountID, path);
+
+    const std::optional<QByteArray> photo = m_store->accounts()[0].profilePhoto;
+    QCOMPARE(photo.has_value(), stored.isValid());
+    QCOMPARE(m_store->savePending(), stored.isValid());
+    if (photo)
+        QCOMPARE(QImage::fromData(*photo).size(), stored);
 }
 
 // Everything of the account goes, on screen, in the keychain and on disk; the other account keeps
