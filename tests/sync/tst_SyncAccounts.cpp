@@ -129,11 +129,11 @@ void tst_SyncAccounts::addingWithAPassword()
     if (!error.isEmpty()) {
         QVERIFY(!m_store->account(u"acct-alice"_qs));
         QVERIFY(m_store->engines().isEmpty());
-        QCOMPARE(stored, std::optional<QString>());
+        QVERIFY(!stored);
         QVERIFY(m_store->settings().demoMode);
         return;
     }
-    QCOMPARE(notice, std::optional<QString>());
+    QVERIFY(!notice);
     QCOMPARE(stored, std::optional<QString>(password));
     QVERIFY(m_store->account(u"acct-alice"_qs));
     QVERIFY(!m_store->settings().demoMode);
@@ -167,8 +167,7 @@ void tst_SyncAccounts::removingLeavesNothing()
     m_store->persistence().flush();
     QCOMPARE(filesOf(u"acct-bob"_qs, keys), QStringList());
     Keychain::resetForTesting();
-    QCOMPARE(TestSupport::run(Keychain::read(u"password:acct-bob"_qs, Keychain::appService(), false)),
-             std::optional<QString>());
+    QVERIFY(!TestSupport::run(Keychain::read(u"password:acct-bob"_qs, Keychain::appService(), false)));
 }
 
 QTEST_GUILESS_MAIN(tst_SyncAccounts)
