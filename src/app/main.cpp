@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     AppPreferences::willFinishLaunching(TestModes::any());
     MailStore &store = MailStore::shared();
     store.setEngineFactory(&SyncEngine::make);
+    store.setAccountTester(&SyncEngine::testAccount);
     AppDelegate delegate(store, ConsoleModes::harnesses());
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::showMainWindow);
     QuitSignals quitSignals([] { QCoreApplication::quit(); });

@@ -54,6 +54,7 @@ QCoro::Task<> runAll()
     DeepTest::readerSafetyMore();
     co_await DeepTest::aiProviders();
     co_await DeepTest::imapOneAtATime();
+    DeepTest::accounts(store);
 }
 
 // One task from the first wait to the exit: an asynchronous group is awaited before the next starts.

@@ -67,6 +67,9 @@ QCoro::Task<> aiProviders();
 QCoro::Task<> aiAgents();
 // A built request's body as a JSON object; empty when there is none or it is not an object.
 QJsonObject body(const AIHTTPRequest &request);
+// Removing a sample account that is picked and shown, and the tiles of the accounts that stay. The
+// last group of the run: the account stays removed.
+void accounts(MailStore &store);
 // One folder operation under the client's operation lock: select, fetch one UID, end. The message as
 // text, or "failed".
 QCoro::Task<QString> openInFolder(IMAPClient &client, QString folder, quint32 uid);

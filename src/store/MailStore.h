@@ -37,6 +37,10 @@
 #include "Template.h"
 #include "Workspace.h"
 
+#include "OAuthProvider.h"
+#include "OAuthToken.h"
+#include "ProviderKind.h"
+
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
@@ -54,6 +58,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -602,6 +607,38 @@ public:
     // No-reply checks waiting for their time.
     int pendingReminders() const { return int(m_reminders.size()); }
 
+    // ---- accounts: adding, signing in again, removing (MailStoreAccounts.cpp) ----
+    // The connection test of an account: IMAP sign-in and folder list, then an SMTP sign-in without
+    // sending. Gives a notice when only sending failed; throws the incoming side's error. The app
+    // installs the sync layer's; without one every test fails as a closed connection.
+    using AccountTester = std::function<QCoro::Task<std::optional<QString>>(Account, QString secret, std::stop_token)>;
+    void setAccountTester(AccountTester tester) { m_accountTester = std::move(tester); }
+    // The browser sign-in of an OAuth provider with a login hint; OAuthFlow's unless a test sets another.
+    using BrowserSignIn = std::function<QCoro::Task<OAuthToken>(OAuthProvider, std::optional<QString> hint, std::stop_token)>;
+    void setBrowserSignIn(BrowserSignIn signIn) { m_browserSignIn = std::move(signIn); }
+    // Revokes a removed account's token at its provider; nobody waits for it. OAuthFlow's by default.
+    using TokenRevoker = std::function<QCoro::Task<>(OAuthToken)>;
+    void setTokenRevoker(TokenRevoker revoker) { m_tokenRevoker = std::move(revoker); }
+    // Adds an account that signs in with a password: tests it against its servers, stores the password
+    // in the keychain and installs the account. Gives the test's notice (sending could not be
+    // verified) or nothing; throws a sentence for the user, and then nothing is stored.
+    QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
+    // Adds an account from a finished OAuth sign-in, or converts and renews the account that has the
+    // address. `typed` is the address the user typed, used when the token names none.
+    QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
+                                                           std::optional<QString> typed,
+                                                           std::optional<QString> senderName,
+                                                           std::stop_token stop = {});
+    // Renews an OAuth account's sign-in in the browser; nothing for an account that is not one.
+    QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop = {});
+    // The picture the user chose for an account, made into a PNG thumbnail; a file that is not a
+    // picture changes nothing.
+    void setProfilePhoto(const QString &accountID, const QString &path);
+    // Takes the account out with everything held for it: engine, keychain items (its token revoked),
+    // mail, downloads on disk, queued outgoing mail (an error entry each), workspace memberships and
+    // the undo stack. Without a real account left the sample mailbox comes back.
+    void removeAccount(const QString &id);
+
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
     const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
@@ -684,6 +721,25 @@ private:
     StoreClock::Wake m_outboxTask;
     QHash<quint64, StoreClock::Wake> m_reminders;
     quint64 m_nextReminder = 0;
+
+    // ---- accounts: adding, signing in again, removing ----
+    static QCoro::Task<std::optional<QString>> addAccountIn(QPointer<MailStore> store, Account account,
+                                                            QString secret, std::stop_token stop);
+    static QCoro::Task<std::optional<QString>> addSignedInAccountIn(QPointer<MailStore> store, OAuthToken token,
+                                                                    ProviderKind kind, std::optional<QString> typed,
+                                                                    std::optional<QString> senderName,
+                                                                    std::stop_token stop);
+    static QCoro::Task<std::optional<QString>> signInAgainIn(QPointer<MailStore> store, QString accountID,
+                                                             std::stop_token stop);
+    // Throws the sentence for an address a real account already has, in any letter case.
+    void refuseDuplicate(const QString &email) const;
+    // Puts a tested account into the store and starts it; the one road by which an account enters.
+    void install(Account account);
+    // The colour slot a new account takes: the first no account uses, else one by count.
+    std::int64_t freeColourSlot() const;
+    AccountTester m_accountTester;
+    BrowserSignIn m_browserSignIn;
+    TokenRevoker m_tokenRevoker;
 
     // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
     QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);

@@ -242,21 +242,12 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
     }
 
     if (message.replyToMessageID && m_messages.contains(*message.replyToMessageID)) {
-        const QString &answeredID = *message.replyToMessageID;
+        const QString answeredID = *message.replyToMessageID;
         // The conversation no longer waits for the user's answer, and stays so after the next pass.
-        QMap<QString, LocalMeta> metas = m_localMetaStore;
-        for (const QString &id : expand({answeredID})) {
-            const auto found = m_messages.constFind(id);
-            if (found == m_messages.cend())
-                continue;
-            metas[metaKey(*found)].needsReply = false;
-            if (found->needsReply) {
-                MessageSummary changed = *found;
-                changed.needsReply = false;
-                setMessage(changed);
-            }
-        }
-        setLocalMetaStore(std::move(metas));
+        updateMeta(expand({answeredID}), [](LocalMeta &meta, MessageSummary &summary) {
+            meta.needsReply = false;
+            summary.needsReply = false;
+        });
 
         MessageSummary answered = m_messages.value(answeredID);
         answered.answered = true;
@@ -268,6 +259,8 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
                 engine->setFlags(uids, u"\\Answered"_qs, true);
             }
         }
+        if (message.archiveOnSend.value_or(false) && m_messages.contains(answeredID))
+            move(QList<QString>{answeredID}, FolderRole::archive, u"Archived"_qs);
     }
 
     log(ActivityItem::Kind::sent,

@@ -198,7 +198,9 @@ void Persistence::removeAccountData(const QString &accountID)
 {
     if (!isSafeAccountID(accountID))
         return;
-    QDir(m_root + u"/Mail/"_qs + accountID).removeRecursively();
+    // Behind the writes already queued, so none of them brings a file of the account back.
+    const QString path = m_root + u"/Mail/"_qs + accountID;
+    m_queue->submit([path] { QDir(path).removeRecursively(); });
 }
 
 bool Persistence::writeFile(const QString &path, const QByteArray &bytes)

@@ -50,7 +50,7 @@ public:
     static bool isSafeAccountID(QStringView id);
     // "<root>/Mail/<id>", created when missing; nothing for an unsafe id.
     std::optional<QString> accountDir(const QString &accountID) const;
-    // Removes the account's folder with everything in it, at once.
+    // Removes the account's folder with everything in it, on the writer after the writes queued before.
     void removeAccountData(const QString &accountID);
 
     // ---- state file ----

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <optional>
 #include <utility>
 
@@ -110,6 +111,8 @@ public:
     // giving up: MailError::cancelled at the next check.
     static QCoro::Task<std::optional<QString>> test(Account account, QString secret,
                                                     std::shared_ptr<StopToken> cancel = {});
+    // The same with a standard stop token, as the store's account tester.
+    static QCoro::Task<std::optional<QString>> testAccount(Account account, QString secret, std::stop_token stop);
     // ---- end of account connection test ----
 
     const QString &accountID() const { return m_accountID; }

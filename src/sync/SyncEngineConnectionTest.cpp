@@ -56,3 +56,12 @@ QCoro::Task<std::optional<QString>> SyncEngine::test(Account account, QString se
     checkCancelled(cancel);
     co_return u"Incoming mail connected. Sending couldn’t be verified: "_qs + ErrorDescription::of(failure);
 }
+
+QCoro::Task<std::optional<QString>> SyncEngine::testAccount(Account account, QString secret, std::stop_token stop)
+{
+    const std::shared_ptr<StopToken> cancel = std::make_shared<StopToken>();
+    // Stop requests come from the main thread, where the token's timer lives.
+    std::stop_callback relay(stop, [cancel] { cancel->stop(); });
+    std::optional<QString> notice = co_await test(std::move(account), std::move(secret), cancel);
+    co_return notice;
+}

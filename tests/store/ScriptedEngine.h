@@ -35,8 +35,11 @@ public:
     void release();
     bool waiting() const { return !m_waiting.isEmpty(); }
 
-    void start() override {}
-    void stop() override {}
+    int starts = 0;
+    int stops = 0;
+
+    void start() override { ++starts; }
+    void stop() override { ++stops; }
     QCoro::Task<void> syncOnce(QStringList, bool) override
     {
         ++passes;

@@ -29,6 +29,8 @@ private slots:
     void deliveryTexts_data();
     void deliveryTexts();
     void realAccountSentCopyAndAnsweredMessage();
+    void answeredMessageAfterDelivery_data();
+    void answeredMessageAfterDelivery();
     void sampleAccountPretends();
     void removedAccountDropsItsMail();
     void noEngineFails();
@@ -489,6 +491,66 @@ void tst_Outbox::realAccountSentCopyAndAnsweredMessage()
     QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {3u}}}));
     QCOMPARE(m_engine->flagCalls.first().flag, u"\\Answered"_qs);
     QVERIFY(m_engine->flagCalls.first().on);
+}
+
+void tst_Outbox::answeredMessageAfterDelivery_data()
+{
+    QTest::addColumn<std::optional<bool>>("archiveOnSend");
+    QTest::addColumn<bool>("goneBefore");
+    QTest::addColumn<QString>("folderAfter");
+
+    QTest::newRow("Send and Archive: archived") << std::optional(true) << false << u"Archive"_qs;
+    QTest::newRow("plain send: stays") << std::optional(false) << false << inbox;
+    QTest::newRow("archiving not set: stays") << std::optional<bool>() << false << inbox;
+    QTest::newRow("Send and Archive, message gone meanwhile: nothing") << std::optional(true) << true << QString();
+}
+
+// What delivery does to the answered message: its copies in other folders stop waiting for an answer
+// too, and Send and Archive moves it to the archive, with the success toast still the last word.
+void tst_Outbox::answeredMessageAfterDelivery()
+{
+    QFETCH(std::optional<bool>, archiveOnSend);
+    QFETCH(bool, goneBefore);
+    QFETCH(QString, folderAfter);
+
+    QList<Folder> folders = m_store->folders().value(u"work"_qs);
+    folders.append(StoreFixtures::folder(u"work"_qs, u"Archive"_qs, FolderRole::archive));
+    folders.append(StoreFixtures::folder(u"work"_qs, u"Projects"_qs, FolderRole::other));
+    m_store->setFolderList(u"work"_qs, folders);
+    MessageSummary answered = StoreFixtures::message(u"work"_qs, inbox, 3, start - 600);
+    answered.needsReply = true;
+    MessageSummary copy = StoreFixtures::message(u"work"_qs, u"Projects"_qs, 8, start - 600);
+    copy.messageID = answered.messageID;
+    copy.needsReply = true;
+    m_store->setMessages({{answered.id, answered}, {copy.id, copy}});
+
+    OutgoingMessage m = message();
+    m.replyToMessageID = answered.id;
+    m.archiveOnSend = archiveOnSend;
+    m.sendAt = start;
+    m_store->enqueue(m, true);
+    if (goneBefore)
+        m_store->removeMessage(answered.id);
+    const qsizetype undoBefore = m_store->undoStack().size();
+    m_clock->advance(1);
+
+    QCOMPARE(m_store->toast()->message, u"Sent to Ann Lee, bob"_qs);
+    QList<MessageSummary> answeredNow;
+    for (const MessageSummary &each : m_store->messages()) {
+        if (each.messageID == answered.messageID && each.folderRawPath != u"Projects")
+            answeredNow.append(each);
+    }
+    QCOMPARE(m_store->messages().value(copy.id).needsReply, goneBefore);
+    if (goneBefore) {
+        QVERIFY(answeredNow.isEmpty());
+        QCOMPARE(m_store->undoStack().size(), undoBefore);
+        return;
+    }
+    QCOMPARE(answeredNow.size(), 1);
+    QCOMPARE(answeredNow[0].folderRawPath, folderAfter);
+    QVERIFY(answeredNow[0].answered);
+    QVERIFY(!answeredNow[0].needsReply);
+    QCOMPARE(m_store->undoStack().size(), undoBefore + (folderAfter == u"Archive" ? 1 : 0));
 }
 
 void tst_Outbox::sampleAccountPretends()

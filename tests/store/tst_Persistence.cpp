@@ -162,6 +162,7 @@ void tst_Persistence::unsafeAccountIDsAreRefused()
     if (!safe) {
         StoreFixtures::writeFile(m_dir->path() + u"/keep.txt"_qs, "keep");
         persistence.removeAccountData(id);
+        persistence.flush();
         QVERIFY(QFileInfo::exists(m_dir->path() + u"/keep.txt"_qs));
         QVERIFY(QFileInfo(root + u"/Mail"_qs).isDir());
     }
