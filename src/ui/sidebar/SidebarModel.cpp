@@ -15,10 +15,10 @@ SidebarModel::SidebarModel(MailStore &store, bool withRail, std::shared_ptr<Stor
     using P = MailStore::Property;
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         switch (property) {
-        case P::syncState:
         case P::lastUpdated:
             refreshStatus();
             return;
+        case P::syncState: // also the sign-in rows' tooltips
         case P::accounts:
             refreshStatus();
             break;

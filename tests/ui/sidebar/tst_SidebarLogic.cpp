@@ -350,9 +350,12 @@ private slots:
         SidebarFixture fixture;
         MailStore &store = fixture.store();
         store.setAccountsNeedingSignIn({u"acct-1"_qs});
-        QCOMPARE(find(SidebarRows::build(store, {}), u"signIn:acct-1")->tooltip, u"Sign in to noor@fixture.example again"_qs);
+        SidebarModel model(store, false);
+        QTRY_VERIFY(model.rows()->row(u"signIn:acct-1"_qs));
+        QCOMPARE(model.rows()->row(u"signIn:acct-1"_qs)->tooltip, u"Sign in to noor@fixture.example again"_qs);
+        // The sync state's message takes over as soon as the store announces it.
         store.setSyncState({{u"acct-1"_qs, {Phase::error, u"Password rejected"_qs, false}}});
-        QCOMPARE(find(SidebarRows::build(store, {}), u"signIn:acct-1")->tooltip, u"Password rejected"_qs);
+        QTRY_COMPARE(model.rows()->row(u"signIn:acct-1"_qs)->tooltip, u"Password rejected"_qs);
     }
 
     void selectionFollowsRailAndSearch()
