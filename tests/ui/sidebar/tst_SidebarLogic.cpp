@@ -250,7 +250,8 @@ private slots:
         waiting.accountID = u"acct-1"_qs;
         waiting.isScheduled = true;
         store.setOutgoing({waiting});
-        const Row *scheduled = find(SidebarRows::build(store, {}), u"scheduled");
+        const QList<Row> rows = SidebarRows::build(store, {});
+        const Row *scheduled = find(rows, u"scheduled");
         QVERIFY(scheduled);
         QCOMPARE(scheduled->title, store.scheduledTitle());
         QCOMPARE(scheduled->count, 1);
