@@ -322,6 +322,31 @@ void SidebarModel::toggleActivity()
     m_store.setShowActivity(!m_store.showActivity());
 }
 
+QString SidebarModel::appearanceChoice(bool systemDark) const
+{
+    const AppSettings &settings = m_store.settings();
+    if (settings.customColours)
+        return u"custom"_qs;
+    if (settings.appearance == AppearanceMode::system)
+        return systemDark ? u"dark"_qs : u"light"_qs;
+    return settings.appearance == AppearanceMode::dark ? u"dark"_qs : u"light"_qs;
+}
+
+void SidebarModel::chooseAppearance(const QString &choice)
+{
+    if (choice == u"custom") {
+        m_store.changeSettings([](AppSettings &settings) { settings.customColours = !settings.customColours; });
+        return;
+    }
+    if (choice != u"light" && choice != u"dark")
+        return;
+    const AppearanceMode mode = choice == u"dark" ? AppearanceMode::dark : AppearanceMode::light;
+    m_store.changeSettings([mode](AppSettings &settings) {
+        settings.customColours = false;
+        settings.appearance = mode;
+    });
+}
+
 void SidebarModel::signIn(const QString &key)
 {
     const SidebarRowData *row = m_rows.row(key);

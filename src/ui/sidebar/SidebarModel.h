@@ -75,6 +75,11 @@ public:
     Q_INVOKABLE void newMessage();
     Q_INVOKABLE void collapseSidebar();
     Q_INVOKABLE void toggleActivity();
+    // The footer's appearance switch: "light", "dark" or "custom" (custom colours), marked by the
+    // settings, with the system's scheme (`systemDark`) where the appearance follows it.
+    Q_INVOKABLE QString appearanceChoice(bool systemDark) const;
+    // Light and dark turn custom colours off first; custom toggles them.
+    Q_INVOKABLE void chooseAppearance(const QString &choice);
     Q_INVOKABLE void signIn(const QString &key);
     // Reads the status line again at the clock's time.
     Q_INVOKABLE void refreshStatus();

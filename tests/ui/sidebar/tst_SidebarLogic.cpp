@@ -603,6 +603,54 @@ private slots:
         QCOMPARE(store.smartFolders().size(), 3);
     }
 
+    void appearanceSwitch_data()
+    {
+        QTest::addColumn<AppearanceMode>("appearance");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<bool>("systemDark");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("light") << AppearanceMode::light << false << true << u"light"_qs;
+        QTest::newRow("dark") << AppearanceMode::dark << false << false << u"dark"_qs;
+        QTest::newRow("system in dark") << AppearanceMode::system << false << true << u"dark"_qs;
+        QTest::newRow("system in light") << AppearanceMode::system << false << false << u"light"_qs;
+        QTest::newRow("custom colours win") << AppearanceMode::dark << true << true << u"custom"_qs;
+    }
+    void appearanceSwitch()
+    {
+        QFETCH(AppearanceMode, appearance);
+        QFETCH(bool, custom);
+        QFETCH(bool, systemDark);
+        QFETCH(QString, marked);
+        SidebarFixture fixture;
+        MailStore &store = fixture.store();
+        store.changeSettings([&](AppSettings &s) {
+            s.appearance = appearance;
+            s.customColours = custom;
+        });
+        SidebarModel model(store, false);
+        QCOMPARE(model.appearanceChoice(systemDark), marked);
+        // Dark turns custom colours off; custom toggles them.
+        model.chooseAppearance(u"dark"_qs);
+        QCOMPARE(store.settings().appearance, AppearanceMode::dark);
+        QVERIFY(!store.settings().customColours);
+        model.chooseAppearance(u"custom"_qs);
+        QVERIFY(store.settings().customColours);
+        QCOMPARE(model.appearanceChoice(systemDark), u"custom"_qs);
+        model.chooseAppearance(u"custom"_qs);
+        QVERIFY(!store.settings().customColours);
+    }
+
+    void accent()
+    {
+        SidebarFixture fixture;
+        MailStore &store = fixture.store();
+        SidebarModel model(store, false);
+        store.changeSettings([](AppSettings &s) { s.accentHex = 0xFF8000; });
+        QCOMPARE(model.accent(), QColor(0, 122, 255));
+        store.changeSettings([](AppSettings &s) { s.customColours = true; });
+        QCOMPARE(model.accent(), QColor(255, 128, 0));
+    }
+
     void dropDecoding()
     {
         QCOMPARE(SidebarDrop::decode({u"a\nb"_qs, u"c"_qs}), (QList<QString>{u"a"_qs, u"b"_qs, u"c"_qs}));

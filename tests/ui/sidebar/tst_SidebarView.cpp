@@ -151,6 +151,22 @@ private slots:
         QCOMPARE(inRole(FolderRole::archive), archived + 2);
     }
 
+    // Over the footer the status line gives way to the quick controls, and comes back on leaving.
+    void footerHover()
+    {
+        show(false);
+        QQuickItem *line = ViewGrab::named(m_window->contentItem(), u"syncLine"_qs);
+        QVERIFY(line && line->isVisible());
+        const QPoint footer(m_window->width() / 2, m_window->height() - 24);
+        QTest::mouseMove(m_window.get(), footer);
+        QTRY_VERIFY(!line->isVisible());
+        const QImage picture = ViewGrab::settled(*m_window);
+        QVERIFY(picture.copy(0, picture.height() - 48, picture.width(), 48)
+                    .save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-footer-hover.png"_qs));
+        QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, m_window->height() / 2));
+        QTRY_VERIFY(line->isVisible());
+    }
+
     void pictures_data()
     {
         QTest::addColumn<bool>("dark");

@@ -119,6 +119,14 @@ Item {
                 onClicked: root.sidebar.toggleActivity()
             }
         }
+        AppearanceSwitch {
+            anchors.right: settingsButton.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            visible: footer.hover
+            sidebar: root.sidebar
+            pal: root.pal
+        }
         SyncLine {
             objectName: "syncLine"
             x: 10
@@ -129,6 +137,7 @@ Item {
             text: root.sidebar.syncLine
         }
         FooterButton {
+            id: settingsButton
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
