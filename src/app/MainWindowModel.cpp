@@ -10,7 +10,8 @@
 MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
       m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
-      m_lastMode(store.sidebarMode()), m_lastShowRail(store.settings().showRail)
+      m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_lastMode(store.sidebarMode()),
+      m_lastShowRail(store.settings().showRail)
 {
     m_layout = MainWindowLayout::compute(store, m_size);
     m_palette = Palette::forSettings(store.settings(), appearance.systemDark());
@@ -29,12 +30,17 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     case P::toast:
         emit toastChanged();
         return;
+    case P::sidebarFloating:
+        emit floatingChanged();
+        break;
     case P::settings:
         repaint();
+        emit floatingChanged();
         // The account focus goes when the rail leaves the window.
         if (m_lastShowRail && !m_store.settings().showRail)
             m_store.setFocusedAccountID(std::nullopt);
         m_lastShowRail = m_store.settings().showRail;
+        m_sidebar.setWithRail(m_lastShowRail);
         break;
     default:
         break;
@@ -48,6 +54,16 @@ void MainWindowModel::storeChanged(MailStore::Property property)
             m_store.setFocusedAccountID(std::nullopt);
     }
     relayout();
+}
+
+bool MainWindowModel::sidebarFloating() const
+{
+    return m_store.sidebarFloating();
+}
+
+double MainWindowModel::floatingSidebarWidth() const
+{
+    return m_store.settings().sidebarWidth;
 }
 
 void MainWindowModel::relayout()

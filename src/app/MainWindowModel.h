@@ -3,6 +3,7 @@
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
+#include "SidebarModel.h"
 
 #include <QObject>
 #include <QRectF>
@@ -38,6 +39,12 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY toastChanged)
     Q_PROPERTY(QString toastIcon READ toastIcon NOTIFY toastChanged)
     Q_PROPERTY(QString toastActionTitle READ toastActionTitle NOTIFY toastChanged)
+    // The full sidebar's rows and actions; it stands beside the account rail while the rail is shown.
+    Q_PROPERTY(SidebarModel *sidebarModel READ sidebarModel CONSTANT)
+    // The sidebar shown over the list of a narrow window, never beside the rail, at the user's width.
+    Q_PROPERTY(SidebarModel *floatingSidebarModel READ floatingSidebarModel CONSTANT)
+    Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
+    Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -63,6 +70,10 @@ public:
     QString toastMessage() const;
     QString toastIcon() const;
     QString toastActionTitle() const;
+    SidebarModel *sidebarModel() { return &m_sidebar; }
+    SidebarModel *floatingSidebarModel() { return &m_floatingSidebar; }
+    bool sidebarFloating() const;
+    double floatingSidebarWidth() const;
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -85,6 +96,7 @@ signals:
     void layoutChanged();
     void paletteChanged();
     void toastChanged();
+    void floatingChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 
@@ -100,6 +112,8 @@ private:
     PaneResizer m_listResizer;
     QSizeF m_size;
     MainWindowLayout m_layout;
+    SidebarModel m_sidebar;
+    SidebarModel m_floatingSidebar;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 int main(int argc, char *argv[])

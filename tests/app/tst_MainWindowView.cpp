@@ -14,6 +14,7 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 
@@ -30,16 +31,9 @@ class tst_MainWindowView : public QObject {
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    QQuickItem *item(const char *name) const { return find(m_window->contentItem(), QLatin1String(name)); }
-    static QQuickItem *find(QQuickItem *root, QLatin1String name)
+    QQuickItem *item(const char *name) const
     {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return ViewGrab::named(m_window->contentItem(), QString::fromLatin1(name));
     }
     QRectF geometryOf(const char *name) const
     {
@@ -244,8 +238,8 @@ private slots:
         m_store->changeSettings([dark](AppSettings &s) { s.appearance = dark ? AppearanceMode::dark : AppearanceMode::light; });
         QTRY_COMPARE(m_model->dark(), dark);
         const Palette &p = dark ? Palette::dark() : Palette::light();
-        // The backdrop fades over 0.4 s.
-        QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(200, 400), p.frame));
+        // The backdrop fades over 0.4 s; the gap between the cards shows it.
+        QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(625, 400), p.frame));
         const QImage picture = ViewGrab::settled(*m_window);
         QCOMPARE(picture.size(), QSize(1324, 800));
         picture.save(QStringLiteral(WRENFIELD_BUILD_DIR "/main-window-%1.png").arg(dark ? u"dark"_qs : u"light"_qs));

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -9,6 +10,18 @@
 
 // Pictures of offscreen windows for the view tests (software backend).
 namespace ViewGrab {
+
+// The first item under `root` (itself included) with that object name, depth first; null when none.
+inline QQuickItem *named(QQuickItem *root, QStringView name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = named(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 // Waits until the window has drawn twice after the last change.
 inline void drawn(QQuickWindow &window)

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Window
 import Wren.Kit
 import Wren.App
+import Wren.Sidebar
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
-// The sidebar, list and detail views come later; until then their columns are empty placeholders.
+// The list and detail views come later; until then their columns are empty placeholders.
 Window {
     id: window
     required property MainWindowModel shell
@@ -47,6 +48,11 @@ Window {
         visible: window.shell.sidebar.width > 0
         x: window.shell.sidebar.x; y: window.shell.sidebar.y
         width: window.shell.sidebar.width; height: window.shell.sidebar.height
+        Sidebar {
+            anchors.fill: parent
+            sidebar: window.shell.sidebarModel
+            pal: window.pal
+        }
     }
 
     // The header strip of the left columns moves the window, as a title bar would.
@@ -93,6 +99,27 @@ Window {
         onDragged: (translation) => window.shell.dragHandle(MainWindowModel.ListHandle, translation)
         onReleased: window.shell.endHandleDrag(MainWindowModel.ListHandle)
         onReset: window.shell.resetHandle(MainWindowModel.ListHandle)
+    }
+
+    // Over the list of a narrow window, the sidebar floats at the user's width until a mailbox is chosen.
+    Item {
+        objectName: "floatingSidebar"
+        visible: window.shell.sidebarFloating
+        x: window.shell.collapsedRail.x + window.shell.collapsedRail.width
+        width: window.shell.floatingSidebarWidth
+        height: window.height
+        SoftShadow {}
+        Sidebar {
+            anchors.fill: parent
+            sidebar: window.shell.floatingSidebarModel
+            pal: window.pal
+        }
+        Rectangle {
+            anchors.right: parent.right
+            width: 1
+            height: parent.height
+            color: window.pal.frameHair
+        }
     }
 
     // The store's current toast, 26 above the bottom edge and centred. A new toast is a new view:

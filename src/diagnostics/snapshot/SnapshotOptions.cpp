@@ -33,6 +33,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.nestedAccounts = present(u"--nested-accounts");
     o.twoGmail = present(u"--two-gmail");
     o.manyAccounts = present(u"--many-accounts");
+    o.noRail = present(u"--no-rail");
     if (const auto layout = value(u"--layout"))
         o.layout = enumFromRawValue<MailLayout>(*layout);
     o.wideOpen = present(u"--wide-open");

@@ -38,6 +38,8 @@ struct SnapshotOptions {
     bool nestedAccounts = false;
     bool twoGmail = false;
     bool manyAccounts = false;
+    // The account rail off, so the sidebar lists the accounts, the tools and its footer itself.
+    bool noRail = false;
     // Only a layout's raw value counts; any other text is ignored.
     std::optional<MailLayout> layout;
     bool wideOpen = false;

@@ -95,6 +95,8 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         writeSettings([](AppSettings &s) { s.sidebarCollapsed = false; });
     if (options.nestedAccounts)
         writeSettings([](AppSettings &s) { s.sidebarAccounts = SidebarAccountsStyle::underAllInboxes; });
+    if (options.noRail)
+        writeSettings([](AppSettings &s) { s.showRail = false; });
     if (options.twoGmail)
         keepTwoGmail();
     if (options.manyAccounts)

@@ -86,13 +86,14 @@ void tst_SnapshotStaging::settingsWritesInOrder()
     // Given in an order unlike the staging's own: the writes follow the staging.
     const QList<AppSettings> writes
         = stage({u"--onboarding"_qs, u"2"_qs, u"--text"_qs, u"large"_qs, u"--unread-bar"_qs, u"--rounded"_qs,
-                 u"--reader-hidden"_qs, u"--nested-accounts"_qs, u"--expanded"_qs, u"--collapsed"_qs, u"--dark"_qs});
+                 u"--reader-hidden"_qs, u"--no-rail"_qs, u"--nested-accounts"_qs, u"--expanded"_qs, u"--collapsed"_qs, u"--dark"_qs});
     const QList<std::function<bool(const AppSettings &)>> expected{
         [](const AppSettings &s) { return s.finishedOnboarding && s.appearance == AppearanceMode::light; },
         [](const AppSettings &s) { return s.appearance == AppearanceMode::dark && !s.sidebarCollapsed; },
         [](const AppSettings &s) { return s.sidebarCollapsed; },
         [](const AppSettings &s) { return !s.sidebarCollapsed && s.sidebarAccounts == SidebarAccountsStyle::section; },
-        [](const AppSettings &s) { return s.sidebarAccounts == SidebarAccountsStyle::underAllInboxes && !s.readerHidden; },
+        [](const AppSettings &s) { return s.sidebarAccounts == SidebarAccountsStyle::underAllInboxes && s.showRail; },
+        [](const AppSettings &s) { return !s.showRail && !s.readerHidden; },
         [](const AppSettings &s) { return s.readerHidden && !s.roundedFont; },
         [](const AppSettings &s) { return s.roundedFont && s.unreadStyle == UnreadStyle::dot; },
         [](const AppSettings &s) { return s.unreadStyle == UnreadStyle::highlightBar && s.textSize == TextSizeChoice::standard; },

@@ -1,0 +1,59 @@
+#include "SyncLine.h"
+
+#include "MailStore.h"
+#include "Timestamp.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace SyncLine {
+
+namespace {
+
+using Phase = MailStore::SyncStatus::Phase;
+
+bool anyPhase(const MailStore &store, std::initializer_list<Phase> phases)
+{
+    const auto &states = store.syncState();
+    return std::any_of(states.cbegin(), states.cend(), [&](const MailStore::SyncStatus &status) {
+        return std::find(phases.begin(), phases.end(), status.phase) != phases.end();
+    });
+}
+
+bool anyRealAccount(const MailStore &store)
+{
+    const QList<Account> &accounts = store.accounts();
+    return std::any_of(accounts.cbegin(), accounts.cend(), [](const Account &account) { return !account.isDemo; });
+}
+
+} // namespace
+
+QColor statusColor(const MailStore &store)
+{
+    if (anyPhase(store, {Phase::error}) && anyRealAccount(store))
+        return QColor(245, 158, 11);
+    return QColor(34, 197, 94);
+}
+
+QString line(const MailStore &store, double now)
+{
+    if (anyPhase(store, {Phase::connecting, Phase::syncing}))
+        return u"Checking for mail…"_qs;
+    if (anyPhase(store, {Phase::offline}))
+        return u"Offline"_qs;
+    if (anyRealAccount(store) && anyPhase(store, {Phase::error}))
+        return u"Can't reach an account"_qs;
+    const auto &updated = store.lastUpdated();
+    if (updated.isEmpty())
+        return u"Up to date"_qs;
+    const double latest = *std::max_element(updated.cbegin(), updated.cend());
+    const double elapsed = now - latest;
+    if (elapsed < 60)
+        return u"Updated just now"_qs;
+    if (elapsed < 3600)
+        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
+    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
+}
+
+} // namespace SyncLine

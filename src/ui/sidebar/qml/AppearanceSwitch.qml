@@ -1,0 +1,51 @@
+import QtQuick
+import Wren.Kit
+import Wren.Sidebar
+
+// Three choices side by side: light, dark and custom colours; the marked one sits on a knob.
+Item {
+    id: root
+    required property SidebarModel sidebar
+    property var pal: Kit.light
+    // The settings change through the store; the palette follows, which re-reads the mark.
+    readonly property string marked: { pal; sidebar.accent; return sidebar.appearanceChoice(pal.isDark) }
+
+    width: 76
+    height: 28
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Kit.faded(root.pal.frameSelection, 0.6)
+    }
+    Row {
+        x: 2
+        anchors.verticalCenter: parent.verticalCenter
+        Repeater {
+            model: [["light", "sun-03", "Light"], ["dark", "moon-02", "Dark"], ["custom", "paint-board", "Custom colours"]]
+            delegate: Item {
+                id: choice
+                required property var modelData
+                width: 24
+                height: 24
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: root.pal.knob
+                    visible: root.marked === choice.modelData[0]
+                }
+                Icon {
+                    anchors.centerIn: parent
+                    width: 13; height: 13; size: 13
+                    weight: 1
+                    name: choice.modelData[1]
+                    color: root.marked === choice.modelData[0] ? root.pal.frameText : root.pal.frameMuted
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.sidebar.chooseAppearance(choice.modelData[0])
+                }
+                OptionalHelp { text: choice.modelData[2]; pal: root.pal }
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+#include "KitFonts.h"
+#include "MailStore.h"
+#include "Palette.h"
+#include "SidebarModel.h"
+#include "ViewGrab.h"
+
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_SidebarPlugin)
+
+// The full sidebar driven as a user would, offscreen on the sample mailbox: clicks choose the
+// mailbox, the chevron opens an account, messages dragged onto a row move, and pictures of the
+// column in light and dark land in the build folder.
+class tst_SidebarView : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_root;
+    std::unique_ptr<MailStore> m_store;
+    std::unique_ptr<SidebarModel> m_model;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    // The middle of a row's drawn part (below its gap), in window coordinates.
+    QPoint rowCentre(const QString &key) const
+    {
+        QQuickItem *entry = ViewGrab::named(m_window->contentItem(), u"entry:"_qs + key);
+        if (!entry)
+            return {-1, -1};
+        const double gap = entry->property("gapAbove").toDouble();
+        return entry->mapToScene(QPointF(entry->width() / 2, gap + (entry->height() - gap) / 2)).toPoint();
+    }
+    void show(bool dark)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(QByteArrayLiteral(R"(
+            import QtQuick
+            import Wren.Kit
+            import Wren.Sidebar
+            Window {
+                required property SidebarModel model
+                property bool dark: false
+                width: 260; height: 1500
+                color: (dark ? Kit.dark : Kit.light).frame
+                Sidebar { anchors.fill: parent; sidebar: model; pal: dark ? Kit.dark : Kit.light }
+            })"),
+                          QUrl(u"qrc:/sidebar-test.qml"_qs));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QObject *made = component.createWithInitialProperties(
+            {{u"model"_qs, QVariant::fromValue(m_model.get())}, {u"dark"_qs, dark}});
+        QVERIFY2(made, qPrintable(component.errorString()));
+        m_window.reset(qobject_cast<QQuickWindow *>(made));
+        QVERIFY(m_window);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        ViewGrab::drawn(*m_window);
+    }
+    void dropText(const QPoint &at, const QString &text)
+    {
+        QMimeData mime;
+        mime.setText(text);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &enter);
+        QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &move);
+        QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &drop);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<MailStore>(m_root.path() + u"/root-"_qs + QString::number(QRandomGenerator::global()->generate()));
+        QVERIFY(!m_store->messages().isEmpty()); // the sample mailbox
+        m_model = std::make_unique<SidebarModel>(*m_store, false);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_store.reset();
+    }
+
+    void clicksChooseTheMailbox()
+    {
+        show(false);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"starred"_qs));
+        QCOMPARE(m_store->selection(), MailboxSelection::starred());
+
+        const QList<SmartBox> boxes = m_store->visibleSmartBoxes();
+        QVERIFY(!boxes.isEmpty());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"box:"_qs + rawValue(boxes.first())));
+        QCOMPARE(m_store->selection(), MailboxSelection::box(boxes.first()));
+
+        m_store->setRail(RailSection::notes);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"allTrash"_qs));
+        QCOMPARE(m_store->rail(), RailSection::mail);
+        QCOMPARE(m_store->selection(), MailboxSelection::allTrash());
+
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"tool:contacts"_qs));
+        QCOMPARE(m_store->rail(), RailSection::contacts);
+    }
+
+    void sectionHeadsFold()
+    {
+        show(false);
+        const QString account = m_store->sidebarAccounts().first().id;
+        QVERIFY(rowCentre(u"account:"_qs + account).y() > 0);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"head:accounts"_qs));
+        QVERIFY(m_store->collapsedSections().contains(u"accounts"_qs));
+        QTRY_COMPARE(rowCentre(u"account:"_qs + account), QPoint(-1, -1));
+    }
+
+    void draggedMessagesMove()
+    {
+        m_store->changeSettings([](AppSettings &s) { s.groupConversations = false; });
+        show(false);
+        const auto inRole = [this](FolderRole role) {
+            return std::count_if(m_store->messages().cbegin(), m_store->messages().cend(),
+                                 [&](const MessageSummary &m) { return m_store->role(m) == role; });
+        };
+        QList<QString> ids;
+        for (const MessageSummary &message : m_store->messages()) {
+            if (m_store->role(message) == FolderRole::inbox && ids.size() < 2)
+                ids.append(message.id);
+        }
+        QCOMPARE(ids.size(), 2);
+        const auto archived = inRole(FolderRole::archive);
+        const auto inboxes = inRole(FolderRole::inbox);
+        dropText(rowCentre(u"allArchive"_qs), ids.join(u'\n'));
+        QTRY_COMPARE(inRole(FolderRole::archive), archived + 2);
+        QCOMPARE(inRole(FolderRole::inbox), inboxes - 2);
+        // A dropped link is no message: nothing moves and nothing opens.
+        const auto trashed = inRole(FolderRole::trash);
+        dropText(rowCentre(u"allTrash"_qs), u"https://example.org/invoice.pdf"_qs);
+        QCOMPARE(inRole(FolderRole::trash), trashed);
+        QCOMPARE(inRole(FolderRole::archive), archived + 2);
+    }
+
+    // Over the footer the status line gives way to the quick controls, and comes back on leaving.
+    void footerHover()
+    {
+        show(false);
+        QQuickItem *line = ViewGrab::named(m_window->contentItem(), u"syncLine"_qs);
+        QVERIFY(line && line->isVisible());
+        const QPoint footer(m_window->width() / 2, m_window->height() - 24);
+        QTest::mouseMove(m_window.get(), footer);
+        QTRY_VERIFY(!line->isVisible());
+        const QImage picture = ViewGrab::settled(*m_window);
+        QVERIFY(picture.copy(0, picture.height() - 48, picture.width(), 48)
+                    .save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-footer-hover.png"_qs));
+        QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, m_window->height() / 2));
+        QTRY_VERIFY(line->isVisible());
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pictures()
+    {
+        QFETCH(bool, dark);
+        const QString account = m_store->sidebarAccounts().first().id;
+        m_store->setExpandedAccounts({account});
+        m_store->setSelection(MailboxSelection::accountInbox(account));
+        show(dark);
+        const Palette &palette = dark ? Palette::dark() : Palette::light();
+        // The selected account row's highlight, left of its disc, once it has glided there.
+        const QPoint row = rowCentre(u"account:"_qs + account);
+        QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(13, row.y()), palette.frameSelection, 6));
+        const QImage picture = ViewGrab::settled(*m_window);
+        // The column's ground left of the rows is the frame colour.
+        QVERIFY(ViewGrab::near(picture.pixelColor(4, row.y()), palette.frame));
+        const QString path = QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs;
+        QVERIFY(picture.save(path));
+    }
+};
+
+QTEST_MAIN(tst_SidebarView)
+#include "tst_SidebarView.moc"
