@@ -99,6 +99,7 @@ void MailStore::checkMail(bool quiet)
 
 void MailStore::newMailArrived(const QList<MessageSummary> &messages)
 {
-    if (!messages.isEmpty())
-        emit newMail(messages);
+    const QList<MessageSummary> kept = divertBlocked(messages);
+    if (!kept.isEmpty())
+        emit newMail(kept);
 }
