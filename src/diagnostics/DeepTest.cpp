@@ -49,6 +49,7 @@ QCoro::Task<> runAll()
     DeepTest::storageUpgrade();
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();
+    DeepTest::organising(store);
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
     co_await DeepTest::aiProviders();
