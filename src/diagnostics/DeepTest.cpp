@@ -50,6 +50,7 @@ QCoro::Task<> runAll()
     DeepTest::storeActions(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();
+    DeepTest::organising(store);
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
     co_await DeepTest::aiProviders();

@@ -50,6 +50,8 @@ void storeActions(MailStore &store);
 // SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
 QCoro::Task<> smtpDelivery();
 void addresses();
+// Labels, VIPs, blocking and workspaces, each put back afterwards.
+void organising(MailStore &store);
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
 // Of its sections, the disguised attacks and link checks, dropped connections, pictures in mail and

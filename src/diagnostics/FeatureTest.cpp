@@ -45,6 +45,9 @@ void runAll()
         return;
     }
     const MessageSummary target = store.listItems().first().message;
+    const QString readID = FeatureTest::actions(store, target);
+    FeatureTest::organising(store, readID);
+    FeatureTest::senders(store, target, readID);
 
     FeatureTest::listTools(store, target);
     FeatureTest::workspaces(store, sampleAccountIDs);
@@ -83,6 +86,31 @@ void check(const QString &title, bool ok, const std::function<QString()> &detail
 void header(const QString &text)
 {
     ConsoleChecks::print(text);
+}
+
+QList<QString> ids(const MailStore &store)
+{
+    QList<QString> result;
+    for (const ListItem &row : store.listItems())
+        result.append(row.message.id);
+    return result;
+}
+
+bool inInbox(MailStore &store, const QString &id)
+{
+    ConsoleChecks::show(store, MailboxSelection::allInboxes());
+    const auto found = store.messages().constFind(id);
+    store.setCategory(found == store.messages().cend() ? InboxCategory::primary : found->category);
+    return ids(store).contains(id);
+}
+
+QString current(const MailStore &store, const MessageSummary &message)
+{
+    for (const MessageSummary &each : store.messages()) {
+        if (each.messageID == message.messageID && each.accountID == message.accountID)
+            return each.id;
+    }
+    return message.id;
 }
 
 QString summary(int passCount, int failureCount)

@@ -27,12 +27,26 @@ void header(const QString &text);
 // The summary after the run.
 QString summary(int passes, int failures);
 
+// The message ids of the list's rows, in list order.
+QList<QString> ids(const MailStore &store);
+// Shows All Inboxes on the message's own tab and tells whether its row is there.
+bool inInbox(MailStore &store, const QString &id);
+// The id the message has now: moves give it a new one, so it is found by account and Message-ID; the
+// id it was taken with when it is gone.
+QString current(const MailStore &store, const MessageSummary &message);
+
 // The groups built so far, in run order.
 void sampleMail(const MailStore &store, const QSet<QString> &sampleAccountIDs);
 void mailboxes(MailStore &store);
 void railAndLayouts(MailStore &store);
 void tabs(MailStore &store);
 // `target` is the message the action groups work on, as it was when they took it.
+// Archive, delete, spam, read state and stars on the target; gives the id the read-state checks used.
+QString actions(MailStore &store, const MessageSummary &target);
+// Labels, pins, needs-reply and tabs on the message of `readID`.
+void organising(MailStore &store, const QString &readID);
+// VIPs and blocking of the target's sender.
+void senders(MailStore &store, const MessageSummary &target, const QString &readID);
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
 // The first half of "Everything else": the code scan, the rail, contacts and undo on an empty stack.

@@ -275,8 +275,9 @@ public:
     void reconnect(const QString &accountID);
     // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
     void checkMail(bool quiet);
-    // Newly arrived inbox mail, newest first, never empty. Announced through `newMail`, then to the
-    // user by announceArrivals.
+    // Newly arrived inbox mail, newest first, never empty. Mail of blocked senders goes to Spam without
+    // touching the user's undo, selection or focus; the rest is announced through `newMail`, then to
+    // the user by announceArrivals.
     void newMailArrived(const QList<MessageSummary> &messages);
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
@@ -531,6 +532,50 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
+    // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs ----
+    // (MailStoreSenders.cpp, MailStoreReadState.cpp, MailStoreLabels.cpp)
+    // Blocks one address, or with `wholeDomain` everyone at its domain (an argument without "@" is a
+    // bare domain), and moves the covered inbox mail to Spam as an undoable move.
+    void blockSender(const QString &address, bool wholeDomain);
+    bool isBlocked(const QString &address) const;
+    // Removes exactly this stored entry and brings back the Spam mail no other entry still covers.
+    void unblock(const QString &entry);
+    // The address joins the known senders and its messages lose their new-sender mark.
+    void acceptSender(const QString &address);
+    // An entry covers a lower-cased address when it equals it, or when it begins with "@" and ends it:
+    // a domain entry covers that domain, not its subdomains.
+    static bool covers(const QList<QString> &entries, const QString &lowered);
+    // The star of exactly the given messages, here at once and on their servers; undoable when asked.
+    void setFlagged(const QList<QString> &ids, bool flagged, bool undoable);
+    // Marks every unread message of the list now shown read (whole conversations while grouping is
+    // on), undoable from its toast.
+    void markAllRead();
+    // The label of this name in any letter case, else a new one in the given colour or the next preset.
+    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt);
+    // Puts the label on the messages and their conversations, or takes every occurrence of it off.
+    void setLabel(const QString &labelID, bool on, const QList<QString> &ids);
+    // Puts the label on the targets, or takes it off when every one of them already carries it.
+    void toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids = std::nullopt);
+    // Pins exactly the targets, or unpins them when every one is pinned.
+    void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
+    void toggleVIP(const QString &address);
+    // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
+    // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
+    // setter of the tab the list shows.
+    void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
+
+private:
+    // The ids of the messages in a folder of `role` whose lower-cased sender the entry names (the
+    // address itself, or its domain for an "@" entry), leaving out senders `exceptCovered` covers.
+    QList<QString> sentFrom(const QString &entry, FolderRole role, const QList<QString> &exceptCovered) const;
+    // Moves newly arrived mail of blocked senders to Spam as a system move; gives the rest.
+    QList<MessageSummary> divertBlocked(const QList<MessageSummary> &arrived);
+    // The ids are not empty and each names a message that passes `test`.
+    bool everyTarget(const QList<QString> &ids, const std::function<bool(const MessageSummary &)> &test) const;
+    // setSeen and setFlagged: the server flag that `field` mirrors, set here at once and handed to the
+    // engines of the messages that change.
+    void changeFlag(const QList<QString> &ids, bool MessageSummary::*field, bool value, bool undoable);
+
 signals:
     // The unread count the Dock tile should show (no badge at 0).
     void dockBadge(int unread);
@@ -549,6 +594,14 @@ private:
     // The frame of each action once its targets are resolved (and widened where it widens).
     void deleteTargets(const QList<QString> &targets);
     void moveTargets(const QList<QString> &targets, FolderRole role, const QString &verb);
+    // A move the user did not ask for (mail of a blocked sender arriving): no undo entry, focus and
+    // selection left alone, one toast for the batch.
+    void systemMove(const QList<QString> &ids, FolderRole role, const QString &verb);
+    // Relocates each target to its account's folder of `role` and hands the moves to the engines;
+    // accounts without such a folder are named in `lacking`.
+    QList<MovedPair> relocateToRole(const QList<QString> &targets, FolderRole role, QList<QString> &lacking);
+    // "Archived 1 message", "Archived 3 messages".
+    static QString movedText(const QString &verb, qsizetype count);
     // Stores the message's copy in `folder` in place of the message and gives the copy.
     MessageSummary relocate(const MessageSummary &message, const Folder &folder);
     UndoAction moveUndo(const QList<MovedPair> &moved, const QString &verb);

@@ -99,7 +99,9 @@ void MailStore::checkMail(bool quiet)
 
 void MailStore::newMailArrived(const QList<MessageSummary> &messages)
 {
-    if (!messages.isEmpty())
-        emit newMail(messages);
-    announceArrivals(messages);
+    const QList<MessageSummary> kept = divertBlocked(messages);
+    if (!kept.isEmpty())
+        emit newMail(kept);
+    // Also with nothing kept: the code list and the badge follow the mail that moved.
+    announceArrivals(kept);
 }

@@ -18,12 +18,7 @@ FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
 
 bool MailStore::MatchContext::isBlocked(const QString &address) const
 {
-    const QString lowered = UnicodeText::qtLowered(address);
-    for (const QString &entry : blocked) {
-        if (entry == lowered || (entry.startsWith(u'@') && lowered.endsWith(entry)))
-            return true;
-    }
-    return false;
+    return covers(blocked, UnicodeText::qtLowered(address));
 }
 
 MailStore::MatchContext MailStore::matchContext() const

@@ -54,13 +54,10 @@ void MailStore::trash(const std::optional<QList<QString>> &ids)
         moveTargets(others, FolderRole::trash, u"Deleted"_qs);
 }
 
-void MailStore::moveTargets(const QList<QString> &targets, FolderRole role, const QString &verb)
+QList<MailStore::MovedPair> MailStore::relocateToRole(const QList<QString> &targets, FolderRole role,
+                                                    QList<QString> &lacking)
 {
-    if (targets.isEmpty())
-        return;
-    const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
     QList<MovedPair> moved;
-    QList<QString> lacking;
     for (const QString &id : targets) {
         const auto found = m_messages.constFind(id);
         if (found == m_messages.cend())
@@ -78,24 +75,49 @@ void MailStore::moveTargets(const QList<QString> &targets, FolderRole role, cons
             continue;
         moved.append({message, relocate(message, *destination)});
     }
+    handOffMoves(moved, [this, role](const QString &accountID) -> std::optional<QString> {
+        const std::optional<Folder> destination = folder(accountID, role);
+        return destination ? std::optional<QString>(destination->rawPath) : std::nullopt;
+    });
+    return moved;
+}
+
+QString MailStore::movedText(const QString &verb, qsizetype count)
+{
+    return verb + (count == 1 ? u" 1 message"_qs : u" %1 messages"_qs.arg(count));
+}
+
+void MailStore::moveTargets(const QList<QString> &targets, FolderRole role, const QString &verb)
+{
+    if (targets.isEmpty())
+        return;
+    const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
+    QList<QString> lacking;
+    const QList<MovedPair> moved = relocateToRole(targets, role, lacking);
     if (!lacking.isEmpty() && moved.isEmpty()) {
         showToast(lacking.join(u", "_qs) + u" has no "_qs + title(role) +
                       u" folder. Choose one in Settings → Accounts."_qs,
                   alertIcon, std::nullopt, warningToastSeconds);
         return;
     }
-    handOffMoves(moved, [this, role](const QString &accountID) -> std::optional<QString> {
-        const std::optional<Folder> destination = folder(accountID, role);
-        return destination ? std::optional<QString>(destination->rawPath) : std::nullopt;
-    });
     pushUndo(moveUndo(moved, verb));
     focusAfterMove(next);
-    const QString count = moved.size() == 1 ? u" 1 message"_qs : u" %1 messages"_qs.arg(moved.size());
     QPointer<MailStore> store(this);
-    showToast(verb + count, icon(role), u"Undo"_qs, actionToastSeconds, [store] {
+    showToast(movedText(verb, moved.size()), icon(role), u"Undo"_qs, actionToastSeconds, [store] {
         if (store)
             store->undoLast();
     });
+    updateDockBadge();
+    scheduleSave();
+}
+
+void MailStore::systemMove(const QList<QString> &ids, FolderRole role, const QString &verb)
+{
+    QList<QString> lacking;
+    const QList<MovedPair> moved = relocateToRole(ids, role, lacking);
+    if (moved.isEmpty())
+        return;
+    showToast(movedText(verb, moved.size()), icon(role), std::nullopt, actionToastSeconds);
     updateDockBadge();
     scheduleSave();
 }

@@ -461,31 +461,6 @@ QString MailStore::updatedText(double now) const
 
 // ---- local changes ----------------------------------------------------------------------------
 
-void MailStore::setSeen(const QList<QString> &ids, bool seen, bool undoable)
-{
-    QList<QString> changed;
-    for (const QString &id : ids) {
-        const auto found = m_messages.constFind(id);
-        if (found != m_messages.cend() && found->seen != seen && !changed.contains(id))
-            changed.append(id);
-    }
-    if (changed.isEmpty())
-        return;
-    for (const QString &id : changed) {
-        MessageSummary message = m_messages.value(id);
-        message.seen = seen;
-        setMessage(message);
-    }
-    // Handing the flag to the server arrives with the sync layer's engine interface.
-    if (undoable) {
-        QList<UndoAction> stack = m_undoStack;
-        stack.append(UndoAction{seen ? u"Mark as Read"_qs : u"Mark as Unread"_qs,
-                                [this, changed, seen] { setSeen(changed, !seen, false); }});
-        setUndoStack(std::move(stack));
-    }
-    scheduleSave();
-}
-
 void MailStore::editDraft(const QString &id)
 {
     compose(ComposeRequest::Kind::draft, id);

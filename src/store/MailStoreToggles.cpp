@@ -15,10 +15,7 @@ void MailStore::toggleSeen(const std::optional<QList<QString>> &ids)
 void MailStore::toggleNeedsReply(const std::optional<QList<QString>> &ids)
 {
     const QList<QString> targets = ids.value_or(actionTargets());
-    const bool all = !targets.isEmpty() && std::all_of(targets.cbegin(), targets.cend(), [this](const QString &id) {
-        const auto found = m_messages.constFind(id);
-        return found != m_messages.cend() && found->needsReply;
-    });
+    const bool all = everyTarget(targets, [](const MessageSummary &message) { return message.needsReply; });
     updateMeta(targets, [value = !all](LocalMeta &meta, MessageSummary &message) {
         meta.needsReply = value;
         message.needsReply = value;

@@ -214,6 +214,26 @@ private slots:
     void copyAcrossAccounts();
     void placeholderStaysInItsAccount();
     void dockBadgeFollowsUnreadInboxes();
+    void blockSender_data();
+    void blockSender();
+    void unblock_data();
+    void unblock();
+    void acceptSender();
+    void blockedArrival_data();
+    void blockedArrival();
+    void flagChanges_data();
+    void flagChanges();
+    void markAllRead_data();
+    void markAllRead();
+    void createLabel_data();
+    void createLabel();
+    void toggleLabel_data();
+    void toggleLabel();
+    void togglePin_data();
+    void togglePin();
+    void toggleVIP();
+    void setCategory_data();
+    void setCategory();
 };
 
 void tst_MailboxActions::grouped_data()
@@ -692,6 +712,602 @@ void tst_MailboxActions::dockBadgeFollowsUnreadInboxes()
     m.store->setSeen(m.store->messages().keys(), true, false);
     m.store->updateDockBadge();
     QCOMPARE(badge.takeFirst().first().toInt(), 0);
+}
+
+namespace {
+
+// Work's inbox with mail from three senders, one of them at a subdomain, one archived message and
+// Spam holding mail of a sender blocked before.
+struct Senders : Mailboxes {
+    explicit Senders(bool grouping = false) : Mailboxes(grouping)
+    {
+        QList<Folder> work = store->folders().value(u"acct-a"_qs);
+        work.append(StoreFixtures::folder(u"acct-a"_qs, u"Junk"_qs, FolderRole::spam));
+        store->setFolderList(u"acct-a"_qs, work);
+        from(Mailboxes::a(1), u"Pat@Shop.example"_qs);
+        from(Mailboxes::a(2), u"pat@shop.example"_qs);
+        from(Mailboxes::a(3), u"lee@shop.example"_qs);
+        from(Mailboxes::a(4), u"sam@news.shop.example"_qs);
+        from(add(u"acct-a"_qs, u"Archive"_qs, 7).id, u"pat@shop.example"_qs);
+        from(add(u"acct-a"_qs, u"Junk"_qs, 8).id, u"lee@shop.example"_qs);
+    }
+    void from(const QString &id, const QString &address)
+    {
+        MessageSummary message = store->messages().value(id);
+        message.from.email = address;
+        store->setMessage(message);
+    }
+};
+
+} // namespace
+
+void tst_MailboxActions::blockSender_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("wholeDomain");
+    QTest::addColumn<QList<QString>>("entries");
+    QTest::addColumn<QStringList>("spam");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("address in capitals: stored lower-cased, every case moved")
+        << u"PAT@shop.example"_qs << false << QList<QString>{u"pat@shop.example"_qs}
+        << QStringList{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 8"_qs} << u"Blocked PAT@shop.example"_qs;
+    QTest::newRow("whole domain: not its subdomain")
+        << u"Lee@Shop.example"_qs << true << QList<QString>{u"@shop.example"_qs}
+        << QStringList{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 8"_qs}
+        << u"Blocked everyone at shop.example"_qs;
+    QTest::newRow("bare domain") << u"shop.example"_qs << true << QList<QString>{u"@shop.example"_qs}
+                                 << QStringList{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 8"_qs}
+                                 << u"Blocked everyone at shop.example"_qs;
+    QTest::newRow("no inbox mail: no move, no toast") << u"nobody@else.example"_qs << false
+                                                      << QList<QString>{u"nobody@else.example"_qs}
+                                                      << QStringList{u"Subject 8"_qs} << u"Blocked nobody@else.example"_qs;
+    QTest::newRow("no address: nothing blocked or logged")
+        << QString() << false << QList<QString>{} << QStringList{u"Subject 8"_qs} << QString();
+    QTest::newRow("no domain: nothing blocked or logged")
+        << u"@"_qs << true << QList<QString>{} << QStringList{u"Subject 8"_qs} << QString();
+}
+
+void tst_MailboxActions::blockSender()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, wholeDomain);
+    QFETCH(QList<QString>, entries);
+    QFETCH(QStringList, spam);
+    QFETCH(QString, logged);
+    Senders m;
+    // A message without a sender address, which an empty entry would cover.
+    m.from(Mailboxes::a(5), QString());
+    m.store->blockSender(address, wholeDomain);
+    m.store->blockSender(address, wholeDomain);
+    QCOMPARE(m.store->settings().blockedSenders, entries);
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Junk"_qs), spam);
+    // Archived mail stays where it is.
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Archive"_qs), QStringList{u"Subject 7"_qs});
+    if (logged.isEmpty()) {
+        QVERIFY(std::none_of(m.store->activity().cbegin(), m.store->activity().cend(),
+                             [](const ActivityItem &item) { return item.kind == ActivityItem::Kind::blocked; }));
+        QVERIFY(!m.store->toast());
+        return;
+    }
+    QCOMPARE(m.store->activity().first().title, logged);
+    QCOMPARE(m.store->activity().first().detail, u"Their mail goes to Spam."_qs);
+    QCOMPARE(m.store->activity().first().kind, ActivityItem::Kind::blocked);
+    // Blocking again adds no entry to the list but logs again.
+    QCOMPARE(std::count_if(m.store->activity().cbegin(), m.store->activity().cend(),
+                           [](const ActivityItem &item) { return item.kind == ActivityItem::Kind::blocked; }),
+             2);
+    // The second call finds no inbox mail left to move.
+    const qsizetype moved = spam.size() - 1;
+    QCOMPARE(m.store->undoStack().size(), moved ? 1 : 0);
+    if (moved) {
+        QCOMPARE(m.store->undoStack().first().title, u"Blocked and moved to Spam"_qs);
+        QCOMPARE(m.store->toast()->message, u"Blocked and moved to Spam %1 messages"_qs.arg(moved));
+    } else {
+        QVERIFY(!m.store->toast());
+    }
+    QVERIFY(m.store->isBlocked(wholeDomain ? u"ANYONE@SHOP.EXAMPLE"_qs : address.toUpper()));
+    QVERIFY(!m.store->isBlocked(u"sam@news.shop.example"_qs));
+}
+
+void tst_MailboxActions::unblock_data()
+{
+    QTest::addColumn<QStringList>("unblocked");
+    QTest::addColumn<QList<QString>>("left");
+    QTest::addColumn<QStringList>("inbox");
+    QTest::newRow("address while its domain stays blocked: nothing back")
+        << QStringList{u"pat@shop.example"_qs} << QList<QString>{u"@shop.example"_qs} << QStringList{u"Subject 5"_qs};
+    QTest::newRow("then the domain: everyone there back, earlier Spam too")
+        << QStringList{u"pat@shop.example"_qs, u"@shop.example"_qs} << QList<QString>{}
+        << QStringList{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 4"_qs, u"Subject 5"_qs,
+                       u"Subject 8"_qs};
+    QTest::newRow("other letter case: no entry removed, nothing back")
+        << QStringList{u"@SHOP.example"_qs} << QList<QString>{u"pat@shop.example"_qs, u"@shop.example"_qs}
+        << QStringList{u"Subject 5"_qs};
+}
+
+void tst_MailboxActions::unblock()
+{
+    QFETCH(QStringList, unblocked);
+    QFETCH(QList<QString>, left);
+    QFETCH(QStringList, inbox);
+    Senders m;
+    m.store->blockSender(u"pat@shop.example"_qs, false);
+    m.store->blockSender(u"lee@shop.example"_qs, true);
+    m.from(Mailboxes::a(4), u"sam@shop.example"_qs);
+    m.store->move(QList<QString>{Mailboxes::a(4)}, FolderRole::spam, u"Moved to Spam"_qs);
+    for (const QString &entry : unblocked)
+        m.store->unblock(entry);
+    QCOMPARE(m.store->settings().blockedSenders, left);
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"INBOX"_qs), inbox);
+}
+
+void tst_MailboxActions::acceptSender()
+{
+    Senders m;
+    for (const QString &id : {Mailboxes::a(1), Mailboxes::a(2), Mailboxes::a(3), Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1)}) {
+        MessageSummary message = m.store->messages().value(id);
+        message.isNewSender = true;
+        m.store->setMessage(message);
+    }
+    m.from(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), u"PAT@shop.example"_qs);
+    m.store->acceptSender(u"Pat@shop.EXAMPLE"_qs);
+    QVERIFY(m.store->knownSenders().contains(u"pat@shop.example"_qs));
+    QVERIFY(!m.store->messages().value(Mailboxes::a(1)).isNewSender);
+    QVERIFY(!m.store->messages().value(Mailboxes::a(2)).isNewSender);
+    QVERIFY(!m.store->messages().value(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1)).isNewSender);
+    QVERIFY(m.store->messages().value(Mailboxes::a(3)).isNewSender);
+    QVERIFY(m.store->undoStack().isEmpty());
+    QVERIFY(!m.store->toast());
+}
+
+void tst_MailboxActions::blockedArrival_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<QStringList>("senders"); // of the arrivals 20, 21 and 22, newest first
+    QTest::addColumn<bool>("threaded");       // 20 and 21 are one conversation
+    QTest::addColumn<QList<int>>("toSpam");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QList<int>>("announced");
+    QTest::addColumn<QString>("lastCall");
+    const QString blocked = u"ann@shop.example"_qs, friendly = u"friend@else.example"_qs;
+    QTest::newRow("a blocked sender's mail arriving during a multi-selection leaves selection and undo stack alone")
+        << false << QStringList{blocked, blocked, friendly} << false << QList<int>{20, 21} << u"Blocked 2 messages"_qs
+        << QList<int>{22} << u"move INBOX:20,21 -> Junk"_qs;
+    QTest::newRow("conversations on: the rest of the conversation stays")
+        << true << QStringList{blocked, friendly, friendly} << true << QList<int>{20} << u"Blocked 1 message"_qs
+        << QList<int>{21, 22} << u"move INBOX:20 -> Junk"_qs;
+    QTest::newRow("nothing blocked: all announced, no toast")
+        << false << QStringList{friendly, friendly, friendly} << false << QList<int>{} << u"Deleted 1 message"_qs
+        << QList<int>{20, 21, 22} << u"move INBOX:5 -> Trash"_qs;
+}
+
+// Mail of a blocked sender that arrives in the background is moved by the system, not by the user: one
+// toast without Undo for the batch, and the user's undo stack, selection and focus stay as they were.
+void tst_MailboxActions::blockedArrival()
+{
+    QFETCH(bool, grouping);
+    QFETCH(QStringList, senders);
+    QFETCH(bool, threaded);
+    QFETCH(QList<int>, toSpam);
+    QFETCH(QString, toast);
+    QFETCH(QList<int>, announced);
+    QFETCH(QString, lastCall);
+    Senders m(grouping);
+    m.store->blockSender(u"@shop.example"_qs, true);
+    m.store->move(QList<QString>{Mailboxes::a(5)}, FolderRole::trash, u"Deleted"_qs);
+    const QString b1 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), b2 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 2);
+    m.store->open(b1);
+    m.store->setSelectedIDs({b1, b2});
+    const qsizetype undoEntries = m.store->undoStack().size();
+    QSignalSpy told(m.store.get(), &MailStore::newMail);
+
+    QList<MessageSummary> arrived;
+    for (quint32 uid : {20, 21, 22}) {
+        const bool inThread = threaded && uid != 22;
+        MessageSummary message = m.add(u"acct-a"_qs, u"INBOX"_qs, uid, inThread ? u"t@fixture.example"_qs : QString());
+        message.from.email = senders[qsizetype(uid - 20)];
+        m.store->setMessage(message);
+        arrived.append(message);
+    }
+    m.store->newMailArrived(arrived);
+
+    QStringList spam{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 8"_qs};
+    for (int uid : toSpam)
+        spam.append(u"Subject %1"_qs.arg(uid));
+    spam.sort();
+    QCOMPARE(m.subjects(u"acct-a"_qs, u"Junk"_qs), spam);
+    QCOMPARE(m.store->toast()->message, toast);
+    QCOMPARE(m.store->toast()->actionTitle, toSpam.isEmpty() ? std::optional<QString>(u"Undo"_qs) : std::nullopt);
+    QCOMPARE(m.store->undoStack().size(), undoEntries);
+    QCOMPARE(m.store->undoStack().last().title, u"Deleted"_qs);
+    QCOMPARE(m.store->focusedID(), b1);
+    QCOMPARE(m.store->selectedIDs(), (QSet<QString>{b1, b2}));
+    QCOMPARE(m.calls(u"acct-a"_qs).last().what + u" "_qs + m.calls(u"acct-a"_qs).last().detail, lastCall);
+    QCOMPARE(told.size(), 1);
+    QList<int> toldUIDs;
+    for (const MessageSummary &message : told.first().first().value<QList<MessageSummary>>())
+        toldUIDs.append(int(message.uid));
+    QCOMPARE(toldUIDs, announced);
+}
+
+namespace {
+
+// The flag changes each account's engine was handed, in order: "\\Seen+ INBOX:1,3; ...".
+Shown flagCalls(const Mailboxes &m)
+{
+    Shown shown;
+    for (auto engine = m.engines.cbegin(); engine != m.engines.cend(); ++engine) {
+        QStringList lines;
+        for (const Call &call : (*engine)->calls)
+            if (call.what == u"flags")
+                lines.append(call.detail);
+        if (!lines.isEmpty())
+            shown.insert(engine.key(), lines.join(u"; "_qs));
+    }
+    return shown;
+}
+
+// Fixture names of messages: "a1".."a5" in Work's inbox, "b1" in Home's, "p6" in Work's Projects.
+QString named(const QString &name)
+{
+    const quint32 uid = name.mid(1).toUInt();
+    if (name.startsWith(u'b'))
+        return Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, uid);
+    if (name.startsWith(u'p'))
+        return Mailboxes::id(u"acct-a"_qs, u"Projects"_qs, uid);
+    return name.startsWith(u'a') ? Mailboxes::a(uid) : name;
+}
+
+QList<QString> namedAll(const QStringList &names)
+{
+    QList<QString> ids;
+    for (const QString &name : names)
+        ids.append(named(name));
+    return ids;
+}
+
+} // namespace
+
+void tst_MailboxActions::flagChanges_data()
+{
+    QTest::addColumn<bool>("star");          // else the read state
+    QTest::addColumn<QStringList>("before"); // the messages whose flag is on at first
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<Shown>("calls");
+    QTest::addColumn<QString>("title"); // empty: nothing happens at all
+    QTest::newRow("read, one of three already: the other two change")
+        << false << QStringList{u"a2"_qs} << true << QStringList{u"a1"_qs, u"a2"_qs, u"a3"_qs}
+        << Shown{{u"acct-a"_qs, u"\\Seen+ INBOX:1,3"_qs}} << u"Mark as Read"_qs;
+    QTest::newRow("unread") << false << QStringList{u"a1"_qs, u"a2"_qs} << false << QStringList{u"a2"_qs}
+                            << Shown{{u"acct-a"_qs, u"\\Seen- INBOX:2"_qs}} << u"Mark as Unread"_qs;
+    QTest::newRow("star: two folders one call, two accounts two calls")
+        << true << QStringList{} << true << QStringList{u"a1"_qs, u"p6"_qs, u"b1"_qs}
+        << Shown{{u"acct-a"_qs, u"\\Flagged+ INBOX:1 Projects:6"_qs}, {u"acct-b"_qs, u"\\Flagged+ INBOX:1"_qs}}
+        << u"Star"_qs;
+    QTest::newRow("unstar") << true << QStringList{u"a1"_qs, u"a3"_qs} << false
+                            << QStringList{u"a1"_qs, u"a2"_qs, u"a3"_qs}
+                            << Shown{{u"acct-a"_qs, u"\\Flagged- INBOX:1,3"_qs}} << u"Unstar"_qs;
+    QTest::newRow("already so, or unknown: nothing at all")
+        << false << QStringList{u"a1"_qs} << true << QStringList{u"a1"_qs, u"nope"_qs} << Shown{} << QString();
+}
+
+// Read state and stars change here at once and reach each account's engine grouped by folder; undo
+// restores exactly what changed, and only the read state touches the Dock badge.
+void tst_MailboxActions::flagChanges()
+{
+    QFETCH(bool, star);
+    QFETCH(QStringList, before);
+    QFETCH(bool, value);
+    QFETCH(QStringList, ids);
+    QFETCH(Shown, calls);
+    QFETCH(QString, title);
+    Mailboxes m;
+    m.add(u"acct-a"_qs, u"Projects"_qs, 6);
+    bool MessageSummary::*field = star ? &MessageSummary::flagged : &MessageSummary::seen;
+    const QList<QString> on = namedAll(before);
+    QHash<QString, bool> initial;
+    for (MessageSummary message : m.store->messages()) {
+        message.*field = on.contains(message.id);
+        m.store->setMessage(message);
+        initial.insert(message.id, message.*field);
+    }
+    m.store->saveNow();
+    QVERIFY(!m.store->savePending());
+    QSignalSpy badge(m.store.get(), &MailStore::dockBadge);
+
+    if (star)
+        m.store->setFlagged(namedAll(ids), value, true);
+    else
+        m.store->setSeen(namedAll(ids), value, true);
+    QCOMPARE(flagCalls(m), calls);
+    QCOMPARE(badge.size(), !star && !title.isEmpty() ? 1 : 0);
+    QCOMPARE(m.store->savePending(), !title.isEmpty());
+    QVERIFY(!m.store->toast());
+    if (title.isEmpty()) {
+        QVERIFY(m.store->undoStack().isEmpty());
+        return;
+    }
+    for (const QString &id : namedAll(ids))
+        if (initial.contains(id))
+            QCOMPARE(m.store->messages().value(id).*field, value);
+    QCOMPARE(m.store->undoStack().size(), 1);
+    QCOMPARE(m.store->undoStack().last().title, title);
+
+    m.store->undoLast();
+    QCOMPARE(m.store->toast()->message, u"Undid "_qs + title);
+    QVERIFY(m.store->undoStack().isEmpty());
+    for (auto entry = initial.cbegin(); entry != initial.cend(); ++entry)
+        QCOMPARE(m.store->messages().value(entry.key()).*field, entry.value());
+    // The same messages go back on their servers.
+    const QString sign = value ? u"+"_qs : u"-"_qs, back = value ? u"-"_qs : u"+"_qs;
+    for (auto entry = calls.cbegin(); entry != calls.cend(); ++entry)
+        QCOMPARE(flagCalls(m).value(entry.key()), entry.value() + u"; "_qs + QString(entry.value()).replace(sign, back));
+}
+
+void tst_MailboxActions::markAllRead_data()
+{
+    QTest::addColumn<QList<int>>("read"); // of Work's inbox, which the list shows
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("three unread: counted, undoable")
+        << QList<int>{1, 4} << u"Marked 3 as read"_qs << u"\\Seen+ INBOX:2,3,5"_qs;
+    QTest::newRow("everything read: no undo") << QList<int>{1, 2, 3, 4, 5} << u"Everything here is read"_qs
+                                              << QString();
+}
+
+void tst_MailboxActions::markAllRead()
+{
+    QFETCH(QList<int>, read);
+    QFETCH(QString, toast);
+    QFETCH(QString, calls);
+    Mailboxes m;
+    for (int uid : read)
+        m.store->setSeen({Mailboxes::a(quint32(uid))}, true, false);
+    const QString earlier = flagCalls(m).value(u"acct-a"_qs);
+    m.store->markAllRead();
+
+    QCOMPARE(m.store->toast()->message, toast);
+    QCOMPARE(m.store->toast()->icon, u"tick-double-02"_qs);
+    QCOMPARE(m.store->toast()->seconds, 4.0);
+    QCOMPARE(flagCalls(m).value(u"acct-a"_qs), calls.isEmpty() ? earlier : earlier + u"; "_qs + calls);
+    for (quint32 uid = 1; uid <= 5; ++uid)
+        QVERIFY(m.store->messages().value(Mailboxes::a(uid)).seen);
+    // Home's inbox is not in the list and stays unread.
+    QVERIFY(!m.store->messages().value(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1)).seen);
+    if (calls.isEmpty()) {
+        QCOMPARE(m.store->toast()->actionTitle, std::nullopt);
+        QVERIFY(m.store->undoStack().isEmpty());
+        return;
+    }
+    QCOMPARE(m.store->undoStack().last().title, u"Mark as Read"_qs);
+    m.store->toast()->action();
+    QCOMPARE(m.store->toast()->message, u"Undid Mark as Read"_qs);
+    for (quint32 uid = 1; uid <= 5; ++uid)
+        QCOMPARE(m.store->messages().value(Mailboxes::a(uid)).seen, read.contains(int(uid)));
+}
+
+void tst_MailboxActions::createLabel_data()
+{
+    QTest::addColumn<int>("existing"); // labels "Label 0".. made before, without a colour
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<quint32>>("color");
+    QTest::addColumn<QString>("givenName");
+    QTest::addColumn<quint32>("givenColor");
+    QTest::addColumn<int>("count");
+    const std::optional<quint32> none;
+    QTest::newRow("first: the first preset") << 0 << u"Trips"_qs << none << u"Trips"_qs << 0x0A84FFu << 1;
+    QTest::newRow("second: the second preset") << 1 << u"Trips"_qs << none << u"Trips"_qs << 0x30A46Cu << 2;
+    QTest::newRow("tenth: the presets start again") << 9 << u"Trips"_qs << none << u"Trips"_qs << 0x0A84FFu << 10;
+    QTest::newRow("colour given, name kept as typed")
+        << 2 << u" trips "_qs << std::optional<quint32>(0x123456) << u" trips "_qs << 0x123456u << 3;
+    QTest::newRow("same name in other letters: the existing label, colour ignored")
+        << 3 << u"LABEL 1"_qs << std::optional<quint32>(0x123456) << u"Label 1"_qs << 0x30A46Cu << 3;
+}
+
+void tst_MailboxActions::createLabel()
+{
+    QFETCH(int, existing);
+    QFETCH(QString, name);
+    QFETCH(std::optional<quint32>, color);
+    QFETCH(QString, givenName);
+    QFETCH(quint32, givenColor);
+    QFETCH(int, count);
+    Mailboxes m;
+    m.store->setLabels({});
+    for (int i = 0; i < existing; ++i)
+        m.store->createLabel(u"Label %1"_qs.arg(i));
+    m.store->saveNow();
+    const MailLabel label = m.store->createLabel(name, color);
+    QCOMPARE(label.name, givenName);
+    QCOMPARE(label.colorHex, givenColor);
+    QCOMPARE(m.store->labels().size(), count);
+    QVERIFY(m.store->labels().contains(label));
+    // A label found again is not a change.
+    QCOMPARE(m.store->savePending(), count > existing);
+}
+
+void tst_MailboxActions::toggleLabel_data()
+{
+    QTest::addColumn<QList<int>>("before"); // Work's inbox messages carrying the label
+    QTest::addColumn<QList<int>>("targets");
+    QTest::addColumn<QList<int>>("after");
+    // a3 and a4 are one conversation.
+    QTest::newRow("some carry it: put on all, and on their conversations")
+        << QList<int>{3} << QList<int>{3, 1} << QList<int>{1, 3, 4};
+    QTest::newRow("every target carries it: taken off whole conversations")
+        << QList<int>{1, 3, 4} << QList<int>{1, 3} << QList<int>{};
+    QTest::newRow("decided on the targets alone, not their conversations")
+        << QList<int>{1, 3} << QList<int>{1, 3} << QList<int>{};
+    QTest::newRow("no targets: nothing labelled") << QList<int>{2} << QList<int>{} << QList<int>{2};
+}
+
+void tst_MailboxActions::toggleLabel()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, targets);
+    QFETCH(QList<int>, after);
+    Mailboxes m;
+    m.add(u"acct-a"_qs, u"INBOX"_qs, 3, u"thread-34@fixture.example"_qs);
+    m.add(u"acct-a"_qs, u"INBOX"_qs, 4, u"thread-34@fixture.example"_qs);
+    const QString label = m.store->createLabel(u"Trips"_qs).id;
+    for (int uid : before)
+        m.store->setLabel(label, true, {Mailboxes::a(quint32(uid))});
+    // Put on twice, it is there once.
+    m.store->setLabel(label, true, {Mailboxes::a(2)});
+    m.store->setLabel(label, false, {Mailboxes::a(2)});
+    for (int uid : before)
+        m.store->setLabel(label, true, {Mailboxes::a(quint32(uid))});
+    m.store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
+    m.store->saveNow();
+
+    QList<QString> ids;
+    for (int uid : targets)
+        ids.append(Mailboxes::a(quint32(uid)));
+    m.store->setSelectedIDs(QSet<QString>(ids.cbegin(), ids.cend()));
+    m.store->toggleLabel(label);
+
+    QList<int> labelled;
+    for (quint32 uid = 1; uid <= 5; ++uid) {
+        const QList<QString> labels = m.store->messages().value(Mailboxes::a(uid)).labelIDs;
+        QVERIFY(labels.count(label) <= 1);
+        if (labels.contains(label))
+            labelled.append(int(uid));
+        QCOMPARE(m.store->localMeta(m.store->messages().value(Mailboxes::a(uid))).labels, labels);
+    }
+    QCOMPARE(labelled, after);
+    QVERIFY(m.store->savePending());
+    QVERIFY(!m.store->toast());
+    QVERIFY(m.store->undoStack().isEmpty());
+    QVERIFY(m.engines.isEmpty());
+}
+
+void tst_MailboxActions::togglePin_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("icon");
+    // a1 and a2 are one conversation; p6 is a copy of a1 (the same Message-ID in Projects).
+    QTest::newRow("one pinned, one not: both pinned")
+        << QStringList{u"a3"_qs} << QStringList{u"a1"_qs, u"a3"_qs} << QStringList{u"a1"_qs, u"a3"_qs, u"p6"_qs}
+        << u"Pinned to the top"_qs << u"pin"_qs;
+    QTest::newRow("both pinned: both unpinned") << QStringList{u"a1"_qs, u"a3"_qs}
+                                                << QStringList{u"a1"_qs, u"a3"_qs} << QStringList{}
+                                                << u"Unpinned"_qs << u"pin-off"_qs;
+    QTest::newRow("not its conversation, only copies of the same mail")
+        << QStringList{} << QStringList{u"a1"_qs} << QStringList{u"a1"_qs, u"p6"_qs} << u"Pinned to the top"_qs
+        << u"pin"_qs;
+    QTest::newRow("no targets: nothing pinned, the toast still shows")
+        << QStringList{} << QStringList{} << QStringList{} << u"Pinned to the top"_qs << u"pin"_qs;
+}
+
+void tst_MailboxActions::togglePin()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, after);
+    QFETCH(QString, toast);
+    QFETCH(QString, icon);
+    Mailboxes m(true);
+    m.add(u"acct-a"_qs, u"INBOX"_qs, 1, u"thread-12@fixture.example"_qs);
+    m.add(u"acct-a"_qs, u"INBOX"_qs, 2, u"thread-12@fixture.example"_qs);
+    MessageSummary copy = m.add(u"acct-a"_qs, u"Projects"_qs, 6, u"thread-12@fixture.example"_qs);
+    copy.messageID = m.store->messages().value(Mailboxes::a(1)).messageID;
+    m.store->setMessage(copy);
+    if (!before.isEmpty())
+        m.store->togglePin(namedAll(before));
+    m.store->togglePin(namedAll(targets));
+
+    QStringList pinned;
+    for (const QString &name : {u"a1"_qs, u"a2"_qs, u"a3"_qs, u"p6"_qs})
+        if (m.store->messages().value(named(name)).pinned)
+            pinned.append(name);
+    QCOMPARE(pinned, after);
+    QCOMPARE(m.store->toast()->message, toast);
+    QCOMPARE(m.store->toast()->icon, icon);
+    QCOMPARE(m.store->toast()->seconds, 2.0);
+    QVERIFY(m.store->undoStack().isEmpty());
+    QVERIFY(m.engines.isEmpty());
+}
+
+void tst_MailboxActions::toggleVIP()
+{
+    Mailboxes m;
+    m.store->setVips({});
+    m.store->saveNow();
+    const std::int64_t rev = m.store->dataRev();
+    m.store->toggleVIP(u"Ann@Shop.EXAMPLE"_qs);
+    QCOMPARE(m.store->vips(), QList<QString>{u"ann@shop.example"_qs});
+    QCOMPARE(m.store->toast()->message, u"Added to VIPs"_qs);
+    QCOMPARE(m.store->toast()->icon, u"crown"_qs);
+    QCOMPARE(m.store->toast()->seconds, 2.0);
+    QVERIFY(m.store->dataRev() > rev);
+    QVERIFY(m.store->savePending());
+
+    m.store->toggleVIP(u"Lee@shop.example"_qs);
+    m.store->toggleVIP(u"ANN@shop.example"_qs);
+    QCOMPARE(m.store->vips(), QList<QString>{u"lee@shop.example"_qs});
+    QCOMPARE(m.store->toast()->message, u"Removed from VIPs"_qs);
+}
+
+void tst_MailboxActions::setCategory_data()
+{
+    QTest::addColumn<QList<int>>("targets");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QStringList>("senders");
+    QTest::addColumn<int>("follower"); // not a target, sent by a target's sender
+    // a1 "Ann Lee" <Ann@Shop.example>, a2 and a5 ann@shop.example without a name, a3 lee@shop.example
+    // without a name, a4 "Lee" <lee@shop.example>.
+    QTest::newRow("one sender: the first name given, in target order")
+        << QList<int>{2, 1} << u"Mail from Ann Lee goes to Promotions"_qs << QStringList{u"ann@shop.example"_qs} << 5;
+    QTest::newRow("two senders") << QList<int>{1, 3} << u"Mail from these senders goes to Promotions"_qs
+                                 << QStringList{u"ann@shop.example"_qs, u"lee@shop.example"_qs} << 5;
+    QTest::newRow("no name: the address") << QList<int>{3} << u"Mail from lee@shop.example goes to Promotions"_qs
+                                          << QStringList{u"lee@shop.example"_qs} << 4;
+}
+
+// A tab is chosen for the targets and for their senders: later and unselected mail of those senders
+// is listed there too, while its own stored tab stays.
+void tst_MailboxActions::setCategory()
+{
+    QFETCH(QList<int>, targets);
+    QFETCH(QString, toast);
+    QFETCH(QStringList, senders);
+    QFETCH(int, follower);
+    Senders m;
+    const QList<std::pair<QString, QString>> from{{u"Ann Lee"_qs, u"Ann@Shop.example"_qs},
+                                                  {QString(), u"ann@shop.example"_qs},
+                                                  {QString(), u"lee@shop.example"_qs},
+                                                  {u"Lee"_qs, u"lee@shop.example"_qs},
+                                                  {QString(), u"ann@shop.example"_qs}};
+    for (quint32 uid = 1; uid <= 5; ++uid) {
+        MessageSummary message = m.store->messages().value(Mailboxes::a(uid));
+        message.from = MailAddress{from[uid - 1].first, from[uid - 1].second};
+        message.category = InboxCategory::primary;
+        m.store->setMessage(message);
+    }
+    QList<QString> ids;
+    for (int uid : targets)
+        ids.append(Mailboxes::a(quint32(uid)));
+    m.store->setCategory(InboxCategory::promotions, ids);
+
+    QCOMPARE(m.store->toast()->message, toast);
+    QCOMPARE(m.store->toast()->icon, u"filter-mail-circle"_qs);
+    QCOMPARE(m.store->toast()->seconds, 2.5);
+    QStringList tabs = m.store->settings().senderTabs.keys();
+    QCOMPARE(tabs, senders);
+    for (const QString &sender : senders)
+        QCOMPARE(m.store->settings().senderTabs.value(sender), InboxCategory::promotions);
+    for (const QString &id : ids) {
+        QCOMPARE(m.store->messages().value(id).category, InboxCategory::promotions);
+        QCOMPARE(m.store->localMeta(m.store->messages().value(id)).category, InboxCategory::promotions);
+    }
+    const MessageSummary other = m.store->messages().value(Mailboxes::a(quint32(follower)));
+    QCOMPARE(other.category, InboxCategory::primary);
+    QCOMPARE(m.store->tab(other), InboxCategory::promotions);
+    QVERIFY(m.store->undoStack().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_MailboxActions)

@@ -65,6 +65,7 @@ private slots:
     void storeArchiveThenUndo();
     void storeTrashMixedSelection();
     void storeArchiveWithServerDown();
+    void storeStarAndMarkAllRead();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
@@ -524,6 +525,49 @@ void tst_SyncActions::storeArchiveWithServerDown()
     QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
     QCOMPARE(f.store.messages().value(original.id), original);
     QVERIFY(f.store.pendingLocalIDs().isEmpty());
+}
+
+// Through the store and the real engine: ten stars and marking a list of a hundred read reach the
+// server, and undoing the read state takes it back there.
+void tst_SyncActions::storeStarAndMarkAllRead()
+{
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 100; ++i)
+        messages.append(mail(u"read.%1@x.test"_qs.arg(i), u"read %1"_qs.arg(i)));
+    const quint32 b = save(full, u"INBOX"_qs, messages);
+    Fixture f(full, user);
+    f.pass();
+    f.store.changeSettings([](AppSettings &settings) { settings.smartInbox = false; });
+    f.store.setSelection(MailboxSelection::folder(f.accountID, u"INBOX"_qs));
+    QList<QString> starred;
+    for (quint32 uid = b + 1; uid <= b + 10; ++uid)
+        starred.append(f.id(u"INBOX"_qs, uid));
+    f.store.setFlagged(starred, true, true);
+    f.store.markAllRead();
+    QCOMPARE(f.store.toast()->message, u"Marked 100 as read"_qs);
+    f.settle();
+    std::map<quint32, QString> server = serverFlags(full, u"INBOX"_qs);
+    QCOMPARE(server.size(), size_t(100));
+    for (const auto &[uid, flags] : server) {
+        QVERIFY(flags.contains(u"\\seen"));
+        QCOMPARE(flags.contains(u"\\flagged"), uid <= b + 10);
+    }
+
+    f.store.undoLast();
+    QCOMPARE(f.store.toast()->message, u"Undid Mark as Read"_qs);
+    f.settle();
+    server = serverFlags(full, u"INBOX"_qs);
+    for (const auto &[uid, flags] : server) {
+        QVERIFY(!flags.contains(u"\\seen"));
+        QCOMPARE(flags.contains(u"\\flagged"), uid <= b + 10);
+    }
+    // A pass afterwards agrees with the server.
+    f.pass();
+    for (const auto &[uid, flags] : server) {
+        const MessageSummary m = f.store.messages().value(f.id(u"INBOX"_qs, uid));
+        QVERIFY(!m.seen);
+        QCOMPARE(m.flagged, uid <= b + 10);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SyncActions)
