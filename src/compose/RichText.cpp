@@ -31,22 +31,28 @@ const QString monoFamilies = u"ui-monospace,Menlo,Consolas,monospace"_qs;
 
 QString escapedAttribute(QString text)
 {
-    return text.replace(u'&', u"&amp;"_qs).replace(u'<', u"&lt;"_qs).replace(u'>', u"&gt;"_qs)
+    return text.replace(u'&', u"&amp;"_qs)
+        .replace(u'<', u"&lt;"_qs)
+        .replace(u'>', u"&gt;"_qs)
         .replace(u'"', u"&quot;"_qs);
 }
 
 QString escapedText(const QString &text)
 {
     // A no-break space is written as the entity it was most likely imported from.
-    return escapedAttribute(text).replace(u'\n', u"<br>"_qs).replace(u"  "_qs, u" &nbsp;"_qs)
+    return escapedAttribute(text)
+        .replace(u'\n', u"<br>"_qs)
+        .replace(u"  "_qs, u" &nbsp;"_qs)
         .replace(QChar::Nbsp, u"&nbsp;"_qs);
 }
 
 QString hex(const QColor &colour)
 {
     const QColor rgb = colour.toRgb();
-    return u"#%1%2%3"_qs.arg(rgb.red(), 2, 16, QChar(u'0')).arg(rgb.green(), 2, 16, QChar(u'0'))
-        .arg(rgb.blue(), 2, 16, QChar(u'0')).toUpper();
+    return u"#%1%2%3"_qs.arg(rgb.red(), 2, 16, QChar(u'0'))
+        .arg(rgb.green(), 2, 16, QChar(u'0'))
+        .arg(rgb.blue(), 2, 16, QChar(u'0'))
+        .toUpper();
 }
 
 std::optional<QColor> brushColour(const QTextCharFormat &format, int property)
@@ -105,7 +111,7 @@ QString runHTML(const QTextCharFormat &format, const QString &characters, double
         break;
     }
     const bool link = format.isAnchor() && RichText::isAllowedLink(format.anchorHref());
-    if (format.fontUnderline() && !link)
+    if (TextFormat::isUnderlined(format) && !link)
         out = wrap(out, u"<u>"_qs, u"</u>"_qs);
     if (format.fontStrikeOut())
         out = wrap(out, u"<s>"_qs, u"</s>"_qs);
@@ -136,7 +142,7 @@ QImage pictureOf(const QTextDocument &body, const QTextImageFormat &format)
 }
 
 QString pictureHTML(const QTextDocument &body, const QTextImageFormat &format, const QString &folder,
-                    QList<Attachment> &inlineOut, const std::function<QString()> &uuid)
+    QList<Attachment> &inlineOut, const std::function<QString()> &uuid)
 {
     const QImage picture = pictureOf(body, format);
     if (picture.isNull())
@@ -170,7 +176,7 @@ QString pictureHTML(const QTextDocument &body, const QTextImageFormat &format, c
 
 // The inner HTML of one paragraph from `skip` characters on, fragments of equal format taken as one run.
 QString paragraphHTML(const QTextDocument &body, const QTextBlock &block, qsizetype skip, double composeFontSize,
-                      const QString &folder, QList<Attachment> &inlineOut, const std::function<QString()> &uuid)
+    const QString &folder, QList<Attachment> &inlineOut, const std::function<QString()> &uuid)
 {
     QString inner;
     QString pending;
@@ -225,8 +231,8 @@ qsizetype listMarkerLength(const QString &text)
 QString listTag(const QTextList &list)
 {
     const QTextListFormat format = list.format();
-    const int style = format.hasProperty(RichText::ListMarker) ? format.intProperty(RichText::ListMarker)
-                                                               : format.style();
+    const int style
+        = format.hasProperty(RichText::ListMarker) ? format.intProperty(RichText::ListMarker) : format.style();
     return style == QTextListFormat::ListDecimal ? u"ol"_qs : u"ul"_qs;
 }
 
@@ -260,7 +266,7 @@ bool isAllowedLink(const QString &target)
 }
 
 QString html(const QTextDocument &body, const QString &attachmentFolder, QList<Attachment> &inlineOut,
-             double composeFontSize, const std::function<QString()> &uuid)
+    double composeFontSize, const std::function<QString()> &uuid)
 {
     QString out;
     QString openList;
@@ -280,8 +286,7 @@ QString html(const QTextDocument &body, const QString &attachmentFolder, QList<A
         }
         // Recipients see the list's own bullets, so the editor's literal marker would show twice.
         const qsizetype skip = list ? listMarkerLength(block.text()) : 0;
-        const QString inner =
-            paragraphHTML(body, block, skip, composeFontSize, attachmentFolder, inlineOut, uuid);
+        const QString inner = paragraphHTML(body, block, skip, composeFontSize, attachmentFolder, inlineOut, uuid);
         if (list)
             out += u"<li>"_qs + inner + u"</li>"_qs;
         else if (inner.isEmpty())
@@ -300,20 +305,21 @@ std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFon
 {
     auto document = composerDocument(composeFontSize);
     document->setHtml(u"<div style=\"font-size:%1px\">"_qs.arg(static_cast<int>(composeFontSize))
-                      + MailStore::stripDocument(html) + u"</div>"_qs);
+        + MailStore::stripDocument(html) + u"</div>"_qs);
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
     const QColor linkColour = QGuiApplication::palette().link().color();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        struct Run {
+        struct Run
+        {
             int start;
             int end;
             QTextCharFormat format;
         };
         QList<Run> runs;
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            runs.append({it.fragment().position(), it.fragment().position() + it.fragment().length(),
-                         it.fragment().charFormat()});
+            runs.append({ it.fragment().position(), it.fragment().position() + it.fragment().length(),
+                it.fragment().charFormat() });
         // Backwards, so removing a picture leaves the positions of the runs before it valid.
         for (auto it = runs.crbegin(); it != runs.crend(); ++it) {
             QTextCharFormat format = it->format;
@@ -348,7 +354,7 @@ std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFon
     // Trailing line breaks of the import (a final <br>, an empty paragraph) are no text of the message.
     cursor.movePosition(QTextCursor::End);
     while ((document->blockCount() > 1 && document->lastBlock().length() <= 1)
-           || document->lastBlock().text().endsWith(QChar::LineSeparator))
+        || document->lastBlock().text().endsWith(QChar::LineSeparator))
         cursor.deletePreviousChar();
     document->setUndoRedoEnabled(true);
     return document;

@@ -28,7 +28,7 @@ inline constexpr QStringView pictureScheme = u"picture";
 // inline attachment that the fragment refers to by "cid:"; a picture that cannot be encoded is left out.
 // Never fails. `uuid` draws the attachments' ids and content ids.
 QString html(const QTextDocument &body, const QString &attachmentFolder, QList<Attachment> &inlineOut,
-             double composeFontSize = 14, const std::function<QString()> &uuid = Uuid::make);
+    double composeFontSize = 14, const std::function<QString()> &uuid = Uuid::make);
 // A document holding the given HTML in the compose font. It loads no resource but data: pictures, and keeps
 // links only for http, https and mailto.
 std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFontSize = 14);

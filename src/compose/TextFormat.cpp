@@ -29,7 +29,7 @@ QColor rgb(int red, int green, int blue)
 std::pair<QTextBlock, QTextBlock> coveredBlocks(const TextView &view)
 {
     const QTextDocument *document = view.document();
-    return {document->findBlock(view.selectionStart()), document->findBlock(view.selectionEnd())};
+    return { document->findBlock(view.selectionStart()), document->findBlock(view.selectionEnd()) };
 }
 
 // No paragraph to change: an empty text, or the caret on the empty line after a final line break.
@@ -97,25 +97,24 @@ std::optional<Family> familyFromTitle(const QString &name)
 
 const QList<std::pair<QString, std::optional<QColor>>> &colours()
 {
-    static const QList<std::pair<QString, std::optional<QColor>>> list = {
-        {u"Default"_qs, std::nullopt},          {u"Red"_qs, rgb(229, 72, 77)},   {u"Orange"_qs, rgb(247, 107, 21)},
-        {u"Green"_qs, rgb(48, 164, 108)},       {u"Blue"_qs, rgb(10, 132, 255)}, {u"Purple"_qs, rgb(142, 78, 198)},
-        {u"Grey"_qs, rgb(139, 141, 152)}};
+    static const QList<std::pair<QString, std::optional<QColor>>> list = { { u"Default"_qs, std::nullopt },
+        { u"Red"_qs, rgb(229, 72, 77) }, { u"Orange"_qs, rgb(247, 107, 21) }, { u"Green"_qs, rgb(48, 164, 108) },
+        { u"Blue"_qs, rgb(10, 132, 255) }, { u"Purple"_qs, rgb(142, 78, 198) }, { u"Grey"_qs, rgb(139, 141, 152) } };
     return list;
 }
 
 const QList<std::pair<QString, std::optional<QColor>>> &highlights()
 {
-    static const QList<std::pair<QString, std::optional<QColor>>> list = {
-        {u"None"_qs, std::nullopt},         {u"Yellow"_qs, rgb(255, 243, 163)}, {u"Green"_qs, rgb(201, 242, 213)},
-        {u"Blue"_qs, rgb(207, 228, 255)},   {u"Pink"_qs, rgb(255, 214, 229)}};
+    static const QList<std::pair<QString, std::optional<QColor>>> list
+        = { { u"None"_qs, std::nullopt }, { u"Yellow"_qs, rgb(255, 243, 163) }, { u"Green"_qs, rgb(201, 242, 213) },
+              { u"Blue"_qs, rgb(207, 228, 255) }, { u"Pink"_qs, rgb(255, 214, 229) } };
     return list;
 }
 
 const QList<std::pair<QString, double>> &sizes()
 {
-    static const QList<std::pair<QString, double>> list = {
-        {u"Small"_qs, 12}, {u"Default"_qs, 0}, {u"Large"_qs, 18}, {u"Extra Large"_qs, 24}};
+    static const QList<std::pair<QString, double>> list
+        = { { u"Small"_qs, 12 }, { u"Default"_qs, 0 }, { u"Large"_qs, 18 }, { u"Extra Large"_qs, 24 } };
     return list;
 }
 
@@ -141,7 +140,8 @@ void edit(TextView &view, const std::function<void(QTextCharFormat &)> &change)
     }
     if (!view.editable)
         return;
-    struct Run {
+    struct Run
+    {
         int start;
         int end;
         QTextCharFormat format;
@@ -154,7 +154,7 @@ void edit(TextView &view, const std::function<void(QTextCharFormat &)> &change)
             const int start = std::max(fragment.position(), view.selectionStart());
             const int end = std::min(fragment.position() + fragment.length(), view.selectionEnd());
             if (start < end)
-                runs.append({start, end, fragment.charFormat()});
+                runs.append({ start, end, fragment.charFormat() });
         }
         if (block == last)
             break;
@@ -173,6 +173,11 @@ void edit(TextView &view, const std::function<void(QTextCharFormat &)> &change)
 bool isBold(const QTextCharFormat &format)
 {
     return format.fontWeight() >= QFont::DemiBold;
+}
+
+bool isUnderlined(const QTextCharFormat &format)
+{
+    return format.fontUnderline() || format.underlineStyle() != QTextCharFormat::NoUnderline;
 }
 
 bool has(const TextView &view, Trait trait)
@@ -199,7 +204,8 @@ void toggle(TextView &view, Trait trait)
 void toggle(TextView &view, Line line)
 {
     const QTextCharFormat at = current(view);
-    const bool on = line == Line::underline ? !at.fontUnderline() : !at.fontStrikeOut();
+    // Any underline style counts as underlined, so the command turns it off.
+    const bool on = line == Line::underline ? !isUnderlined(at) : !at.fontStrikeOut();
     edit(view, [&](QTextCharFormat &format) {
         if (line == Line::strikethrough) {
             if (on)
@@ -253,10 +259,10 @@ void family(TextView &view, Family chosen)
         format.clearProperty(QTextFormat::FontStyleHint);
         // Generic fontconfig names: each resolves to the system's own face of that design.
         if (chosen == Family::serif) {
-            format.setFontFamilies(QStringList{u"serif"_qs});
+            format.setFontFamilies(QStringList { u"serif"_qs });
             format.setFontStyleHint(QFont::Serif);
         } else if (chosen == Family::mono) {
-            format.setFontFamilies(QStringList{u"monospace"_qs});
+            format.setFontFamilies(QStringList { u"monospace"_qs });
             format.setFontFixedPitch(true);
             format.setFontStyleHint(QFont::Monospace);
         }
@@ -414,11 +420,10 @@ void clear(TextView &view)
 {
     const double size = view.composeFontSize();
     edit(view, [&](QTextCharFormat &format) {
-        for (const int property :
-             {QTextFormat::FontWeight, QTextFormat::FontItalic, QTextFormat::FontFamilies, QTextFormat::FontFamily,
-              QTextFormat::FontFixedPitch, QTextFormat::FontStyleHint, QTextFormat::FontPixelSize,
-              QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush, QTextFormat::TextUnderlineStyle,
-              QTextFormat::FontUnderline, QTextFormat::FontStrikeOut})
+        for (const int property : { QTextFormat::FontWeight, QTextFormat::FontItalic, QTextFormat::FontFamilies,
+                 QTextFormat::FontFamily, QTextFormat::FontFixedPitch, QTextFormat::FontStyleHint,
+                 QTextFormat::FontPixelSize, QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush,
+                 QTextFormat::TextUnderlineStyle, QTextFormat::FontUnderline, QTextFormat::FontStrikeOut })
             format.clearProperty(property);
         format.setFontPointSize(size);
     });

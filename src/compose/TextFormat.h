@@ -22,7 +22,7 @@ enum class Family { system, serif, mono };
 QString title(Family family);
 std::optional<Family> familyFromTitle(const QString &title);
 // In menu order.
-inline constexpr Family families[] = {Family::system, Family::serif, Family::mono};
+inline constexpr Family families[] = { Family::system, Family::serif, Family::mono };
 
 // The offered text colours and highlights; none stands for the default colour and for no highlight.
 const QList<std::pair<QString, std::optional<QColor>>> &colours();
@@ -64,6 +64,7 @@ Family currentFamily(const TextView &view);
 // No alignment flag is the natural alignment.
 Qt::Alignment currentAlignment(const TextView &view);
 bool isBold(const QTextCharFormat &format);
+bool isUnderlined(const QTextCharFormat &format);
 
 // The character format at the selection: of its first character, or the typing format at a caret.
 QTextCharFormat current(const TextView &view);

@@ -3,9 +3,9 @@
 #include <QTextDocument>
 
 TextView::TextView(QTextDocument *document, double composeFontSize)
-    : m_document(document), m_composeFontSize(composeFontSize)
-{
-}
+    : m_document(document)
+    , m_composeFontSize(composeFontSize)
+{ }
 
 void TextView::select(int start, int end)
 {
