@@ -5,6 +5,7 @@
 #include "MailError.h"
 #include "MailStore.h"
 #include "MessagePreview.h"
+#include "StagedCopies.h"
 
 #include <QStringList>
 
@@ -117,8 +118,10 @@ void MailStore::cancelOutgoing(const QString &id, bool reopen)
     setOutgoing(std::move(outgoing));
     scheduleSave();
     log(ActivityItem::Kind::undone, u"Didn't send “"_qs + message.subject + u"”"_qs, recipientNames(message.to));
-    if (!reopen)
+    if (!reopen) {
+        StagedCopies::remove(message.attachments, m_persistence->root());
         return;
+    }
     ComposeRequest request;
     request.kind = ComposeRequest::Kind::draft;
     request.messageID = message.replyToMessageID;
@@ -183,6 +186,7 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
         QList<OutgoingMessage> outgoing = store->m_outgoing;
         outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
         store->setOutgoing(std::move(outgoing));
+        StagedCopies::remove(message.attachments, store->m_persistence->root());
     } else {
         const Account account = *found;
         const QString fresh = MIMEBuilder::newMessageID(message.from);
@@ -222,6 +226,8 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
     QList<OutgoingMessage> outgoing = m_outgoing;
     outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
     setOutgoing(std::move(outgoing));
+    // Delivery read the files before sending; the sent copy holds its own bytes.
+    StagedCopies::remove(message.attachments, m_persistence->root());
 
     addSentCopy(message, messageID, account);
 
