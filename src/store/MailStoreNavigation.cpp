@@ -486,11 +486,6 @@ void MailStore::setSeen(const QList<QString> &ids, bool seen, bool undoable)
     scheduleSave();
 }
 
-void MailStore::editDraft(const QString &id)
-{
-    compose(ComposeRequest::Kind::draft, id);
-}
-
 QList<OutgoingMessage> MailStore::scheduledMessages() const
 {
     const double cutoff = m_clock->now() + double(m_settings.undoSendSeconds) + 1;
