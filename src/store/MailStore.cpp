@@ -4,6 +4,7 @@
 #include "DemoData.h"
 #include "SenderPhotos.h"
 #include "SettingsMigration.h"
+#include "StagedCopies.h"
 #include "StoreLog.h"
 #include "TestModes.h"
 #include "Timestamp.h"
@@ -472,6 +473,8 @@ void MailStore::load()
         setNotes(state->notes);
         setActivity(state->activity);
         setOutgoing(state->outgoing);
+        // Copies left behind by messages that went or were given up when the program last stopped.
+        StagedCopies::sweep(state->outgoing, m_persistence->root());
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         setCollapsedSections(QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
         setLocalMetaStore(state->localMeta.value_or(QMap<QString, LocalMeta>()));

@@ -55,6 +55,7 @@
 
 #include <array>
 #include <bitset>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -509,7 +510,6 @@ public:
     void setSeen(const QList<QString> &ids, bool seen, bool undoable);
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
-    void editDraft(const QString &id);
     QList<OutgoingMessage> scheduledMessages() const;
     QString scheduledTitle() const;
 
@@ -659,6 +659,21 @@ public:
     static QString localDate(double date, bool relativeDays);
     // No-reply checks waiting for their time.
     int pendingReminders() const { return int(m_reminders.size()); }
+    // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
+    // dated now, with the outgoing message's fields and body; id and UID are the caller's.
+    std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
+                                                     const QString &messageID) const;
+    // The user's sentence for what a server operation threw.
+    static QString errorText(std::exception_ptr error);
+
+    // ---- drafts (MailStoreDrafts.cpp) ----
+    // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
+    // a draft whose body cannot be had opens nothing and says so, except on a sample account.
+    void editDraft(const QString &id);
+    // The outgoing message a reopened draft starts from; its `draftUID` makes the next save replace it.
+    OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const;
+    // Flagged as a draft, or kept in a Drafts folder.
+    bool isDraft(const MessageSummary &message) const;
 
     // ---- accounts: adding, signing in again, removing (MailStoreAccounts.cpp) ----
     // The connection test of an account: IMAP sign-in and folder list, then an SMTP sign-in without
@@ -757,6 +772,8 @@ private:
     // ---- composing, the outbox and no-reply reminders ----
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
     static QCoro::Task<void> composeWhenLoaded(QPointer<MailStore> store, ComposeRequest request);
+    void openDraft(const MessageSummary &summary, const std::optional<MessageBody> &body);
+    static QCoro::Task<void> editDraftWhenLoaded(QPointer<MailStore> store, QString id);
     void flushOutbox();
     static QCoro::Task<void> deliver(QPointer<MailStore> store, OutgoingMessage message);
     void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account);

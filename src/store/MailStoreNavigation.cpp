@@ -461,11 +461,6 @@ QString MailStore::updatedText(double now) const
 
 // ---- local changes ----------------------------------------------------------------------------
 
-void MailStore::editDraft(const QString &id)
-{
-    compose(ComposeRequest::Kind::draft, id);
-}
-
 QList<OutgoingMessage> MailStore::scheduledMessages() const
 {
     const double cutoff = m_clock->now() + double(m_settings.undoSendSeconds) + 1;

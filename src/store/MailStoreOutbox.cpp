@@ -5,6 +5,7 @@
 #include "MailError.h"
 #include "MailStore.h"
 #include "MessagePreview.h"
+#include "StagedCopies.h"
 
 #include <QStringList>
 
@@ -46,7 +47,18 @@ QString recipientNames(const QList<MailAddress> &addresses)
     return names.join(u", ");
 }
 
-QString describe(std::exception_ptr error)
+qsizetype positionOf(const QList<OutgoingMessage> &outgoing, const QString &id)
+{
+    for (qsizetype i = 0; i < outgoing.size(); ++i) {
+        if (outgoing[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString MailStore::errorText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -58,17 +70,6 @@ QString describe(std::exception_ptr error)
         return MailError::closed().errorDescription();
     }
 }
-
-qsizetype positionOf(const QList<OutgoingMessage> &outgoing, const QString &id)
-{
-    for (qsizetype i = 0; i < outgoing.size(); ++i) {
-        if (outgoing[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
 
 void MailStore::enqueue(OutgoingMessage message, bool scheduled)
 {
@@ -117,8 +118,10 @@ void MailStore::cancelOutgoing(const QString &id, bool reopen)
     setOutgoing(std::move(outgoing));
     scheduleSave();
     log(ActivityItem::Kind::undone, u"Didn't send “"_qs + message.subject + u"”"_qs, recipientNames(message.to));
-    if (!reopen)
+    if (!reopen) {
+        StagedCopies::remove(message.attachments, m_persistence->root());
         return;
+    }
     ComposeRequest request;
     request.kind = ComposeRequest::Kind::draft;
     request.messageID = message.replyToMessageID;
@@ -183,6 +186,7 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
         QList<OutgoingMessage> outgoing = store->m_outgoing;
         outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
         store->setOutgoing(std::move(outgoing));
+        StagedCopies::remove(message.attachments, store->m_persistence->root());
     } else {
         const Account account = *found;
         const QString fresh = MIMEBuilder::newMessageID(message.from);
@@ -199,7 +203,7 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
             try {
                 sentAs = co_await engine->send(message);
             } catch (...) {
-                error = describe(std::current_exception());
+                error = errorText(std::current_exception());
             }
         } else {
             error = MailError::closed().errorDescription();
@@ -222,6 +226,8 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
     QList<OutgoingMessage> outgoing = m_outgoing;
     outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
     setOutgoing(std::move(outgoing));
+    // Delivery read the files before sending; the sent copy holds its own bytes.
+    StagedCopies::remove(message.attachments, m_persistence->root());
 
     addSentCopy(message, messageID, account);
 
@@ -269,7 +275,9 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
     showToast(u"Sent to "_qs + names, u"tick-02"_qs, std::nullopt, 3);
     if (message.remindIfNoReplyBy)
         scheduleNoReplyCheck(messageID, message.subject, *message.remindIfNoReplyBy);
-    scheduleSave();
+    // Written at once, not after the save delay: an outbox still holding a delivered message would
+    // send it a second time after a crash.
+    saveNow();
 }
 
 void MailStore::deliveryFailed(const OutgoingMessage &message, const QString &error)
@@ -292,27 +300,12 @@ void MailStore::deliveryFailed(const OutgoingMessage &message, const QString &er
     scheduleSave();
 }
 
-void MailStore::addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account)
+std::pair<MessageSummary, MessageBody> MailStore::localCopy(const OutgoingMessage &message, const QString &folder,
+                                                           const QString &messageID) const
 {
-    const std::optional<Folder> sent = folder(account.id, FolderRole::sent);
-    if (!sent)
-        return;
     MessageSummary copy;
-    if (account.isDemo) {
-        quint32 highest = 0;
-        for (const MessageSummary &each : m_messages) {
-            if (each.accountID == account.id && each.folderRawPath == sent->rawPath)
-                highest = std::max(highest, each.uid);
-        }
-        copy.uid = std::max(highest + 1, firstSampleSentUID);
-        copy.id = account.id + QChar(1) + sent->rawPath + QChar(1) + QString::number(copy.uid);
-    } else {
-        // A placeholder until synchronisation brings the server's copy.
-        copy.uid = 0;
-        copy.id = u"pending-"_qs + Uuid::make();
-    }
-    copy.accountID = account.id;
-    copy.folderRawPath = sent->rawPath;
+    copy.accountID = message.accountID;
+    copy.folderRawPath = folder;
     copy.messageID = messageID;
     copy.inReplyTo = message.inReplyTo;
     copy.references = message.references;
@@ -331,6 +324,28 @@ void MailStore::addSentCopy(const OutgoingMessage &message, const QString &messa
     body.html = message.html;
     body.text = message.text;
     body.attachments = message.attachments;
+    return {copy, body};
+}
+
+void MailStore::addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account)
+{
+    const std::optional<Folder> sent = folder(account.id, FolderRole::sent);
+    if (!sent)
+        return;
+    auto [copy, body] = localCopy(message, sent->rawPath, messageID);
+    if (account.isDemo) {
+        quint32 highest = 0;
+        for (const MessageSummary &each : m_messages) {
+            if (each.accountID == account.id && each.folderRawPath == sent->rawPath)
+                highest = std::max(highest, each.uid);
+        }
+        copy.uid = std::max(highest + 1, firstSampleSentUID);
+        copy.id = account.id + QChar(1) + sent->rawPath + QChar(1) + QString::number(copy.uid);
+    } else {
+        // A placeholder until synchronisation brings the server's copy.
+        copy.uid = 0;
+        copy.id = u"pending-"_qs + Uuid::make();
+    }
 
     setMessage(copy);
     setBody(copy.id, body);

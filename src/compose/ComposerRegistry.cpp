@@ -1,0 +1,71 @@
+#include "ComposerRegistry.h"
+
+#include "ComposerModel.h"
+
+#include <QPointer>
+
+std::shared_ptr<ComposerRegistry> ComposerRegistry::shared()
+{
+    static const std::shared_ptr<ComposerRegistry> registry = std::make_shared<ComposerRegistry>();
+    return registry;
+}
+
+void ComposerRegistry::open(const ComposeRequest &request, MailStore &store,
+                            const std::optional<OutgoingMessage> &restoring)
+{
+    auto model = std::make_shared<ComposerModel>(request, store, restoring);
+    const QString id = model->id();
+    m_models.insert(id, model);
+    // Held weakly: a composer that outlives its registration (a draft upload) closes nothing.
+    model->setClose([registry = QPointer<ComposerRegistry>(this), id] {
+        if (registry)
+            registry->finish(id);
+    });
+    emit opened(id);
+}
+
+ComposerRegistry::CloseAnswer ComposerRegistry::requestClose(const QString &id)
+{
+    const std::shared_ptr<ComposerModel> model = m_models.value(id);
+    if (!model)
+        return CloseAnswer::closed;
+    if (model->savingDraft())
+        return CloseAnswer::refused;
+    if (!model->closing() && model->hasContent())
+        return CloseAnswer::askKeepDraft;
+    forget(id);
+    return CloseAnswer::closed;
+}
+
+void ComposerRegistry::answerKeepDraft(const QString &id, KeepDraft answer)
+{
+    const std::shared_ptr<ComposerModel> model = m_models.value(id);
+    if (!model)
+        return;
+    switch (answer) {
+    case KeepDraft::saveDraft:
+        model->saveDraft([registry = QPointer<ComposerRegistry>(this), id](bool saved) {
+            if (saved && registry)
+                registry->finish(id);
+        });
+        break;
+    case KeepDraft::discard:
+        finish(id);
+        break;
+    case KeepDraft::cancel:
+        break;
+    }
+}
+
+void ComposerRegistry::finish(const QString &id)
+{
+    if (const std::shared_ptr<ComposerModel> model = m_models.value(id))
+        model->setClosing();
+    forget(id);
+}
+
+void ComposerRegistry::forget(const QString &id)
+{
+    if (m_models.remove(id))
+        emit closed(id);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Attachment.h"
+#include "Uuid.h"
+
+#include <QList>
+#include <QString>
+#include <QTextFormat>
+
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+
+// Converts between the composer's rich text and the HTML of outgoing mail.
+namespace RichText {
+
+// Character-format property marking the signature: any value counts, only its presence matters.
+inline constexpr int FCSignature = QTextFormat::UserProperty + 1;
+// List-format property holding the QTextListFormat::Style of a list whose markers are literal text of its
+// items; such a list draws no marker of its own, so the editor never shows two.
+inline constexpr int ListMarker = QTextFormat::UserProperty + 2;
+// URL scheme of pictures inserted in the editor; their pixels live in the document's resources.
+inline constexpr QStringView pictureScheme = u"picture";
+
+// The HTML fragment of the whole body, the same bytes for the same document and UUIDs. Each picture in the
+// body is written as a PNG into attachmentFolder (created when missing) and appended to inlineOut as an
+// inline attachment that the fragment refers to by "cid:"; a picture that cannot be encoded is left out.
+// Never fails. `uuid` draws the attachments' ids and content ids.
+QString html(const QTextDocument &body, const QString &attachmentFolder, QList<Attachment> &inlineOut,
+    double composeFontSize = 14, const std::function<QString()> &uuid = Uuid::make);
+// A document holding the given HTML in the compose font. It loads no resource but data: pictures, and keeps
+// links only for http, https and mailto.
+std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFontSize = 14);
+// Whether a link to `target` may stay a link in the composer: http, https and mailto only.
+bool isAllowedLink(const QString &target);
+// A document holding the given plain text in the compose font.
+std::unique_ptr<QTextDocument> plain(const QString &text, double composeFontSize = 14);
+
+}

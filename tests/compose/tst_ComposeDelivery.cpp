@@ -1,0 +1,219 @@
+#include "ComposerModel.h"
+#include "DovecotAccount.h"
+#include "LoopbackPeers.h"
+#include "ManualClock.h"
+
+#include <QDateTime>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+// Composed messages through the outbox to the aiosmtpd sink with their Sent copies in Dovecot, and
+// drafts saved to and removed from Dovecot's Drafts folder.
+class tst_ComposeDelivery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void queuedMessagesDeliverOnce();
+    void draftSavedThriceThenSent();
+
+private:
+    // The fixture's account, sending through the sink, its folders discovered, on a clock the test moves.
+    std::unique_ptr<DovecotAccount> account();
+    // A composer of a new message with the given recipients and body text.
+    std::shared_ptr<ComposerModel> composer(DovecotAccount &f, const QString &to, const QString &bcc,
+                                            const QString &subject);
+    // How many messages of `mailbox` carry the Message-ID, not counting those marked deleted.
+    int copies(const QString &mailbox, const QString &messageID);
+    // How many messages Drafts holds, not counting those marked deleted.
+    int draftsHeld();
+
+    DovecotPeer imap;
+    SmtpSink smtp;
+    std::shared_ptr<ManualClock> m_clock;
+    // The editor documents of the composers, alive as long as the test.
+    std::vector<std::unique_ptr<QTextDocument>> m_editors;
+};
+
+namespace {
+
+constexpr double start = 1'800'000'000;
+
+QString unique(const QString &stem)
+{
+    return stem + u'-' + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+void tst_ComposeDelivery::initTestCase()
+{
+    WRENFIELD_REQUIRE_PEER(imap.start(false));
+    WRENFIELD_REQUIRE_PEER(smtp.start());
+}
+
+void tst_ComposeDelivery::cleanupTestCase()
+{
+    imap.stop();
+    smtp.stop();
+}
+
+std::unique_ptr<DovecotAccount> tst_ComposeDelivery::account()
+{
+    auto f = std::make_unique<DovecotAccount>(imap, u"alice"_qs);
+    QList<Account> accounts = f->store.accounts();
+    accounts[0].smtp = ServerConfig{u"127.0.0.1"_qs, smtp.starttlsPort, Security::starttls};
+    f->store.setAccounts(accounts);
+    m_clock = std::make_shared<ManualClock>(start);
+    f->store.setClock(m_clock);
+    f->store.changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 2; });
+    f->pass();
+    return f;
+}
+
+std::shared_ptr<ComposerModel> tst_ComposeDelivery::composer(DovecotAccount &f, const QString &to, const QString &bcc,
+                                                             const QString &subject)
+{
+    auto model = std::make_shared<ComposerModel>(ComposeRequest(), f.store, std::nullopt);
+    model->setTo(MailAddress::parseList(to));
+    model->setBcc(MailAddress::parseList(bcc));
+    model->setSubject(subject);
+    m_editors.push_back(std::make_unique<QTextDocument>());
+    m_editors.back()->setPlainText(u"Body of "_qs + subject);
+    model->attachEditor(m_editors.back().get());
+    return model;
+}
+
+int tst_ComposeDelivery::copies(const QString &mailbox, const QString &messageID)
+{
+    QByteArray out;
+    imap.doveadm({u"-f"_qs, u"tab"_qs, u"search"_qs, u"-u"_qs, u"alice"_qs, u"mailbox"_qs, mailbox, u"header"_qs,
+                  u"Message-ID"_qs, messageID, u"NOT"_qs, u"DELETED"_qs},
+                 {}, &out);
+    return int(out.count('\n')) - 1;
+}
+
+int tst_ComposeDelivery::draftsHeld()
+{
+    QByteArray out;
+    imap.doveadm({u"-f"_qs, u"tab"_qs, u"search"_qs, u"-u"_qs, u"alice"_qs, u"mailbox"_qs, u"Drafts"_qs, u"NOT"_qs,
+                  u"DELETED"_qs},
+                 {}, &out);
+    return int(out.count('\n')) - 1;
+}
+
+void tst_ComposeDelivery::queuedMessagesDeliverOnce()
+{
+    std::unique_ptr<DovecotAccount> f = account();
+    const QString run = unique(u"queue"_qs);
+    struct Queued {
+        QString to;
+        QString bcc;
+        bool undone;
+        bool refused;
+    };
+    const QList<Queued> plan{
+        {u"bob@example.test"_qs, QString(), false, false},
+        {u"Bob <bob@example.test>, carol@example.test"_qs, u"dave@example.test"_qs, false, false},
+        {u"carol@example.test"_qs, QString(), true, false},
+        {u"nobody@example.test"_qs, QString(), false, true},
+        {u"dave@example.test"_qs, QString(), false, false},
+    };
+    const qsizetype spooled = smtp.spool().size();
+    QStringList ids;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const std::shared_ptr<ComposerModel> model = composer(*f, plan[i].to, plan[i].bcc, run + u" #"_qs + QString::number(i));
+        model->send();
+        QVERIFY2(!model->aiError(), qPrintable(model->aiError().value_or(QString())));
+        const OutgoingMessage &queued = f->store.outgoing().last();
+        QVERIFY(queued.messageID);
+        ids.append(*queued.messageID);
+        if (plan[i].undone)
+            f->store.cancelOutgoing(queued.id, false);
+    }
+    QCOMPARE(f->store.outgoing().size(), plan.size() - 1);
+
+    // Nothing leaves inside the undo window.
+    m_clock->advance(1);
+    QCOMPARE(smtp.spool().size(), spooled);
+    m_clock->advance(2);
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.sendingIDs().size(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 1, 60000);
+
+    // The refused one waits in the outbox with the server's reason.
+    const OutgoingMessage &left = f->store.outgoing().first();
+    QCOMPARE(left.messageID, std::optional<QString>(ids[3]));
+    QVERIFY2(left.deliveryError.value_or(QString()).startsWith(u"Couldn’t add nobody@example.test"_qs),
+             qPrintable(left.deliveryError.value_or(QString())));
+
+    const QList<QByteArray> spool = smtp.spool().mid(spooled);
+    const QList<QStringList> envelopes = smtp.recipients().mid(spooled);
+    QCOMPARE(spool.size(), 3);
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const bool sent = !plan[i].undone && !plan[i].refused;
+        const QByteArray header = "\r\nMessage-ID: <" + ids[i].toUtf8() + ">\r\n";
+        qsizetype found = -1;
+        for (qsizetype s = 0; s < spool.size(); ++s) {
+            if (spool[s].contains(header))
+                found = s;
+        }
+        QVERIFY2((found >= 0) == sent, qPrintable(ids[i]));
+        // Every sent message keeps the id it was queued with, in the sink and in Sent.
+        QCOMPARE(copies(u"Sent"_qs, ids[i]), sent ? 1 : 0);
+        if (!sent)
+            continue;
+        QVERIFY(!spool[found].toLower().contains("\r\nbcc:"));
+        if (!plan[i].bcc.isEmpty())
+            QCOMPARE(envelopes[found], (QStringList{u"bob@example.test"_qs, u"carol@example.test"_qs,
+                                                    u"dave@example.test"_qs}));
+    }
+}
+
+void tst_ComposeDelivery::draftSavedThriceThenSent()
+{
+    std::unique_ptr<DovecotAccount> f = account();
+    QCOMPARE(imap.doveadm({u"expunge"_qs, u"-u"_qs, u"alice"_qs, u"mailbox"_qs, u"Drafts"_qs, u"all"_qs}), 0);
+    f->pass();
+    const std::shared_ptr<ComposerModel> model = composer(*f, u"bob@example.test"_qs, u"dave@example.test"_qs,
+                                                          unique(u"draft"_qs));
+    for (int save = 0; save < 3; ++save) {
+        QTextCursor end(m_editors.back().get());
+        end.movePosition(QTextCursor::End);
+        end.insertText(u" more"_qs);
+        std::optional<bool> saved;
+        model->saveDraft([&saved](bool result) { saved = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 30000);
+        QVERIFY2(*saved, qPrintable(model->aiError().value_or(QString())));
+        QVERIFY(model->draftUID());
+        f->settle();
+    }
+    QCOMPARE(draftsHeld(), 1);
+
+    // The delivered message leaves the outbox with the state written at once, not after the save delay.
+    bool checked = false;
+    connect(&f->store, &MailStore::changed, this, [&](MailStore::Property property) {
+        if (property != MailStore::Property::outgoing || checked || !f->store.outgoing().isEmpty()
+            || !f->store.sendingIDs().isEmpty())
+            return;
+        checked = true;
+        QVERIFY(!f->store.savePending());
+        f->store.persistence().flush();
+        const std::optional<SavedState> state = f->store.persistence().loadState();
+        QVERIFY(state);
+        QVERIFY(state->outgoing.isEmpty());
+    });
+    model->send();
+    const QString id = *f->store.outgoing().first().messageID;
+    QVERIFY(f->store.outgoing().first().draftUID);
+    m_clock->advance(3);
+    QTRY_VERIFY_WITH_TIMEOUT(f->store.outgoing().isEmpty(), 60000);
+    QTRY_VERIFY(checked);
+    f->settle();
+    QCOMPARE(copies(u"Sent"_qs, id), 1);
+    QCOMPARE(draftsHeld(), 0);
+}
+
+QTEST_MAIN(tst_ComposeDelivery)
+#include "tst_ComposeDelivery.moc"
