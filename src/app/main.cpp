@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "AppPreferences.h"
+#include "ComposerRegistry.h"
 #include "ConsoleModes.h"
 #include "MailStore.h"
 #include "QuitSignals.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     MailStore &store = MailStore::shared();
     store.setEngineFactory(&SyncEngine::make);
     store.setAccountTester(&SyncEngine::testAccount);
+    store.setComposerWindows(ComposerRegistry::shared());
     AppDelegate delegate(store, ConsoleModes::harnesses());
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::showMainWindow);
     QuitSignals quitSignals([] { QCoreApplication::quit(); });
