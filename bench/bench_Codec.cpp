@@ -1,5 +1,6 @@
 // Throughput of the codecs that synchronisation runs on every fetched message.
 
+#include "BenchCorpus.h"
 #include "Charset.h"
 #include "MailDate.h"
 #include "TransferEncoding.h"
@@ -15,7 +16,7 @@ namespace {
 
 QByteArray corpusFile(const char *relative)
 {
-    QFile file(QStringLiteral(WRENFIELD_CORPUS_DIR "/") + QString::fromLatin1(relative));
+    QFile file(benchCorpusFolder() + u'/' + QString::fromLatin1(relative));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

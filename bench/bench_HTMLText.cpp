@@ -1,5 +1,6 @@
 // HTML to text (full and list preview), text to HTML and message building. Hostile inputs run beside a real
 // newsletter of similar size so a scan that turns quadratic shows as a ratio, not as a timing assertion.
+#include "BenchCorpus.h"
 #include "HTMLText.h"
 #include "MIMEBuilder.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 QString newsletter()
 {
-    QFile file(QStringLiteral(WRENFIELD_CORPUS_DIR "/mimekit/text/planet-fitness.html"));
+    QFile file(benchCorpusFolder() + u"/mimekit/text/planet-fitness.html"_qs);
     if (!file.open(QIODevice::ReadOnly))
         return u"<p>Hello <b>there</b> &amp; welcome</p>"_qs.repeated(3000);
     return QString::fromUtf8(file.readAll());

@@ -4,6 +4,7 @@
 // Before any Qt header: Qt defines "signals" as a keyword, and GLib uses it as a field name.
 #include <gmime/gmime.h>
 
+#include "BenchCorpus.h"
 #include "MIMEParser.h"
 #include "ParsedMessage.h"
 
@@ -23,7 +24,7 @@ const QList<QByteArray> &messages(bool withHostile = true)
 {
     static const auto load = [](bool hostile) {
         QList<QByteArray> out;
-        const QStringList folders = {QStringLiteral(WRENFIELD_CORPUS_DIR "/mimekit/messages"),
+        const QStringList folders = {benchCorpusFolder() + u"/mimekit/messages"_qs,
                                      u"/usr/lib/python3.11/test/test_email/data"_qs};
         for (const QString &folder : folders) {
             const QDir dir(folder);
@@ -35,7 +36,7 @@ const QList<QByteArray> &messages(bool withHostile = true)
                     out.append(file.readAll());
             }
         }
-        QFile startrek(QStringLiteral(WRENFIELD_CORPUS_DIR "/mimekit/messages/startrek.eml"));
+        QFile startrek(benchCorpusFolder() + u"/mimekit/messages/startrek.eml"_qs);
         if (startrek.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = startrek.readAll();
             for (int i = 0; i < 3; ++i)

@@ -151,13 +151,15 @@ endfunction()
 
 # wrenfield_automoc(TARGET) runs moc only where it has work: a target whose sources declare no Q_OBJECT,
 # Q_GADGET or Q_NAMESPACE gets no moc step and no moc translation unit, and one whose only such
-# declarations sit in .cpp files (a test including its own .moc) compiles its empty moc unit without the
-# precompiled headers, whose loading would be nearly all of its cost.
+# declarations sit in .cpp files (a test including its own .moc) runs moc on those files directly. AUTOMOC
+# would spend seconds per target on it (a preprocessor run for the predefined macros, then moc following
+# every include of the source); moc on the file alone takes a fraction of a second and writes the same
+# output, since a class declared in a .cpp needs nothing from its includes to be described.
 function(wrenfield_automoc target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
   set(in_headers OFF)
-  set(in_sources OFF)
+  set(moc_sources "")
   foreach(source ${sources})
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
     if(NOT source MATCHES "\\.(h|cpp)$" OR source MATCHES "_unity/batch_[0-9]+\\.cpp$")
@@ -167,14 +169,25 @@ function(wrenfield_automoc target)
     if(moc AND source MATCHES "\\.h$")
       set(in_headers ON)
     elseif(moc)
-      set(in_sources ON)
+      list(APPEND moc_sources ${source})
     endif()
   endforeach()
-  if(NOT in_headers AND NOT in_sources)
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-  elseif(NOT in_headers)
-    get_target_property(binary ${target} BINARY_DIR)
-    set_source_files_properties(${binary}/${target}_autogen/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(in_headers)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  get_target_property(binary ${target} BINARY_DIR)
+  set(generated ${binary}/${target}_moc)
+  foreach(source ${moc_sources})
+    get_filename_component(base ${source} NAME_WE)
+    add_custom_command(OUTPUT ${generated}/${base}.moc
+      COMMAND Qt6::moc ${source} -o ${generated}/${base}.moc
+      DEPENDS ${source} Qt6::moc
+      COMMENT "moc ${base}.cpp" VERBATIM)
+    target_sources(${target} PRIVATE ${generated}/${base}.moc)
+  endforeach()
+  if(moc_sources)
+    target_include_directories(${target} PRIVATE ${generated})
   endif()
 endfunction()
 
@@ -200,10 +213,10 @@ function(wrenfield_library name)
 endfunction()
 
 # wrenfield_add_test(NAME COMMAND...) registers a test with CTest; skips show as skipped. The test finds its
-# folder's data/ (or WRENFIELD_TEST_DATA_DIR when the folder sets it), the corpora and tests/ through the
-# environment (tests/common/TestPaths.h): a path compiled in would make every test object differ between
-# two checkouts, so a new clone could reuse none of them from the compiler cache. ENVIRONMENT_MODIFICATION
-# survives a registration that sets its own ENVIRONMENT.
+# folder's data/ (or WRENFIELD_TEST_DATA_DIR when the folder sets it), the corpora, tests/, src/ and the
+# build tree through the environment (tests/common/TestPaths.h): a path compiled in would make every test
+# object differ between two checkouts, so a new clone could reuse none of them from the compiler cache.
+# ENVIRONMENT_MODIFICATION survives a registration that sets its own ENVIRONMENT.
 function(wrenfield_add_test name)
   add_test(NAME ${name} COMMAND ${WRENFIELD_REPORT_SKIPS} ${ARGN})
   set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
@@ -211,7 +224,7 @@ function(wrenfield_add_test name)
     set(data ${WRENFIELD_TEST_DATA_DIR})
   endif()
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
-    ENVIRONMENT_MODIFICATION "WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests")
+    ENVIRONMENT_MODIFICATION "WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests;WRENFIELD_SOURCES_DIR=set:${CMAKE_SOURCE_DIR}/src;WRENFIELD_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
 # wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...]) makes one QtTest executable

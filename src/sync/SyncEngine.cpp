@@ -7,6 +7,8 @@
 #include "OAuthError.h"
 #include "SyncTiming.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 SyncEngine::SyncEngine(QString accountID, MailStore &store, SecretSource secrets)
@@ -60,11 +62,13 @@ void SyncEngine::stop()
     m_idleClient.reset();
     m_idleReady = false;
     if (!open.isEmpty())
-        closeAll(open);
+        closeAll(open, m_closing);
 }
 
-QCoro::Task<void> SyncEngine::closeAll(QList<std::shared_ptr<IMAPClient>> clients)
+QCoro::Task<void> SyncEngine::closeAll(QList<std::shared_ptr<IMAPClient>> clients, std::shared_ptr<int> closing)
 {
+    ++*closing;
+    const auto ended = qScopeGuard([closing] { --*closing; });
     for (const auto &client : clients)
         co_await client->disconnect();
 }

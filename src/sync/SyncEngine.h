@@ -124,6 +124,9 @@ public:
     // Whether the IDLE connection is currently parked on the inbox.
     bool idleReady() const { return m_idleReady; }
     bool prefetching() const { return m_prefetching; }
+    // Sign-outs (LOGOUT and its answer) that stop() or the end of a run started and that have not ended:
+    // a suspended one outlives the engine, so whoever ends the process waits for this to clear.
+    bool closing() const { return *m_closing > 0; }
     const QStringList &prefetchQueue() const { return m_prefetchNext; }
     bool hasPrefetchClient() const { return bool(m_prefetchClient); }
 
@@ -193,7 +196,7 @@ private:
     static QCoro::Task<void> pollLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
     static QCoro::Task<void> idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
     static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine, bool inboxOnly);
-    static QCoro::Task<void> closeAll(QList<std::shared_ptr<IMAPClient>> clients);
+    static QCoro::Task<void> closeAll(QList<std::shared_ptr<IMAPClient>> clients, std::shared_ptr<int> closing);
 
     const QString m_accountID;
     MailStore &m_store;
@@ -218,6 +221,8 @@ private:
     std::shared_ptr<StopToken> m_idleStop;
     // Thrown by stop(): a pass or IDLE cycle in flight ends at its next await.
     std::shared_ptr<StopToken> m_engineStop = std::make_shared<StopToken>();
+    // Shared with closeAll, which may run on after the engine is gone.
+    std::shared_ptr<int> m_closing = std::make_shared<int>(0);
 
     bool m_syncing = false;
     bool m_inboxAgain = false;

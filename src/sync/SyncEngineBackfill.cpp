@@ -95,7 +95,7 @@ QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, QL
             engine->m_store.scheduleSave();
         }
         if (client)
-            closeAll({client});
+            closeAll({client}, engine->m_closing);
     }
     if (engine->m_backfillStop == stop)
         engine->m_backfillStop.reset();

@@ -184,7 +184,7 @@ QCoro::Task<void> SyncEngine::prefetchRun(std::shared_ptr<SyncEngine> engine, QS
         co_return;
     }
     if (std::shared_ptr<IMAPClient> client = std::exchange(engine->m_prefetchClient, nullptr))
-        closeAll({client});
+        closeAll({client}, engine->m_closing);
 }
 
 QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<int> count)

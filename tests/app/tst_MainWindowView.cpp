@@ -3,8 +3,10 @@
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "TestPaths.h"
 #include "ViewGrab.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -242,7 +244,7 @@ private slots:
         QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(625, 400), p.frame));
         const QImage picture = ViewGrab::settled(*m_window);
         QCOMPARE(picture.size(), QSize(1324, 800));
-        picture.save(QStringLiteral(WRENFIELD_BUILD_DIR "/main-window-%1.png").arg(dark ? u"dark"_qs : u"light"_qs));
+        picture.save(QDir(TestSupport::buildFolder()).filePath(u"main-window-%1.png"_qs.arg(dark ? u"dark"_qs : u"light"_qs)));
         const struct {
             QPoint at;
             QColor want;

@@ -38,4 +38,16 @@ inline QString testsFolder()
     return detail::folderFromEnvironment("WRENFIELD_TESTS_DIR");
 }
 
+// src/ of the checkout, for tests that read the program's own sources.
+inline QString sourcesFolder()
+{
+    return detail::folderFromEnvironment("WRENFIELD_SOURCES_DIR");
+}
+
+// The build tree's top folder, where tests leave pictures for a person to look at.
+inline QString buildFolder()
+{
+    return detail::folderFromEnvironment("WRENFIELD_BUILD_DIR");
+}
+
 } // namespace TestSupport

@@ -214,7 +214,7 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
     QTRY_VERIFY2(peer.done(), "a refresh was not asked for");
     QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
     // The answer to LOGOUT still has to reach the client: its close would outlive the test.
-    QTest::qWait(300);
+    QTRY_VERIFY(!engine->closing());
 }
 
 QTEST_GUILESS_MAIN(tst_GmailCategories)

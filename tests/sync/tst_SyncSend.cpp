@@ -65,6 +65,9 @@ struct Fixture {
         // The pass that sending starts holds the engine; the store must outlive it.
         if (!QTest::qWaitFor([this] { return !engine->syncing() && !engine->prefetching(); }, 60000))
             qWarning("the pass after sending did not end");
+        // A frame still waiting for its LOGOUT answer at exit is a leak to the checker.
+        if (!QTest::qWaitFor([this] { return !engine->closing(); }, 30000))
+            qWarning("a sign-out did not end");
     }
 
     OutgoingMessage message() const

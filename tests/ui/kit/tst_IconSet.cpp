@@ -4,6 +4,7 @@
 #include "IconLibrary.h"
 #include "SVGPath.h"
 #include "SymbolMap.h"
+#include "TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -246,7 +247,7 @@ private slots:
         static const QRegularExpression provider(u"image://symbol/([a-z0-9.]+)"_qs);
         static const QRegularExpression glyph(u"Glyph::symbol\\(u\"([a-z0-9.]+)\""_qs);
         QSet<QString> used;
-        QDirIterator files(QStringLiteral(WRENFIELD_SOURCE_DIR), {u"*.qml"_qs, u"*.cpp"_qs}, QDir::Files,
+        QDirIterator files(TestSupport::sourcesFolder(), {u"*.qml"_qs, u"*.cpp"_qs}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

@@ -567,7 +567,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage image = ViewGrab::settled(window);
-        const QString path = QDir(QStringLiteral(WRENFIELD_BUILD_DIR)).filePath(
+        const QString path = QDir(TestSupport::buildFolder()).filePath(
             dark ? u"kit-gallery-dark.png"_qs : u"kit-gallery-light.png"_qs);
         QVERIFY(image.save(path));
 

@@ -1,6 +1,7 @@
 #include "PageScript.h"
 #include "ReaderPage.h"
 #include "ReaderPageFixture.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,7 +166,7 @@ void tst_ReaderPageCapture::capture()
     const QImage image = view.grab().toImage();
     const QString name = u"reader-page-%1-%2.png"_qs.arg(dark ? u"dark"_qs : u"light"_qs,
                                                         QString::fromLatin1(captures()[row].name));
-    QVERIFY(image.save(QDir(QStringLiteral(WRENFIELD_CAPTURE_DIR)).filePath(name)));
+    QVERIFY(image.save(QDir(TestSupport::buildFolder()).filePath(name)));
     QCOMPARE(QColor(image.pixel(2, 2)), in.colors.card.toRgb());
     qsizetype drawn = 0;
     for (int y = 0; y < image.height(); y += 4)
