@@ -505,6 +505,8 @@ public:
     QString listTitle() const;
     QString updatedText() const;
     QString updatedText(double now) const;
+    // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
+    static QString updatedAgo(double latest, double now);
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable);

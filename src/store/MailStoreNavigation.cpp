@@ -451,6 +451,11 @@ QString MailStore::updatedText(double now) const
     double latest = now;
     if (!m_lastUpdated.isEmpty())
         latest = *std::max_element(m_lastUpdated.cbegin(), m_lastUpdated.cend());
+    return updatedAgo(latest, now);
+}
+
+QString MailStore::updatedAgo(double latest, double now)
+{
     const double elapsed = now - latest;
     if (elapsed < 60)
         return u"Updated just now"_qs;

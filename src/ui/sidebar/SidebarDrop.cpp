@@ -18,7 +18,15 @@ qsizetype apply(MailStore &store, const SidebarRowData &row, const QStringList &
 {
     QList<QString> ids = decode(items);
     ids.removeIf([&](const QString &id) { return !store.messages().contains(id); });
-    if (ids.isEmpty() || !row.selection)
+    if (ids.isEmpty())
+        return 0;
+    if (row.dropLabel) {
+        // The count is of what was dropped; the label itself widens to whole conversations.
+        store.setLabel(*row.dropLabel, true, ids);
+        store.showToast(u"Labelled "_qs + QString::number(ids.size()), u"tag-01"_qs, std::nullopt, 2);
+        return ids.size();
+    }
+    if (!row.selection)
         return 0;
     using Case = MailboxSelection::Case;
     const MailboxSelection &target = *row.selection;
@@ -30,6 +38,9 @@ qsizetype apply(MailStore &store, const SidebarRowData &row, const QStringList &
     case Case::accountInbox:
     case Case::allInboxes:
         store.move(ids, FolderRole::inbox, u"Moved to Inbox"_qs);
+        break;
+    case Case::starred:
+        store.setFlagged(ids, true, true);
         break;
     case Case::allArchive:
         store.move(ids, FolderRole::archive, u"Archived"_qs);

@@ -1,9 +1,7 @@
 #include "SyncLine.h"
 
 #include "MailStore.h"
-#include "Timestamp.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
@@ -47,13 +45,7 @@ QString line(const MailStore &store, double now)
     const auto &updated = store.lastUpdated();
     if (updated.isEmpty())
         return u"Up to date"_qs;
-    const double latest = *std::max_element(updated.cbegin(), updated.cend());
-    const double elapsed = now - latest;
-    if (elapsed < 60)
-        return u"Updated just now"_qs;
-    if (elapsed < 3600)
-        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
-    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
+    return MailStore::updatedAgo(*std::max_element(updated.cbegin(), updated.cend()), now);
 }
 
 } // namespace SyncLine

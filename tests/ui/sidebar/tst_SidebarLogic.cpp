@@ -689,6 +689,33 @@ private slots:
         QCOMPARE(folders, (QStringList{landsIn, landsIn}));
         QCOMPARE(model.drop(row, {u"https://example.org/x"_qs}), 0);
     }
+
+    // A label row labels what was dropped and counts it in its toast; the Starred row stars it.
+    void labelAndStarDrops()
+    {
+        SidebarFixture fixture({});
+        MailStore &store = fixture.store();
+        store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
+        const QString first = fixture.addMessage(u"INBOX"_qs, 1);
+        const QString second = fixture.addMessage(u"INBOX"_qs, 2);
+        const MailLabel label = store.createLabel(u"Taxes"_qs);
+        SidebarModel model(store, false);
+        const QString labelRow = u"label:"_qs + label.id;
+        QTRY_VERIFY(model.rows()->row(labelRow));
+
+        QCOMPARE(model.drop(labelRow, {first + u"\n"_qs + second}), 2);
+        for (const QString &id : {first, second})
+            QVERIFY(store.messages().value(id).labelIDs.contains(label.id));
+        QVERIFY(store.toast());
+        QCOMPARE(store.toast()->message, u"Labelled 2"_qs);
+        QCOMPARE(store.toast()->icon, std::optional<QString>(u"tag-01"_qs));
+        QCOMPARE(store.toast()->seconds, 2.0);
+
+        QVERIFY(!store.messages().value(first).flagged);
+        QCOMPARE(model.drop(u"starred"_qs, {first}), 1);
+        QVERIFY(store.messages().value(first).flagged);
+        QVERIFY(!store.messages().value(second).flagged);
+    }
 };
 
 QTEST_MAIN(tst_SidebarLogic)
