@@ -2,7 +2,6 @@
 
 #include "MailStore.h"
 
-
 #include <algorithm>
 
 namespace SyncLine {
