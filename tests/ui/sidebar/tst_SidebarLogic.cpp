@@ -693,7 +693,7 @@ private slots:
     // A label row labels what was dropped and counts it in its toast; the Starred row stars it.
     void labelAndStarDrops()
     {
-        SidebarFixture fixture({});
+        SidebarFixture fixture(QStringList{});
         MailStore &store = fixture.store();
         store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
         const QString first = fixture.addMessage(u"INBOX"_qs, 1);
