@@ -43,7 +43,7 @@ void tabs(MailStore &store);
 // `target` is the message the action groups work on, as it was when they took it.
 // Archive, delete, spam, read state and stars on the target; gives the id the read-state checks used.
 QString actions(MailStore &store, const MessageSummary &target);
-// Labels, pins, needs-reply and tabs on the message of `readID`.
+// Labels, pins, needs-reply, tabs and snooze on the message of `readID`.
 void organising(MailStore &store, const QString &readID);
 // VIPs and blocking of the target's sender.
 void senders(MailStore &store, const MessageSummary &target, const QString &readID);
