@@ -49,7 +49,7 @@ void organising(MailStore &store, const QString &readID);
 void senders(MailStore &store, const MessageSummary &target, const QString &readID);
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
-// The first half of "Everything else": the code scan, the rail, contacts and undo on an empty stack.
+// The first half of "Everything else": the code scan, the rail, contacts, mark-all-read and undo on an empty stack.
 void codesAndRail(MailStore &store);
 // The second half of "Everything else": drag limits, reader room and the sidebar as the window width changes.
 void windowWidths(MailStore &store);
