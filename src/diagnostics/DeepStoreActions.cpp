@@ -8,9 +8,9 @@
 #include <algorithm>
 
 // The store's mailbox actions on the sample mailbox, and the lists and counts it derives: moves and their
-// undo, archiving, Trash and deleting for good, a snooze that ran out while the application was closed,
+// undo, archiving, labels, pins, tab moves, local state kept over a fresh copy from the server, Trash and
+// deleting for good, a snooze that ran out while the application was closed, accepting a new sender,
 // unread counts, conversations, reply recipients, suggestions, contacts, activity and smart-folder rules.
-// Labels, pins, tab moves and accepting senders join as those actions land.
 
 namespace {
 
@@ -84,7 +84,8 @@ void moves(MailStore &store, const MessageSummary &first)
     });
 }
 
-void archiving(MailStore &store)
+// Gives the ids it archived and brought back.
+QList<QString> archiving(MailStore &store)
 {
     primary(store, MailboxSelection::allInboxes());
     QList<QString> ids;
@@ -101,6 +102,70 @@ void archiving(MailStore &store)
     DeepTest::check(u"Three undos bring all three back"_qs, store.listItems().size() == before, [&store, before] {
         return QString::number(store.listItems().size()) + u" of "_qs + QString::number(before);
     });
+    return ids;
+}
+
+bool everyLabelled(const MailStore &store, const QList<QString> &ids, const QString &labelID, bool on)
+{
+    return std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) {
+        return store.messages().contains(id) && store.messages().value(id).labelIDs.contains(labelID) == on;
+    });
+}
+
+void labelling(MailStore &store, const QList<QString> &ids)
+{
+    if (store.labels().isEmpty())
+        return;
+    const QString labelID = store.labels().first().id;
+    store.setLabel(labelID, true, ids);
+    DeepTest::check(u"Labelling several messages at once"_qs, everyLabelled(store, ids, labelID, true));
+    store.setLabel(labelID, false, ids);
+    DeepTest::check(u"…and taking it off again"_qs, everyLabelled(store, ids, labelID, false));
+}
+
+void pinning(MailStore &store)
+{
+    primary(store, MailboxSelection::allInboxes());
+    if (store.listItems().isEmpty())
+        return;
+    const QString pinned = store.listItems().last().message.id;
+    store.togglePin(QList<QString>{pinned});
+    DeepTest::check(u"A pinned older message goes to the top"_qs,
+                    !store.listItems().isEmpty() && store.listItems().first().message.id == pinned);
+    store.togglePin(QList<QString>{pinned});
+}
+
+void tabMove(MailStore &store)
+{
+    if (store.listItems().isEmpty())
+        return;
+    const QString moved = store.listItems().first().message.id;
+    store.setCategory(InboxCategory::updates, QList<QString>{moved});
+    store.setCategory(InboxCategory::updates);
+    DeepTest::check(u"Moved to Updates shows in Updates"_qs,
+                    std::any_of(store.listItems().cbegin(), store.listItems().cend(),
+                                [&moved](const ListItem &row) { return row.message.id == moved; }));
+    store.setCategory(InboxCategory::primary, QList<QString>{moved});
+    store.setCategory(InboxCategory::primary);
+}
+
+void freshCopy(MailStore &store)
+{
+    if (store.listItems().isEmpty() || store.labels().isEmpty())
+        return;
+    const MessageSummary original = store.listItems().first().message;
+    const QString labelID = store.labels().first().id;
+    store.togglePin(QList<QString>{original.id});
+    store.setLabel(labelID, true, {original.id});
+    // A new copy from the server knows nothing of what was set on this side.
+    MessageSummary copy = original;
+    copy.pinned = false;
+    copy.labelIDs.clear();
+    store.applyLocalMeta(copy);
+    DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
+                    copy.pinned && copy.labelIDs.contains(labelID));
+    store.togglePin(QList<QString>{original.id});
+    store.setLabel(labelID, false, {original.id});
 }
 
 void deleting(MailStore &store)
@@ -146,6 +211,21 @@ void snoozeRanOut(MailStore &store)
     const bool listed = std::any_of(store.listItems().cbegin(), store.listItems().cend(),
                                     [&id](const ListItem &row) { return row.message.id == id; });
     DeepTest::check(u"A snooze that ran out while the app was closed comes back"_qs, cleared && listed);
+}
+
+void newSender(MailStore &store)
+{
+    const auto marked = std::find_if(store.messages().cbegin(), store.messages().cend(),
+                                     [](const MessageSummary &message) { return message.isNewSender; });
+    if (marked == store.messages().cend())
+        return;
+    const QString sender = marked->from.email;
+    store.acceptSender(sender);
+    const QString lowered = sender.toLower();
+    DeepTest::check(u"Accepting a new sender clears the mark on all their mail"_qs,
+                    std::none_of(store.messages().cbegin(), store.messages().cend(), [&lowered](const MessageSummary &m) {
+                        return m.isNewSender && m.from.email.toLower() == lowered;
+                    }));
 }
 
 void counts(MailStore &store)
@@ -319,9 +399,13 @@ void DeepTest::storeActions(MailStore &store)
         return;
     }
     moves(store, store.listItems().first().message);
-    archiving(store);
+    labelling(store, archiving(store));
+    pinning(store);
+    tabMove(store);
+    freshCopy(store);
     deleting(store);
     snoozeRanOut(store);
+    newSender(store);
     counts(store);
     conversations(store);
     replies(store);

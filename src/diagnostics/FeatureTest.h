@@ -43,13 +43,13 @@ void tabs(MailStore &store);
 // `target` is the message the action groups work on, as it was when they took it.
 // Archive, delete, spam, read state and stars on the target; gives the id the read-state checks used.
 QString actions(MailStore &store, const MessageSummary &target);
-// Labels, pins, needs-reply and tabs on the message of `readID`.
+// Labels, pins, needs-reply, tabs and snooze on the message of `readID`.
 void organising(MailStore &store, const QString &readID);
 // VIPs and blocking of the target's sender.
 void senders(MailStore &store, const MessageSummary &target, const QString &readID);
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
-// The first half of "Everything else": the code scan, the rail, contacts and undo on an empty stack.
+// The first half of "Everything else": the code scan, the rail, contacts, mark-all-read and undo on an empty stack.
 void codesAndRail(MailStore &store);
 // The second half of "Everything else": drag limits, reader room and the sidebar as the window width changes.
 void windowWidths(MailStore &store);

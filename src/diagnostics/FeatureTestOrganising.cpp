@@ -2,12 +2,13 @@
 
 #include "ConsoleChecks.h"
 #include "MailStore.h"
+#include "Timestamp.h"
 #include "UnicodeText.h"
 
 #include <algorithm>
 
-// Labels, label creation, pins, the needs-reply mark and moving mail to another tab, on the message
-// the read-state checks used. Every change is taken back, so later groups find the message as it was.
+// Labels, label creation, pins, the needs-reply mark, moving mail to another tab and snoozing, on the
+// message the read-state checks used. Every change is taken back, so later groups find the message as it was.
 void FeatureTest::organising(MailStore &store, const QString &readID)
 {
     const auto message = [&store, &readID] { return store.messages().value(readID); };
@@ -67,4 +68,12 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
     // The tab goes back, and the sender keeps no tab of its own.
     store.setCategory(oldTab, QList<QString>{readID});
     store.changeSettings([&sender](AppSettings &settings) { settings.senderTabs.remove(sender); });
+
+    // An hour ahead, so the message never wakes while the run goes on.
+    store.snooze(QList<QString>{readID}, Timestamp::now() + 3600);
+    check(u"Snooze hides it from the inbox"_qs, !inInbox(store, readID));
+    ConsoleChecks::show(store, MailboxSelection::snoozed());
+    check(u"…and shows it in Snoozed"_qs, ids(store).contains(readID));
+    store.undoLast();
+    check(u"Undo snooze brings it back"_qs, inInbox(store, readID));
 }
