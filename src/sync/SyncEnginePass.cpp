@@ -129,7 +129,7 @@ QCoro::Task<void> SyncEngine::passFolders(std::shared_ptr<IMAPClient> client, QS
     timer.restart();
     QHash<QString, IMAPClient::FolderStatus> status;
     try {
-        status = co_await client->statusAll(paths);
+        status = co_await client->statusAll(paths, true);
     } catch (...) {
         // Without status every folder is selected; the pass itself goes on.
     }

@@ -139,7 +139,9 @@ public:
     QCoro::Task<QList<ListedFolder>> listFolders();
     QCoro::Task<Selection> select(QString name, bool readOnly = false, bool fresh = false);
     QCoro::Task<QList<PipelineResult>> pipeline(QStringList commands);
-    QCoro::Task<QHash<QString, FolderStatus>> statusAll(QStringList names);
+    // With `unselectFirst` the selected mailbox, if any, is left in the same round trip where the
+    // server offers UNSELECT, so that its STATUS answer is current too.
+    QCoro::Task<QHash<QString, FolderStatus>> statusAll(QStringList names, bool unselectFirst = false);
     static std::optional<FolderStatus> parseStatus(const QString &line);
     static std::optional<FolderStatus> statusFromTokens(const QList<IMAPValue> &tokens);
 

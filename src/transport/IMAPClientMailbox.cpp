@@ -182,7 +182,7 @@ QCoro::Task<QList<IMAPClient::PipelineResult>> IMAPClient::pipeline(QStringList 
     }
 }
 
-QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStringList names)
+QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStringList names, bool unselectFirst)
 {
     QElapsedTimer start;
     start.start();
@@ -194,7 +194,7 @@ QCoro::Task<QHash<QString, IMAPClient::FolderStatus>> IMAPClient::statusAll(QStr
     // The selected mailbox's STATUS comes from the session's own view, which Dovecot does not
     // refresh (RFC 3501 6.3.10); UNSELECT (RFC 3691) leaves it without the expunge of CLOSE, in the
     // same round trip, so every answer is current and no folder has to be selected to check it.
-    const bool unselect = selected_ && capabilities_.contains(u"UNSELECT"_qs);
+    const bool unselect = unselectFirst && selected_ && capabilities_.contains(u"UNSELECT"_qs);
     if (unselect)
         commands.append(u"UNSELECT"_qs);
     const qsizetype firstStatus = commands.size();

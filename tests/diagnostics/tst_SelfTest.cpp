@@ -177,6 +177,25 @@ void tst_SelfTest::wholeRunPassesInOrder()
         u"Loopback listener via localhost takes the code and ignores /favicon.ico"_qs,
         u"Loopback listener turns away a wrong state and keeps waiting for the real answer"_qs,
         u"Cancelling in the browser is a cancel"_qs,
+        u"Gmail OAuth: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Outlook OAuth: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Microsoft 365 OAuth: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"iCloud password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Yahoo password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"AOL password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Fastmail password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Zoho password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Proton Mail password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Any IMAP password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Rejected IMAP credentials stop account verification"_qs,
+        u"Unsupported SMTP auth produces a send warning"_qs,
+        u"Wrong SMTP password produces a send warning after successful IMAP"_qs,
+        u"Gmail password: IMAP signs in and lists folders, SMTP verifies without sending"_qs,
+        u"Existing Outlook.com accounts use the personal SMTP endpoint"_qs,
+        u"Microsoft 365 accounts keep the Exchange Online endpoint"_qs,
+        u"Microsoft sign-in recovers a usable address and recognizes the personal tenant"_qs,
+        u"Other IMAP uses the known Yahoo servers when the address is a Yahoo account"_qs,
+        u"Gmail accepts a grouped app password, while other providers retain literal password spaces"_qs,
         u"Outlook’s mailbox error offers the personal IMAP setting and work-account admin guidance"_qs,
         u"Related Microsoft mailbox errors use recovery, while invalid tokens and other hosts keep normal handling"_qs,
         u"invalid_grant / consent / MFA end the sign-in; a bad client doesn't"_qs,
@@ -199,8 +218,8 @@ void tst_SelfTest::wholeRunPassesInOrder()
     // Passing lines carry their detail too.
     QCOMPARE(m_lines.first(), u"PASS  PKCE S256 challenge matches RFC 7636  —  E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"_qs);
     QVERIFY(m_lines.at(3).endsWith(u'…'));
-    QCOMPARE(m_lines.at(13), u"PASS  Keychain updates a secret in place and removes it  —  second"_qs);
-    QCOMPARE(m_lines.at(15), u"PASS  Accounts saved by an older version are all kept  —  2"_qs);
+    QCOMPARE(m_lines.at(32), u"PASS  Keychain updates a secret in place and removes it  —  second"_qs);
+    QCOMPARE(m_lines.at(34), u"PASS  Accounts saved by an older version are all kept  —  2"_qs);
     // Nothing of the run stays in the keychain.
     for (auto it = m_backend->items.cbegin(); it != m_backend->items.cend(); ++it)
         QVERIFY2(!it.key().first.contains(u"selftest:"_qs) && !it.key().second.contains(u"selftest:"_qs), qPrintable(it.key().second));

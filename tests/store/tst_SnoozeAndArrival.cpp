@@ -214,8 +214,9 @@ void tst_SnoozeAndArrival::wakeTimes()
     QVERIFY(!woken.seen);
     QCOMPARE(m_alerts->ids(), QStringList{id});
     QCOMPARE(m_alerts->posts.first().headline, std::optional<QString>(u"Back from Snooze · Ada Sender"_qs));
-    QCOMPARE(badge.size(), 1);
-    QCOMPARE(badge.first().first().toInt(), 1);
+    // Marking unread refreshes the badge as well; what counts is the count it ends on.
+    QVERIFY(!badge.isEmpty());
+    QCOMPARE(badge.last().first().toInt(), 1);
     QCOMPARE(m_store->pendingSnoozeWakes(), 0);
 }
 
@@ -437,12 +438,14 @@ void tst_SnoozeAndArrival::arrivals()
     QCOMPARE(shown ? shown->id + (shown->headline ? u"|"_qs + *shown->headline : QString()) : QString(), notch);
     QCOMPARE(m_alerts->sounds, sounds);
     QVERIFY(m_alerts->clipboard.isEmpty());
-    QCOMPARE(badge.size(), 1);
-    QCOMPARE(badge.first().first().toInt(), m_store->unreadCount(MailboxSelection::allInboxes()));
+    // A blocked sender's move to Spam refreshes the badge too; what counts is the count it ends on.
+    QVERIFY(!badge.isEmpty());
+    QCOMPARE(badge.last().first().toInt(), m_store->unreadCount(MailboxSelection::allInboxes()));
     for (const MessageSummary &message : std::as_const(messages)) {
         const bool listed = std::any_of(m_store->signInCodes().cbegin(), m_store->signInCodes().cend(),
                                         [&message](const SignInCode &code) { return code.messageID == message.id; });
-        QCOMPARE(listed, message.code.has_value());
+        // A blocked sender's mail has gone to Spam, whose codes are not listed.
+        QCOMPARE(listed, message.code.has_value() && m_store->messages().contains(message.id));
     }
     // A check still waiting for a body ends with its wait.
     m_engine->release();
