@@ -5,16 +5,21 @@
 #include "ConsoleModes.h"
 #include "Dropdown.h"
 #include "HitchMonitor.h"
+#include "LoginPicture.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "OAuthFlow.h"
+#include "SenderPhotos.h"
 #include "SyncKeeper.h"
+#include "TestModes.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent)
     : QObject(parent), m_store(store), m_harnesses(std::move(harnesses))
@@ -58,6 +63,13 @@ void AppDelegate::didFinishLaunching()
     HitchMonitor::shared().startIfAsked();
     AppAppearance::shared().apply(m_store.settings());
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIcon::image(512))));
+    if (!TestModes::any()) {
+        QCoro::connect(LoginPicture::accountsServiceFile(QDBusConnection::systemBus(), qlonglong(getuid())), this,
+                       [](const std::optional<QString> &file) {
+                           if (file)
+                               SenderPhotos::shared().setLoginPictureFile(*file);
+                       });
+    }
 
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = ConsoleModes::requested(arguments);

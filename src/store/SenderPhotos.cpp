@@ -98,7 +98,8 @@ SenderPhotos &SenderPhotos::shared()
 
 SenderPhotos::SenderPhotos(const QString &dir, std::shared_ptr<PictureFetcher> fetcher,
                            std::function<QDateTime()> clock, QObject *parent)
-    : QObject(parent), m_dir(dir), m_fetcher(std::move(fetcher)), m_clock(std::move(clock))
+    : QObject(parent), m_dir(dir), m_fetcher(std::move(fetcher)), m_clock(std::move(clock)),
+      m_loginFile(QDir::homePath() + u"/.face"_qs)
 {
     m_writes.setMaxThreadCount(1);
     QDir().mkpath(m_dir);
@@ -388,6 +389,7 @@ void SenderPhotos::forgetAll()
 
 void SenderPhotos::updateAccountPhotos(const QList<Account> &accounts)
 {
+    m_accounts = accounts;
     QHash<QString, QByteArray> data;
     for (const Account &account : accounts) {
         std::optional<QByteArray> bytes = account.profilePhoto;
@@ -413,9 +415,18 @@ void SenderPhotos::updateAccountPhotos(const QList<Account> &accounts)
 
 std::optional<QByteArray> SenderPhotos::ownPhoto() const
 {
-    // The desktop's login picture; computed once, as a later change shows only after a restart.
-    static const std::optional<QByteArray> login = profilePhoto(QDir::homePath() + u"/.face"_qs);
-    return login;
+    if (!m_loginPhoto)
+        m_loginPhoto = profilePhoto(m_loginFile);
+    return *m_loginPhoto;
+}
+
+void SenderPhotos::setLoginPictureFile(const QString &path)
+{
+    if (path == m_loginFile)
+        return;
+    m_loginFile = path;
+    m_loginPhoto.reset();
+    updateAccountPhotos(m_accounts);
 }
 
 std::optional<QByteArray> SenderPhotos::profilePhoto(const QString &path)

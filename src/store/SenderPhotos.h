@@ -59,8 +59,11 @@ public:
     // Rebuilds the pictures of the user's own addresses: an account's own picture, else (outside
     // test modes and sample accounts) the user's login picture.
     void updateAccountPhotos(const QList<Account> &accounts);
-    // The login picture of the desktop (~/.face) as PNG, or none; there is no address book here.
+    // The user's login picture as PNG, or none; there is no address book here.
     std::optional<QByteArray> ownPhoto() const;
+    // The file the login picture is read from (~/.face until the app finds the desktop's own);
+    // the user's addresses without a picture of their own take the new one at once.
+    void setLoginPictureFile(const QString &path);
     // A picture file made into an account picture: upright, at most 256 pixels on its longer side,
     // PNG. None for what is not a picture.
     static std::optional<QByteArray> profilePhoto(const QString &path);
@@ -129,6 +132,10 @@ private:
     QHash<QString, QImage> m_images;
     QHash<QString, QImage> m_domainImages;
     QHash<QString, QByteArray> m_accountPhotoData;
+    QList<Account> m_accounts;
+    QString m_loginFile;
+    // Read on first use, as a later change of the file shows only after a restart.
+    mutable std::optional<std::optional<QByteArray>> m_loginPhoto;
     QHash<QString, QDateTime> m_misses;
     QSet<QString> m_asked;
     QStringList m_queue;

@@ -429,6 +429,39 @@ private slots:
         QCOMPARE(QDir(f.photos->dir()).entryList(QDir::Files), QStringList());
     }
 
+    // The login picture stands in for an account without one of its own, and a new login picture
+    // file reaches the addresses already shown.
+    void loginPicture()
+    {
+        Fixture f;
+        QTemporaryDir faces;
+        const QString first = faces.filePath(u"first.png"_qs);
+        const QString second = faces.filePath(u"second.jpg"_qs);
+        QVERIFY(QImage(QSize(300, 150), QImage::Format_RGB32).save(first));
+        QImage tall(QSize(20, 40), QImage::Format_RGB32);
+        tall.fill(Qt::red);
+        QVERIFY(tall.save(second));
+        Account own;
+        own.email = u"me@acme.com"_qs;
+        Account pictured = own;
+        pictured.email = u"other@acme.com"_qs;
+        pictured.profilePhoto = pngOf({64, 64});
+
+        f.photos->setLoginPictureFile(faces.filePath(u"none.png"_qs));
+        f.photos->updateAccountPhotos({own, pictured});
+        QVERIFY(f.photos->image(u"me@acme.com"_qs).isNull());
+        QSignalSpy revision(f.photos.get(), &SenderPhotos::revisionChanged);
+        f.photos->setLoginPictureFile(first);
+        QCOMPARE(revision.size(), 1);
+        // At most 256 pixels on the longer side.
+        QCOMPARE(f.photos->image(u"me@acme.com"_qs).size(), QSize(256, 128));
+        f.photos->setLoginPictureFile(second);
+        QCOMPARE(f.photos->image(u"me@acme.com"_qs).size(), QSize(20, 40));
+        QCOMPARE(f.photos->image(u"other@acme.com"_qs).size(), QSize(64, 64));
+        f.photos->setLoginPictureFile(second);
+        QCOMPARE(revision.size(), 2);
+    }
+
     // The same account list twice redraws nothing the second time; aliases share the picture.
     void accountPictures()
     {
