@@ -31,6 +31,8 @@ private slots:
     void storeUndoRetiresTheStep();
     void localAnswers_data();
     void localAnswers();
+    void priorityListsTheTopTwenty_data();
+    void priorityListsTheTopTwenty();
     void searchRefinesThePreviousSearch();
     void openMessageAndItsConversation();
     void followUpCarriesThePreviousQuestion_data();
@@ -404,6 +406,49 @@ void tst_AIAssistant::localAnswers()
     QCOMPARE(result.reply, reply);
     QVERIFY(result.steps.isEmpty());
     QVERIFY(result.foundIDs.isEmpty());
+    QVERIFY(m_server->requests.isEmpty());
+}
+
+void tst_AIAssistant::priorityListsTheTopTwenty_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("25, English") << 25 << u"urgent"_qs
+                                 << u"25 inbox threads may need your attention. Showing the top 20."_qs << 20;
+    QTest::newRow("20, English: no top line") << 20 << u"anything important?"_qs
+                                              << u"20 inbox threads may need your attention."_qs << 20;
+    QTest::newRow("1, English") << 1 << u"urgent"_qs << u"1 inbox thread may need your attention."_qs << 1;
+    QTest::newRow("25, romanised Hindi") << 25 << u"koi zaroori email hai?"_qs
+                                         << u"Haan, 25 email threads dhyaan dene layak hain. Top 20 neeche hain."_qs << 20;
+    QTest::newRow("1, romanised Hindi") << 1 << u"zaroori"_qs << u"Haan, ek email thread dhyaan dene layak hai."_qs << 1;
+}
+
+void tst_AIAssistant::priorityListsTheTopTwenty()
+{
+    QFETCH(int, waiting);
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    QFETCH(int, listed);
+
+    const double now = Timestamp::now();
+    for (int i = 0; i < waiting; ++i) {
+        MessageSummary &message = m_fixture->add(AIStoreFixture::inbox, std::uint32_t(100 + i), now - i * minute, ines,
+                                                 u"Question %1"_qs.arg(i), u"Can you confirm?"_qs);
+        message.needsReply = true;
+        m_fixture->commit(message);
+    }
+
+    const AIService::AssistantAnswer result = ask(request);
+
+    QCOMPARE(result.reply, reply);
+    QCOMPARE(result.foundIDs.size(), listed);
+    QCOMPARE(result.foundReasons.size(), listed);
+    for (const QString &id : result.foundIDs)
+        QCOMPARE(result.foundReasons.value(id), u"Needs a reply"_qs);
+    QVERIFY(result.steps.isEmpty());
     QVERIFY(m_server->requests.isEmpty());
 }
 
