@@ -25,6 +25,7 @@ private slots:
     void planReading();
     void actions_data();
     void actions();
+    void draftPlanGivesADraft();
     void plansThatRunNothing_data();
     void plansThatRunNothing();
     void stepUndoTakesBackItsOwnAction();
@@ -37,6 +38,7 @@ private slots:
     void openMessageAndItsConversation();
     void followUpCarriesThePreviousQuestion_data();
     void followUpCarriesThePreviousQuestion();
+    void followUpKeepsThePreviousLimits();
     void emptyAnswerIsAnError();
 
 private:
@@ -296,6 +298,22 @@ void tst_AIAssistant::actions()
     }
 }
 
+void tst_AIAssistant::draftPlanGivesADraft()
+{
+    addNewsletters();
+    answer(uR"({"action": "draft", "indexes": [0], "subject": "Lunch", "body": "Hi Ines, lunch on Friday?", "reply": "Here is a draft."})"_qs);
+
+    const AIService::AssistantAnswer result = ask(u"write to Ines about lunch"_qs);
+
+    QCOMPARE(result.steps.size(), 1);
+    QCOMPARE(result.steps[0].icon, u"quill-write-01"_qs);
+    QCOMPARE(result.steps[0].text, u"Writing the email"_qs);
+    QVERIFY(!result.steps[0].undo);
+    QCOMPARE(result.reply, u"Here is a draft."_qs);
+    QCOMPARE(result.draft, (AIService::AssistantDraft{QString(), u"Lunch"_qs, u"Hi Ines, lunch on Friday?"_qs}));
+    QVERIFY(store().undoStack().isEmpty());
+}
+
 void tst_AIAssistant::plansThatRunNothing_data()
 {
     QTest::addColumn<QString>("answer");
@@ -538,6 +556,24 @@ void tst_AIAssistant::followUpCarriesThePreviousQuestion()
     const QString line = u"Previous question for context: what did the weekly digest send?\n"_qs;
     QCOMPARE(prompt().contains(line), followUp);
     QVERIFY(prompt().startsWith(u"Current question: "_qs + request + u'\n'));
+}
+
+void tst_AIAssistant::followUpKeepsThePreviousLimits()
+{
+    const QStringList ids = addNewsletters();
+    MessageSummary read = store().messages().value(ids[0]);
+    read.seen = true;
+    m_fixture->commit(read);
+    answer(u"Nothing new."_qs);
+
+    // The unread limit of the previous question holds for its follow-up, and for nothing else.
+    ask(u"and the digest newsletter?"_qs, u"what do my unread newsletters say?"_qs);
+    ask(u"what does the digest newsletter say?"_qs, u"what do my unread newsletters say?"_qs);
+
+    QCOMPARE(m_server->requests.size(), 2);
+    QVERIFY(!prompt(0).contains(u"Subject: Newsletter 1\n"_qs));
+    QVERIFY(prompt(0).contains(u"Subject: Newsletter 2\n"_qs));
+    QVERIFY(prompt(1).contains(u"Subject: Newsletter 1\n"_qs));
 }
 
 void tst_AIAssistant::emptyAnswerIsAnError()
