@@ -42,6 +42,11 @@ QString AIInstruction::normalised(const QString &instruction)
     return runs.join(u' ');
 }
 
+bool AIInstruction::asksAboutOpenMessage(const QString &text)
+{
+    return found(aboutThisMessage, text);
+}
+
 AIInstruction::Route AIInstruction::route(const QString &instruction)
 {
     const QString plain = normalised(instruction);

@@ -20,5 +20,7 @@ struct Route {
 // Trimmed, lower-cased, runs of letters and digits joined by single blanks.
 QString normalised(const QString &instruction);
 Route route(const QString &instruction);
+// Whether the text speaks of the open message ("this email", "is mail", "isme"), in any letter case.
+bool asksAboutOpenMessage(const QString &text);
 
 } // namespace AIInstruction

@@ -2,6 +2,7 @@
 
 #include "AICancelled.h"
 #include "AIPrompts.h"
+#include "EnumCases.h"
 #include "Graphemes.h"
 #include "LocaleCalendar.h"
 #include "MailRetriever.h"
@@ -22,13 +23,18 @@ constexpr int styleSamples = 3;
 constexpr qsizetype styleCharacters = 4000;
 constexpr qsizetype appleStyleCharacters = 1200;
 
-QString mediumDate(double date)
+// The date in the user's locale with the given date style and the short time style.
+QString styledDate(double date, icu::DateFormat::EStyle dateStyle)
 {
     const LocaleCalendar &calendar = LocaleCalendar::current();
     const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(calendar.localeID().toUtf8().constData())));
+        dateStyle, icu::DateFormat::kShort, icu::Locale(calendar.localeID().toUtf8().constData())));
     return format ? calendar.format(*format, date) : QString();
 }
+
+// A candidate line's fields are cut so that sixty of them stay a modest prompt.
+constexpr qsizetype candidateNameCharacters = 80;
+constexpr qsizetype candidateSubjectCharacters = 140;
 
 const MessageBody *usableBody(const MessageBody *body)
 {
@@ -72,7 +78,8 @@ QString AIMaterial::messageText(const MessageSummary &message, const MailStore &
     for (const MailAddress &address : message.to)
         recipients << address.plain();
     return u"From: "_qs + message.from.plain() + u"\nTo: "_qs
-        + Graphemes::prefix(recipients.join(u", "_qs), recipientCharacters) + u"\nDate: "_qs + mediumDate(message.date)
+        + Graphemes::prefix(recipients.join(u", "_qs), recipientCharacters) + u"\nDate: "_qs
+        + styledDate(message.date, icu::DateFormat::kMedium)
         + u"\nSubject: "_qs + message.subject + u'\n' + (body ? u"Message"_qs : u"Preview"_qs) + u": "_qs
         + Graphemes::prefix(content, limit);
 }
@@ -159,4 +166,26 @@ QCoro::Task<void> AIMaterial::loadContext(QList<MessageSummary> messages, MailSt
     }
     if (stop.stop_requested())
         throw AICancelled();
+}
+
+QString AIMaterial::todayLine(double now)
+{
+    return styledDate(now, icu::DateFormat::kFull);
+}
+
+QString AIMaterial::candidateList(const QList<MessageSummary> &candidates, qsizetype previewCharacters)
+{
+    const LocaleCalendar &calendar = LocaleCalendar::current();
+    const std::unique_ptr<icu::SimpleDateFormat> format = LocaleCalendar::patternFormat(calendar.localeID(), u"MMM d HH:mm"_qs);
+    QStringList lines;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const MessageSummary &message = candidates[i];
+        lines << u'[' + QString::number(i) + u"] "_qs + (format ? calendar.format(*format, message.date) : QString())
+                + u" | "_qs + Graphemes::prefix(message.from.display(), candidateNameCharacters) + u" <"_qs
+                + Graphemes::prefix(message.from.email, candidateNameCharacters) + u"> | "_qs
+                + Graphemes::prefix(message.subject, candidateSubjectCharacters) + u" | "_qs
+                + (message.seen ? u"read"_qs : u"unread"_qs) + u" | "_qs + rawValue(message.category) + u" | "_qs
+                + Graphemes::prefix(message.preview, previewCharacters);
+    }
+    return lines.join(u'\n');
 }

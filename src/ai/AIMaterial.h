@@ -37,6 +37,12 @@ QString styleNote(const MailStore &store);
 // Throws AICancelled when stopped.
 QCoro::Task<void> loadContext(QList<MessageSummary> messages, MailStore &store, std::stop_token stop = {});
 
+// The current moment for a system text: the user's full date style and short time style.
+QString todayLine(double now);
+// The assistant's numbered candidates, one line each: "[index] date | sender <address> | subject |
+// read or unread | tab | preview", the preview cut to `previewCharacters`.
+QString candidateList(const QList<MessageSummary> &candidates, qsizetype previewCharacters);
+
 // The first word of a text split at white space; empty when it holds none.
 QString firstWord(QStringView text);
 // Whether the address is one of the user's accounts or aliases, ignoring case.

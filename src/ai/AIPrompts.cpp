@@ -143,6 +143,42 @@ QString AIPrompts::questionPrompt(const QString &instruction, const QString &mes
     return u"Question: "_qs + instruction + u"\n\n"_qs + messageText;
 }
 
+QString AIPrompts::answerSystem()
+{
+    return u"Answer the user's mail question from the supplied messages. "_qs + sourceRule
+        + u"\nAnswer only what was asked. Copy the relevant date, amount, code or name exactly from the source. If the answer is missing, say so.\n"
+          u"The email timestamp is when the email was sent. Use only dates stated in the message for events and deadlines.\n"
+          u"The excerpts are a sample. Do not report a mailbox-wide count or total from this sample.\n"
+          u"Match the user's language, including Roman-script Hinglish. Use one or two short sentences."_qs;
+}
+
+QString AIPrompts::answerPrompt(const QString &request, const std::optional<QString> &previousQuestion,
+                                const QString &evidence)
+{
+    QString prompt = u"Current question: "_qs + request + u'\n';
+    if (previousQuestion)
+        prompt += u"Previous question for context: "_qs + *previousQuestion + u'\n';
+    return prompt + u"\nMail evidence:\n"_qs + evidence;
+}
+
+QString AIPrompts::assistantSystem(const QString &today, const QString &command)
+{
+    return u"You are WrenfieldAI, the assistant inside a mail app. Today is "_qs + today
+        + u".\n"
+          u"The user's recent mail is listed with an index. Decide what to do and answer only with JSON:\n"
+          u"{\"action\": \"answer\" | \"search\" | \"archive\" | \"mark_read\" | \"star\" | \"trash\" | \"draft\",\n"
+          u" \"indexes\": [numbers of the messages it applies to],\n"
+          u" \"query\": \"words searched for, when searching\",\n"
+          u" \"reply\": \"one or two sentences for the user\",\n"
+          u" \"to\": \"address, for a draft\", \"subject\": \"for a draft\", \"body\": \"for a draft\"}\n"_qs
+        + sourceRule + u" Choose "_qs + command + u" only for messages that clearly match the request. Never invent messages."_qs;
+}
+
+QString AIPrompts::assistantPrompt(const QString &request, const QString &candidates)
+{
+    return u"Request: "_qs + request + u"\n\nMail:\n"_qs + candidates;
+}
+
 QString AIPrompts::suggestionsSystem()
 {
     return sourceRule

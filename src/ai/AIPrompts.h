@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Every fixed text the AI features send to a model, and the operations that assemble their system
 // texts and prompts from already rendered material. Nothing here reads the store or calls a model;
 // goldens pin these texts byte for byte, typographic characters included.
@@ -57,6 +59,15 @@ QString questionPrompt(const QString &instruction, const QString &messageText);
 QString suggestionsSystem();
 // Appended to the suggestions' system text when the answer is asked for as JSON.
 extern const QString suggestionsJSONSuffix;
+
+// ---- mailbox questions and the assistant ----
+QString answerSystem();
+// `evidence` is the numbered excerpts; `previousQuestion` only for a follow-up.
+QString answerPrompt(const QString &request, const std::optional<QString> &previousQuestion, const QString &evidence);
+// The planning system text for a JSON answer; `today` is the rendered date line, `command` the
+// request's mailbox command.
+QString assistantSystem(const QString &today, const QString &command);
+QString assistantPrompt(const QString &request, const QString &candidates);
 
 // ---- the composer's grammar fix ----
 extern const QString grammarSystem;

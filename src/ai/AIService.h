@@ -3,12 +3,15 @@
 #include "AIAnswerText.h"
 #include "AIProvider.h"
 #include "AppSettings.h"
+#include "AssistantUndo.h"
 #include "MailAddress.h"
 #include "MessageSummary.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -29,6 +32,43 @@ struct ReplyAssistance {
     enum class Kind { reply, answer };
     Kind kind = Kind::reply;
     QString text;
+};
+
+// One visible line of an assistant answer.
+struct AssistantStep {
+    QUuid id = QUuid::createUuid();
+    // A name of the icon set.
+    QString icon;
+    QString text;
+    QString detail;
+    // Set when the step changed the mailbox: the panel offers Undo, which takes back this step's own
+    // change and nothing else.
+    std::optional<AssistantUndo> undo;
+
+    bool operator==(const AssistantStep &) const = default;
+};
+
+// A message the user may open in a composer.
+struct AssistantDraft {
+    QString to;
+    QString subject;
+    QString body;
+
+    bool operator==(const AssistantDraft &) const = default;
+};
+
+// The whole result of one assistant request.
+struct AssistantAnswer {
+    QList<AssistantStep> steps;
+    // The sentence or two shown as the answer.
+    QString reply;
+    std::optional<AssistantDraft> draft;
+    // The messages listed under the answer, in order.
+    QStringList foundIDs;
+    // The words searched for, when the answer is a search result.
+    std::optional<QString> searchQuery;
+    // A short reason shown beside a listed message.
+    QHash<QString, QString> foundReasons;
 };
 
 // Dispatches on `settings.aiProvider`; the copy taken here is what the whole request uses, so a
@@ -69,6 +109,20 @@ QCoro::Task<QStringList> suggestReplies(MessageSummary message, MailStore &store
 
 // The message of the conversation a reply answers: the message itself unless the user sent it.
 MessageSummary replySource(const MessageSummary &message, const MailStore &store);
+
+// Answers a question about the user's mail from stored mail: a count without a model, else the open
+// message and its conversation or the most relevant messages as evidence. `previousQuestion` and
+// `previousSources` are the panel's previous turn, used when the request follows it up.
+QCoro::Task<AssistantAnswer> answer(QString request, MailStore &store, std::optional<QString> accountID,
+                                    std::optional<QString> previousQuestion, QStringList previousSources,
+                                    std::optional<MessageSummary> openMessage, std::stop_token stop = {});
+
+// The assistant panel's agent: priority questions and searches from local mail, mailbox commands
+// planned by the model and run as ordinary store actions with one undo entry each, questions through
+// `answer`.
+QCoro::Task<AssistantAnswer> assistant(QString request, MailStore &store, std::optional<QString> accountID,
+                                       std::optional<QString> previousQuestion, QStringList previousSources,
+                                       std::optional<MessageSummary> openMessage, std::stop_token stop = {});
 
 // The backends, with the base and model `complete` gives them.
 QCoro::Task<QString> chat(AIProvider provider, QString system, QString prompt, QString base, QString model, bool json,

@@ -165,9 +165,11 @@ QCoro::Task<> groups(MailStore &store, MessageSummary sample, Switches given)
     co_await automatedSale(store, sample);
     co_await translation(store);
     co_await writing(store, sample);
-    // The assistant's search, important-mail, answer and retrieval checks join once mailbox
-    // questions are answered; the reply revision needs no mailbox action and runs now.
+    co_await assistantSearch(store, sample);
     co_await replyRevision(store, sample);
+    co_await importantMail(store, sample);
+    co_await assistantAnswers(store, sample);
+    co_await retrievalLimits(store, sample);
 }
 
 } // namespace AITest

@@ -69,6 +69,10 @@ QCoro::Task<> replies(MailStore &store, MessageSummary sample);
 QCoro::Task<> automatedSale(MailStore &store, MessageSummary sample);
 QCoro::Task<> translation(MailStore &store);
 QCoro::Task<> writing(MailStore &store, MessageSummary sample);
+QCoro::Task<> assistantSearch(MailStore &store, MessageSummary sample);
 QCoro::Task<> replyRevision(MailStore &store, MessageSummary sample);
+QCoro::Task<> importantMail(MailStore &store, MessageSummary sample);
+QCoro::Task<> assistantAnswers(MailStore &store, MessageSummary sample);
+QCoro::Task<> retrievalLimits(MailStore &store, MessageSummary sample);
 
 } // namespace AITest

@@ -1,11 +1,17 @@
 #include "MockModelServer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
 
 QJsonObject MockModelServer::Request::json() const
 {
     return QJsonDocument::fromJson(body).object();
+}
+
+QString MockModelServer::Request::message(qsizetype position) const
+{
+    return json().value(u"messages"_qs).toArray().at(position).toObject().value(u"content"_qs).toString();
 }
 
 MockModelServer::MockModelServer()

@@ -26,6 +26,8 @@ public:
         QMap<QByteArray, QByteArray> headers;
         QByteArray body;
         QJsonObject json() const;
+        // The text of the chat message at `position` of the body's "messages" (0: the system text).
+        QString message(qsizetype position) const;
     };
 
     MockModelServer();

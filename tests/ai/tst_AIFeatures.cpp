@@ -84,12 +84,12 @@ void tst_AIFeatures::cleanup()
 
 QString tst_AIFeatures::system(qsizetype request) const
 {
-    return m_server->requests.value(request).json().value(u"messages"_qs).toArray().at(0).toObject().value(u"content"_qs).toString();
+    return m_server->requests.value(request).message(0);
 }
 
 QString tst_AIFeatures::prompt(qsizetype request) const
 {
-    return m_server->requests.value(request).json().value(u"messages"_qs).toArray().at(1).toObject().value(u"content"_qs).toString();
+    return m_server->requests.value(request).message(1);
 }
 
 void tst_AIFeatures::answer(const QList<QString> &texts)

@@ -97,6 +97,9 @@ void tst_AIPrompts::goldens_data()
     QTest::newRow("question") << AIPrompts::questionSystem() << u"question-system"_qs;
     QTest::newRow("suggestions as JSON") << AIPrompts::suggestionsSystem() + AIPrompts::suggestionsJSONSuffix
                                          << u"suggestions-system"_qs;
+    QTest::newRow("mailbox question") << AIPrompts::answerSystem() << u"answer-system"_qs;
+    QTest::newRow("assistant plan") << AIPrompts::assistantSystem(AIMaterial::todayLine(AIStoreFixture::now()), u"archive"_qs)
+                                    << u"assistant-system"_qs;
     QTest::newRow("grammar fix") << AIPrompts::grammarSystem << u"grammar-system"_qs;
     QTest::newRow("translation to Hinglish") << AIPrompts::translationSystem(u"hinglish"_qs, u"Hinglish"_qs, 2)
                                              << u"translate-hinglish"_qs;

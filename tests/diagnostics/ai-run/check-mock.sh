@@ -15,6 +15,6 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [[ -s $folder/port ]] || { echo "the mock model service did not start"; exit 1; }
-"$program" --selftest-ai --ai-provider=custom "--ai-base=http://127.0.0.1:$(cat "$folder/port")/v1"
+"$here/fixed-clock.sh" "$program" --selftest-ai --ai-provider=custom "--ai-base=http://127.0.0.1:$(cat "$folder/port")/v1"
 status=$?
 [[ $status -eq 0 ]] || { echo "$status AI check(s) failed against the mock model service"; exit 1; }

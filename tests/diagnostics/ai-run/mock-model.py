@@ -1,7 +1,7 @@
 """A chat-completions model service on 127.0.0.1 for the AI check run.
 
 It answers each request by the kind of system text it carries (summary, suggestions, reply, revision,
-new message, translation, grammar) with a fixed answer that a good model could give for the sample
+new message, translation, grammar, mailbox question) with a fixed answer that a good model could give for the sample
 mailbox, so that a run against it exercises the whole path from the checks through the AI layer's
 HTTP backend and answer reading. It writes its port to the file named by its one argument.
 """
@@ -34,7 +34,39 @@ def new_message(system, prompt):
             "body": "Hi Oona,\n\nCould we move Friday's meeting to Monday?"}
 
 
+MISSING = "The messages don't say."
+
+
+def mail_answer(prompt):
+    """Answers the run's mailbox questions from the evidence sent, so a pass shows the right mail arrived."""
+    question = re.search(r"^Current question: (.*)$", prompt, re.M).group(1).lower()
+    evidence = prompt.split("\nMail evidence:\n", 1)[1]
+    blocks = re.split(r"(?:^|\n\n)\[\d+\] ", evidence)[1:]
+    if "seat" in question:
+        # A follow-up: the gate question before it says which flight.
+        if "Previous question for context: " not in prompt:
+            return MISSING
+        found = re.search(r"Seat (\w+)", evidence)
+        return f"Your seat is {found.group(1)}." if found else MISSING
+    if "gate" in question:
+        found = re.search(r"Gate (\w+)", evidence)
+        return f"Your Lisbon flight leaves from gate {found.group(1)}." if found else MISSING
+    if "kitna" in question:
+        found = re.search(r"\$\d+(?:\.\d\d)?", evidence)
+        return f"Vudadevad Bank ne {found.group(0)} charge kiya." if found else MISSING
+    if "comments" in question:
+        block = blocks[0] if "this email" in question else next((b for b in blocks if "Q4 roadmap" in b), "")
+        sender = re.search(r"^From: (.*?) <", block, re.M)
+        day = re.search(r"by (\w+day)\b", block)
+        if not sender or not day:
+            return MISSING
+        return f"{sender.group(1)} wants comments by {day.group(1)}."
+    return MISSING
+
+
 def answer(system, prompt):
+    if system.startswith("Answer the user's mail question"):
+        return mail_answer(prompt)
     if system.startswith("Summarize the conversation"):
         return "Tobin asks for comments on the Q4 roadmap draft by Friday."
     if "one-sentence replies" in system:
