@@ -684,7 +684,7 @@ void tst_MailStore::openedBodyAfterAPrefetchEnds()
 
     store.setLoadingBodies({opened.id});
     store.setFocusedID(opened.id);
-    store.loadBody(opened.id);
+    store.loadBody(opened.id, false);
     QCOMPARE(engine->fetchCalls.size(), 0);
     if (!stillOpen)
         store.setFocusedID(other.id);
