@@ -14,16 +14,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -80,6 +82,24 @@ struct Figure {
     QString line;
 };
 QList<Figure> figures;
+
+// Runs the event loop until `done` holds, looking every millisecond. QTest::qWaitFor sleeps 10 ms
+// each time the event queue runs dry, so a backfill waiting on its socket would lie idle on the
+// benchmark's account, as it never does under the application's own event loop.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
 
 bool startOrSkip(benchmark::State &state)
 {
@@ -191,7 +211,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         const int before = held(account, u"Archive"_qs);
         QElapsedTimer timer;
         timer.start();
-        if (!QTest::qWaitFor([&] { return !account.engine->backfilling(); }, 600000)) {
+        if (!runUntil([&] { return !account.engine->backfilling(); }, 600000)) {
             state.SkipWithError("the backfill did not end");
             return;
         }

@@ -383,7 +383,12 @@ void MailStore::setLastUpdated(QHash<QString, double> value)
 
 void MailStore::setLoadingBodies(QSet<QString> value)
 {
+    const bool focusedWasLoading = m_focusedID && m_loadingBodies.contains(*m_focusedID);
     assign(Property::loadingBodies, m_loadingBodies, std::move(value));
+    // Opening a message that a prefetch was fetching waits for that prefetch; when it ends without
+    // the body (a dropped connection, say), nobody else would load it, and the reader would wait on.
+    if (focusedWasLoading && !m_loadingBodies.contains(*m_focusedID) && !m_bodies.contains(*m_focusedID))
+        loadBody(*m_focusedID, false);
 }
 
 void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)

@@ -111,16 +111,18 @@ QCoro::Task<std::optional<MessageBody>> MailStore::downloadBody(QString id)
     } catch (...) {
         failure = std::current_exception();
     }
+    // The body, or the error shown in its place, is in before the id leaves the loading set: a
+    // download that ends without one is started again for the focused message.
+    if (failure)
+        setBody(id, errorBody(describe(failure)));
+    else
+        setBody(id, download->body);
     loading = m_loadingBodies;
     loading.remove(id);
     setLoadingBodies(std::move(loading));
-
-    if (failure) {
-        setBody(id, errorBody(describe(failure)));
+    if (failure)
         co_return std::nullopt;
-    }
     const MessageBody &body = download->body;
-    setBody(id, body);
     m_persistence->saveBody(body, id);
     m_persistence->saveRaw(download->raw, id);
 

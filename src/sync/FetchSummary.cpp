@@ -59,6 +59,20 @@ QList<QString> references(const QString &value)
     return ids;
 }
 
+// Every form of sign-in code holds a digit or a hyphen (the numeric forms a digit of any script):
+// plain ASCII text with neither cannot hold one, and the detector's keyword scan is skipped.
+bool mayHoldCode(QStringView subject, QStringView text)
+{
+    for (QStringView part : {subject, text}) {
+        for (QChar c : part) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 || u == u'-' || (u >= u'0' && u <= u'9'))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool rolesWithConclusions(FolderRole role)
 {
     return role == FolderRole::inbox || role == FolderRole::archive || role == FolderRole::spam
@@ -144,8 +158,10 @@ std::optional<MessageSummary> summary(const FetchItem &item, const Folder &folde
         return s;
 
     s.category = SmartInbox::classify(s.from, s.subject, headers, s.preview, {});
-    s.code = CodeDetector::code(s.subject, s.preview, false);
-    if (!s.code)
+    if (mayHoldCode(s.subject, s.preview))
+        s.code = CodeDetector::code(s.subject, s.preview, false);
+    // A sign-in link is an "http" or "https" URL of the HTML, or of the text without HTML.
+    if (!s.code && QStringView(html ? *html : s.preview).contains(u"http"))
         s.magicLink = CodeDetector::magicLink(s.subject, html, s.preview);
     QSet<QString> own{account.email.toLower()};
     for (const MailAddress &alias : account.aliases)

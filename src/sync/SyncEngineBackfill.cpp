@@ -133,18 +133,26 @@ QCoro::Task<int> SyncEngine::backfill(std::shared_ptr<IMAPClient> client, Folder
     if (missing.size() > limit)
         missing.resize(limit);
 
+    // Each batch's FETCH goes out before the batch before it is ingested, so the server prepares
+    // one answer while the store takes in the other. Only one FETCH is ever in flight, and it is
+    // always awaited before the run ends: a dropped connection then fails that await and loses
+    // only the batch not yet ingested, which the next run fetches again.
     int total = 0;
-    for (qsizetype offset = 0; offset < missing.size(); offset += backfillBatch) {
+    std::optional<QCoro::Task<QList<FetchItem>>> next;
+    if (!missing.isEmpty())
+        next.emplace(client->fetchUIDs(missing.mid(0, backfillBatch), backfillPreviewBytes));
+    for (qsizetype offset = 0; next; offset += backfillBatch) {
+        const QList<FetchItem> answers = co_await *next;
+        next.reset();
         if (stop->stopped() || m_signInEnded)
             co_return total;
         const QList<quint32> slice = missing.mid(offset, backfillBatch);
-        const QList<FetchItem> answers = co_await client->fetchUIDs(slice, backfillPreviewBytes);
-        if (stop->stopped())
-            co_return total;
         const std::optional<QHash<quint32, InboxCategory>> categories
             = co_await categoriesFor(client, folder, IMAPClient::uidSet(slice));
         if (stop->stopped())
             co_return total;
+        if (offset + backfillBatch < missing.size())
+            next.emplace(client->fetchUIDs(missing.mid(offset + backfillBatch, backfillBatch), backfillPreviewBytes));
         // The sync may have fetched some of these meanwhile: those are not handed on again.
         const QHash<QString, MessageSummary> &messages = m_store.messages();
         QList<FetchItem> fresh;

@@ -268,6 +268,8 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
     const Account account = *found;
     const double now = Timestamp::now();
     QHash<QString, MessageSummary> messages = m_store.messages();
+    // One growth of the table for the whole batch instead of several rehashes along the way.
+    messages.reserve(messages.size() + items.size());
     QList<MessageSummary> arrived;
     // The folder's placeholders (UID 0) by Message-ID, gathered once: looking through the whole store
     // for each fetched message made a large batch quadratic.
@@ -305,10 +307,11 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
             if (meta->category)
                 summary.category = *meta->category;
         }
-        const bool isNew = !messages.contains(summary.id);
-        messages.insert(summary.id, summary);
-        if (!isNew)
+        const QString id = summary.id;
+        if (messages.contains(id)) {
+            messages.insert(id, std::move(summary));
             continue;
+        }
         if (notify && folder.role == FolderRole::inbox && !summary.seen
             && summary.date > now - announceWindow)
             arrived.append(summary);
@@ -321,6 +324,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
                 m_store.setKnownSenders(std::move(known));
             }
         }
+        messages.insert(id, std::move(summary));
     }
     m_store.setMessages(std::move(messages));
     if (arrived.isEmpty())

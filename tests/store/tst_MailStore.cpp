@@ -1,5 +1,6 @@
 #include "DemoData.h"
 #include "MailStore.h"
+#include "ScriptedEngine.h"
 #include "SenderPhotos.h"
 #include "StoreFixtures.h"
 #include "TestModes.h"
@@ -39,6 +40,8 @@ private slots:
     void pruneOldDownloads_data();
     void pruneOldDownloads();
     void roleLookupAppliesOverrides();
+    void openedBodyAfterAPrefetchEnds_data();
+    void openedBodyAfterAPrefetchEnds();
 
 private:
     // A data root holding `state` and, for acct-1, the given account files.
@@ -640,6 +643,58 @@ void tst_MailStore::roleLookupAppliesOverrides()
     QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|m4@fixture.example"_qs);
     elsewhere.messageID.clear();
     QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|"_qs + elsewhere.id);
+}
+
+// A message opened while a prefetch fetches its body waits for that prefetch. When the prefetch ends
+// without the body, the reader's own download starts if the message is still open; a download
+// that fails shows its error and is not started again.
+void tst_MailStore::openedBodyAfterAPrefetchEnds_data()
+{
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<bool>("downloadWorks");
+    QTest::addColumn<int>("downloads");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("opened: downloaded") << true << true << 1 << u"Hello"_qs;
+    QTest::newRow("opened, the download fails: its error, once")
+        << true << false << 1 << u"This message couldn't be loaded.\n\nThe message is no longer on the server."_qs;
+    QTest::newRow("another message opened meanwhile: nothing") << false << true << 0 << QString();
+}
+
+void tst_MailStore::openedBodyAfterAPrefetchEnds()
+{
+    QFETCH(bool, stillOpen);
+    QFETCH(bool, downloadWorks);
+    QFETCH(int, downloads);
+    QFETCH(QString, shown);
+    MailStore store(m_dir->path());
+    store.removeDemo();
+    store.setAccounts({StoreFixtures::account(u"acct-1"_qs)});
+    store.setFolders({{u"acct-1"_qs, {StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox)}}});
+    auto engine = std::make_shared<ScriptedEngine>();
+    if (downloadWorks) {
+        MessageBody body;
+        body.text = u"Hello"_qs;
+        engine->body = body;
+    }
+    store.setEngineFactory([engine](const QString &, MailStore &) { return engine; });
+    const MessageSummary opened = dated(u"INBOX"_qs, 1, 60);
+    const MessageSummary other = dated(u"INBOX"_qs, 2, 120);
+    store.setMessage(opened);
+    store.setMessage(other);
+
+    store.setLoadingBodies({opened.id});
+    store.setFocusedID(opened.id);
+    store.loadBody(opened.id, false);
+    QCOMPARE(engine->fetchCalls.size(), 0);
+    if (!stillOpen)
+        store.setFocusedID(other.id);
+    store.setLoadingBodies({});
+
+    QVERIFY(QTest::qWaitFor([&] { return store.loadingBodies().isEmpty(); }));
+    QCOMPARE(engine->fetchCalls.size(), downloads);
+    QCOMPARE(store.bodies().contains(opened.id), downloads > 0);
+    if (downloads > 0)
+        QCOMPARE(store.bodies().value(opened.id).text.value_or(QString()), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_MailStore)

@@ -15,7 +15,18 @@ void LineProxy::accept()
     while (QTcpSocket *client = server.nextPendingConnection()) {
         auto *upstream = new QTcpSocket(client);
         auto pending = std::make_shared<QByteArray>();
-        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+        auto cutArmed = std::make_shared<bool>(false);
+        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream, cutArmed] {
+            const QByteArray bytes = upstream->readAll();
+            if (!*cutArmed) {
+                client->write(bytes);
+                return;
+            }
+            client->write(bytes.left(bytes.size() / 2));
+            client->flush();
+            upstream->abort();
+            client->abort();
+        });
         connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
         ++open;
         connect(client, &QTcpSocket::disconnected, client, [this, client, upstream] {
@@ -23,7 +34,7 @@ void LineProxy::accept()
             upstream->disconnectFromHost();
             client->deleteLater();
         });
-        auto relay = [this, client, upstream, pending] {
+        auto relay = [this, client, upstream, pending, cutArmed] {
             *pending += client->readAll();
             if (upstream->state() != QAbstractSocket::ConnectedState)
                 return;
@@ -35,6 +46,8 @@ void LineProxy::accept()
                 if (beforeForwarding)
                     beforeForwarding(lines.last());
                 upstream->write(line);
+                if (cutDuringAnswer && cutDuringAnswer(lines.last()))
+                    *cutArmed = true;
             }
         };
         connect(client, &QTcpSocket::readyRead, client, relay);

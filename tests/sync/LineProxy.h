@@ -21,6 +21,10 @@ public:
     quint16 port() const { return server.serverPort(); }
     // Called with each complete client line (CR LF removed) before it reaches the server.
     std::function<void(const QByteArray &line)> beforeForwarding;
+    // Answers true for a client line after which the connection breaks: the line reaches the
+    // server, and the first bytes of what comes back are cut in half, the front half passed on,
+    // and both sides closed, as when a network drops in the middle of an answer.
+    std::function<bool(const QByteArray &line)> cutDuringAnswer;
     // Every client line so far, across connections.
     QList<QByteArray> lines;
     // Client connections not yet closed.

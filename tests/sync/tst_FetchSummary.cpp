@@ -182,6 +182,47 @@ private slots:
         QCOMPARE(s.preview, u"Your verification code is 482913."_qs);
     }
 
+    // Codes without a digit, digits of another script and links found only in the HTML still reach
+    // the detectors; text that cannot hold either gives nothing.
+    void signInCodesAndLinks_data()
+    {
+        QTest::addColumn<QByteArray>("subject");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("letters and a hyphen") << QByteArray("Your login code") << QByteArray("text/plain")
+                                              << QByteArray("Enter QZKM-WXYZ to continue.") << u"QZKM-WXYZ"_qs << QString();
+        QTest::newRow("Arabic-Indic digits")
+            << QByteArray("Your verification code") << QByteArray("text/plain")
+            << u"Your verification code is \u0664\u0668\u0662\u0669\u0661\u0663."_qs.toUtf8()
+            << u"\u0664\u0668\u0662\u0669\u0661\u0663"_qs << QString();
+        QTest::newRow("no digit, no hyphen") << QByteArray("Your code") << QByteArray("text/plain")
+                                             << QByteArray("Hello there, nothing to enter today.") << QString() << QString();
+        QTest::newRow("link only in the HTML")
+            << QByteArray("Sign in to Example") << QByteArray("text/html")
+            << QByteArray("<p>Click below to sign in</p><a href=\"https://app.example/login?token=abc\">Sign in</a>")
+            << QString() << u"https://app.example/login?token=abc"_qs;
+        QTest::newRow("link in the text") << QByteArray("Sign in to Example") << QByteArray("text/plain")
+                                          << QByteArray("Use this magic link: https://app.example/magic/abc123")
+                                          << QString() << u"https://app.example/magic/abc123"_qs;
+        QTest::newRow("sign-in words, no link") << QByteArray("Sign in to Example") << QByteArray("text/plain")
+                                                << QByteArray("Open the app to sign in.") << QString() << QString();
+    }
+    void signInCodesAndLinks()
+    {
+        QFETCH(QByteArray, subject);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, code);
+        QFETCH(QString, link);
+        const MessageSummary s = made("From: Ann <ann@example.test>\r\nSubject: " + subject + "\r\nContent-Type: "
+                                          + contentType + "; charset=utf-8\r\n\r\n",
+                                      text);
+        QCOMPARE(s.code.value_or(QString()), code);
+        QCOMPARE(s.magicLink.value_or(QString()), link);
+    }
+
     void newSenderNeedsMoreThanTwentyKnown()
     {
         QSet<QString> known;

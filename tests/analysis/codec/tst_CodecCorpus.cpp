@@ -8,6 +8,7 @@
 #include "TransferEncoding.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -109,6 +110,27 @@ const Difference *expectedDifference(const QString &file, const QString &field)
     return nullptr;
 }
 
+// The unfolded value of every Date field in the header of every message file under `folder`.
+QList<std::pair<QString, QString>> dateFields(const QString &folder)
+{
+    QList<std::pair<QString, QString>> fields;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QByteArray bytes = lfLineEnds(readFile(path));
+        const QList<QByteArray> lines = bytes.left(bytes.indexOf("\n\n")).split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines[i].toLower().startsWith("date:"))
+                continue;
+            QByteArray raw = lines[i].mid(5);
+            while (i + 1 < lines.size() && (lines[i + 1].startsWith(' ') || lines[i + 1].startsWith('\t')))
+                raw += '\n' + lines[++i];
+            fields.append({QDir(folder).relativeFilePath(path), unfolded(raw)});
+        }
+    }
+    return fields;
+}
+
 } // namespace
 
 class CodecCorpusTest : public QObject
@@ -116,6 +138,139 @@ class CodecCorpusTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Dates the reader without ICU takes must read exactly as ICU's patterns read them, and what it
+    // leaves must still reach the patterns: every Date header of the corpora, then hostile texts.
+    void commonDatesAgreeWithPatterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("common"); // 1: read without ICU, 0: left to the patterns, -1: either
+
+        for (const QString &folder : {corpus, pythonMessages}) {
+            for (const auto &[file, value] : dateFields(folder))
+                QTest::addRow("%s: %s", qPrintable(file), qPrintable(value)) << value << -1;
+        }
+        const struct {
+            const char16_t *text;
+            int common;
+        } rows[] = {
+            {u"Tue, 3 Jun 2025 14:05:09 +0200", 1},
+            {u"Tue, 03 Jun 2025 14:05:09 +0200", 1},
+            {u"Tue, 3 Jun 2025 14:05 +0200", 1},
+            {u"3 Jun 2025 14:05:09 +0200", 1},
+            {u"3 Jun 2025 14:05 +0200", 1},
+            {u"Tue, 3 Jun 25 14:05:09 +0200", 1},
+            {u"3 Jun 25 14:05 -0000", 1},
+            {u"Thu, 3 Jun 49 14:05:09 +0200", 1},
+            {u"Sat, 3 Jun 50 14:05:09 +0200", 1},
+            {u"  Tue,   3  Jun 2025   14:05:09  +0200  ", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 +0200 (CEST)", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 +0200(CEST) and more", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 +2359", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 -2359", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 GMT", 1},
+            {u"Tue, 3 Jun 2025 14:05 GMT", 1},
+            {u"3 Jun 2025 14:05:09 UT", 1},
+            {u"3 Jun 2025 14:05 UTC", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 EST", 1},
+            {u"Tue, 3 Jun 2025 14:05:09 PDT", 1},
+            {u"Fri, 3 Jan 2025 14:05:09 EDT", 1},
+            {u"Sun, 9 Mar 2025 02:30:00 EST", 1}, // a wall time the US zones skip
+            {u"Sun, 2 Nov 2025 01:30:00 EDT", 1}, // and one they pass twice
+            {u"Thu, 19 Sep 91 12:41:43 EDT", 1},
+            {u"Thu, 29 Feb 2024 00:00:00 +0000", 1},
+            {u"Tue, 29 Feb 2000 00:00:00 +0000", 1},
+            {u"Thu, 1 Jan 1970 00:00:00 +0000", 1},
+            {u"Mon, 1 Jan 1900 00:00:00 +0000", 1},
+            {u"Fri, 31 Dec 9999 23:59:59 +0000", 1},
+            {u"Wed, 31 Dec 1969 23:59:59 +0000", 1},
+            // Left to the patterns: forms or values ICU treats in its own way.
+            {u"Mon, 3 Jun 2025 14:05:09 +0200", 0}, // wrong weekday
+            {u"Tue 3 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue,3 Jun 2025 14:05:09 +0200", 0},
+            {u"tue, 3 jun 2025 14:05:09 +0200", 0},
+            {u"TUE, 3 JUN 2025 14:05:09 +0200", 0},
+            {u"Tuesday, 3 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue, 3 June 2025 14:05:09 +0200", 0},
+            {u"Tue, 003 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 125 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 0999 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 12025 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 02025 14:05:09 +0200", 0},
+            {u"Fri, 15 Oct 1582 00:00:00 +0000", 0},
+            {u"Tue, 3 Jun 1800 14:05:09 EST", 0},
+            {u"Wed, 3 Jun 1964 14:05:09 EST", 0},
+            {u"Tue, 3 Jun 2025 9:05:09 +0200", 0},
+            {u"Tue, 3 Jun 2025 014:05:09 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:5:09 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:05:9 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:05:09.5 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:05 EST", 0},
+            {u"3 Jun 2025 14:05:09 EST", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +02:00", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +02", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +020", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +00001", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 0200", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +2400", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +0260", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +9999", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 gmt", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 Z", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 A", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 CET", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 AKDT", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 GMT+1", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 UT+0100", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +0000 GMT", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +0200x", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +0200 x", 0},
+            {u"Tue, 3 Jun 2025 14:05:09\t+0200", 0},
+            {u"\tTue, 3 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +0200\r\n", 0},
+            {u"Tue, 3 Jun 2025 24:00:00 +0200", 0},
+            {u"Tue, 3 Jun 2025 23:60:00 +0200", 0},
+            {u"Tue, 3 Jun 2025 23:59:60 +0200", 0},
+            {u"Mon, 31 Feb 2025 14:05:09 +0200", 0},
+            {u"Sat, 29 Feb 2025 14:05:09 +0200", 0},
+            {u"Thu, 29 Feb 1900 00:00:00 +0000", 0},
+            {u"Tue, 0 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue, 99 Jun 2025 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 99999999999999999999 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun \u0662\u0660\u0662\u0665 14:05:09 +0200", 0},
+            {u"Tue, 3 Jun 2025 14:05:09 +\u0660\u0662\u0660\u0660", 0},
+            {u"Tue, 3 Jun 2025 \uFF11\uFF14:05:09 +0200", 0},
+            {u"Tue, 3 M\u00E4r 2025 14:05:09 +0200", 0},
+            {u"Wed, 20 Sep 1995 00:19:00 (EDT) -0400", 0},
+            {u"09-Mar-2025 02:30:00 +0000", 0},
+            {u"2025-03-09T02:30:00+0000", 0},
+            {u"Tue, 3 Jun 2025 14:05:09", 0},
+            {u"Tue, 3 Jun 2025", 0},
+            {u"Tue,", 0},
+            {u"(no date)", 0},
+            {u"", 0},
+        };
+        for (const auto &row : rows)
+            QTest::addRow("%s", qPrintable(QString::fromUtf16(row.text))) << QString::fromUtf16(row.text) << row.common;
+        QTest::addRow("NUL inside") << u"Tue, 3 Jun 2025 14:05:09 +0200"_qs.insert(10, QChar(0)) << 0;
+        QTest::addRow("NUL at the end") << u"Tue, 3 Jun 2025 14:05:09 +0200"_qs + QChar(0) << 0;
+        QTest::addRow("null text") << QString() << 0;
+    }
+    void commonDatesAgreeWithPatterns()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, common);
+        const std::optional<double> patterns = MailDate::readWithPatterns(text);
+        const std::optional<double> quick = MailDate::readCommonForm(text);
+        if (common >= 0)
+            QCOMPARE(quick.has_value(), common == 1);
+        if (quick) {
+            QVERIFY2(patterns, qPrintable(u"ICU reads nothing, the common form "_qs + QString::number(*quick, 'f', 0)));
+            QCOMPARE(QString::number(*quick, 'f', 3), QString::number(*patterns, 'f', 3));
+        }
+        QCOMPARE(MailDate::parse(text), patterns);
+    }
+
     void charsetFiles_data()
     {
         if (!QFileInfo(corpus).isDir())

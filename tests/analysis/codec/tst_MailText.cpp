@@ -2,6 +2,9 @@
 #include "MIMEWords.h"
 #include "MailDate.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -188,6 +191,36 @@ private slots:
             QVERIFY(parsed);
             QCOMPARE(*parsed, seconds);
         }
+    }
+
+    // Generated dates from 1900 to 2200 in each common form, every one read without ICU and exactly
+    // as ICU's patterns read it: leap years, month ends, weekdays and offsets across the range.
+    void commonFormsAgreeWithPatterns()
+    {
+        const QLocale c = QLocale::c();
+        const QStringList forms = {u"ddd, d MMM yyyy HH:mm:ss"_qs, u"ddd, dd MMM yyyy HH:mm"_qs, u"d MMM yyyy HH:mm:ss"_qs,
+                                   u"d MMM yyyy HH:mm"_qs, u"ddd, d MMM yy HH:mm:ss"_qs};
+        const QDateTime first(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+        const qint64 span = first.secsTo(QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC));
+        QRandomGenerator random(20261214);
+        QStringList wrong;
+        for (int i = 0; i < 3000; ++i) {
+            const QDateTime moment = first.addSecs(random.bounded(span));
+            const int offset = int(random.bounded(2 * 1440 - 1)) - 1439;
+            const QString &form = forms[i % forms.size()];
+            // Two-digit years stand for 1950 to 2049 only.
+            if (form.contains(u"yy ") && (moment.date().year() < 1951 || moment.date().year() > 2048))
+                continue;
+            const QString zone = (offset < 0 ? u"-"_qs : u"+"_qs)
+                                 + u"%1%2"_qs.arg(std::abs(offset) / 60, 2, 10, QChar(u'0')).arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+            const QString text = c.toString(moment.addSecs(offset * 60), form) + u' ' + zone;
+            const std::optional<double> quick = MailDate::readCommonForm(text);
+            const std::optional<double> patterns = MailDate::readWithPatterns(text);
+            if (!quick || !patterns || *quick != *patterns)
+                wrong << u"%1: %2 / %3"_qs.arg(text, quick ? QString::number(*quick, 'f', 0) : u"-"_qs,
+                                               patterns ? QString::number(*patterns, 'f', 0) : u"-"_qs);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(u'\n')));
     }
 
     // Each thread parses with formatters of its own; shared ones would corrupt each other's calendars.
