@@ -1,6 +1,7 @@
 #include "FeatureTest.h"
 
 #include "ComposerModel.h"
+#include "Graphemes.h"
 #include "MailStore.h"
 #include "Uuid.h"
 
@@ -101,8 +102,8 @@ bool FeatureTest::writing(MailStore &store, const MessageSummary &target)
     const MailAddress from = checkReplyAndForward(store, message);
     check(u"Quoted text carries the original"_qs, !store.quoteHTML(message).isEmpty());
     const QList<MailStore::Contact> contacts = store.contacts();
-    const bool suggested
-        = !contacts.isEmpty() && !store.suggestions(contacts.first().address.email.left(2), suggestionLimit).isEmpty();
+    const bool suggested = !contacts.isEmpty()
+        && !store.suggestions(Graphemes::prefix(contacts.first().address.email, 2), suggestionLimit).isEmpty();
     check(u"Address suggestions come from people you write with"_qs, suggested);
     checkSendLater(store, message, from);
     return true;
