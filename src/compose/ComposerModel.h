@@ -41,6 +41,8 @@ public:
     MailStore &store() const { return m_store; }
 
     const QString &accountID() const { return m_accountID; }
+    // The sending account by id alone; building and saving refuse an id no account has.
+    void setAccountID(QString value) { assign(m_accountID, std::move(value)); }
     const MailAddress &fromAddress() const { return m_fromAddress; }
     const QList<MailAddress> &to() const { return m_to; }
     void setTo(QList<MailAddress> value) { assign(m_to, std::move(value)); }

@@ -3,6 +3,7 @@
 #include "ConsoleChecks.h"
 #include "ConsoleModes.h"
 #include "MailStore.h"
+#include "StoreClock.h"
 #include "TestModes.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ namespace {
 
 int passes = 0;
 QStringList failed;
+std::shared_ptr<StoreClock> pauses = StoreClock::system();
 
 // Gives the application's event loop time to settle before the first check.
 constexpr std::chrono::milliseconds startDelay{1200};
@@ -29,15 +31,7 @@ QCoro::Task<> runAll()
     DeepTest::check(u"Test run keeps real accounts out"_qs, real == 0 && TestModes::any(),
                     [real] { return QString::number(real) + u" real"_qs; });
 
-    const bool hasSample = std::any_of(store.accounts().cbegin(), store.accounts().cend(),
-                                       [](const Account &account) { return account.isDemo; });
-    if (!hasSample)
-        store.installDemo();
-    store.setWorkspaceID(std::nullopt);
-    store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
-    store.changeSettings([](AppSettings &settings) { settings.smartInbox = true; });
-    store.changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
-    store.changeSettings([](AppSettings &settings) { settings.layout = MailLayout::columns; });
+    DeepTest::prepare(store);
 
     // Groups whose subsystems have not landed are not run; they join in their own order as they do.
     DeepTest::mime();
@@ -48,8 +42,10 @@ QCoro::Task<> runAll()
     DeepTest::saving();
     DeepTest::storageUpgrade();
     DeepTest::storeActions(store);
+    co_await DeepTest::outbox(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();
+    DeepTest::composer(store);
     DeepTest::organising(store);
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
@@ -70,6 +66,19 @@ QCoro::Task<> runAndFinish()
 } // namespace
 
 namespace DeepTest {
+
+void prepare(MailStore &store)
+{
+    const bool hasSample = std::any_of(store.accounts().cbegin(), store.accounts().cend(),
+                                       [](const Account &account) { return account.isDemo; });
+    if (!hasSample)
+        store.installDemo();
+    store.setWorkspaceID(std::nullopt);
+    store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+    store.changeSettings([](AppSettings &settings) { settings.smartInbox = true; });
+    store.changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
+    store.changeSettings([](AppSettings &settings) { settings.layout = MailLayout::columns; });
+}
 
 void run()
 {
@@ -102,6 +111,19 @@ void setupFailed(const QString &title, const QString &detail)
 void header(const QString &text)
 {
     ConsoleChecks::print(text);
+}
+
+QCoro::Task<> sleep(double seconds)
+{
+    // Held in the frame: the clock may be swapped while the pause runs.
+    const std::shared_ptr<StoreClock> clock = pauses;
+    auto pause = clock->sleep(seconds);
+    co_await pause;
+}
+
+void setClockForTesting(std::shared_ptr<StoreClock> clock)
+{
+    pauses = std::move(clock);
 }
 
 void show(MailStore &store, const MailboxSelection &selection)

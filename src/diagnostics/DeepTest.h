@@ -1,16 +1,23 @@
 #pragma once
 
+#include "ComposeRequest.h"
 #include "MailboxSelection.h"
+#include "MessageSummary.h"
+#include "OutgoingMessage.h"
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class ComposerModel;
 class IMAPClient;
 class MailStore;
 class QJsonObject;
+class StoreClock;
 struct AIHTTPRequest;
 
 // The deep console test ("--selftest-deep"): on the sample mailbox, in a fresh temporary data root,
@@ -21,6 +28,10 @@ namespace DeepTest {
 // Starts the run on the main thread's event loop and returns at once.
 void run();
 
+// What every group starts from: the sample mailbox, no workspace in scope, one row per message,
+// smart inbox tabs, opening never marks read, the column layout.
+void prepare(MailStore &store);
+
 // Records one check. `detail` is worked out only when the check failed, and then once.
 void check(const QString &title, bool ok, const std::function<QString()> &detail = {});
 // A set-up step that failed: counted and listed like a failed check.
@@ -29,6 +40,11 @@ void setupFailed(const QString &title, const QString &detail);
 void show(MailStore &store, const MailboxSelection &selection);
 // Prints a group or section header line (it begins with a line break).
 void header(const QString &text);
+// Waits without blocking the thread: the pauses are the time bounds within which the outbox acts.
+QCoro::Task<> sleep(double seconds);
+// Tests only: the clock `sleep` waits on (the machine's by default), so a test can move the store's
+// clock and the group's pauses together.
+void setClockForTesting(std::shared_ptr<StoreClock> clock);
 
 // The summary line after the run, from the counts and the failed titles.
 QString summary(int passes, const QStringList &failed);
@@ -47,9 +63,25 @@ void saving();
 void storageUpgrade();
 // Mailbox actions on the sample mailbox and the lists and counts the store derives.
 void storeActions(MailStore &store);
+// The outbox on the sample accounts: undo send, a refused send, delivery, the sent copy and its effect
+// on the message answered, Send and Archive, Send Later and Send Now. Changes the store for good.
+QCoro::Task<> outbox(MailStore &store);
 // SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
 QCoro::Task<> smtpDelivery();
 void addresses();
+// Setting composers up from requests: replies and drafts, then forwarding, attachments and formatting,
+// then sending rules, templates and reopening. The store ends as it began but for the window state.
+void composer(MailStore &store);
+// A request of `kind` about the message `messageID`, with nothing typed yet.
+ComposeRequest composeRequest(ComposeRequest::Kind kind, const std::optional<QString> &messageID = std::nullopt);
+// A composer set up for the request as its window would be; nothing registers it.
+std::shared_ptr<ComposerModel> composerFor(MailStore &store, const ComposeRequest &request,
+                                           const std::optional<OutgoingMessage> &restoring = std::nullopt);
+// The second section of composer: gives the forward composer, which the third section uses again.
+std::shared_ptr<ComposerModel> composerForwarding(MailStore &store, const MessageSummary &chosen);
+// The third section of composer; `reply` is what the reply composer built.
+void composerSending(MailStore &store, const MessageSummary &chosen, const std::optional<OutgoingMessage> &reply,
+                     const ComposerModel &forward);
 // Labels, VIPs, blocking and workspaces, each put back afterwards.
 void organising(MailStore &store);
 // Which messages form one conversation, and how the list and its day headers write dates.

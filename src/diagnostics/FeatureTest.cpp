@@ -19,19 +19,7 @@ constexpr int startDelayMs = 1500;
 void runAll()
 {
     MailStore &store = MailStore::shared();
-    const auto sample = [](const Account &account) { return account.isDemo; };
-    if (std::none_of(store.accounts().cbegin(), store.accounts().cend(), sample))
-        store.installDemo();
-    store.setWorkspaceID(std::nullopt);
-    store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
-    store.changeSettings([](AppSettings &settings) { settings.smartInbox = true; });
-    store.changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
-    store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = false; });
-    QSet<QString> sampleAccountIDs;
-    for (const Account &account : store.accounts()) {
-        if (account.isDemo)
-            sampleAccountIDs.insert(account.id);
-    }
+    const QSet<QString> sampleAccountIDs = FeatureTest::prepare(store);
 
     // Groups whose subsystems have not landed are not run; they join in their own order as they do.
     FeatureTest::sampleMail(store, sampleAccountIDs);
@@ -51,6 +39,9 @@ void runAll()
 
     FeatureTest::listTools(store, target);
     FeatureTest::workspaces(store, sampleAccountIDs);
+    if (!FeatureTest::writing(store, target))
+        return;
+    FeatureTest::drafts(store, sampleAccountIDs);
 
     FeatureTest::header(u"Everything else"_qs);
     FeatureTest::codesAndRail(store);
@@ -64,6 +55,24 @@ void runAll()
 } // namespace
 
 namespace FeatureTest {
+
+QSet<QString> prepare(MailStore &store)
+{
+    const auto sample = [](const Account &account) { return account.isDemo; };
+    if (std::none_of(store.accounts().cbegin(), store.accounts().cend(), sample))
+        store.installDemo();
+    store.setWorkspaceID(std::nullopt);
+    store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+    store.changeSettings([](AppSettings &settings) { settings.smartInbox = true; });
+    store.changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::never; });
+    store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = false; });
+    QSet<QString> sampleAccountIDs;
+    for (const Account &account : store.accounts()) {
+        if (account.isDemo)
+            sampleAccountIDs.insert(account.id);
+    }
+    return sampleAccountIDs;
+}
 
 void run()
 {

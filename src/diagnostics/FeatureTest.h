@@ -20,6 +20,10 @@ namespace FeatureTest {
 // Starts the run on the main thread's event loop and returns at once.
 void run();
 
+// What the groups start from: the sample mailbox, no workspace in scope, one row per message, smart
+// inbox tabs, opening never marks read, snoozed mail out of the inbox. Gives the sample account ids.
+QSet<QString> prepare(MailStore &store);
+
 // Records one check. `detail` is worked out only when the check failed, and then once.
 void check(const QString &title, bool ok, const std::function<QString()> &detail = {});
 // Prints a group header line.
@@ -49,6 +53,11 @@ void organising(MailStore &store, const QString &readID);
 void senders(MailStore &store, const MessageSummary &target, const QString &readID);
 void listTools(MailStore &store, const MessageSummary &target);
 void workspaces(MailStore &store, const QSet<QString> &sampleAccountIDs);
+// Replies, forwards and new messages about the target in composer models, quoting, suggestions and
+// Send Later. False when the target is gone, which ends the run.
+bool writing(MailStore &store, const MessageSummary &target);
+// A sample draft reopened in a composer model and saved twice.
+void drafts(MailStore &store, const QSet<QString> &sampleAccountIDs);
 // The first half of "Everything else": the code scan, the rail, contacts, mark-all-read and undo on an empty stack.
 void codesAndRail(MailStore &store);
 // The second half of "Everything else": drag limits, reader room and the sidebar as the window width changes.

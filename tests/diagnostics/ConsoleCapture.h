@@ -11,4 +11,9 @@ public:
     ConsoleCapture &operator=(const ConsoleCapture &) = delete;
 
     QStringList lines;
+
+    // The lines of the failed checks without their mark: the title, "  — " and the detail.
+    QStringList failures() const;
+    // The titles of the failed checks.
+    QStringList failedTitles() const;
 };

@@ -3,18 +3,14 @@
 #include "ConsoleCapture.h"
 #include "DeepTest.h"
 
-#include "Keychain.h"
-#include "MailStore.h"
-#include "MemoryKeychainBackend.h"
+#include "SampleMailbox.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_DeepAccounts : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void checks_data();
     void checks();
 };
@@ -30,23 +26,7 @@ const QStringList titles{
     u"Every account has its own colour"_qs,
 };
 
-// The check titles of the captured lines that failed.
-QStringList failedTitles(const QStringList &lines)
-{
-    QStringList failed;
-    for (const QString &line : lines) {
-        if (line.startsWith(u"  ✗ "_qs))
-            failed.append(line.mid(4).section(u"  — "_qs, 0, 0));
-    }
-    return failed;
-}
-
 } // namespace
-
-void tst_DeepAccounts::initTestCase()
-{
-    Keychain::setBackend(std::make_shared<MemoryKeychainBackend>());
-}
 
 void tst_DeepAccounts::checks_data()
 {
@@ -66,8 +46,8 @@ void tst_DeepAccounts::checks()
     QFETCH(int, lines);
     QFETCH(QStringList, failed);
 
-    QTemporaryDir root;
-    MailStore store(root.path());
+    SampleMailbox sample;
+    MailStore &store = sample.store;
     QList<Account> samples;
     for (const Account &account : store.accounts()) {
         if (account.isDemo)
@@ -103,7 +83,7 @@ void tst_DeepAccounts::checks()
 
     QCOMPARE(output.lines.size(), lines);
     QCOMPARE(output.lines.value(0), u"\nAccounts"_qs);
-    QCOMPARE(failedTitles(output.lines), failed);
+    QCOMPARE(output.failedTitles(), failed);
     if (bend == u"open removed")
         QCOMPARE(store.focusedID(), std::optional<QString>());
 }
