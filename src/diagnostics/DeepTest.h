@@ -47,6 +47,9 @@ void saving();
 void storageUpgrade();
 // Mailbox actions on the sample mailbox and the lists and counts the store derives.
 void storeActions(MailStore &store);
+// What the user's settings do to opening, tabs, unread counts, snoozed mail, All Inboxes, replies and
+// the mail kept on the device; every setting ends as the run set it, or at its default.
+void settingsEffects(MailStore &store);
 // SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
 QCoro::Task<> smtpDelivery();
 void addresses();
