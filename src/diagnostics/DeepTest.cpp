@@ -42,6 +42,7 @@ QCoro::Task<> runAll()
     DeepTest::saving();
     DeepTest::storageUpgrade();
     DeepTest::storeActions(store);
+    DeepTest::settingsEffects(store);
     co_await DeepTest::outbox(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();

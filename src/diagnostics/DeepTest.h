@@ -63,6 +63,9 @@ void saving();
 void storageUpgrade();
 // Mailbox actions on the sample mailbox and the lists and counts the store derives.
 void storeActions(MailStore &store);
+// What the user's settings do to opening, tabs, unread counts, snoozed mail, All Inboxes, replies and
+// the mail kept on the device; every setting ends as the run set it, or at its default.
+void settingsEffects(MailStore &store);
 // The outbox on the sample accounts: undo send, a refused send, delivery, the sent copy and its effect
 // on the message answered, Send and Archive, Send Later and Send Now. Changes the store for good.
 QCoro::Task<> outbox(MailStore &store);

@@ -117,8 +117,17 @@ QCoro::Task<void> SyncEngine::syncOnce(QStringList folders, bool inboxOnly)
     if (!found)
         co_return;
     if (m_syncing) {
-        if (inboxOnly)
+        if (inboxOnly) {
             m_inboxAgain = true;
+        } else if (!folders.isEmpty()) {
+            // A pass asked for after a server action must see what the action did; the running one
+            // may have looked at those folders before the server had it.
+            if (!m_foldersAgain)
+                m_foldersAgain.emplace();
+            for (const QString &folder : std::as_const(folders))
+                if (!m_foldersAgain->contains(folder))
+                    m_foldersAgain->append(folder);
+        }
         co_return;
     }
     m_syncing = true;
@@ -133,16 +142,23 @@ QCoro::Task<void> SyncEngine::syncOnce(QStringList folders, bool inboxOnly)
         result = co_await syncPass(account, folders, renew);
     }
     m_syncing = false;
-    if (m_inboxAgain) {
+    if (m_foldersAgain) {
+        // A whole pass: it takes in the inbox as well.
+        QStringList again = *m_foldersAgain;
+        m_foldersAgain.reset();
         m_inboxAgain = false;
         if (keep)
-            followUp(keep, true);
+            followUp(keep, std::move(again), false);
+    } else if (m_inboxAgain) {
+        m_inboxAgain = false;
+        if (keep)
+            followUp(keep, {}, true);
     }
 }
 
-QCoro::Task<void> SyncEngine::followUp(std::shared_ptr<SyncEngine> engine, bool inboxOnly)
+QCoro::Task<void> SyncEngine::followUp(std::shared_ptr<SyncEngine> engine, QStringList folders, bool inboxOnly)
 {
-    co_await engine->syncOnce({}, inboxOnly);
+    co_await engine->syncOnce(folders, inboxOnly);
 }
 
 // ---- connections and errors --------------------------------------------------------------------

@@ -195,7 +195,7 @@ private:
 
     static QCoro::Task<void> pollLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
     static QCoro::Task<void> idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop);
-    static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine, bool inboxOnly);
+    static QCoro::Task<void> followUp(std::shared_ptr<SyncEngine> engine, QStringList folders, bool inboxOnly);
     static QCoro::Task<void> closeAll(QList<std::shared_ptr<IMAPClient>> clients, std::shared_ptr<int> closing);
 
     const QString m_accountID;
@@ -226,6 +226,10 @@ private:
 
     bool m_syncing = false;
     bool m_inboxAgain = false;
+    // Message-IDs an undo moved back and the next look at the folder will find under new UIDs.
+    QSet<QString> m_comingBack;
+    // Folders of passes asked for with folders of their own while another ran: they come after it.
+    std::optional<QStringList> m_foldersAgain;
     bool m_inboxOnly = false;
     bool m_firstSyncDone = false;
     bool m_needsSignIn = false;

@@ -168,6 +168,7 @@ void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
     perform(u"undo"_qs, [messageIDs, from, to, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
         co_await client->select(from, false, false);
         QList<quint32> found;
+        QStringList returning;
         for (const QString &id : messageIDs) {
             if (id.isEmpty())
                 continue;
@@ -177,6 +178,8 @@ void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
             try {
                 const QList<quint32> uids = co_await engine->searchMessageID(client, id);
                 found += uids;
+                if (!uids.isEmpty())
+                    returning.append(id);
             } catch (...) {
                 // A search the server refuses only leaves that message where it is; a dropped
                 // connection fails the move that follows.
@@ -184,6 +187,14 @@ void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
         }
         if (!found.isEmpty())
             co_await client->move(found, to);
+        // The store has put back its old records in `to`, whose UIDs the move took away. Counts
+        // alone cannot tell: the copies found here make up for them exactly. Only a full look at
+        // the folder's UIDs drops those records.
+        if (std::shared_ptr<SyncEngine> engine = weak.lock()) {
+            engine->m_lastFullFlags.remove(to);
+            for (const QString &id : std::as_const(returning))
+                engine->m_comingBack.insert(id);
+        }
         passAfterAction(weak, {to, from});
     });
 }

@@ -287,8 +287,12 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
             continue;
         MessageSummary summary = std::move(*made);
 
+        // Mail our own moves brought here (a placeholder's server copy, an undo's return) is not new.
+        bool ours = false;
         if (!summary.messageID.isEmpty()) {
-            for (const QString &id : placeholders.take(summary.messageID)) {
+            const QList<QString> replaced = placeholders.take(summary.messageID);
+            ours = !replaced.isEmpty() || m_comingBack.remove(summary.messageID);
+            for (const QString &id : replaced) {
                 messages.remove(id);
                 QSet<QString> pending = m_store.pendingLocalIDs();
                 if (pending.remove(id))
@@ -312,7 +316,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
             messages.insert(id, std::move(summary));
             continue;
         }
-        if (notify && folder.role == FolderRole::inbox && !summary.seen
+        if (notify && !ours && folder.role == FolderRole::inbox && !summary.seen
             && summary.date > now - announceWindow)
             arrived.append(summary);
         if (folder.role == FolderRole::sent && !m_store.knownSenders().contains(summary.from.email.toLower())) {

@@ -90,7 +90,7 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
     co_await fileSentCopy(account, bytes);
     if (message.draftUID)
         deleteReplacedDraft(*message.draftUID, message.draftUIDValidity);
-    followUp(keep, false);
+    followUp(keep, {}, false);
     co_return messageID;
 }
 

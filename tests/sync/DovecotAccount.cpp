@@ -3,12 +3,24 @@
 #include "RunTask.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace {
 
 QCoro::Task<QString> givenSecret(QString secret)
 {
     co_return secret;
+}
+
+Account accountOf(const DovecotPeer &peer, const QString &user)
+{
+    Account account;
+    account.id = u"acc-"_qs + user;
+    account.name = u"Test "_qs + user;
+    account.email = user + u"@example.test"_qs;
+    account.imap = ServerConfig{u"127.0.0.1"_qs, peer.imapsPort, Security::tls};
+    account.username = user;
+    return account;
 }
 
 } // namespace
@@ -18,15 +30,11 @@ const QHash<QString, QString> DovecotAccount::passwords{
 
 DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user) : store(root.path())
 {
-    Account account;
-    account.id = u"acc-"_qs + user;
-    account.name = u"Test "_qs + user;
-    account.email = user + u"@example.test"_qs;
-    account.imap = ServerConfig{u"127.0.0.1"_qs, peer.imapsPort, Security::tls};
-    account.username = user;
+    const Account account = accountOf(peer, user);
     store.setAccounts({account});
-    const QString secret = passwords.value(user);
-    store.setEngineFactory([secret](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
+    store.setEngineFactory([](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        const Account *owner = s.account(id);
+        const QString secret = owner ? passwords.value(owner->username) : QString();
         return std::make_shared<SyncEngine>(id, s, [secret](Account, bool) { return givenSecret(secret); });
     });
     engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
@@ -36,8 +44,33 @@ DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user) : s
 DovecotAccount::~DovecotAccount()
 {
     engine->stop();
+    for (const std::shared_ptr<AccountEngine> &other : store.engines())
+        if (other)
+            other->stop();
     // Prefetch runs, backfills and queued actions outlive stop() by design; the store must outlive them.
     settle();
+}
+
+bool DovecotAccount::kick(const DovecotPeer &peer, const QString &user)
+{
+    if (peer.doveadm({u"kick"_qs, user}) != 0)
+        return false;
+    for (int i = 0; i < 500; ++i) {
+        QByteArray who;
+        peer.doveadm({u"who"_qs, user}, {}, &who);
+        if (!who.contains(user.toUtf8()))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QString DovecotAccount::addUser(const DovecotPeer &peer, const QString &user)
+{
+    QList<Account> accounts = store.accounts();
+    accounts.append(accountOf(peer, user));
+    store.setAccounts(accounts);
+    return accounts.last().id;
 }
 
 void DovecotAccount::connectTo(quint16 port)
@@ -55,8 +88,19 @@ void DovecotAccount::pass(bool inboxOnly)
 
 void DovecotAccount::settle()
 {
+    // Every account's engine: an action of one account can make work for another (a copy across).
     const bool quiet = QTest::qWaitFor(
-        [this] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching() && !engine->backfilling(); },
+        [this] {
+            const auto idle = [](const std::shared_ptr<SyncEngine> &e) {
+                return !e || (e->actionsIdle() && !e->syncing() && !e->prefetching() && !e->backfilling());
+            };
+            if (!idle(engine))
+                return false;
+            for (const std::shared_ptr<AccountEngine> &other : store.engines())
+                if (!idle(std::dynamic_pointer_cast<SyncEngine>(other)))
+                    return false;
+            return true;
+        },
         60000);
     if (!quiet)
         qWarning("an action, pass, prefetch or backfill did not end");

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-// One store on a private root with one account of a Dovecot instance's test user, and its engine.
+// One store on a private root with one account of a Dovecot instance's test user, and its engine;
+// further users of the instance can join as accounts of their own.
 struct DovecotAccount {
     // The invented passwords of the fixture's users.
     static const QHash<QString, QString> passwords;
@@ -25,10 +26,16 @@ struct DovecotAccount {
     void connectTo(quint16 port);
     // A pass, then what it started, so the server is quiet when the test changes it.
     void pass(bool inboxOnly = false);
-    // Waits until no server action, pass, prefetch or backfill of the engine is left.
+    // Waits until no server action, pass, prefetch or backfill of the store's engines is left.
     void settle();
     // The store's id of a fetched message.
     QString id(const QString &folder, quint32 uid) const;
+    // Ends the user's sessions on the peer (the server's "* BYE") and waits, without running the
+    // event loop, until Dovecot lists none: until then a session could still answer its next
+    // command. False when one stayed.
+    static bool kick(const DovecotPeer &peer, const QString &user);
+    // Adds a second test user of the same peer as another account of the same store; gives its id.
+    QString addUser(const DovecotPeer &peer, const QString &user);
 
     QTemporaryDir root;
     MailStore store;

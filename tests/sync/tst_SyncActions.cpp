@@ -1,4 +1,5 @@
 #include "DovecotAccount.h"
+#include "LineProxy.h"
 #include "LoopbackPeers.h"
 #include "MailStore.h"
 #include "RunTask.h"
@@ -62,9 +63,12 @@ private slots:
     void leftoverOfMoveWithoutUIDPLUSIsNotShown();
     void appendGivesUID_data();
     void appendGivesUID();
+    void storeArchiveThenUndo_data();
     void storeArchiveThenUndo();
     void storeTrashMixedSelection();
     void storeArchiveWithServerDown();
+    void archiveKickedBeforeItsMove_data();
+    void archiveKickedBeforeItsMove();
     void storeStarAndMarkAllRead();
 
 private:
@@ -370,27 +374,43 @@ void tst_SyncActions::failedMoveRestoresStore()
 void tst_SyncActions::deleteForever_data()
 {
     QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full: UID EXPUNGE") << false;
-    QTest::newRow("reduced: EXPUNGE") << true;
+    QTest::addColumn<bool>("othersDeleted"); // another client flagged message 5 \Deleted
+    QTest::newRow("full: UID EXPUNGE") << false << false;
+    QTest::newRow("reduced: EXPUNGE") << true << false;
+    QTest::newRow("full: another client's \\Deleted message stays") << false << true;
+    QTest::newRow("reduced: another client's \\Deleted message survives, ours stay flagged") << true << true;
 }
 
 void tst_SyncActions::deleteForever()
 {
     QFETCH(bool, reducedInstance);
+    QFETCH(bool, othersDeleted);
     DovecotPeer &p = peer(reducedInstance);
     QList<QByteArray> messages;
     for (int i = 1; i <= 5; ++i)
         messages.append(mail(u"del.%1@x.test"_qs.arg(i), u"del %1"_qs.arg(i)));
     save(p, u"Trash"_qs, messages);
+    if (othersDeleted)
+        QCOMPARE(p.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"Trash"_qs,
+                            u"uid"_qs, u"5"_qs}),
+                 0);
     Fixture f(p, user);
     f.pass();
     f.engine->deleteForever({{u"Trash"_qs, {2, 3}}, {u"INBOX"_qs, {}}});
     f.settle();
-    const std::map<quint32, QString> left = serverFlags(p, u"Trash"_qs, true);
-    QCOMPARE(left.size(), size_t(3));
-    QVERIFY(!left.count(2) && !left.count(3));
+    const std::map<quint32, QString> visible = serverFlags(p, u"Trash"_qs);
+    QList<quint32> uids;
+    for (const auto &[uid, flags] : visible)
+        uids.append(uid);
+    QCOMPARE(uids, othersDeleted ? QList<quint32>({1, 4}) : QList<quint32>({1, 4, 5}));
+    const std::map<quint32, QString> all = serverFlags(p, u"Trash"_qs, true);
+    if (othersDeleted)
+        QVERIFY(all.count(5));
+    else
+        QCOMPARE(all.size(), size_t(3));
+    QVERIFY(!f.store.toast());
     f.pass();
-    QCOMPARE(f.shown(u"Trash"_qs).size(), size_t(3));
+    QCOMPARE(f.shown(u"Trash"_qs).size(), visible.size());
 }
 
 // Without UIDPLUS a plain EXPUNGE would also remove what another client flagged \Deleted, so the
@@ -456,16 +476,30 @@ void tst_SyncActions::appendGivesUID()
     QVERIFY(!f.store.toast());
 }
 
-// The store's actions through the real engine: Undo right after Archive, before the move has reached
-// the server, leaves the message in the inbox there.
+void tst_SyncActions::storeArchiveThenUndo_data()
+{
+    QTest::addColumn<bool>("archivedFirst");
+    QTest::newRow("undo right after Archive, before the move reached the server") << false;
+    // The inbox's message count then balances exactly: the restored record's old UID is gone, a
+    // copy with a new one came.
+    QTest::newRow("undo once the archive and its pass are done") << true;
+}
+
+// The store's actions through the real engine: the undone archive leaves the message in the inbox on
+// the server, and the undo's own pass leaves the store showing it once, under its new UID.
 void tst_SyncActions::storeArchiveThenUndo()
 {
+    QFETCH(bool, archivedFirst);
     const quint32 b = save(full, u"INBOX"_qs, {mail(u"undo.1@x.test"_qs, u"one"_qs), mail(u"undo.2@x.test"_qs, u"two"_qs)});
     Fixture f(full, user);
     f.pass();
     f.store.open(f.id(u"INBOX"_qs, b + 1));
     f.store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);
     QCOMPARE(f.store.toast()->message, u"Archived 1 message"_qs);
+    if (archivedFirst) {
+        f.settle();
+        QCOMPARE(serverIDs(full, u"Archive"_qs).size(), size_t(1));
+    }
     f.store.undoLast();
     QCOMPARE(f.store.toast()->message, u"Undid Archived"_qs);
     f.settle();
@@ -475,6 +509,7 @@ void tst_SyncActions::storeArchiveThenUndo()
         inbox.append(id);
     inbox.sort();
     QCOMPARE(inbox, (QStringList{u"undo.1@x.test"_qs, u"undo.2@x.test"_qs}));
+    QCOMPARE(f.shown(u"INBOX"_qs), serverIDs(full, u"INBOX"_qs));
     f.pass();
     QCOMPARE(f.shown(u"INBOX"_qs).size(), size_t(2));
     QVERIFY(f.shown(u"Archive"_qs).empty());
@@ -525,6 +560,65 @@ void tst_SyncActions::storeArchiveWithServerDown()
     QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
     QCOMPARE(f.store.messages().value(original.id), original);
     QVERIFY(f.store.pendingLocalIDs().isEmpty());
+}
+
+void tst_SyncActions::archiveKickedBeforeItsMove_data()
+{
+    QTest::addColumn<int>("kicks");
+    QTest::newRow("kicked once: the retry moves it, nothing shown") << 1;
+    QTest::newRow("kicked in the retry too: one toast, one entry, the move taken back") << 2;
+}
+
+// The server ends the session just as the MOVE of an archive is sent, once or in the retry as well.
+void tst_SyncActions::archiveKickedBeforeItsMove()
+{
+    QFETCH(int, kicks);
+    const quint32 b = save(full, u"INBOX"_qs, {mail(u"kick.1@x.test"_qs, u"one"_qs), mail(u"kick.2@x.test"_qs, u"two"_qs)});
+    LineProxy proxy(full.imapPort);
+    Fixture f(full, user);
+    f.connectTo(proxy.port());
+    f.pass();
+    const MessageSummary original = f.store.messages().value(f.id(u"INBOX"_qs, b + 1));
+    QVERIFY(!original.id.isEmpty());
+    int left = kicks;
+    bool stayed = false;
+    proxy.beforeForwarding = [&](const QByteArray &line) {
+        if (left > 0 && line.contains(" UID MOVE ")) {
+            --left;
+            stayed = stayed || !DovecotAccount::kick(full, user);
+        }
+    };
+    QStringList toasts;
+    connect(&f.store, &MailStore::changed, this, [&](MailStore::Property property) {
+        if (property == MailStore::Property::toast && f.store.toast())
+            toasts.append(f.store.toast()->message);
+    });
+    const qsizetype entries = f.store.activity().size();
+
+    f.store.move(QList<QString>{original.id}, FolderRole::archive, u"Archived"_qs);
+    f.settle();
+    // The store's part of the move ends when the server answered; wait for what it shows.
+    if (kicks == 1) {
+        QTRY_COMPARE_WITH_TIMEOUT(serverIDs(full, u"Archive"_qs).size(), size_t(1), 60000);
+        f.settle();
+        QCOMPARE(toasts, QStringList{u"Archived 1 message"_qs});
+        QCOMPARE(f.store.activity().size(), entries);
+        QCOMPARE(serverIDs(full, u"Archive"_qs).size(), size_t(1));
+        QCOMPARE(serverIDs(full, u"INBOX"_qs).size(), size_t(1));
+        f.pass();
+        QCOMPARE(f.shown(u"Archive"_qs), serverIDs(full, u"Archive"_qs));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 2, 60000);
+        QVERIFY2(toasts.last().startsWith(u"Couldn't move the mail: "), qPrintable(toasts.last()));
+        QCOMPARE(f.store.activity().size(), entries + 1);
+        QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
+        QCOMPARE(f.store.messages().value(original.id), original);
+        QCOMPARE(serverIDs(full, u"INBOX"_qs).size(), size_t(2));
+    }
+    QVERIFY2(!stayed, "the kicked session stayed");
+    QCOMPARE(left, 0);
+    QVERIFY(std::none_of(f.store.messages().cbegin(), f.store.messages().cend(),
+                         [](const MessageSummary &m) { return m.uid == 0; }));
 }
 
 // Through the store and the real engine: ten stars and marking a list of a hundred read reach the

@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <map>
 
@@ -305,18 +304,8 @@ void tst_SyncDovecot::kicksDuringAPass()
         const Phase phase = f.store.syncState().value(f.accountID).phase;
         if (phase == Phase::syncing && before != Phase::syncing && left > 0) {
             --left;
-            QCOMPARE(full.doveadm({u"kick"_qs, u"alice"_qs}), 0);
-            // Until the session is gone its next command could still be answered: wait without
-            // letting the pass go on.
-            bool gone = false;
-            for (int i = 0; i < 500 && !gone; ++i) {
-                QByteArray who;
-                full.doveadm({u"who"_qs, u"alice"_qs}, {}, &who);
-                gone = !who.contains("alice");
-                if (!gone)
-                    QThread::msleep(20);
-            }
-            QVERIFY2(gone, "the kicked session stayed");
+            // Without letting the pass go on.
+            QVERIFY2(DovecotAccount::kick(full, u"alice"_qs), "the kicked session stayed");
         }
         before = phase;
     });
