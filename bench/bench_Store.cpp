@@ -296,7 +296,9 @@ void cachedReads(benchmark::State &state)
 BENCHMARK(cachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // Archiving 1,000 selected rows of All Inboxes, then the list the window shows next; argument 1 with
-// conversations grouped, which widens the targets to their conversations first.
+// conversations grouped, which widens the targets to their conversations first. The window has read the
+// list and the counts before the click; the selection is taken from the store's rows without keeping a copy
+// of them, which would make the store copy every row it keeps on the next change.
 void archiveSelection(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -311,11 +313,12 @@ void archiveSelection(benchmark::State &state)
     store.setAllTabs(true);
     for (auto _ : state) {
         state.PauseTiming();
-        const QList<ListItem> rows = store.listItems();
+        readSidebarCounts(store);
+        const QList<ListItem> &rows = store.listItems();
         QSet<QString> selected;
         for (qsizetype i = 0; i < rows.size() && selected.size() < 1000; ++i)
             selected.insert(rows[i].message.id);
-        store.open(rows.first().message.id);
+        store.open(QString(rows.first().message.id));
         store.setSelectedIDs(selected);
         state.ResumeTiming();
         store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);

@@ -878,6 +878,8 @@ private:
     static InboxCategory decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
                                    const std::function<std::optional<MailTopic>()> &topicOf,
                                    const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes);
+    // The tab a sender's tally gives the mail the earlier rules leave open; none for a sender met at most once.
+    static std::optional<InboxCategory> votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender);
     using RoleTable = QHash<QString, QHash<QString, FolderRole>>;
     // A message's folder role in a table by account id and raw path; `other` when not listed.
     static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
@@ -887,7 +889,8 @@ private:
     // Which messages each sender sent and which copies share an account and Message-ID, so that a change to
     // one message finds the few others it affects without a scan.
     struct MessageIndex {
-        QHash<QString, QList<QString>> bySender;
+        // A set: a sender's mail runs to thousands of messages, each removal finds its own at once.
+        QHash<QString, QSet<QString>> bySender;
         QHash<std::pair<QString, QString>, QList<QString>> copies;
 
         void add(const MessageSummary &message);
@@ -975,6 +978,13 @@ private:
     bool carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                       bool listedBefore, const MatchContext &context);
     bool listed(const MessageSummary &message, const MatchContext &context) const;
+    // Of copies of one message in several folders, the inbox copy heads their shared row, then any other, then
+    // the archive's; the lower rank wins, equal ranks go to the first id.
+    static int duplicateRank(FolderRole role);
+    // Merges the row edits carried over since the list was last read into the cached rows, in one pass.
+    void settleRows() const;
+    // Merges the ids added and removed since the id order was last read into it.
+    void settleOrder() const;
     // The cached list shows one tab of the inboxes.
     bool listedByTab() const;
     void carryListOver(const MessageSummary &after, std::int64_t previousRev, double now);
@@ -1065,11 +1075,18 @@ private:
     mutable std::int64_t m_orderKeysRev = -1;
     mutable std::int64_t m_orderRev = -1;
     mutable QList<QString> m_orderIDs;
+    // Ids that left or joined the table since the id order was last read, merged into it in one pass.
+    mutable QSet<QString> m_orderTaken;
+    mutable QSet<QString> m_orderPut;
     mutable QList<const MessageSummary *> m_order;
     mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
     mutable double m_listBuiltAt = 0;
     // Row of each message heading a row of the cached list; built on the first carried-over change.
     mutable QHash<QString, qsizetype> m_listRowOfID;
+    // Rows that left the cached list (by head id) and rows that joined it, not yet merged: a change to many
+    // messages then moves the list's rows once, when it is next read, not once per message.
+    mutable QSet<QString> m_rowsTaken;
+    mutable QHash<QString, ListItem> m_rowsPut;
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;

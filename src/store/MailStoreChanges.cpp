@@ -47,7 +47,7 @@ bool rowBefore(const MessageSummary &a, const MessageSummary &b)
 
 void MailStore::MessageIndex::add(const MessageSummary &message)
 {
-    bySender[UnicodeText::qtLowered(message.from.email)].append(message.id);
+    bySender[UnicodeText::qtLowered(message.from.email)].insert(message.id);
     if (!message.messageID.isEmpty())
         copies[{message.accountID, message.messageID}].append(message.id);
 }
@@ -56,7 +56,7 @@ void MailStore::MessageIndex::remove(const MessageSummary &message)
 {
     const auto sender = bySender.find(UnicodeText::qtLowered(message.from.email));
     if (sender != bySender.end()) {
-        sender->removeOne(message.id);
+        sender->remove(message.id);
         if (sender->isEmpty())
             bySender.erase(sender);
     }
@@ -130,7 +130,8 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     const bool boxesCarried = m_boxCounts && m_boxCounts->rev == previousRev && now - m_boxCounts->now < maxCarryOver;
     const bool countsCarried = m_countCacheRev == previousRev && now - m_countCacheNow < maxCarryOver;
     bool listCarried = m_listCache && m_listCache->first.rev == previousRev && now - m_listBuiltAt < maxCarryOver;
-    if (!tabsKept)
+    // Tabs that cannot follow the change are judged afresh later; only a list of one tab reads them.
+    if (listCarried && !tabsKept && listedByTab())
         listCarried = false;
 
     std::optional<MatchContext> context;
@@ -159,11 +160,13 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
 
     // The table itself, its id order and its index.
     if (keysChange && m_orderKeysRev == m_keysRev) {
-        const auto at = std::lower_bound(m_orderIDs.begin(), m_orderIDs.end(), id);
-        if (after)
-            m_orderIDs.insert(at, id);
-        else if (at != m_orderIDs.end() && *at == id)
-            m_orderIDs.erase(at);
+        // An id that comes back cancels its own removal, one removed before it is merged in never joined.
+        if (after) {
+            if (!m_orderTaken.remove(id))
+                m_orderPut.insert(id);
+        } else if (!m_orderPut.remove(id)) {
+            m_orderTaken.insert(id);
+        }
         m_orderKeysRev = m_keysRev + 1;
     }
     if (keysChange)
@@ -244,13 +247,22 @@ bool MailStore::carryTabsOver(const std::optional<MessageSummary> &before, const
 {
     QSet<QString> senders;
     if (!before || !after || changesVote(*before, *after)) {
-        if (before) {
-            addVote(m_senderVotes, *before, -1);
-            senders.insert(UnicodeText::qtLowered(before->from.email));
-        }
-        if (after) {
-            addVote(m_senderVotes, *after, 1);
-            senders.insert(UnicodeText::qtLowered(after->from.email));
+        // Another message of the sender changes tab only when the tally's verdict does, which one vote
+        // among many rarely moves: most changes then leave the sender's other mail unread.
+        QHash<QString, std::optional<InboxCategory>> verdicts;
+        const auto vote = [&](const MessageSummary &message, int sign) {
+            const QString sender = UnicodeText::qtLowered(message.from.email);
+            if (!verdicts.contains(sender))
+                verdicts.insert(sender, votedTab(m_senderVotes, sender));
+            addVote(m_senderVotes, message, sign);
+        };
+        if (before)
+            vote(*before, -1);
+        if (after)
+            vote(*after, 1);
+        for (auto verdict = verdicts.cbegin(); verdict != verdicts.cend(); ++verdict) {
+            if (votedTab(m_senderVotes, verdict.key()) != verdict.value())
+                senders.insert(verdict.key());
         }
     }
     // Mail that arrives in Sent adds the addresses it went to; their senders' mail moves to Primary.
@@ -369,39 +381,122 @@ bool MailStore::carryRowOver(const std::optional<MessageSummary> &before, const 
     const ListKey &key = m_listCache->first;
     if (m_settings.groupConversations || !UnicodeText::trimmedSpaces(key.search).isEmpty())
         return false;
-    // Listed copies of one message in two folders share one row, which either may head.
-    const auto listedCopy = [&](const MessageSummary &message) {
-        if (message.messageID.isEmpty())
-            return false;
-        const QList<QString> copies = messageIndex().copies.value({message.accountID, message.messageID});
-        return std::any_of(copies.cbegin(), copies.cend(), [&](const QString &copy) {
-            return copy != message.id && listed(*m_messages.constFind(copy), context);
-        });
-    };
-    if ((before && listedCopy(*before)) || (after && listedCopy(*after)))
-        return false;
-    const bool listedAfter = after && listed(*after, context);
-    if (!listedBefore && !listedAfter)
-        return true;
-    QList<ListItem> &rows = m_listCache->second;
     const QString &id = after ? after->id : before->id;
-    if (listedBefore) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ListItem &item) { return item.message.id == id; });
-        if (row == rows.end())
-            return false;
-        rows.erase(row);
-    }
-    if (listedAfter) {
-        const MessageSummary &head = *after;
-        const auto at = std::lower_bound(rows.begin(), rows.end(), head, [](const ListItem &item, const MessageSummary &m) {
-            return rowBefore(item.message, m);
-        });
-        const bool fromMe = ownAddresses().contains(UnicodeText::qtLowered(head.from.email));
-        rows.insert(at, ListItem{head, 1, !head.seen, {head.from}, fromMe});
+    const bool listedAfter = after && listed(*after, context);
+    // Listed copies of one message in several folders share one row, headed as group() heads it. For the
+    // message's key before and after the change, the head is worked out with the message as it was and as it
+    // is; where the head differs, or is the changed message itself, its row is taken out and the new one put in.
+    const auto sameKey = [](const MessageSummary &a, const MessageSummary &b) {
+        return a.messageID.isEmpty() ? b.messageID.isEmpty() : a.accountID == b.accountID && a.messageID == b.messageID;
+    };
+    const auto headOf = [&](const MessageSummary &keyed, const MessageSummary *candidate) {
+        const MessageSummary *head = candidate;
+        if (keyed.messageID.isEmpty())
+            return head;
+        for (const QString &copyID : messageIndex().copies.value({keyed.accountID, keyed.messageID})) {
+            if (copyID == id)
+                continue;
+            const MessageSummary &copy = *m_messages.constFind(copyID);
+            if (!listed(copy, context))
+                continue;
+            const int rank = duplicateRank(context.role(copy));
+            if (!head || rank < duplicateRank(context.role(*head)) || (rank == duplicateRank(context.role(*head)) && copy.id < head->id))
+                head = &copy;
+        }
+        return head;
+    };
+    QList<const MessageSummary *> keys;
+    if (before)
+        keys.append(&*before);
+    if (after && !(before && sameKey(*before, *after)))
+        keys.append(&*after);
+    const QSet<QString> own = ownAddresses();
+    for (const MessageSummary *keyed : std::as_const(keys)) {
+        const MessageSummary *was = headOf(*keyed, before && listedBefore && sameKey(*before, *keyed) ? &*before : nullptr);
+        const MessageSummary *is = headOf(*keyed, after && listedAfter && sameKey(*after, *keyed) ? &*after : nullptr);
+        if ((was ? was->id : QString()) == (is ? is->id : QString()) && (!is || is->id != id))
+            continue;
+        if (was && !m_rowsPut.remove(was->id))
+            m_rowsTaken.insert(was->id);
+        if (is)
+            m_rowsPut.insert(is->id, ListItem{*is, 1, !is->seen, {is->from}, own.contains(UnicodeText::qtLowered(is->from.email))});
+        ++m_listCacheRev;
     }
     m_listRowOfID.clear();
-    ++m_listCacheRev;
     return true;
+}
+
+void MailStore::settleRows() const
+{
+    if (m_rowsTaken.isEmpty() && m_rowsPut.isEmpty())
+        return;
+    QList<ListItem> put = m_rowsPut.values();
+    std::sort(put.begin(), put.end(), [](const ListItem &a, const ListItem &b) { return rowBefore(a.message, b.message); });
+    QList<ListItem> &rows = m_listCache->second;
+    qsizetype taken = 0;
+    const auto isTaken = [&](const ListItem &row) {
+        const bool gone = m_rowsTaken.contains(row.message.id);
+        taken += gone ? 1 : 0;
+        return gone;
+    };
+    if (rows.isDetached()) {
+        // In place: a list of this size is tens of megabytes, which a fresh copy would have to fault in.
+        rows.removeIf(isTaken);
+        qsizetype from = rows.size() - 1;
+        rows.resize(rows.size() + put.size());
+        for (qsizetype to = rows.size() - 1, next = put.size() - 1; next >= 0; --to) {
+            if (from >= 0 && rowBefore(put[next].message, rows[from].message))
+                rows[to] = std::move(rows[from--]);
+            else
+                rows[to] = std::move(put[next--]);
+        }
+    } else {
+        // A reader still holds the rows as they were: they are copied, not moved from.
+        QList<ListItem> merged;
+        merged.reserve(rows.size() + put.size());
+        auto next = put.begin();
+        for (const ListItem &row : std::as_const(rows)) {
+            if (isTaken(row))
+                continue;
+            while (next != put.end() && rowBefore(next->message, row.message))
+                merged.append(std::move(*next++));
+            merged.append(row);
+        }
+        for (; next != put.end(); ++next)
+            merged.append(std::move(*next));
+        rows = std::move(merged);
+    }
+    // A row to take out that the list did not hold means the carried-over list went astray: built afresh.
+    if (taken != m_rowsTaken.size())
+        m_listCache.reset();
+    m_rowsTaken.clear();
+    m_rowsPut.clear();
+    m_listRowOfID.clear();
+}
+
+void MailStore::settleOrder() const
+{
+    if (m_orderKeysRev != m_keysRev || (m_orderTaken.isEmpty() && m_orderPut.isEmpty()))
+        return;
+    QList<QString> put(m_orderPut.cbegin(), m_orderPut.cend());
+    std::sort(put.begin(), put.end());
+    QList<QString> merged;
+    merged.reserve(m_orderIDs.size() + put.size());
+    auto next = put.cbegin();
+    for (QString &id : m_orderIDs) {
+        if (m_orderTaken.contains(id))
+            continue;
+        while (next != put.cend() && *next < id)
+            merged.append(*next++);
+        merged.append(std::move(id));
+    }
+    for (; next != put.cend(); ++next)
+        merged.append(*next);
+    m_orderIDs = std::move(merged);
+    m_orderTaken.clear();
+    m_orderPut.clear();
+    // The pointers follow the ids.
+    m_orderRev = -1;
 }
 
 // ---- whole accounts ---------------------------------------------------------------------------

@@ -72,6 +72,26 @@ QSet<QString> MailStore::addressesWrittenTo(const QHash<QString, MessageSummary>
     return written;
 }
 
+std::optional<InboxCategory> MailStore::votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender)
+{
+    const auto tally = votes.constFind(sender);
+    if (tally == votes.cend() || tally->total <= 1)
+        return std::nullopt;
+    if (2 * tally->primary >= tally->total)
+        return InboxCategory::primary;
+    // Ties go to the raw value that sorts first as text.
+    InboxCategory best = InboxCategory::primary;
+    int bestCount = -1;
+    for (InboxCategory each : {InboxCategory::promotions, InboxCategory::social, InboxCategory::updates}) {
+        const int count = tally->byCategory.value(each);
+        if (count > bestCount) {
+            best = each;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
 InboxCategory MailStore::decideTab(const MessageSummary &message) const
 {
     return decideTab(message, m_settings.senderTabs, [&] { return topic(message); }, wroteTo(), m_senderVotes);
@@ -91,22 +111,8 @@ InboxCategory MailStore::decideTab(const MessageSummary &message, const QMap<QSt
         return InboxCategory::primary;
     if (wroteTo.contains(sender))
         return InboxCategory::primary;
-    const auto tally = votes.constFind(sender);
-    if (tally != votes.cend() && tally->total > 1) {
-        if (2 * tally->primary >= tally->total)
-            return InboxCategory::primary;
-        // Ties go to the raw value that sorts first as text.
-        InboxCategory best = InboxCategory::primary;
-        int bestCount = -1;
-        for (InboxCategory each : {InboxCategory::promotions, InboxCategory::social, InboxCategory::updates}) {
-            const int count = tally->byCategory.value(each);
-            if (count > bestCount) {
-                best = each;
-                bestCount = count;
-            }
-        }
-        return best;
-    }
+    if (const std::optional<InboxCategory> voted = votedTab(votes, sender))
+        return *voted;
     if (message.important && message.category != InboxCategory::promotions)
         return InboxCategory::primary;
     return message.category;

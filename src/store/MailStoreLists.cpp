@@ -209,6 +209,7 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 const QList<const MessageSummary *> &MailStore::orderedMessages() const
 {
     adoptWarmUp();
+    settleOrder();
     if (m_orderRev == m_messagesRev && m_orderKeysRev == m_keysRev)
         return m_order;
     m_order.clear();
@@ -223,6 +224,8 @@ const QList<const MessageSummary *> &MailStore::orderedMessages() const
         std::sort(m_order.begin(), m_order.end(),
                   [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
         m_orderIDs.clear();
+        m_orderTaken.clear();
+        m_orderPut.clear();
         m_orderIDs.reserve(m_order.size());
         for (const MessageSummary *message : std::as_const(m_order))
             m_orderIDs.append(message->id);
@@ -241,11 +244,16 @@ const QList<ListItem> &MailStore::listItems() const
 {
     adoptWarmUp();
     ListKey key = currentListKey();
-    if (m_listCache && m_listCache->first == key)
-        return m_listCache->second;
+    if (m_listCache && m_listCache->first == key) {
+        settleRows();
+        if (m_listCache)
+            return m_listCache->second;
+    }
     m_listBuiltAt = Timestamp::now();
     m_listCache.emplace(std::move(key), buildListItems());
     m_listRowOfID.clear();
+    m_rowsTaken.clear();
+    m_rowsPut.clear();
     ++m_listCacheRev;
     return m_listCache->second;
 }
@@ -258,6 +266,9 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
     // The unread filter, searches ("is:unread") and smart folder rules read the read state.
     if (key.filter == ListFilter::unread || !UnicodeText::trimmedSpaces(key.search).isEmpty()
         || key.selection.kind() == MailboxSelection::Case::smart)
+        return;
+    settleRows();
+    if (!m_listCache)
         return;
     QList<ListItem> &rows = m_listCache->second;
     if (m_listRowOfID.isEmpty()) {
@@ -330,9 +341,7 @@ QSet<QString> MailStore::ownAddresses() const
     return own;
 }
 
-namespace {
-
-int duplicateRank(FolderRole role)
+int MailStore::duplicateRank(FolderRole role)
 {
     switch (role) {
     case FolderRole::inbox:
@@ -344,8 +353,6 @@ int duplicateRank(FolderRole role)
         return 1;
     }
 }
-
-} // namespace
 
 QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, const MatchContext &context,
                                  bool conversations, const QSet<QString> &own)

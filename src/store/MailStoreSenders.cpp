@@ -82,7 +82,7 @@ void MailStore::acceptSender(const QString &address)
     known.insert(lowered);
     setKnownSenders(std::move(known));
     // A copy: setMessage keeps the index up to date while the loop runs.
-    const QList<QString> sent = messageIndex().bySender.value(lowered);
+    const QSet<QString> sent = messageIndex().bySender.value(lowered);
     for (const QString &id : sent) {
         const auto found = std::as_const(m_messages).constFind(id);
         if (found == m_messages.cend() || !found->isNewSender)

@@ -137,6 +137,8 @@ void MailStore::adoptWarmUp() const
     }
     if (result.keysRev == m_keysRev && m_orderKeysRev != m_keysRev) {
         m_orderIDs = std::move(result.orderIDs);
+        m_orderTaken.clear();
+        m_orderPut.clear();
         m_orderKeysRev = m_keysRev;
         m_orderRev = -1;
     }
@@ -151,6 +153,8 @@ void MailStore::adoptWarmUp() const
         m_listCache = std::move(result.list);
         m_listBuiltAt = result.listBuiltAt;
         m_listRowOfID.clear();
+        m_rowsTaken.clear();
+        m_rowsPut.clear();
         ++m_listCacheRev;
     }
     if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {

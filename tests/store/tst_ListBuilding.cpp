@@ -22,6 +22,8 @@ private slots:
     void agreesAfterRandomChanges();
     void agreesAfterChanges_data();
     void agreesAfterChanges();
+    void agreesAfterActions_data();
+    void agreesAfterActions();
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
     void warmedUpListAgrees();
@@ -535,6 +537,120 @@ void tst_ListBuilding::agreesAfterChanges()
             QVERIFY(sameCounts(store, all));
             QVERIFY(sameFolderCounts(store));
         }
+    }
+}
+
+namespace {
+
+// What the window does to a selection of several messages at once.
+enum class Action { archive, moveToFolder, trash, deleteForever, archiveThenUndo, flag, pin, label, read };
+
+void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGenerator &random)
+{
+    switch (action) {
+    case Action::archive:
+        store.move(ids, FolderRole::archive, u"Archived"_qs);
+        return;
+    case Action::moveToFolder: {
+        // Into a folder of the first message's own account, with the rest of the selection where it belongs.
+        const QString accountID = store.messages().value(ids.first()).accountID;
+        const QList<Folder> folders = store.folders().value(accountID);
+        if (!folders.isEmpty())
+            store.move(ids, folders[random.bounded(folders.size())]);
+        return;
+    }
+    case Action::trash:
+        store.trash(ids);
+        return;
+    case Action::deleteForever:
+        store.deleteForever(ids);
+        return;
+    case Action::archiveThenUndo:
+        store.move(ids, FolderRole::archive, u"Archived"_qs);
+        store.undoLast();
+        return;
+    case Action::flag:
+        store.setFlagged(ids, random.bounded(2), true);
+        return;
+    case Action::pin:
+        store.togglePin(ids);
+        return;
+    case Action::label:
+        store.toggleLabel(u"l1"_qs, ids);
+        return;
+    case Action::read:
+        store.setSeen(ids, random.bounded(2), true);
+        return;
+    }
+}
+
+} // namespace
+
+void tst_ListBuilding::agreesAfterActions_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::newRow("archive") << Action::archive;
+    QTest::newRow("move to a folder") << Action::moveToFolder;
+    QTest::newRow("trash") << Action::trash;
+    QTest::newRow("delete for good") << Action::deleteForever;
+    QTest::newRow("archive, then undo") << Action::archiveThenUndo;
+    QTest::newRow("flag") << Action::flag;
+    QTest::newRow("pin") << Action::pin;
+    QTest::newRow("label") << Action::label;
+    QTest::newRow("read state") << Action::read;
+}
+
+// An action on several rows at once changes message after message; the list, the counts and the tabs carried
+// over each of them must end where a rebuild would, whichever rows were chosen, with and without conversations
+// and with one tab or all of them shown. Each seed makes its own mailbox and choices.
+void tst_ListBuilding::agreesAfterActions()
+{
+    QFETCH(Action, action);
+    const QList<MailboxSelection> all = selections();
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QTemporaryDir dir;
+        MailStore store(dir.path());
+        fill(store, seed, generatedMessages() / 20);
+        store.changeSettings([seed](AppSettings &settings) { settings.groupConversations = seed % 2; });
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 6; ++round) {
+            const MailboxSelection selection = all[random.bounded(all.size())];
+            store.setSelection(selection);
+            store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
+            store.setAllTabs(random.bounded(2));
+            if (isInbox(selection))
+                store.setCategory(InboxCategory(random.bounded(4)));
+            const QList<ListItem> &rows = store.listItems();
+            store.unreadCount(MailboxSelection::allInboxes());
+            store.categoryUnread(InboxCategory::primary);
+            store.smartBoxCounts();
+            if (rows.isEmpty())
+                continue;
+            // A run of rows, as a shift-click selects them, or rows picked here and there.
+            QList<QString> chosen;
+            const qsizetype first = random.bounded(rows.size());
+            const qsizetype count = 1 + random.bounded(40);
+            const bool run = random.bounded(2);
+            for (qsizetype i = 0; i < count; ++i) {
+                const qsizetype at = run ? first + i : random.bounded(rows.size());
+                if (at < rows.size() && !chosen.contains(rows[at].message.id))
+                    chosen.append(rows[at].message.id);
+            }
+            // Every other round a reader keeps the rows it was shown, as a list model does: they stay as they were.
+            const QList<ListItem> shown = round % 2 ? rows : QList<ListItem>();
+            const QStringList shownIDs = ids(shown);
+            act(store, action, chosen, random);
+            const QString where = u"seed %1 round %2"_qs.arg(seed).arg(round);
+            const double now = Timestamp::now();
+            QVERIFY2(sameList(store), qPrintable(where));
+            QCOMPARE(ids(shown), shownIDs);
+            QVERIFY2(sameTabCounts(store), qPrintable(where));
+            QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
+                     ListReference::unreadCount(store, MailboxSelection::allInboxes(), now));
+            QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+        }
+        QVERIFY(sameCounts(store, all));
+        QVERIFY(sameFolderCounts(store));
     }
 }
 
