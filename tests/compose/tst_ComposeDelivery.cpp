@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void cleanupTestCase();
     void queuedMessagesDeliverOnce();
     void draftSavedThriceThenSent();
+    void restartAfterCrash_data();
+    void restartAfterCrash();
 
 private:
     // The fixture's account, sending through the sink, its folders discovered, on a clock the test moves.
@@ -225,6 +228,71 @@ void tst_ComposeDelivery::draftSavedThriceThenSent()
     f->settle();
     QCOMPARE(copies(u"Sent"_qs, id), 1);
     QCOMPARE(draftsHeld(), 0);
+}
+
+void tst_ComposeDelivery::restartAfterCrash_data()
+{
+    QTest::addColumn<bool>("serverTookIt");
+    QTest::newRow("ended before the server took the message") << false;
+    QTest::newRow("ended after the server took it, before the outbox was written") << true;
+}
+
+// What a crash leaves on disk while a message is being sent: the outbox still holding it. The store
+// started again from those files delivers the message once in all.
+void tst_ComposeDelivery::restartAfterCrash()
+{
+    QFETCH(bool, serverTookIt);
+    QTemporaryDir crashed;
+    QString id;
+    {
+        std::unique_ptr<DovecotAccount> f = account();
+        const std::shared_ptr<ComposerModel> model
+            = composer(*f, u"bob@example.test"_qs, QString(), unique(u"crash"_qs));
+        model->send();
+        id = *f->store.outgoing().first().messageID;
+        f->store.saveNow();
+        f->store.persistence().flush();
+        // Until the delivered message leaves the outbox, these are the files on disk.
+        QDirIterator files(f->root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString copy = crashed.filePath(QDir(f->root.path()).relativeFilePath(path));
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QVERIFY(QFile::copy(path, copy));
+        }
+        if (serverTookIt) {
+            m_clock->advance(3);
+            QTRY_VERIFY_WITH_TIMEOUT(f->store.outgoing().isEmpty(), 60000);
+            f->settle();
+        }
+    }
+    QCOMPARE(copies(u"Sent"_qs, id), serverTookIt ? 1 : 0);
+
+    MailStore restarted(crashed.path());
+    QCOMPARE(restarted.outgoing().size(), 1);
+    const QString secret = DovecotAccount::passwords.value(u"alice"_qs);
+    restarted.setEngineFactory([secret](const QString &accountID, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        return std::make_shared<SyncEngine>(accountID, s, [secret](Account, bool) -> QCoro::Task<QString> {
+            co_return secret;
+        });
+    });
+    auto clock = std::make_shared<ManualClock>(start + 60);
+    restarted.setClock(clock);
+    const qsizetype spooled = smtp.spool().size();
+    restarted.startEngines();
+    clock->advance(1);
+    QTRY_VERIFY_WITH_TIMEOUT(restarted.outgoing().isEmpty(), 60000);
+    const auto engine = std::static_pointer_cast<SyncEngine>(restarted.engine(u"acc-alice"_qs));
+    engine->stop();
+    QVERIFY(QTest::qWaitFor([&] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching()
+                                         && !engine->backfilling(); }, 60000));
+
+    int inSink = 0;
+    for (const QByteArray &message : smtp.spool())
+        inSink += message.contains("\r\nMessage-ID: <" + id.toUtf8() + ">\r\n");
+    QCOMPARE(inSink, 1);
+    QCOMPARE(smtp.spool().size(), spooled + (serverTookIt ? 0 : 1));
+    QCOMPARE(copies(u"Sent"_qs, id), 1);
 }
 
 QTEST_MAIN(tst_ComposeDelivery)
