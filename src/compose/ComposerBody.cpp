@@ -106,4 +106,20 @@ bool hasSignature(const QTextDocument &document)
     return !markedRanges(document).isEmpty();
 }
 
+std::optional<int> signatureStart(const QTextDocument &document)
+{
+    const QList<std::pair<int, int>> ranges = markedRanges(document);
+    return ranges.isEmpty() ? std::nullopt : std::optional<int>(ranges.first().first);
+}
+
+QString userText(const QTextDocument &document)
+{
+    // Plain-text positions are document positions: each paragraph break is one character in both.
+    QString text = document.toPlainText();
+    const QList<std::pair<int, int>> ranges = markedRanges(document);
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        text.remove(it->first, it->second - it->first);
+    return text;
+}
+
 } // namespace ComposerBody

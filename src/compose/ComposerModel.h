@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -56,6 +57,8 @@ public:
     void setSubject(QString value) { assign(m_subject, std::move(value)); }
     const QList<Attachment> &attachments() const { return m_attachments; }
     void setAttachments(QList<Attachment> value) { assign(m_attachments, std::move(value)); }
+    // Files are being copied in; sending and saving wait for them.
+    bool staging() const { return m_staging > 0; }
     const QString &quoteHTML() const { return m_quoteHTML; }
     bool showQuote() const { return m_showQuote; }
     void setShowQuote(bool value) { assign(m_showQuote, std::move(value)); }
@@ -65,6 +68,8 @@ public:
     bool aiWorking() const { return m_aiWorking; }
     // The composer's one notice line: send refusals, draft failures, assistant errors.
     const std::optional<QString> &aiError() const { return m_aiError; }
+    // The assistant's note to the user: an answer about the message, or why its draft was dropped.
+    const std::optional<QString> &aiGuidance() const { return m_aiGuidance; }
     bool remindIfNoReply() const { return m_remindIfNoReply; }
     void setRemindIfNoReply(bool value) { assign(m_remindIfNoReply, std::move(value)); }
     bool savingDraft() const { return m_savingDraft; }
@@ -107,6 +112,28 @@ public:
     // goes to the notice line. `archive` none follows the setting.
     void send(const std::optional<double> &at = std::nullopt, const std::optional<bool> &archive = std::nullopt);
 
+    // ---- attachments ----
+    // Stages each file or folder on a worker and appends what comes back, in the given order (a dropped
+    // item, the items chosen in the attach panel). An item that no longer exists is passed over; one
+    // that could not be packed leaves its reason in the notice line.
+    void addFile(const QUrl &url);
+    void addFiles(QList<QUrl> urls);
+    // Takes the attachment off the message and deletes its staged copy.
+    void removeAttachment(const QString &id);
+    // Deletes the staged copies of a composer that closes without sending.
+    void dropStagedCopies();
+
+    // ---- AI help ----
+    // The body without its signature block; empty without an editor.
+    QString userText() const;
+    // Drafts, revises or answers from `aiPrompt`; the outcome lands in the body, the subject,
+    // `aiGuidance` or the notice line.
+    void runAI();
+    // Corrects the grammar of the user's own text.
+    void fixGrammar();
+    // Replaces the text in front of the signature (the whole body without one) as one undoable edit.
+    void replaceBody(const QString &text);
+
     // ---- drafts ----
     // Stores the message in the account's Drafts folder in place of the copy this composer saved
     // last; `completion` learns whether it was saved (it may run later, after the upload).
@@ -136,6 +163,12 @@ private:
     // Where staged files and the body's pictures are copied for sending.
     QString outgoingFolder() const;
     void saveLocalDraft(const OutgoingMessage &message, const Account &account, const Folder &drafts);
+    void setAIWorking(bool working);
+    void failAI(const QString &error);
+    void setGuidance(std::optional<QString> guidance);
+    static QCoro::Task<void> stageAll(std::shared_ptr<ComposerModel> self, QList<QUrl> urls);
+    static QCoro::Task<void> instruct(std::shared_ptr<ComposerModel> self, QString prompt, QString startText);
+    static QCoro::Task<void> correct(std::shared_ptr<ComposerModel> self, QString text);
     static QCoro::Task<void> upload(std::shared_ptr<ComposerModel> self, OutgoingMessage message,
                                     std::shared_ptr<AccountEngine> engine, QString accountID, Folder drafts,
                                     std::function<void(bool)> completion);
@@ -157,6 +190,9 @@ private:
     QString m_aiPrompt;
     bool m_aiWorking = false;
     std::optional<QString> m_aiError;
+    std::optional<QString> m_aiGuidance;
+    int m_staging = 0;
+    bool m_sent = false;
     bool m_remindIfNoReply = false;
     bool m_savingDraft = false;
     bool m_closing = false;

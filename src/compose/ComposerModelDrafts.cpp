@@ -31,6 +31,11 @@ void ComposerModel::saveDraft(std::function<void(bool)> completion)
         report(false);
         return;
     }
+    if (staging()) {
+        setNotice(u"Wait until the attachments are added before saving this draft."_qs);
+        report(false);
+        return;
+    }
     const std::optional<OutgoingMessage> message = build(m_store.clock().now());
     const Account *account = message ? m_store.account(message->accountID) : nullptr;
     if (!account) {

@@ -98,6 +98,10 @@ void ComposerModel::send(const std::optional<double> &at, const std::optional<bo
 {
     if (m_savingDraft || m_closing)
         return;
+    if (staging()) {
+        setNotice(u"Wait until the attachments are added, then send."_qs);
+        return;
+    }
     const double now = m_store.clock().now();
     if (at && *at <= now) {
         setNotice(u"Choose a send time in the future."_qs);
@@ -120,6 +124,7 @@ void ComposerModel::send(const std::optional<double> &at, const std::optional<bo
         return;
     message->archiveOnSend = archive.value_or(m_store.settings().sendAndArchive);
     m_store.enqueue(*message, at.has_value());
+    m_sent = true;
     // Closing lets the registry drop its hold; the model must outlive this call.
     const std::shared_ptr<ComposerModel> keep = weak_from_this().lock();
     setClosing();

@@ -66,6 +66,9 @@ void ComposerRegistry::finish(const QString &id)
 
 void ComposerRegistry::forget(const QString &id)
 {
-    if (m_models.remove(id))
-        emit closed(id);
+    const std::shared_ptr<ComposerModel> model = m_models.take(id);
+    if (!model)
+        return;
+    model->dropStagedCopies();
+    emit closed(id);
 }

@@ -478,6 +478,8 @@ void MailStore::load()
         setNotes(state->notes);
         setActivity(state->activity);
         setOutgoing(state->outgoing);
+        for (const OutgoingMessage &message : state->outgoing)
+            m_unconfirmedIDs.insert(message.id);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));

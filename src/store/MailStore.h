@@ -778,7 +778,12 @@ private:
     static QCoro::Task<void> editDraftWhenLoaded(QPointer<MailStore> store, QString id);
     void flushOutbox();
     static QCoro::Task<void> deliver(QPointer<MailStore> store, OutgoingMessage message);
-    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account);
+    // Whether the account's Sent folder on the server holds a message with the Message-ID.
+    static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
+                                          QString accountID, QString messageID);
+    // `filed`: the server's Sent copy is already in the store, so no local one is added.
+    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account,
+                   bool filed = false);
     void deliveryFailed(const OutgoingMessage &message, const QString &error);
     void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
     void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
@@ -1021,6 +1026,8 @@ private:
     QMap<QString, LocalMeta> m_localMetaStore;
     QSet<QString> m_pendingLocalIDs;
     QSet<QString> m_sendingIDs;
+    // Outgoing messages found in the outbox at start: each may have gone just before the program ended.
+    QSet<QString> m_unconfirmedIDs;
     QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     MailboxSelection m_selection{MailboxSelection::allInboxes()};

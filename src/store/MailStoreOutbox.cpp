@@ -9,7 +9,10 @@
 
 #include <QStringList>
 
+#include <qcoro/qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -23,6 +26,11 @@ constexpr double reminderFloor = 5;
 // Long waits look at the wall clock again this often (seconds): timers stand still while the machine
 // sleeps, so a deadline that passed during sleep is noticed within this long after resume.
 constexpr double wallClockSlice = 60;
+// How many passes over Sent a message left in the outbox at start may ask for before it is sent
+// again: the first may be turned away by the pass the start began, the next may fail.
+constexpr int sentChecks = 3;
+// How often a message waiting for a running pass looks whether it has ended. Passes take seconds.
+constexpr std::chrono::milliseconds passPoll{100};
 // Sample Sent folders number their new copies from here, above the sample mailbox's own UIDs.
 constexpr quint32 firstSampleSentUID = 50000;
 
@@ -193,6 +201,7 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
         const QString messageID = MIMEBuilder::messageIDOf(message, fresh).value_or(fresh);
         std::optional<QString> sentAs;
         QString error;
+        bool filed = false;
         if (account.isDemo) {
             // Sample accounts have no server: the message is taken as sent after a short pause.
             std::shared_ptr<StoreClock> clock = store->m_clock;
@@ -200,17 +209,30 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
             co_await pause;
             sentAs = messageID;
         } else if (std::shared_ptr<AccountEngine> engine = store->engine(account.id)) {
-            try {
-                sentAs = co_await engine->send(message);
-            } catch (...) {
-                error = errorText(std::current_exception());
+            // The engine files the Sent copy before it reports a message sent, and the outbox is written
+            // only after that: a copy in Sent under the queued Message-ID means the program ended after the
+            // server took the message, and sending it again would deliver it twice.
+            if (store->m_unconfirmedIDs.remove(message.id) && message.messageID) {
+                auto looking = inServerSent(store, engine, account.id, *message.messageID);
+                filed = co_await looking;
+                if (!store)
+                    co_return;
+            }
+            if (!filed) {
+                try {
+                    sentAs = co_await engine->send(message);
+                } catch (...) {
+                    error = errorText(std::current_exception());
+                }
             }
         } else {
             error = MailError::closed().errorDescription();
         }
         if (!store)
             co_return;
-        if (sentAs)
+        if (filed)
+            store->delivered(message, messageID, account, true);
+        else if (sentAs)
             store->delivered(message, *sentAs, account);
         else
             store->deliveryFailed(message, error);
@@ -220,7 +242,46 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
     store->setSendingIDs(std::move(sending));
 }
 
-void MailStore::delivered(const OutgoingMessage &message, const QString &messageID, const Account &account)
+QCoro::Task<bool> MailStore::inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
+                                          QString accountID, QString messageID)
+{
+    const std::optional<Folder> sent = store->folder(accountID, FolderRole::sent);
+    if (!sent)
+        co_return false;
+    using Phase = SyncStatus::Phase;
+    for (int attempt = 0; attempt < sentChecks; ++attempt) {
+        const double before = store->m_lastUpdated.value(accountID);
+        // Unreachable, the question stays open: sending is what the user asked for.
+        try {
+            auto syncing = engine->syncOnce({sent->rawPath}, false);
+            co_await syncing;
+        } catch (...) {
+            co_return false;
+        }
+        if (!store)
+            co_return false;
+        if (store->m_lastUpdated.value(accountID) != before)
+            break;
+        // A pass already running (the one the start began) turned this one away: ask again after it.
+        while (store) {
+            const Phase phase = store->m_syncState.value(accountID).phase;
+            if (phase != Phase::connecting && phase != Phase::syncing)
+                break;
+            auto pause = QCoro::sleepFor(passPoll);
+            co_await pause;
+        }
+        if (!store)
+            co_return false;
+    }
+    for (const MessageSummary &each : std::as_const(store->m_messages)) {
+        if (each.accountID == accountID && each.folderRawPath == sent->rawPath && each.messageID == messageID)
+            co_return true;
+    }
+    co_return false;
+}
+
+void MailStore::delivered(const OutgoingMessage &message, const QString &messageID, const Account &account,
+                          bool filed)
 {
     const QString names = recipientNames(message.to);
     QList<OutgoingMessage> outgoing = m_outgoing;
@@ -229,7 +290,8 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
     // Delivery read the files before sending; the sent copy holds its own bytes.
     StagedCopies::remove(message.attachments, m_persistence->root());
 
-    addSentCopy(message, messageID, account);
+    if (!filed)
+        addSentCopy(message, messageID, account);
 
     // The server copy of the replaced draft is deleted by the engine's send.
     if (message.draftUID) {

@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void cleanupTestCase();
     void queuedMessagesDeliverOnce();
     void draftSavedThriceThenSent();
+    void restartAfterCrash_data();
+    void restartAfterCrash();
 
 private:
     // The fixture's account, sending through the sink, its folders discovered, on a clock the test moves.
@@ -108,66 +111,78 @@ void tst_ComposeDelivery::queuedMessagesDeliverOnce()
 {
     std::unique_ptr<DovecotAccount> f = account();
     const QString run = unique(u"queue"_qs);
-    struct Queued {
-        QString to;
-        QString bcc;
-        bool undone;
-        bool refused;
-    };
-    const QList<Queued> plan{
-        {u"bob@example.test"_qs, QString(), false, false},
-        {u"Bob <bob@example.test>, carol@example.test"_qs, u"dave@example.test"_qs, false, false},
-        {u"carol@example.test"_qs, QString(), true, false},
-        {u"nobody@example.test"_qs, QString(), false, true},
-        {u"dave@example.test"_qs, QString(), false, false},
-    };
+    enum class Fate { sent, undone, refused, scheduled, withBcc };
+    // Twenty messages: five taken back inside the undo window, two the sink refuses, three sent later,
+    // one with a Bcc recipient.
+    QList<Fate> plan(20, Fate::sent);
+    for (qsizetype i : {2, 5, 8, 11, 14})
+        plan[i] = Fate::undone;
+    for (qsizetype i : {3, 9})
+        plan[i] = Fate::refused;
+    for (qsizetype i : {16, 17, 18})
+        plan[i] = Fate::scheduled;
+    plan[1] = Fate::withBcc;
+    const double later = start + 30;
+
     const qsizetype spooled = smtp.spool().size();
     QStringList ids;
     for (qsizetype i = 0; i < plan.size(); ++i) {
-        const std::shared_ptr<ComposerModel> model = composer(*f, plan[i].to, plan[i].bcc, run + u" #"_qs + QString::number(i));
-        model->send();
+        const QString to = plan[i] == Fate::refused   ? u"nobody@example.test"_qs
+                         : plan[i] == Fate::withBcc ? u"Bob <bob@example.test>, carol@example.test"_qs
+                                                    : u"bob@example.test"_qs;
+        const QString bcc = plan[i] == Fate::withBcc ? u"dave@example.test"_qs : QString();
+        const std::shared_ptr<ComposerModel> model = composer(*f, to, bcc, run + u" #"_qs + QString::number(i));
+        if (plan[i] == Fate::scheduled)
+            model->send(later + double(i));
+        else
+            model->send();
         QVERIFY2(!model->aiError(), qPrintable(model->aiError().value_or(QString())));
         const OutgoingMessage &queued = f->store.outgoing().last();
         QVERIFY(queued.messageID);
         ids.append(*queued.messageID);
-        if (plan[i].undone)
+        if (plan[i] == Fate::undone)
             f->store.cancelOutgoing(queued.id, false);
     }
-    QCOMPARE(f->store.outgoing().size(), plan.size() - 1);
+    QCOMPARE(f->store.outgoing().size(), 15);
 
     // Nothing leaves inside the undo window.
     m_clock->advance(1);
     QCOMPARE(smtp.spool().size(), spooled);
     m_clock->advance(2);
     QTRY_COMPARE_WITH_TIMEOUT(f->store.sendingIDs().size(), 0, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 1, 60000);
+    // The scheduled ones wait for their time.
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 5, 60000);
+    m_clock->advance(later + 20 - m_clock->now());
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.sendingIDs().size(), 0, 60000);
 
-    // The refused one waits in the outbox with the server's reason.
-    const OutgoingMessage &left = f->store.outgoing().first();
-    QCOMPARE(left.messageID, std::optional<QString>(ids[3]));
-    QVERIFY2(left.deliveryError.value_or(QString()).startsWith(u"Couldn’t add nobody@example.test"_qs),
-             qPrintable(left.deliveryError.value_or(QString())));
+    // The refused ones wait in the outbox with the server's reason.
+    for (const OutgoingMessage &left : f->store.outgoing()) {
+        QVERIFY(left.messageID == ids[3] || left.messageID == ids[9]);
+        QVERIFY2(left.deliveryError.value_or(QString()).startsWith(u"Couldn’t add nobody@example.test"_qs),
+                 qPrintable(left.deliveryError.value_or(QString())));
+    }
 
     const QList<QByteArray> spool = smtp.spool().mid(spooled);
     const QList<QStringList> envelopes = smtp.recipients().mid(spooled);
-    QCOMPARE(spool.size(), 3);
+    QCOMPARE(spool.size(), 13);
     for (qsizetype i = 0; i < plan.size(); ++i) {
-        const bool sent = !plan[i].undone && !plan[i].refused;
+        const bool sent = plan[i] != Fate::undone && plan[i] != Fate::refused;
         const QByteArray header = "\r\nMessage-ID: <" + ids[i].toUtf8() + ">\r\n";
-        qsizetype found = -1;
+        QList<qsizetype> found;
         for (qsizetype s = 0; s < spool.size(); ++s) {
             if (spool[s].contains(header))
-                found = s;
+                found.append(s);
         }
-        QVERIFY2((found >= 0) == sent, qPrintable(ids[i]));
-        // Every sent message keeps the id it was queued with, in the sink and in Sent.
+        // Once each, under the id it was queued with, in the sink and in Sent.
+        QCOMPARE(found.size(), sent ? 1 : 0);
         QCOMPARE(copies(u"Sent"_qs, ids[i]), sent ? 1 : 0);
         if (!sent)
             continue;
-        QVERIFY(!spool[found].toLower().contains("\r\nbcc:"));
-        if (!plan[i].bcc.isEmpty())
-            QCOMPARE(envelopes[found], (QStringList{u"bob@example.test"_qs, u"carol@example.test"_qs,
-                                                    u"dave@example.test"_qs}));
+        QVERIFY(!spool[found[0]].toLower().contains("\r\nbcc:"));
+        if (plan[i] == Fate::withBcc)
+            QCOMPARE(envelopes[found[0]], (QStringList{u"bob@example.test"_qs, u"carol@example.test"_qs,
+                                                       u"dave@example.test"_qs}));
     }
 }
 
@@ -213,6 +228,71 @@ void tst_ComposeDelivery::draftSavedThriceThenSent()
     f->settle();
     QCOMPARE(copies(u"Sent"_qs, id), 1);
     QCOMPARE(draftsHeld(), 0);
+}
+
+void tst_ComposeDelivery::restartAfterCrash_data()
+{
+    QTest::addColumn<bool>("serverTookIt");
+    QTest::newRow("ended before the server took the message") << false;
+    QTest::newRow("ended after the server took it, before the outbox was written") << true;
+}
+
+// What a crash leaves on disk while a message is being sent: the outbox still holding it. The store
+// started again from those files delivers the message once in all.
+void tst_ComposeDelivery::restartAfterCrash()
+{
+    QFETCH(bool, serverTookIt);
+    QTemporaryDir crashed;
+    QString id;
+    {
+        std::unique_ptr<DovecotAccount> f = account();
+        const std::shared_ptr<ComposerModel> model
+            = composer(*f, u"bob@example.test"_qs, QString(), unique(u"crash"_qs));
+        model->send();
+        id = *f->store.outgoing().first().messageID;
+        f->store.saveNow();
+        f->store.persistence().flush();
+        // Until the delivered message leaves the outbox, these are the files on disk.
+        QDirIterator files(f->root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString copy = crashed.filePath(QDir(f->root.path()).relativeFilePath(path));
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QVERIFY(QFile::copy(path, copy));
+        }
+        if (serverTookIt) {
+            m_clock->advance(3);
+            QTRY_VERIFY_WITH_TIMEOUT(f->store.outgoing().isEmpty(), 60000);
+            f->settle();
+        }
+    }
+    QCOMPARE(copies(u"Sent"_qs, id), serverTookIt ? 1 : 0);
+
+    MailStore restarted(crashed.path());
+    QCOMPARE(restarted.outgoing().size(), 1);
+    const QString secret = DovecotAccount::passwords.value(u"alice"_qs);
+    restarted.setEngineFactory([secret](const QString &accountID, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        return std::make_shared<SyncEngine>(accountID, s, [secret](Account, bool) -> QCoro::Task<QString> {
+            co_return secret;
+        });
+    });
+    auto clock = std::make_shared<ManualClock>(start + 60);
+    restarted.setClock(clock);
+    const qsizetype spooled = smtp.spool().size();
+    restarted.startEngines();
+    clock->advance(1);
+    QTRY_VERIFY_WITH_TIMEOUT(restarted.outgoing().isEmpty(), 60000);
+    const auto engine = std::static_pointer_cast<SyncEngine>(restarted.engine(u"acc-alice"_qs));
+    engine->stop();
+    QVERIFY(QTest::qWaitFor([&] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching()
+                                         && !engine->backfilling(); }, 60000));
+
+    int inSink = 0;
+    for (const QByteArray &message : smtp.spool())
+        inSink += message.contains("\r\nMessage-ID: <" + id.toUtf8() + ">\r\n");
+    QCOMPARE(inSink, 1);
+    QCOMPARE(smtp.spool().size(), spooled + (serverTookIt ? 0 : 1));
+    QCOMPARE(copies(u"Sent"_qs, id), 1);
 }
 
 QTEST_MAIN(tst_ComposeDelivery)

@@ -9,6 +9,7 @@
 #include "StoreFixtures.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -59,6 +60,10 @@ private slots:
     void sampleDrafts();
     void editDraft_data();
     void editDraft();
+    void attachFiles();
+    void attachFolderFails();
+    void stagedCopiesOnClose_data();
+    void stagedCopiesOnClose();
 
 private:
     std::shared_ptr<ComposerModel> compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID,
@@ -1044,6 +1049,104 @@ void tst_ComposerModel::editDraft()
     const std::optional<OutgoingMessage> built = model->build(start);
     QCOMPARE(built->inReplyTo, std::optional<QString>(m_answered.messageID));
     QCOMPARE(built->draftUID, std::optional<std::uint32_t>(33));
+}
+
+void tst_ComposerModel::attachFiles()
+{
+    const QString home = m_dir->filePath(u"home"_qs);
+    QDir().mkpath(home + u"/Photos"_qs);
+    StoreFixtures::writeFile(home + u"/a.txt"_qs, "a");
+    StoreFixtures::writeFile(home + u"/Report.PDF"_qs, "pdf");
+    StoreFixtures::writeFile(home + u"/Photos/b.jpg"_qs, "jpeg");
+    const auto model = newMessage();
+    model->setTo({address(QString(), u"ann@team.example"_qs)});
+    model->addFiles({QUrl::fromLocalFile(home + u"/a.txt"_qs), QUrl::fromLocalFile(home + u"/gone.txt"_qs),
+                     QUrl::fromLocalFile(home + u"/Photos"_qs), QUrl::fromLocalFile(home + u"/Report.PDF"_qs)});
+    QVERIFY(model->staging());
+    // A send before the copies are in would go without them.
+    model->send();
+    QCOMPARE(model->aiError(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
+    QVERIFY(m_store->outgoing().isEmpty());
+    QTRY_VERIFY(!model->staging());
+
+    // In the order given; the missing one passed over without a word.
+    const QList<Attachment> attached = model->attachments();
+    QCOMPARE(attached.size(), 3);
+    QCOMPARE(attached[0].filename, u"a.txt"_qs);
+    QVERIFY(attached[1].filename.endsWith(u"-Photos.zip"_qs));
+    QCOMPARE(attached[1].mimeType, u"application/zip"_qs);
+    QCOMPARE(attached[2].filename, u"Report.PDF"_qs);
+    QCOMPARE(attached[2].mimeType, u"application/pdf"_qs);
+    QCOMPARE(model->aiError(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
+    for (const Attachment &each : attached)
+        QVERIFY(QFile::exists(*each.localPath));
+
+    model->removeAttachment(attached[1].id);
+    QCOMPARE(model->attachments(), (QList<Attachment>{attached[0], attached[2]}));
+    QVERIFY(!QFile::exists(*attached[1].localPath));
+    QVERIFY(QFile::exists(*attached[0].localPath));
+}
+
+void tst_ComposerModel::attachFolderFails()
+{
+    QDir().mkpath(m_dir->filePath(u"Photos"_qs));
+    StoreFixtures::writeFile(m_dir->filePath(u"Photos/a.jpg"_qs), "a");
+    // A file where the Outgoing folder belongs: the archive cannot be written.
+    StoreFixtures::writeFile(m_dir->filePath(u"Outgoing"_qs), "in the way");
+    const auto model = newMessage();
+    model->addFile(QUrl::fromLocalFile(m_dir->filePath(u"Photos"_qs)));
+    QTRY_VERIFY(!model->staging());
+    QVERIFY(model->attachments().isEmpty());
+    QCOMPARE(model->aiError(), std::optional<QString>(u"Couldn't compress the folder “Photos”."_qs));
+}
+
+void tst_ComposerModel::stagedCopiesOnClose_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<bool>("kept");
+    // 0: deleted from the keep-as-draft question; 1: sent; 2: saved as a draft and closed;
+    // 3: deleted while the file was still being copied.
+    QTest::newRow("discarded") << 0 << false;
+    QTest::newRow("sent: the outbox needs them") << 1 << true;
+    QTest::newRow("saved as a draft: the server holds the bytes") << 2 << false;
+    QTest::newRow("discarded while copying") << 3 << false;
+}
+
+void tst_ComposerModel::stagedCopiesOnClose()
+{
+    QFETCH(int, ending);
+    QFETCH(bool, kept);
+    StoreFixtures::writeFile(m_dir->filePath(u"a.txt"_qs), "a");
+    m_store->compose(ComposeRequest::Kind::new_, std::nullopt);
+    const QString id = m_registry->models().begin().key();
+    const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+    model->setTo({address(QString(), u"ann@team.example"_qs)});
+    // A forwarded file lives in the attachment cache: closing never deletes it.
+    Attachment forwarded;
+    forwarded.filename = u"a.txt"_qs;
+    forwarded.localPath = m_dir->filePath(u"a.txt"_qs);
+    model->setAttachments({forwarded});
+    model->addFile(QUrl::fromLocalFile(m_dir->filePath(u"a.txt"_qs)));
+    if (ending != 3)
+        QTRY_VERIFY(!model->staging());
+    m_engine->appendUIDs = {12};
+
+    switch (ending) {
+    case 1:
+        model->send();
+        QCOMPARE(m_store->outgoing().size(), 1);
+        break;
+    case 2:
+        m_registry->answerKeepDraft(id, ComposerRegistry::KeepDraft::saveDraft);
+        break;
+    default:
+        m_registry->answerKeepDraft(id, ComposerRegistry::KeepDraft::discard);
+        break;
+    }
+    QTRY_VERIFY(!m_registry->models().contains(id));
+    QTRY_VERIFY(!model->staging());
+    QCOMPARE(QDir(m_dir->filePath(u"Outgoing"_qs)).entryList(QDir::Files).size(), kept ? 1 : 0);
+    QVERIFY(QFile::exists(*forwarded.localPath));
 }
 
 QTEST_MAIN(tst_ComposerModel)
