@@ -162,6 +162,25 @@ Item {
         onAccepted: root.rail.choosePhoto(accountID, selectedFile)
     }
 
+    // The list fades out at both ends: the ground colour over the first 3 % and the last 5 %.
+    Rectangle {
+        anchors.top: scroller.top
+        width: scroller.width - 1
+        height: scroller.height * 0.03
+        gradient: Gradient {
+            GradientStop { position: 0; color: root.pal.rail }
+            GradientStop { position: 1; color: Qt.rgba(root.pal.rail.r, root.pal.rail.g, root.pal.rail.b, 0) }
+        }
+    }
+    Rectangle {
+        anchors.bottom: scroller.bottom
+        width: scroller.width - 1
+        height: scroller.height * 0.05
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(root.pal.rail.r, root.pal.rail.g, root.pal.rail.b, 0) }
+            GradientStop { position: 1; color: root.pal.rail }
+        }
+    }
     Column {
         id: footer
         objectName: "accountRailFooter"
