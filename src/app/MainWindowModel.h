@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AccountRailModel.h"
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
 #include "SidebarModel.h"
+#include "WorkspaceMenuModel.h"
 
 #include <QObject>
 #include <QRectF>
@@ -43,6 +45,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(SidebarModel *sidebarModel READ sidebarModel CONSTANT)
     // The sidebar shown over the list of a narrow window, never beside the rail, at the user's width.
     Q_PROPERTY(SidebarModel *floatingSidebarModel READ floatingSidebarModel CONSTANT)
+    // The account rail's tiles and clicks, and the workspace switch over the sidebar's top bar.
+    Q_PROPERTY(AccountRailModel *accountRail READ accountRail CONSTANT)
+    Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
     Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
 
@@ -72,6 +77,8 @@ public:
     QString toastActionTitle() const;
     SidebarModel *sidebarModel() { return &m_sidebar; }
     SidebarModel *floatingSidebarModel() { return &m_floatingSidebar; }
+    AccountRailModel *accountRail() { return &m_accountRail; }
+    WorkspaceMenuModel *workspaces() { return &m_workspaces; }
     bool sidebarFloating() const;
     double floatingSidebarWidth() const;
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
@@ -114,6 +121,8 @@ private:
     MainWindowLayout m_layout;
     SidebarModel m_sidebar;
     SidebarModel m_floatingSidebar;
+    AccountRailModel m_accountRail;
+    WorkspaceMenuModel m_workspaces;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

@@ -3,6 +3,7 @@ import QtQuick.Window
 import Wren.Kit
 import Wren.App
 import Wren.Sidebar
+import Wren.Rail
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
 // The list and detail views come later; until then their columns are empty placeholders.
@@ -30,18 +31,28 @@ Window {
         Behavior on color { ColorAnimation { duration: 400; easing.type: Easing.InOutQuad } }
     }
 
-    Rectangle {
+    Item {
         objectName: "rail"
         visible: window.shell.rail.width > 0
         x: window.shell.rail.x; y: window.shell.rail.y
         width: window.shell.rail.width; height: window.shell.rail.height
-        color: window.pal.rail
+        AppRail {
+            anchors.fill: parent
+            rail: window.shell.accountRail
+            sidebar: window.shell.sidebarModel
+            pal: window.pal
+        }
     }
     Item {
         objectName: "collapsedRail"
         visible: window.shell.collapsedRail.width > 0
         x: window.shell.collapsedRail.x; y: window.shell.collapsedRail.y
         width: window.shell.collapsedRail.width; height: window.shell.collapsedRail.height
+        SidebarRail {
+            anchors.fill: parent
+            sidebar: window.shell.sidebarModel
+            pal: window.pal
+        }
     }
     Item {
         objectName: "sidebar"
@@ -60,6 +71,14 @@ Window {
         x: 0; y: 0; height: 50
         width: window.shell.content.x
         target: window
+    }
+    // The workspace switch stands over the drag strip, 10 in from the sidebar's trailing edge.
+    WorkspaceMenu {
+        visible: window.shell.sidebar.width > 0
+        x: window.shell.sidebar.x + window.shell.sidebar.width - width - 10
+        y: 11
+        workspaces: window.shell.workspaces
+        pal: window.pal
     }
 
     CardBackground {
@@ -113,6 +132,13 @@ Window {
             anchors.fill: parent
             sidebar: window.shell.floatingSidebarModel
             pal: window.pal
+            WorkspaceMenu {
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                y: 11
+                workspaces: window.shell.workspaces
+                pal: window.pal
+            }
         }
         Rectangle {
             anchors.right: parent.right

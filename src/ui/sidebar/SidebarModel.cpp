@@ -1,13 +1,20 @@
 #include "SidebarModel.h"
 
+#include "ErrorDescription.h"
 #include "LabelColors.h"
+#include "OAuthError.h"
 #include "Palette.h"
 #include "MailStore.h"
+#include "RailTiles.h"
+#include "ServiceStatus.h"
 #include "SidebarDrop.h"
 #include "SidebarText.h"
 #include "SyncLine.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <functional>
 
 SidebarModel::SidebarModel(MailStore &store, bool withRail, std::shared_ptr<StoreClock> clock, QObject *parent)
     : QObject(parent), m_store(store), m_clock(std::move(clock)), m_state{withRail, false}
@@ -63,12 +70,36 @@ void SidebarModel::setWithRail(bool withRail)
 void SidebarModel::rebuild()
 {
     m_rows.setRows(SidebarRows::build(m_store, m_state));
+    m_railTiles.setRows(RailTiles::build(m_store));
     emit rowsChanged();
+}
+
+const SidebarRowData *SidebarModel::find(const QString &key) const
+{
+    const SidebarRowData *row = m_rows.row(key);
+    return row ? row : m_railTiles.row(key);
 }
 
 QColor SidebarModel::statusColor() const
 {
     return SyncLine::statusColor(m_store);
+}
+
+QVariantList SidebarModel::serviceStatus() const
+{
+    QVariantList rows;
+    for (const ServiceStatus::Line &line : ServiceStatus::lines(m_store)) {
+        rows.append(QVariantMap{{u"name"_qs, line.name},
+                                {u"provider"_qs, line.provider},
+                                {u"text"_qs, line.text},
+                                {u"dot"_qs, line.dot}});
+    }
+    return rows;
+}
+
+void SidebarModel::checkAllAccounts()
+{
+    m_store.checkMail(false);
 }
 
 QColor SidebarModel::accent() const
@@ -100,7 +131,7 @@ void SidebarModel::armRefresh()
 
 void SidebarModel::open(const QString &key)
 {
-    const SidebarRowData *row = m_rows.row(key);
+    const SidebarRowData *row = find(key);
     if (!row || !row->selection)
         return;
     const MailboxSelection selection = *row->selection;
@@ -112,7 +143,7 @@ void SidebarModel::open(const QString &key)
 
 void SidebarModel::openTool(const QString &key)
 {
-    const SidebarRowData *row = m_rows.row(key);
+    const SidebarRowData *row = find(key);
     if (row && row->tool && m_store.rail() != *row->tool)
         m_store.setRail(*row->tool);
 }
@@ -312,9 +343,19 @@ void SidebarModel::newMessage()
     m_store.compose(ComposeRequest::Kind::new_, std::nullopt);
 }
 
+void SidebarModel::newMessageWith(const QList<QUrl> &attachments)
+{
+    m_store.compose(ComposeRequest::Kind::new_, std::nullopt, {}, {}, {}, attachments);
+}
+
 void SidebarModel::collapseSidebar()
 {
     m_store.hideSidebar();
+}
+
+void SidebarModel::expandSidebar()
+{
+    m_store.showSidebar();
 }
 
 void SidebarModel::toggleActivity()
@@ -347,12 +388,63 @@ void SidebarModel::chooseAppearance(const QString &choice)
     });
 }
 
+namespace {
+
+// Renews the account's sign-in; failures other than a cancelled browser become toasts, and `done`
+// runs at the end whatever happened. The store is held weakly: the frame may outlive it.
+QCoro::Task<void> renewSignIn(QPointer<MailStore> store, QString accountID, std::function<void()> done)
+{
+    std::optional<QString> notice;
+    std::exception_ptr failure;
+    try {
+        notice = co_await store->signInAgain(accountID);
+    } catch (const OAuthError &error) {
+        if (error.kind != OAuthError::Kind::cancelled)
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (store) {
+        // The notice (sending not verified) replaces the store's own success toast.
+        if (notice)
+            store->showToast(*notice, u"alert-circle"_qs, std::nullopt, 6);
+        else if (failure)
+            store->showToast(ErrorDescription::of(failure), u"alert-circle"_qs, std::nullopt, 6);
+    }
+    done();
+}
+
+} // namespace
+
 void SidebarModel::signIn(const QString &key)
 {
     const SidebarRowData *row = m_rows.row(key);
     if (!row || row->kind != SidebarRowData::Kind::signIn)
         return;
     const Account *account = m_store.account(row->accountID);
-    if (account && account->auth != AuthKind::oauth2)
+    if (!account)
+        return;
+    if (account->auth != AuthKind::oauth2) {
         emit settingsRequested();
+        return;
+    }
+    if (m_state.signingIn.contains(account->id))
+        return;
+    const QString id = account->id;
+    setSigningIn(id, true);
+    renewSignIn(QPointer<MailStore>(&m_store), id, [model = QPointer<SidebarModel>(this), id] {
+        if (model)
+            model->setSigningIn(id, false);
+    });
 }
+
+void SidebarModel::setSigningIn(const QString &accountID, bool running)
+{
+    if (running)
+        m_state.signingIn.insert(accountID);
+    else
+        m_state.signingIn.remove(accountID);
+    rebuild();
+}
+
+

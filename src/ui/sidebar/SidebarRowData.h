@@ -11,9 +11,10 @@
 
 // One element of the sidebar's scrolling list, as the views draw it: a section head, a mailbox row,
 // an action row, a tool row, an account's sign-in row, the focused account's card, the new-label
-// field or a fixed space. Each carries the space above it, so the list is one flat column.
+// field or a fixed space. Each carries the space above it, so the list is one flat column. The icon
+// rail's tiles, buttons and dividers are the same records.
 struct SidebarRowData {
-    enum class Kind { head, mailbox, action, tool, signIn, focusedHeader, newLabel, spacer };
+    enum class Kind { head, mailbox, action, tool, signIn, focusedHeader, newLabel, spacer, divider };
     enum class Chevron { none, up, down };
     // What the row's context menu offers.
     enum class Menu { none, smartBox, label, smartFolder, account };
@@ -34,6 +35,8 @@ struct SidebarRowData {
     std::optional<std::int64_t> count;
     // A count with a colour is drawn as a badge.
     std::optional<QColor> countColor;
+    // A rail tile's badge: capped at "99+", a coloured count strong, else in the frame's colours.
+    bool smallBadge = false;
     std::optional<MailboxSelection> selection;
     std::optional<RailSection> tool;
     bool selected = false;
@@ -43,6 +46,8 @@ struct SidebarRowData {
     bool middleTruncate = false;
     bool quietChevron = false;
     bool strongTitle = false;
+    // A sign-in row whose browser sign-in is running.
+    bool working = false;
     Menu menu = Menu::none;
     Command command = Command::none;
 

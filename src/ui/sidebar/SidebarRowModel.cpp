@@ -64,7 +64,7 @@ QVariant SidebarRowModel::data(const QModelIndex &index, int role) const
     using Chevron = SidebarRowData::Chevron;
     switch (Role(role)) {
     case KindRole: {
-        static const char *const kinds[] = {"head", "mailbox", "action", "tool", "signIn", "focusedHeader", "newLabel", "spacer"};
+        static const char *const kinds[] = {"head", "mailbox", "action", "tool", "signIn", "focusedHeader", "newLabel", "spacer", "divider"};
         return QString::fromLatin1(kinds[int(row.kind)]);
     }
     case KeyRole: return row.key;
@@ -78,6 +78,8 @@ QVariant SidebarRowModel::data(const QModelIndex &index, int role) const
     case CountTextRole:
         if (!row.count || *row.count < 1)
             return QString();
+        if (row.smallBadge)
+            return SidebarText::smallBadge(*row.count);
         return row.countColor ? SidebarText::badge(*row.count) : QString::number(*row.count);
     case CountColorRole: return row.countColor ? QVariant(*row.countColor) : QVariant();
     case SelectedRole: return row.selected;
@@ -103,6 +105,7 @@ QVariant SidebarRowModel::data(const QModelIndex &index, int role) const
     case AvatarSizeRole: return row.avatarSize;
     case SectionRole: return row.section;
     case CollapsedRole: return row.collapsed;
+    case WorkingRole: return row.working;
     }
     return {};
 }
@@ -135,5 +138,6 @@ QHash<int, QByteArray> SidebarRowModel::roleNames() const
             {ProviderRole, "provider"},
             {AvatarSizeRole, "avatarSize"},
             {SectionRole, "section"},
-            {CollapsedRole, "collapsed"}};
+            {CollapsedRole, "collapsed"},
+            {WorkingRole, "working"}};
 }

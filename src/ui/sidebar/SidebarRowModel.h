@@ -42,6 +42,7 @@ public:
         AvatarSizeRole,
         SectionRole,
         CollapsedRole,
+        WorkingRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

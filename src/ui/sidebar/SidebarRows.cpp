@@ -37,6 +37,14 @@ QList<SidebarRowData> SidebarRows::build(const MailStore &store, ViewState state
     return std::move(rows.m_rows);
 }
 
+bool SidebarRows::selected(const MailStore &store, const SidebarRowData &row)
+{
+    if (row.tool)
+        return store.rail() == *row.tool;
+    return row.selection && store.rail() == RailSection::mail && store.selection() == *row.selection
+        && !store.searchActive();
+}
+
 bool SidebarRows::collapsed(QStringView section) const
 {
     return m_store.collapsedSections().contains(section.toString());
@@ -46,11 +54,7 @@ void SidebarRows::push(SidebarRowData row)
 {
     row.gapAbove = m_nextGap;
     m_nextGap = row.kind == Row::Kind::head ? 0 : rowSpacing;
-    if (row.selection)
-        row.selected = m_store.rail() == RailSection::mail && m_store.selection() == *row.selection
-            && !m_store.searchActive();
-    if (row.tool)
-        row.selected = m_store.rail() == *row.tool;
+    row.selected = selected(m_store, row);
     if (!row.subtitle.isEmpty())
         row.height = 42;
     m_rows.append(std::move(row));
@@ -249,6 +253,7 @@ void SidebarRows::signInRow(const Account &account)
     row.key = u"signIn:"_qs + account.id;
     row.accountID = account.id;
     row.height = 26;
+    row.working = m_state.signingIn.contains(account.id);
     const auto state = m_store.syncState().constFind(account.id);
     if (state != m_store.syncState().cend() && state->message)
         row.tooltip = *state->message;
@@ -330,28 +335,19 @@ void SidebarRows::smartFolders()
 
 void SidebarRows::toolsSection()
 {
-    const AppSettings &settings = m_store.settings();
-    QList<std::pair<RailSection, bool>> offered{{RailSection::contacts, settings.railShowsContacts},
-                                                {RailSection::notes, settings.railShowsNotes},
-                                                {RailSection::templates, settings.railShowsTemplates}};
-    offered.removeIf([](const auto &entry) { return !entry.second; });
+    const QList<RailSection> offered = SidebarText::shownTools(m_store.settings());
     if (offered.isEmpty())
         return;
     head(u"Tools"_qs, tools, sectionSpacing, Row::Command::none);
     if (collapsed(tools))
         return;
-    for (const auto &entry : std::as_const(offered)) {
-        const RailSection section = entry.first;
+    for (RailSection section : offered) {
         Row row;
         row.kind = Row::Kind::tool;
         row.key = u"tool:"_qs + rawValue(section);
         row.tool = section;
-        row.icon = section == RailSection::contacts ? u"contact-book"_qs
-            : section == RailSection::notes         ? u"note"_qs
-                                                    : u"bookmark-02"_qs;
-        row.title = section == RailSection::contacts ? u"Contacts"_qs
-            : section == RailSection::notes          ? u"Notes"_qs
-                                                     : u"Templates"_qs;
+        row.icon = SidebarText::toolIcon(section);
+        row.title = SidebarText::toolTitle(section);
         push(std::move(row));
     }
 }

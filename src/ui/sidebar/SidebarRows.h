@@ -3,6 +3,7 @@
 #include "SidebarRowData.h"
 
 #include <QList>
+#include <QSet>
 
 class MailStore;
 struct Account;
@@ -19,6 +20,8 @@ public:
         bool withRail = false;
         // The new-label field is open.
         bool newLabel = false;
+        // Accounts whose browser sign-in, started from their sign-in row, is still running.
+        QSet<QString> signingIn;
     };
 
     // Section keys of the store's collapsed set.
@@ -31,6 +34,9 @@ public:
     static constexpr QStringView tools = u"tools";
 
     static QList<SidebarRowData> build(const MailStore &store, ViewState state);
+    // A mailbox row or tile is selected while the window shows mail, its mailbox is the store's and
+    // no search runs; a tool follows the window's section alone.
+    static bool selected(const MailStore &store, const SidebarRowData &row);
 
 private:
     SidebarRows(const MailStore &store, ViewState state) : m_store(store), m_state(state) {}

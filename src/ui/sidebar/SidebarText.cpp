@@ -1,5 +1,6 @@
 #include "SidebarText.h"
 
+#include "AppSettings.h"
 #include "LabelColors.h"
 
 #include <array>
@@ -43,6 +44,32 @@ std::optional<QString> labelColorName(std::uint32_t color)
             return names[i];
     }
     return std::nullopt;
+}
+
+QList<RailSection> shownTools(const AppSettings &settings)
+{
+    QList<RailSection> tools;
+    if (settings.railShowsContacts)
+        tools.append(RailSection::contacts);
+    if (settings.railShowsNotes)
+        tools.append(RailSection::notes);
+    if (settings.railShowsTemplates)
+        tools.append(RailSection::templates);
+    return tools;
+}
+
+QString toolTitle(RailSection tool)
+{
+    return tool == RailSection::contacts ? u"Contacts"_qs
+        : tool == RailSection::notes     ? u"Notes"_qs
+                                         : u"Templates"_qs;
+}
+
+QString toolIcon(RailSection tool)
+{
+    return tool == RailSection::contacts ? u"contact-book"_qs
+        : tool == RailSection::notes     ? u"note"_qs
+                                         : u"bookmark-02"_qs;
 }
 
 QString chevronHelp(bool expanded, bool accounts)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "RailSection.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <optional>
+
+struct AppSettings;
 
 // The small text and colour rules the sidebar's rows share.
 namespace SidebarText {
@@ -21,6 +26,11 @@ QString trimBlanks(QStringView text);
 int accountTint(std::int64_t colorIndex);
 // "Blue" ... "Grey" for a preset label colour; none for any other colour.
 std::optional<QString> labelColorName(std::uint32_t color);
+// The tool sections the settings offer, in their fixed order; mail is never a tool.
+QList<RailSection> shownTools(const AppSettings &settings);
+// "Contacts", "Notes", "Templates" and their icons.
+QString toolTitle(RailSection tool);
+QString toolIcon(RailSection tool);
 // The chevron's tooltip: folders of an account, or the accounts under "All Inboxes" (`accounts`).
 QString chevronHelp(bool expanded, bool accounts);
 

@@ -24,3 +24,12 @@ QString SidebarFixture::addMessage(const QString &rawPath, std::uint32_t uid, bo
     m_store->setMessage(message);
     return message.id;
 }
+
+const SidebarRowData *findRow(const QList<SidebarRowData> &rows, QStringView key)
+{
+    for (const SidebarRowData &row : rows) {
+        if (row.key == key)
+            return &row;
+    }
+    return nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MailStore.h"
+#include "SidebarRowData.h"
 
 #include <QTemporaryDir>
 
@@ -21,3 +22,6 @@ private:
     QTemporaryDir m_root;
     std::unique_ptr<MailStore> m_store;
 };
+
+// The row with that key, or null.
+const SidebarRowData *findRow(const QList<SidebarRowData> &rows, QStringView key);

@@ -40,15 +40,6 @@ QStringList outline(const QList<Row> &rows)
     return lines;
 }
 
-const Row *find(const QList<Row> &rows, QStringView key)
-{
-    for (const Row &row : rows) {
-        if (row.key == key)
-            return &row;
-    }
-    return nullptr;
-}
-
 Folder folder(const QString &path, FolderRole role)
 {
     return StoreFixtures::folder(u"acct-1"_qs, path, role);
@@ -234,8 +225,8 @@ private slots:
         QCOMPARE(all.contains(u"# Accounts"_qs), !withRail && !nested);
         QCOMPARE(all.contains(u"# Tools"_qs), !withRail);
         for (QStringView key : {u"vips", u"allSent", u"allArchive", u"allTrash"})
-            QVERIFY2(!find(rows, key)->count, qPrintable(key.toString()));
-        const Row *inbox = find(rows, u"allInboxes");
+            QVERIFY2(!findRow(rows, key)->count, qPrintable(key.toString()));
+        const Row *inbox = findRow(rows, u"allInboxes");
         QCOMPARE(inbox->strongTitle, nested);
         QCOMPARE(inbox->chevron, nested ? Row::Chevron::up : Row::Chevron::none);
     }
@@ -244,14 +235,14 @@ private slots:
     {
         SidebarFixture fixture;
         MailStore &store = fixture.store();
-        QVERIFY(!find(SidebarRows::build(store, {}), u"snoozed"));
-        QVERIFY(!find(SidebarRows::build(store, {}), u"scheduled"));
+        QVERIFY(!findRow(SidebarRows::build(store, {}), u"snoozed"));
+        QVERIFY(!findRow(SidebarRows::build(store, {}), u"scheduled"));
         OutgoingMessage waiting;
         waiting.accountID = u"acct-1"_qs;
         waiting.isScheduled = true;
         store.setOutgoing({waiting});
         const QList<Row> rows = SidebarRows::build(store, {});
-        const Row *scheduled = find(rows, u"scheduled");
+        const Row *scheduled = findRow(rows, u"scheduled");
         QVERIFY(scheduled);
         QCOMPARE(scheduled->title, store.scheduledTitle());
         QCOMPARE(scheduled->count, 1);
@@ -268,7 +259,7 @@ private slots:
         store.setAccounts(accounts);
 
         QList<Row> rows = SidebarRows::build(store, {});
-        const Row *account = find(rows, u"account:acct-1");
+        const Row *account = findRow(rows, u"account:acct-1");
         QVERIFY(account);
         QCOMPARE(account->subtitle, u"noor@fixture.example"_qs);
         QCOMPARE(account->height, 42.0);
@@ -299,13 +290,13 @@ private slots:
         // Nested under All Inboxes: no subtitle, a plain number, a smaller disc, the middle cut.
         store.changeSettings([](AppSettings &s) { s.sidebarAccounts = SidebarAccountsStyle::underAllInboxes; });
         rows = SidebarRows::build(store, {});
-        account = find(rows, u"account:acct-1");
+        account = findRow(rows, u"account:acct-1");
         QCOMPARE(account->subtitle, QString());
         QCOMPARE(account->countColor, std::nullopt);
         QCOMPARE(account->avatarSize, 22.0);
         QVERIFY(account->middleTruncate);
         QCOMPARE(account->indent, 1);
-        QCOMPARE(find(rows, u"folder:acct-1\nWork/Projects/Old")->indent, 4);
+        QCOMPARE(findRow(rows, u"folder:acct-1\nWork/Projects/Old")->indent, 4);
     }
 
     void blankAddressAndFocusedCard()
@@ -316,7 +307,7 @@ private slots:
         accounts.first().email = u" \t "_qs;
         store.setAccounts(accounts);
         const QList<Row> rows = SidebarRows::build(store, {});
-        const Row *account = find(rows, u"account:acct-1");
+        const Row *account = findRow(rows, u"account:acct-1");
         QCOMPARE(account->subtitle, QString());
         QVERIFY(account->tooltip.endsWith(u" · "_qs));
         store.focusAccount(u"acct-1"_qs);
@@ -341,7 +332,7 @@ private slots:
         SidebarFixture custom({u"Work/Projects/Old"_qs});
         custom.store().focusAccount(u"acct-1"_qs);
         const QList<Row> rows = SidebarRows::build(custom.store(), {true, false});
-        const Row *old = find(rows, u"folder:acct-1\nWork/Projects/Old");
+        const Row *old = findRow(rows, u"folder:acct-1\nWork/Projects/Old");
         QVERIFY(old);
         QCOMPARE(old->indent, 2);
     }

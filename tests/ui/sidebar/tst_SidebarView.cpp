@@ -2,10 +2,10 @@
 #include "MailStore.h"
 #include "Palette.h"
 #include "SidebarModel.h"
+#include "ViewDriver.h"
 #include "ViewGrab.h"
 
 #include <QMimeData>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,8 +38,7 @@ class tst_SidebarView : public QObject {
     }
     void show(bool dark)
     {
-        QQmlComponent component(&m_engine);
-        component.setData(QByteArrayLiteral(R"(
+        m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.Sidebar
@@ -50,28 +49,14 @@ class tst_SidebarView : public QObject {
                 color: (dark ? Kit.dark : Kit.light).frame
                 Sidebar { anchors.fill: parent; sidebar: model; pal: dark ? Kit.dark : Kit.light }
             })"),
-                          QUrl(u"qrc:/sidebar-test.qml"_qs));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        QObject *made = component.createWithInitialProperties(
-            {{u"model"_qs, QVariant::fromValue(m_model.get())}, {u"dark"_qs, dark}});
-        QVERIFY2(made, qPrintable(component.errorString()));
-        m_window.reset(qobject_cast<QQuickWindow *>(made));
+                                       {{u"model"_qs, QVariant::fromValue(m_model.get())}, {u"dark"_qs, dark}});
         QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        ViewGrab::drawn(*m_window);
     }
     void dropText(const QPoint &at, const QString &text)
     {
         QMimeData mime;
         mime.setText(text);
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &enter);
-        QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &move);
-        QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &drop);
+        ViewDriver::drop(*m_window, at, mime, Qt::CopyAction | Qt::MoveAction);
     }
 
 private slots:

@@ -2,24 +2,27 @@ import QtQuick
 import Wren.Kit
 import Wren.Sidebar
 
-// Three choices side by side: light, dark and custom colours; the marked one sits on a knob.
+// Three choices side by side (or stacked in a rail): light, dark and custom colours; the marked one
+// sits on a knob.
 Item {
     id: root
     required property SidebarModel sidebar
     property var pal: Kit.light
+    property bool horizontal: true
     // The settings change through the store; the palette follows, which re-reads the mark.
     readonly property string marked: { pal; sidebar.accent; return sidebar.appearanceChoice(pal.isDark) }
 
-    width: 76
-    height: 28
+    width: horizontal ? 76 : 28
+    height: horizontal ? 28 : 76
     Rectangle {
         anchors.fill: parent
         radius: height / 2
         color: Kit.faded(root.pal.frameSelection, 0.6)
     }
-    Row {
+    Grid {
         x: 2
-        anchors.verticalCenter: parent.verticalCenter
+        y: 2
+        columns: root.horizontal ? 3 : 1
         Repeater {
             model: [["light", "sun-03", "Light"], ["dark", "moon-02", "Dark"], ["custom", "paint-board", "Custom colours"]]
             delegate: Item {

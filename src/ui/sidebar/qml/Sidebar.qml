@@ -14,6 +14,8 @@ Item {
     clip: true
     // The entry drawn as selected, if any.
     property Item selectedEntry: null
+    // The service-status popover is open.
+    property bool showStatus: false
 
     Rectangle {
         anchors.fill: parent
@@ -128,6 +130,7 @@ Item {
             pal: root.pal
         }
         SyncLine {
+            id: syncLine
             objectName: "syncLine"
             x: 10
             anchors.verticalCenter: parent.verticalCenter
@@ -135,6 +138,17 @@ Item {
             pal: root.pal
             dot: root.sidebar.statusColor
             text: root.sidebar.syncLine
+            onClicked: root.showStatus = !root.showStatus
+            Loader {
+                active: root.showStatus
+                sourceComponent: StatusPopover {
+                    sidebar: root.sidebar
+                    anchor: syncLine
+                    side: "above"
+                    pal: root.pal
+                    onDismissed: root.showStatus = false
+                }
+            }
         }
         FooterButton {
             id: settingsButton

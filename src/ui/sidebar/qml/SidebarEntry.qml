@@ -34,6 +34,7 @@ Item {
     required property real avatarSize
     required property string section
     required property bool collapsed
+    required property bool working
 
     objectName: "entry:" + key
     height: gapAbove + rowHeight
@@ -155,6 +156,7 @@ Item {
             height: root.rowHeight
             pal: root.pal
             tooltip: root.tooltip
+            working: root.working
             onClicked: root.sidebar.signIn(root.key)
         }
     }

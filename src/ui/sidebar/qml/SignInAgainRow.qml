@@ -6,6 +6,8 @@ Item {
     id: root
     property var pal
     property string tooltip
+    // The browser sign-in is running.
+    property bool working: false
     signal clicked()
 
     readonly property color warning: Qt.rgba(217 / 255, 119 / 255, 6 / 255, 1)
@@ -21,16 +23,36 @@ Item {
         x: 36.5
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
-        Icon {
+        Item {
             anchors.verticalCenter: parent.verticalCenter
-            width: 14; height: 14; size: 14
-            weight: 1
-            name: "alert-02"
-            color: root.warning
+            width: 14; height: 14
+            Icon {
+                anchors.fill: parent
+                visible: !root.working
+                size: 14
+                weight: 1
+                name: "alert-02"
+                color: root.warning
+            }
+            Icon {
+                anchors.fill: parent
+                visible: root.working
+                size: 14
+                weight: 1
+                name: "loading-03"
+                color: root.warning
+                RotationAnimator on rotation {
+                    running: root.working
+                    from: 0; to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
+            }
         }
         Text {
+            objectName: "signInText"
             anchors.verticalCenter: parent.verticalCenter
-            text: "Sign in again"
+            text: root.working ? "Waiting for the browser…" : "Sign in again"
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium

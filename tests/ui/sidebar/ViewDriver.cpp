@@ -1,0 +1,46 @@
+#include "ViewDriver.h"
+
+#include "ViewGrab.h"
+
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+namespace ViewDriver {
+
+std::unique_ptr<QQuickWindow> show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(u"qrc:/view-test.qml"_qs));
+    QObject *made = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(made));
+    if (!window) {
+        delete made;
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    ViewGrab::drawn(*window);
+    return window;
+}
+
+QPoint centre(QQuickWindow &window, QStringView name)
+{
+    QQuickItem *found = ViewGrab::named(window.contentItem(), name);
+    return found ? found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint() : QPoint(-1, -1);
+}
+
+void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &dropped);
+}
+
+} // namespace ViewDriver
