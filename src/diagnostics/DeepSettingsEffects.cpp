@@ -11,7 +11,7 @@ namespace {
 constexpr std::array<InboxCategory, 4> tabs{InboxCategory::primary, InboxCategory::updates, InboxCategory::promotions,
                                             InboxCategory::social};
 // How far ahead the group snoozes a message: well past the run, so no wake-up comes during it.
-constexpr double snoozeAhead = 7200;
+constexpr double snoozedFor = 7200;
 constexpr double day = 86400;
 
 int rowCount(const MailStore &store)
@@ -132,7 +132,7 @@ void DeepTest::settingsEffects(MailStore &store)
     if (!store.listItems().isEmpty()) {
         const QString id = store.listItems().first().message.id;
         const auto isIt = [&id](const MessageSummary &message) { return message.id == id; };
-        store.snooze(QList<QString>{id}, Timestamp::now() + snoozeAhead);
+        store.snooze(QList<QString>{id}, Timestamp::now() + snoozedFor);
         store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = true; });
         const bool shownOn = rowShows(store, isIt);
         store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = false; });
