@@ -39,6 +39,13 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     connect(&store, &MailStore::dockBadge, this, [this](int unread) { m_badge.show(unread); });
     m_alerts = std::make_shared<DesktopAlerts>(store, QDBusConnection::sessionBus());
     store.setAlerts(m_alerts);
+    // A click on a notification brings the window forward and shows its message there.
+    m_alerts->notifier().setClickHandler([this](const std::optional<QString> &id) {
+        if (m_window)
+            showMainWindow();
+        if (id)
+            m_store.reveal(*id);
+    });
     connect(&store, &MailStore::notification, this,
             [this](const QString &title, const QString &body) { m_alerts->notifier().postText(title, body); });
 }

@@ -8,12 +8,16 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Local notifications through the freedesktop Notifications service on the session bus. Posting
-// never waits for the service, and a desktop without one (no daemon, no bus) gets nothing and
-// reports nothing.
-class Notifier {
+// never blocks on the service, and a desktop without one (no daemon, no bus) gets nothing and
+// reports nothing. A click on a notification (its default action) reaches the click handler with the
+// message it announced, or with none for a plain text.
+class Notifier : public QObject {
+    Q_OBJECT
+
 public:
     static inline const QString service = u"org.freedesktop.Notifications"_qs;
     static inline const QString objectPath = u"/org/freedesktop/Notifications"_qs;
@@ -30,10 +34,13 @@ public:
     // names the account ("To Work (Gmail) · subject") only where the store has several.
     static Content content(const MessageSummary &message, const MailStore &store,
                            const std::optional<QString> &headline = std::nullopt);
-    // Services that speak body markup read a subset of HTML: mail text must stay text.
+    // Services that speak body markup read a subset of HTML: mail text must stay text there.
     static QString plainBody(const QString &text);
 
     explicit Notifier(QDBusConnection bus);
+
+    using ClickHandler = std::function<void(const std::optional<QString> &messageID)>;
+    void setClickHandler(ClickHandler handler) { m_onClick = std::move(handler); }
 
     // One message; a second post for the same message takes the place of the first notification.
     void post(const MessageSummary &message, const MailStore &store, const std::optional<QString> &headline = std::nullopt);
@@ -42,13 +49,30 @@ public:
     // The service's id of the message's notification, once the service has answered its post.
     std::optional<uint> shown(const QString &messageID) const;
 
+private slots:
+    void actionInvoked(uint id, const QString &action);
+    void notificationClosed(uint id, uint reason);
+
 private:
+    struct Post {
+        QString summary;
+        QString body;
+        QString messageID;
+    };
     // Notify; the id the service gives back is kept under `messageID` when one is given.
-    void notify(const QString &summary, const QString &body, const QString &messageID);
+    void notify(Post post);
+    void send(const Post &post);
+    void capabilitiesAnswered(const QStringList &capabilities);
 
     QDBusConnection m_bus;
     // Owns the calls in flight: their answers are dropped with the notifier.
     QObject m_calls;
+    // Posts made before the service said whether it reads markup; sent in order once it has.
+    std::optional<QList<Post>> m_waiting = QList<Post>();
+    bool m_markup = true;
     // The service's id of each message's notification, passed back as replaces_id.
     QHash<QString, uint> m_shown;
+    // What each live notification announced: a message id, or empty for a plain text.
+    QHash<uint, QString> m_announced;
+    ClickHandler m_onClick;
 };

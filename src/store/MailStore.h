@@ -479,6 +479,9 @@ public:
 
     // ---- selection and focus ----
     void open(const QString &id);
+    // Shows one message wherever it came from (a notification, the notch, the tray): the mail
+    // section, a mailbox that holds it, its tab, then `open`. False when the store has no such message.
+    bool reveal(const QString &id);
     void moveFocus(int delta);
     void focusAccount(const std::optional<QString> &id);
     void replyInline(bool all);

@@ -147,6 +147,26 @@ void MailStore::open(const QString &id)
     announce(Property::knownSenders);
 }
 
+bool MailStore::reveal(const QString &id)
+{
+    const auto found = m_messages.constFind(id);
+    if (found == m_messages.cend())
+        return false;
+    const MessageSummary message = *found;
+    if (m_rail != RailSection::mail)
+        setRail(RailSection::mail);
+    if (!matches(message, m_selection, matchContext())) {
+        // An inbox message leads to the unified inbox, not to its own account's.
+        setSelection(role(message) == FolderRole::inbox ? MailboxSelection::allInboxes()
+                                                        : MailboxSelection::folder(message.accountID, message.folderRawPath));
+    }
+    const MailboxSelection::Case kind = m_selection.kind();
+    if (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
+        setCategory(message.category);
+    open(id);
+    return true;
+}
+
 void MailStore::moveFocus(int delta)
 {
     const QList<ListItem> rows = listItems();

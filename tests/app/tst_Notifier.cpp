@@ -3,6 +3,8 @@
 #include "StoreClock.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,7 +13,7 @@
 
 // A notification daemon as the bus shows it: every Notify call, answered with a fresh id unless it
 // replaces one.
-class FakeNotifications : public QObject {
+class FakeNotifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -21,20 +23,55 @@ public:
         uint replaces = 0;
         QString summary;
         QString body;
+        QStringList actions;
         QVariantMap hints;
     };
     QList<Call> calls;
+    // What GetCapabilities answers; nothing makes it answer with an error.
+    std::optional<QStringList> capabilities = QStringList{u"body"_qs, u"body-markup"_qs, u"actions"_qs};
 
 public slots:
-    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
+    QStringList GetCapabilities()
     {
-        calls.append({appName, replacesId, summary, body, hints});
+        if (!capabilities)
+            sendErrorReply(QDBusError::NotSupported, u"not today"_qs);
+        return capabilities.value_or(QStringList());
+    }
+    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        calls.append({appName, replacesId, summary, body, actions, hints});
         return replacesId != 0 ? replacesId : ++next;
     }
 
 private:
     uint next = 40;
+};
+
+// The fake daemon on a bus connection of its own, owning the service's name while it lives.
+struct DaemonOnBus {
+    QDBusConnection bus;
+    FakeNotifications daemon;
+
+    explicit DaemonOnBus(const QString &connection)
+        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection))
+    {
+        registered = bus.registerObject(Notifier::objectPath, &daemon, QDBusConnection::ExportAllSlots)
+                     && bus.registerService(Notifier::service);
+    }
+    ~DaemonOnBus()
+    {
+        bus.unregisterService(Notifier::service);
+        bus.unregisterObject(Notifier::objectPath);
+    }
+    // What the daemon says to every client: a click on an action, or a notification gone.
+    void emitSignal(const QString &name, const QVariantList &arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(Notifier::objectPath, Notifier::interface, name);
+        signal.setArguments(arguments);
+        bus.send(signal);
+    }
+    bool registered = false;
 };
 
 namespace {
@@ -144,11 +181,9 @@ private slots:
 
     void postsReachTheDaemon()
     {
-        QDBusConnection daemonBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"daemon"_qs);
-        QVERIFY(daemonBus.isConnected());
-        FakeNotifications daemon;
-        QVERIFY(daemonBus.registerObject(Notifier::objectPath, &daemon, QDBusConnection::ExportAllSlots));
-        QVERIFY(daemonBus.registerService(Notifier::service));
+        DaemonOnBus fake(u"daemon"_qs);
+        QVERIFY(fake.registered);
+        const FakeNotifications &daemon = fake.daemon;
         QTemporaryDir root;
         MailStore store(root.path());
         store.setAccounts({account(u"home"_qs, u"Home"_qs, ProviderKind::icloud)});
@@ -173,22 +208,86 @@ private slots:
         QCOMPARE(first.summary, u"Ann Lee"_qs);
         QCOMPARE(first.body, u"Lunch\n&lt;b&gt;Bring&lt;/b&gt; &lt;img src=x&gt; &amp; more"_qs);
         QCOMPARE(first.hints.value(u"desktop-entry"_qs).toString(), u"wrenfield"_qs);
+        QCOMPARE(first.actions, (QStringList{u"default"_qs, u"Show"_qs}));
         QCOMPARE(daemon.calls[1].replaces, 41u);
         QCOMPARE(daemon.calls[2].replaces, 0u);
         QCOMPARE(daemon.calls[3].replaces, 0u);
         QCOMPARE(daemon.calls[3].summary, u"Sign in to ann@example.test again"_qs);
         QCOMPARE(daemon.calls[3].body, u" Its mail stays on this Mac."_qs);
-        daemonBus.unregisterService(Notifier::service);
-        daemonBus.unregisterObject(Notifier::objectPath);
+    }
+
+    // Mail text is escaped only for a daemon that reads markup, or one that does not say.
+    void bodyMarkup_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString text = u"Lunch\n<b>Bring</b> & more"_qs;
+        QTest::newRow("markup") << std::optional<QStringList>({u"body"_qs, u"body-markup"_qs})
+                                << u"Lunch\n&lt;b&gt;Bring&lt;/b&gt; &amp; more"_qs;
+        QTest::newRow("plain text") << std::optional<QStringList>({u"body"_qs, u"actions"_qs}) << text;
+        QTest::newRow("no answer") << std::optional<QStringList>()
+                                   << u"Lunch\n&lt;b&gt;Bring&lt;/b&gt; &amp; more"_qs;
+    }
+
+    void bodyMarkup()
+    {
+        QFETCH(std::optional<QStringList>, capabilities);
+        QFETCH(QString, body);
+        DaemonOnBus fake(u"markup-daemon"_qs);
+        QVERIFY(fake.registered);
+        fake.daemon.capabilities = capabilities;
+        QTemporaryDir root;
+        MailStore store(root.path());
+        Notifier notifier(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"markup-app"_qs));
+        MessageSummary marked = lunch();
+        marked.preview = u"<b>Bring</b> & more"_qs;
+        notifier.post(marked, store);
+        QTRY_COMPARE(fake.daemon.calls.size(), 1);
+        QCOMPARE(fake.daemon.calls[0].body, body);
+    }
+
+    // A click on a notification reveals its message; a plain text reveals nothing; clicks on other
+    // clients' notifications and other actions are not ours.
+    void clicks()
+    {
+        DaemonOnBus fake(u"click-daemon"_qs);
+        QVERIFY(fake.registered);
+        QTemporaryDir root;
+        MailStore store(root.path());
+        Notifier notifier(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"click-app"_qs));
+        QList<std::optional<QString>> clicked;
+        notifier.setClickHandler([&clicked](const std::optional<QString> &id) { clicked.append(id); });
+        notifier.post(lunch(), store);
+        notifier.postText(u"Sign in again"_qs, QString());
+        // Each answer leaves the daemon before the signals below, on the same connection.
+        QTRY_COMPARE(fake.daemon.calls.size(), 2);
+        QTRY_VERIFY(notifier.shown(lunch().id));
+        const uint message = *notifier.shown(lunch().id);
+        const uint text = message + 1;
+
+        fake.emitSignal(u"ActionInvoked"_qs, {999u, u"default"_qs});
+        fake.emitSignal(u"ActionInvoked"_qs, {message, u"snooze"_qs});
+        fake.emitSignal(u"ActionInvoked"_qs, {message, u"default"_qs});
+        fake.emitSignal(u"ActionInvoked"_qs, {text, u"default"_qs});
+        // Signals arrive in order: once the last is in, the first two were dropped.
+        QTRY_COMPARE(clicked.size(), 2);
+        QCOMPARE(clicked[0], std::optional<QString>(lunch().id));
+        QCOMPARE(clicked[1], std::nullopt);
+
+        // A closed notification is not replaced by the next post: that one is new.
+        fake.emitSignal(u"NotificationClosed"_qs, {message, 2u});
+        QTRY_VERIFY(!notifier.shown(lunch().id));
+        notifier.post(lunch(), store);
+        QTRY_COMPARE(fake.daemon.calls.size(), 3);
+        QCOMPARE(fake.daemon.calls[2].replaces, 0u);
     }
 
     // Two messages snoozed to the same moment wake together: one notification reaches the daemon.
     void wokenSnoozesPostOnce()
     {
-        QDBusConnection daemonBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"snooze-daemon"_qs);
-        FakeNotifications daemon;
-        QVERIFY(daemonBus.registerObject(Notifier::objectPath, &daemon, QDBusConnection::ExportAllSlots));
-        QVERIFY(daemonBus.registerService(Notifier::service));
+        DaemonOnBus fake(u"snooze-daemon"_qs);
+        QVERIFY(fake.registered);
+        const FakeNotifications &daemon = fake.daemon;
         QTemporaryDir root;
         MailStore store(root.path());
         auto clock = std::make_shared<HeldClock>();
@@ -223,8 +322,6 @@ private slots:
         QCOMPARE(daemon.calls[0].summary, u"Back from Snooze \u00b7 bo"_qs);
         QCOMPARE(daemon.calls[1].summary, u"marker"_qs);
         QVERIFY(!store.messages().value(older.id).seen);
-        daemonBus.unregisterService(Notifier::service);
-        daemonBus.unregisterObject(Notifier::objectPath);
     }
 
     // No daemon on the bus, or no bus at all: posting is silent and leaves nothing waiting.

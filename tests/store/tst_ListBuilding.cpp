@@ -33,6 +33,8 @@ private slots:
     void duplicatesAndConversations();
     void expandAndConversation();
     void selectionKeepsFocusOnlyWhileListed();
+    void reveal_data();
+    void reveal();
     void markReadPolicies();
     void layout_data();
     void layout();
@@ -948,6 +950,53 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     m_store->moveFocus(-5);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"1"_qs));
     QCOMPARE(m_store->actionTargets(), QList<QString>{u"1"_qs});
+}
+
+void tst_ListBuilding::reveal_data()
+{
+    QTest::addColumn<RailSection>("rail");
+    QTest::addColumn<MailboxSelection>("selection");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<MailboxSelection>("shows");
+    QTest::addColumn<InboxCategory>("tab");
+    const MailboxSelection all = MailboxSelection::allInboxes();
+    const MailboxSelection own = MailboxSelection::accountInbox(u"a"_qs);
+    // Every row starts on the updates tab; the inbox message sits on the social one.
+    QTest::newRow("inbox message from Starred: the unified inbox, its tab")
+        << RailSection::mail << MailboxSelection::starred() << u"in"_qs << all << InboxCategory::social;
+    // Reveal leaves the tab to the selection change, which resets it on leaving the inboxes.
+    QTest::newRow("archived message: its folder")
+        << RailSection::mail << all << u"old"_qs << MailboxSelection::folder(u"a"_qs, u"Archive"_qs)
+        << InboxCategory::primary;
+    QTest::newRow("already shown in its account's inbox: stays, the tab follows")
+        << RailSection::mail << own << u"in"_qs << own << InboxCategory::social;
+    QTest::newRow("from the contacts: back to mail first")
+        << RailSection::contacts << all << u"in"_qs << all << InboxCategory::social;
+    QTest::newRow("a message the store no longer has: nothing changes")
+        << RailSection::contacts << MailboxSelection::starred() << u"gone"_qs << MailboxSelection::starred()
+        << InboxCategory::updates;
+}
+
+void tst_ListBuilding::reveal()
+{
+    QFETCH(RailSection, rail);
+    QFETCH(MailboxSelection, selection);
+    QFETCH(QString, id);
+    QFETCH(MailboxSelection, shows);
+    QFETCH(InboxCategory, tab);
+    MessageSummary social = mail(u"in"_qs, u"INBOX"_qs, 100);
+    social.category = InboxCategory::social;
+    smallMailbox(*m_store, {social, mail(u"old"_qs, u"Archive"_qs, 50)});
+    m_store->setSelection(selection);
+    m_store->setCategory(InboxCategory::updates);
+    m_store->setRail(rail);
+
+    const bool known = m_store->messages().contains(id);
+    QCOMPARE(m_store->reveal(id), known);
+    QCOMPARE(m_store->rail(), known ? RailSection::mail : rail);
+    QCOMPARE(m_store->selection(), shows);
+    QCOMPARE(m_store->category(), tab);
+    QCOMPARE(m_store->focusedID(), known ? std::optional<QString>(id) : std::nullopt);
 }
 
 void tst_ListBuilding::markReadPolicies()
