@@ -3,14 +3,15 @@
 #include "AppAppearance.h"
 #include "MailStore.h"
 
-#include <QWindow>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cmath>
 
 MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
       m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
-      m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_lastMode(store.sidebarMode()),
+      m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_commands(store), m_lastMode(store.sidebarMode()),
       m_lastShowRail(store.settings().showRail)
 {
     m_layout = MainWindowLayout::compute(store, m_size);
@@ -86,10 +87,19 @@ void MainWindowModel::repaint()
 
 void MainWindowModel::attach(QWindow *window)
 {
+    m_window = window;
     const auto follow = [this, window] { setWindowSize(window->width(), window->height()); };
     connect(window, &QWindow::widthChanged, this, follow);
     connect(window, &QWindow::heightChanged, this, follow);
     follow();
+}
+
+bool MainWindowModel::runCommand(const QString &id)
+{
+    const auto *quick = qobject_cast<const QQuickWindow *>(m_window.data());
+    const QQuickItem *focus = quick ? quick->activeFocusItem() : nullptr;
+    const bool textFocused = focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+    return m_commands.trigger(id, textFocused);
 }
 
 void MainWindowModel::setWindowSize(double width, double height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountRailModel.h"
+#include "AppCommands.h"
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -8,6 +9,7 @@
 #include "WorkspaceMenuModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
@@ -50,6 +52,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
     Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
+    // [{id, keys}]: the command shortcuts the window listens for.
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -81,6 +85,7 @@ public:
     WorkspaceMenuModel *workspaces() { return &m_workspaces; }
     bool sidebarFloating() const;
     double floatingSidebarWidth() const;
+    QVariantList shortcuts() const { return m_commands.shortcuts(); }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -98,6 +103,9 @@ public:
     // store's toast, so an Undo that reports itself with a new toast keeps that one on screen.
     Q_INVOKABLE void runToastAction(const QString &toastID);
     Q_INVOKABLE void dismissToast(const QString &toastID);
+    // A command's shortcut was pressed; false when the command did nothing (disabled, or the focused
+    // text's own).
+    Q_INVOKABLE bool runCommand(const QString &id);
 
 signals:
     void layoutChanged();
@@ -123,6 +131,8 @@ private:
     SidebarModel m_floatingSidebar;
     AccountRailModel m_accountRail;
     WorkspaceMenuModel m_workspaces;
+    AppCommands m_commands;
+    QPointer<QWindow> m_window;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

@@ -222,6 +222,25 @@ private slots:
         QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 228, 800));
     }
 
+    // Shortcuts reach the store through the command table, in this desktop's keys.
+    void commandShortcuts()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(m_store->selection(), MailboxSelection::starred());
+        QTest::keyClick(m_window.get(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());
+
+        m_store->setAllTabs(true);
+        QVERIFY(!m_store->listItems().isEmpty());
+        const QString id = m_store->listItems().first().id();
+        const QString inbox = m_store->messages().value(id).folderRawPath;
+        m_store->open(id);
+        QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(m_store->messages().value(id).folderRawPath != inbox);
+        QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
+    }
+
     void closingHidesTheWindowOnly()
     {
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(22, 25));

@@ -23,6 +23,19 @@ Window {
 
     onVisibleChanged: if (visible) shell.shown()
 
+    // Every command's shortcut; whether it may run, and what it does, is the shell's to say.
+    Repeater {
+        model: window.shell.shortcuts
+        delegate: Item {
+            id: command
+            required property var modelData
+            Shortcut {
+                sequence: command.modelData.keys
+                onActivated: window.shell.runCommand(command.modelData.id)
+            }
+        }
+    }
+
     // The colour behind every pane; it fades when the appearance changes.
     Rectangle {
         objectName: "backdrop"

@@ -1,0 +1,273 @@
+#include "AppCommands.h"
+
+#include "CommandKeys.h"
+#include "MailStore.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+struct AppCommands::Entry {
+    QString menu;
+    QString id;
+    std::function<QString()> title;
+    QString glyphs;
+    Kind kind = Kind::button;
+    std::function<bool()> enabled;
+    std::function<bool()> checked;
+    std::function<void()> run;
+};
+
+namespace {
+
+constexpr int tabPositions = 5;
+
+} // namespace
+
+AppCommands::AppCommands(MailStore &store) : m_store(store)
+{
+    build();
+}
+
+AppCommands::~AppCommands() = default;
+
+const QStringList &AppCommands::menuNames()
+{
+    static const QStringList names{u"File"_qs, u"Edit"_qs, u"View"_qs, u"Layout"_qs, u"Appearance"_qs,
+                                   u"Mailbox"_qs, u"Message"_qs, u"Help"_qs};
+    return names;
+}
+
+int AppCommands::cycledTab(int position, int step)
+{
+    return ((position + step) % tabPositions + tabPositions) % tabPositions;
+}
+
+void AppCommands::cycleTab(int step)
+{
+    const int now = m_store.allTabs() ? 0 : int(m_store.category()) + 1;
+    const int next = cycledTab(now, step);
+    if (next == 0)
+        m_store.setAllTabs(true);
+    else
+        m_store.setCategory(InboxCategory(next - 1));
+}
+
+void AppCommands::goTo(int selectionCase)
+{
+    if (m_store.rail() != RailSection::mail)
+        m_store.setRail(RailSection::mail);
+    m_store.setSelection(*MailboxSelection::unified(MailboxSelection::Case(selectionCase)));
+}
+
+void AppCommands::build()
+{
+    MailStore &store = m_store;
+    const auto always = [] { return true; };
+    const auto never = [] { return false; };
+    const auto focused = [&store] { return store.focusedID().has_value(); };
+    const auto fixed = [](const QString &text) { return [text] { return text; }; };
+    const auto add = [this](Entry entry) { m_entries.push_back(std::move(entry)); };
+    const auto button = [&](const QString &menu, const QString &id, const QString &title, const QString &glyphs,
+                            std::function<void()> run, std::function<bool()> enabled) {
+        add({menu, id, fixed(title), glyphs, Kind::button, std::move(enabled), never, std::move(run)});
+    };
+    const auto divider = [&](const QString &menu) {
+        add({menu, QString(), fixed(QString()), QString(), Kind::divider, never, never, [] {}});
+    };
+    const auto changeSettings = [&store](std::function<void(AppSettings &)> change) {
+        return [&store, change] { store.changeSettings(change); };
+    };
+
+    // Waiting for the composer window, the tour, the move, snooze and label prompts, the export and
+    // the raw source window: shown, but disabled until those exist.
+    button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
+    button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
+           always);
+    button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(), [] {}, never);
+
+    // Undo and delete belong to the focused text first; redo and plain paste only ever to text.
+    button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoLast(); }, always);
+    button(u"Edit"_qs, u"redo"_qs, u"Redo"_qs, u"\u21e7\u2318Z"_qs, [] {}, always);
+    button(u"Edit"_qs, u"pasteAndMatchStyle"_qs, u"Paste and Match Style"_qs, u"\u2325\u21e7\u2318V"_qs, [] {}, always);
+    button(u"Edit"_qs, u"searchEverywhere"_qs, u"Search Everywhere\u2026"_qs, u"\u2318K"_qs,
+           [&store] {
+               store.setPaletteStartsWithCommands(false);
+               store.setShowPalette(true);
+           },
+           always);
+    button(u"Edit"_qs, u"commands"_qs, u"Commands\u2026"_qs, u"\u21e7\u2318K"_qs,
+           [&store] {
+               store.setPaletteStartsWithCommands(true);
+               store.setShowPalette(true);
+           },
+           always);
+
+    // A floating sidebar collapses whatever the mode; a collapsed or hidden one that does not float expands.
+    const auto sidebarExpands = [&store] {
+        return store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
+    };
+    add({u"View"_qs, u"sidebar"_qs,
+         [sidebarExpands] { return sidebarExpands() ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs; },
+         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store, sidebarExpands] {
+             if (sidebarExpands())
+                 store.showSidebar();
+             else
+                 store.hideSidebar();
+         }});
+    add({u"View"_qs, u"readingPane"_qs,
+         [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
+         u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.toggleReader(); }});
+    button(u"View"_qs, u"assistant"_qs, u"WrenfieldAI"_qs, u"\u2318J"_qs,
+           [&store] { store.setShowAssistant(!store.showAssistant()); }, always);
+    button(u"View"_qs, u"activity"_qs, u"Activity"_qs, QString(), [&store] { store.setShowActivity(!store.showActivity()); },
+           always);
+    add({u"View"_qs, u"compactMode"_qs, fixed(u"Compact Mode"_qs), QString(), Kind::toggle, always,
+         [&store] { return store.settings().compactMode; },
+         changeSettings([](AppSettings &settings) { settings.compactMode = !settings.compactMode; })});
+    add({u"View"_qs, u"Layout"_qs, fixed(u"Layout"_qs), QString(), Kind::submenu, always, never, [] {}});
+    add({u"View"_qs, u"Appearance"_qs, fixed(u"Appearance"_qs), QString(), Kind::submenu, always, never, [] {}});
+    divider(u"View"_qs);
+
+    const std::pair<MailLayout, QString> layouts[] = {{MailLayout::columns, u"Columns"_qs},
+                                                      {MailLayout::wide, u"Wide List"_qs},
+                                                      {MailLayout::compact, u"Compact"_qs},
+                                                      {MailLayout::focus, u"Focus"_qs}};
+    for (const auto &[layout, title] : layouts) {
+        add({u"Layout"_qs, u"layout."_qs + QString::fromLatin1(EnumCases<MailLayout>::names[size_t(layout)]),
+             fixed(title), QString(), Kind::choice, always,
+             [&store, layout = layout] { return store.settings().layout == layout; },
+             [&store, layout = layout] { store.applyLayout(layout); }});
+    }
+    const std::pair<AppearanceMode, QString> appearances[] = {
+        {AppearanceMode::light, u"Light"_qs}, {AppearanceMode::dark, u"Dark"_qs}, {AppearanceMode::system, u"Same as the System"_qs}};
+    for (const auto &[mode, title] : appearances) {
+        add({u"Appearance"_qs, u"appearance."_qs + QString::fromLatin1(EnumCases<AppearanceMode>::names[size_t(mode)]),
+             fixed(title), QString(), Kind::button, always, never, changeSettings([mode = mode](AppSettings &settings) {
+                 // A fixed look turns the custom colours off; following the system keeps them.
+                 if (mode != AppearanceMode::system)
+                     settings.customColours = false;
+                 settings.appearance = mode;
+             })});
+    }
+    add({u"Appearance"_qs, u"customColours"_qs, fixed(u"Custom Colours"_qs), QString(), Kind::toggle, always,
+         [&store] { return store.settings().customColours; },
+         changeSettings([](AppSettings &settings) { settings.customColours = !settings.customColours; })});
+
+    button(u"Mailbox"_qs, u"checkMail"_qs, u"Check for Mail"_qs, u"\u21e7\u2318N"_qs, [&store] { store.checkMail(false); },
+           always);
+    button(u"Mailbox"_qs, u"markAllRead"_qs, u"Mark All as Read"_qs, u"\u2325\u21e7\u2318C"_qs,
+           [&store] { store.markAllRead(); }, always);
+    divider(u"Mailbox"_qs);
+    using Case = MailboxSelection::Case;
+    const std::tuple<Case, QString, QString, QString> places[] = {
+        {Case::allInboxes, u"go.allInboxes"_qs, u"All Inboxes"_qs, u"\u23181"_qs},
+        {Case::starred, u"go.starred"_qs, u"Starred"_qs, u"\u23182"_qs},
+        {Case::allSent, u"go.allSent"_qs, u"Sent"_qs, u"\u23183"_qs},
+        {Case::allDrafts, u"go.allDrafts"_qs, u"Drafts"_qs, u"\u23184"_qs},
+        {Case::vips, u"go.vips"_qs, u"VIPs"_qs, u"\u23185"_qs}};
+    for (const auto &[place, id, title, glyphs] : places)
+        button(u"Mailbox"_qs, id, title, glyphs, [this, place = place] { goTo(int(place)); }, always);
+    divider(u"Mailbox"_qs);
+    button(u"Mailbox"_qs, u"nextTab"_qs, u"Next Smart Inbox Tab"_qs, u"\u2303\u21e5"_qs, [this] { cycleTab(1); }, always);
+    button(u"Mailbox"_qs, u"previousTab"_qs, u"Previous Smart Inbox Tab"_qs, u"\u2303\u21e7\u21e5"_qs,
+           [this] { cycleTab(-1); }, always);
+
+    button(u"Message"_qs, u"reply"_qs, u"Reply"_qs, u"\u2318R"_qs,
+           [&store] {
+               // A draft is opened for editing, not answered.
+               const MessageSummary *message = store.focused();
+               if (message && (message->isDraft || store.role(*message) == FolderRole::drafts))
+                   store.editDraft(message->id);
+               else
+                   store.replyInline(false);
+           },
+           focused);
+    button(u"Message"_qs, u"replyAll"_qs, u"Reply All"_qs, u"\u21e7\u2318R"_qs, [&store] { store.replyInline(true); },
+           focused);
+    button(u"Message"_qs, u"forward"_qs, u"Forward"_qs, u"\u21e7\u2318F"_qs, [] {}, never);
+    divider(u"Message"_qs);
+    button(u"Message"_qs, u"archive"_qs, u"Archive"_qs, u"\u2303\u2318A"_qs,
+           [&store] { store.move(std::nullopt, FolderRole::archive, u"Archived"_qs); }, always);
+    button(u"Message"_qs, u"delete"_qs, u"Delete"_qs, u"\u2318\u232b"_qs, [&store] { store.trash(std::nullopt); }, always);
+    button(u"Message"_qs, u"spam"_qs, u"Move to Spam"_qs, u"\u21e7\u2318J"_qs,
+           [&store] { store.move(std::nullopt, FolderRole::spam, u"Moved to Spam"_qs); }, always);
+    button(u"Message"_qs, u"moveTo"_qs, u"Move To\u2026"_qs, u"\u21e7\u2318M"_qs, [] {}, never);
+    divider(u"Message"_qs);
+    button(u"Message"_qs, u"markReadUnread"_qs, u"Mark as Read / Unread"_qs, u"\u21e7\u2318U"_qs,
+           [&store] {
+               const QList<QString> targets = store.expand(store.actionTargets());
+               const bool anyUnread = std::any_of(targets.cbegin(), targets.cend(), [&store](const QString &id) {
+                   const auto found = store.messages().constFind(id);
+                   return found != store.messages().cend() && !found->seen;
+               });
+               store.setSeen(targets, anyUnread, true);
+           },
+           always);
+    button(u"Message"_qs, u"star"_qs, u"Star"_qs, u"\u21e7\u2318L"_qs,
+           [&store] {
+               const QList<QString> targets = store.actionTargets();
+               const bool allStarred = !targets.isEmpty()
+                                       && std::all_of(targets.cbegin(), targets.cend(), [&store](const QString &id) {
+                                              const auto found = store.messages().constFind(id);
+                                              return found != store.messages().cend() && found->flagged;
+                                          });
+               store.setFlagged(targets, !allStarred, true);
+           },
+           always);
+    button(u"Message"_qs, u"pin"_qs, u"Pin to Top"_qs, u"\u2325\u2318P"_qs, [&store] { store.togglePin(); }, always);
+    button(u"Message"_qs, u"needsReply"_qs, u"Needs Reply"_qs, QString(), [&store] { store.toggleNeedsReply(); }, always);
+    button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs, [] {}, never);
+    button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs, [] {}, never);
+    divider(u"Message"_qs);
+    button(u"Message"_qs, u"summarize"_qs, u"Summarize"_qs, QString(),
+           [&store] { store.setShowSummaryFor(store.focusedID()); }, always);
+    button(u"Message"_qs, u"blockSender"_qs, u"Block Sender"_qs, QString(),
+           [&store] {
+               if (const MessageSummary *message = store.focused())
+                   store.blockSender(message->from.email, false);
+           },
+           always);
+    button(u"Message"_qs, u"saveEML"_qs, u"Save as EML\u2026"_qs, QString(), [] {}, never);
+    button(u"Message"_qs, u"rawSource"_qs, u"Show Raw Source"_qs, u"\u2325\u2318U"_qs, [] {}, never);
+}
+
+const AppCommands::Entry *AppCommands::find(const QString &id) const
+{
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&id](const Entry &entry) { return entry.kind != Kind::divider && entry.id == id; });
+    return found == m_entries.cend() ? nullptr : &*found;
+}
+
+QList<AppCommands::Item> AppCommands::items(const QString &menu) const
+{
+    QList<Item> result;
+    for (const Entry &entry : m_entries) {
+        if (entry.menu == menu)
+            result.append({entry.id, entry.title(), entry.glyphs, entry.kind, entry.enabled(), entry.checked()});
+    }
+    return result;
+}
+
+QVariantList AppCommands::shortcuts() const
+{
+    QVariantList result;
+    for (const Entry &entry : m_entries) {
+        if (!entry.glyphs.isEmpty()) {
+            result.append(QVariantMap{{u"id"_qs, entry.id},
+                                      {u"keys"_qs, CommandKeys::sequence(entry.glyphs).toString(QKeySequence::PortableText)}});
+        }
+    }
+    return result;
+}
+
+bool AppCommands::trigger(const QString &id, bool textFocused)
+{
+    const Entry *entry = find(id);
+    if (!entry || entry->kind == Kind::submenu || !entry->enabled())
+        return false;
+    if (id == u"redo" || id == u"pasteAndMatchStyle" || (textFocused && (id == u"undo" || id == u"delete")))
+        return false;
+    entry->run();
+    return true;
+}

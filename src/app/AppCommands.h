@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+class MailStore;
+
+// The application's commands: every menu item with its title, shortcut, enabled and checked state,
+// and what it does to the store. Shortcuts in QML bind to this one table; nothing here keeps state of
+// its own, so titles and states are read from the store whenever they are asked for.
+class AppCommands {
+public:
+    enum class Kind { button, toggle, choice, divider, submenu };
+    struct Item {
+        QString id;
+        QString title;
+        // The shortcut in menu glyphs (⌘ ⇧ ⌥ ⌃); CommandKeys turns it into this desktop's keys.
+        QString glyphs;
+        Kind kind = Kind::button;
+        bool enabled = true;
+        bool checked = false;
+    };
+
+    explicit AppCommands(MailStore &store);
+    ~AppCommands();
+    AppCommands(const AppCommands &) = delete;
+    AppCommands &operator=(const AppCommands &) = delete;
+
+    // "File", "Edit", "View", "Mailbox", "Message", "Help", and the View menu's submenus "Layout"
+    // and "Appearance" (their items' ids are the submenu's name).
+    static const QStringList &menuNames();
+    QList<Item> items(const QString &menu) const;
+    // [{id, keys}] of every command with a shortcut, keys in this desktop's portable text.
+    QVariantList shortcuts() const;
+
+    // Runs the command; false when it is disabled, unknown, or belongs to the focused text (undo and
+    // delete while a text field has the focus, redo and plain paste always).
+    bool trigger(const QString &id, bool textFocused = false);
+
+    // The smart-tab cycle: 0 is all tabs together, 1 to 4 the tabs in their order.
+    static int cycledTab(int position, int step);
+
+private:
+    struct Entry;
+    void build();
+    const Entry *find(const QString &id) const;
+    void goTo(int selectionCase);
+    void cycleTab(int step);
+
+    MailStore &m_store;
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,82 @@
+#include "CommandKeys.h"
+
+#include <array>
+
+namespace {
+
+constexpr QChar command = u'\u2318';
+constexpr QChar shift = u'\u21e7';
+constexpr QChar option = u'\u2325';
+constexpr QChar control = u'\u2303';
+constexpr QChar tab = u'\u21e5';
+constexpr QChar backspace = u'\u232b';
+
+// GNOME, KDE and IBus keep these; a window never sees them.
+const std::array reservedKeys{
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L),         // lock the screen
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_T),         // a terminal
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D),         // show the desktop
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Delete),    // log out
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Backspace), // end the X session
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Tab),       // switch system controls
+    QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Escape),    // kill a window
+    QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_U),       // Unicode entry
+};
+
+} // namespace
+
+QKeySequence CommandKeys::sequence(const QString &glyphs)
+{
+    if (glyphs.isEmpty())
+        return {};
+    Qt::KeyboardModifiers modifiers;
+    bool hasCommand = false;
+    bool hasControl = false;
+    const QChar last = glyphs.back();
+    for (const QChar glyph : QStringView(glyphs).chopped(1)) {
+        if (glyph == command)
+            hasCommand = true;
+        else if (glyph == control)
+            hasControl = true;
+        else if (glyph == shift)
+            modifiers |= Qt::ShiftModifier;
+        else if (glyph == option)
+            modifiers |= Qt::AltModifier;
+        else
+            return {};
+    }
+    if (hasCommand || hasControl)
+        modifiers |= Qt::ControlModifier;
+    if (hasCommand && hasControl)
+        modifiers |= Qt::AltModifier;
+
+    Qt::Key key;
+    if (last == tab)
+        key = Qt::Key_Tab;
+    else if (last == backspace)
+        key = Qt::Key_Backspace;
+    else if (last.isLetterOrNumber() && last.unicode() < 0x80)
+        key = Qt::Key(last.toUpper().unicode());
+    else
+        return {};
+    // Shift with Tab is what keyboards send as Backtab.
+    if (key == Qt::Key_Tab && modifiers.testFlag(Qt::ShiftModifier))
+        key = Qt::Key_Backtab;
+    QKeySequence keys(QKeyCombination(modifiers, key));
+    if (reserved(keys)) {
+        const Qt::KeyboardModifier extra = modifiers.testFlag(Qt::ShiftModifier) ? Qt::AltModifier : Qt::ShiftModifier;
+        keys = QKeySequence(QKeyCombination(modifiers | extra, key));
+    }
+    return keys;
+}
+
+bool CommandKeys::reserved(const QKeySequence &keys)
+{
+    if (keys.count() != 1)
+        return false;
+    for (const QKeyCombination taken : reservedKeys) {
+        if (keys[0] == taken)
+            return true;
+    }
+    return false;
+}

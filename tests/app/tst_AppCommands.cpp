@@ -1,0 +1,250 @@
+#include "AppCommands.h"
+#include "CommandKeys.h"
+#include "MailStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Folder folder(const QString &rawPath, FolderRole role)
+{
+    Folder value;
+    value.accountID = u"a"_qs;
+    value.rawPath = rawPath;
+    value.path = rawPath;
+    value.role = role;
+    return value;
+}
+
+MessageSummary mail(const QString &id, bool seen, bool flagged)
+{
+    MessageSummary value;
+    value.id = id;
+    value.accountID = u"a"_qs;
+    value.folderRawPath = u"INBOX"_qs;
+    value.messageID = id + u"@sender.example"_qs;
+    value.from = MailAddress{u"Ada"_qs, u"ada@sender.example"_qs};
+    value.date = 1'800'000'000;
+    value.seen = seen;
+    value.flagged = flagged;
+    return value;
+}
+
+// Titles, check marks and states as the menus show them, by id.
+AppCommands::Item item(const AppCommands &commands, const QString &id)
+{
+    for (const QString &menu : AppCommands::menuNames()) {
+        for (const AppCommands::Item &each : commands.items(menu)) {
+            if (each.id == id)
+                return each;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// The command table driven as the menus and shortcuts drive it, against a real store.
+class tst_AppCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = std::make_unique<MailStore>(m_dir->path());
+        Account account;
+        account.id = u"a"_qs;
+        account.email = u"me@own.example"_qs;
+        m_store->setAccounts({account});
+        m_store->setFolders({{u"a"_qs,
+                              {folder(u"INBOX"_qs, FolderRole::inbox), folder(u"Archive"_qs, FolderRole::archive),
+                               folder(u"Trash"_qs, FolderRole::trash), folder(u"Drafts"_qs, FolderRole::drafts)}}});
+        m_store->setMessages({{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
+        m_commands = std::make_unique<AppCommands>(*m_store);
+    }
+    void cleanup()
+    {
+        m_commands.reset();
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("glyphs");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("command") << u"\u2318N"_qs << u"Ctrl+N"_qs;
+        QTest::newRow("shift command") << u"\u21e7\u2318Z"_qs << u"Ctrl+Shift+Z"_qs;
+        QTest::newRow("option shift command") << u"\u2325\u21e7\u2318V"_qs << u"Ctrl+Alt+Shift+V"_qs;
+        QTest::newRow("control command") << u"\u2303\u2318A"_qs << u"Ctrl+Alt+A"_qs;
+        QTest::newRow("control alone") << u"\u2303\u21e5"_qs << u"Ctrl+Tab"_qs;
+        QTest::newRow("control shift tab") << u"\u2303\u21e7\u21e5"_qs << u"Ctrl+Shift+Backtab"_qs;
+        QTest::newRow("digit") << u"\u23181"_qs << u"Ctrl+1"_qs;
+        QTest::newRow("backspace") << u"\u2318\u232b"_qs << u"Ctrl+Backspace"_qs;
+        QTest::newRow("the screen lock gains shift") << u"\u2303\u2318L"_qs << u"Ctrl+Alt+Shift+L"_qs;
+        QTest::newRow("Unicode entry gains alt and shift") << u"\u21e7\u2318U"_qs << u"Ctrl+Alt+Shift+U"_qs;
+        QTest::newRow("nothing") << QString() << QString();
+        QTest::newRow("an unknown glyph") << u"\u2318\u00a7"_qs << QString();
+        QTest::newRow("a stray letter before the key") << u"x\u2318N"_qs << QString();
+    }
+
+    void keys()
+    {
+        QFETCH(QString, glyphs);
+        QFETCH(QString, keys);
+        QCOMPARE(CommandKeys::sequence(glyphs).toString(QKeySequence::PortableText), keys);
+    }
+
+    // Every shortcut of the table reaches the window and means one command only.
+    void shortcutsAreDistinctAndFree()
+    {
+        QHash<QString, QString> taken;
+        for (const QVariant &each : m_commands->shortcuts()) {
+            const QString id = each.toMap().value(u"id"_qs).toString();
+            const QString keys = each.toMap().value(u"keys"_qs).toString();
+            QVERIFY2(!keys.isEmpty(), qPrintable(id));
+            QVERIFY2(!CommandKeys::reserved(QKeySequence::fromString(keys, QKeySequence::PortableText)), qPrintable(id));
+            QVERIFY2(!taken.contains(keys), qPrintable(id + u" and "_qs + taken.value(keys)));
+            taken.insert(keys, id);
+        }
+        QCOMPARE(taken.size(), 31);
+    }
+
+    void tabCycle_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("to");
+        QTest::newRow("social forward: all tabs") << 4 << 1 << 0;
+        QTest::newRow("all tabs forward: primary") << 0 << 1 << 1;
+        QTest::newRow("primary back: all tabs") << 1 << -1 << 0;
+        QTest::newRow("all tabs back: social") << 0 << -1 << 4;
+    }
+
+    void tabCycle()
+    {
+        QFETCH(int, from);
+        QFETCH(int, step);
+        QFETCH(int, to);
+        QCOMPARE(AppCommands::cycledTab(from, step), to);
+        if (from == 0)
+            m_store->setAllTabs(true);
+        else
+            m_store->setCategory(InboxCategory(from - 1));
+        QVERIFY(m_commands->trigger(step > 0 ? u"nextTab"_qs : u"previousTab"_qs));
+        QCOMPARE(m_store->allTabs(), to == 0);
+        if (to != 0)
+            QCOMPARE(m_store->category(), InboxCategory(to - 1));
+    }
+
+    // One unread among the targets marks all read, then all unread; the star goes the same way.
+    void readAndStarDecisions()
+    {
+        m_store->setSelectedIDs({u"read"_qs, u"new"_qs});
+        QVERIFY(m_commands->trigger(u"markReadUnread"_qs));
+        QVERIFY(m_store->messages().value(u"new"_qs).seen);
+        QVERIFY(m_commands->trigger(u"markReadUnread"_qs));
+        QVERIFY(!m_store->messages().value(u"new"_qs).seen);
+        QVERIFY(!m_store->messages().value(u"read"_qs).seen);
+
+        QVERIFY(m_commands->trigger(u"star"_qs));
+        QVERIFY(m_store->messages().value(u"new"_qs).flagged);
+        QVERIFY(m_store->messages().value(u"read"_qs).flagged);
+        QVERIFY(m_commands->trigger(u"star"_qs));
+        QVERIFY(!m_store->messages().value(u"new"_qs).flagged);
+        QVERIFY(!m_store->messages().value(u"read"_qs).flagged);
+
+        // Nothing selected or focused: the star changes nothing.
+        m_store->setSelectedIDs({});
+        const int undos = m_store->undoStack().size();
+        QVERIFY(m_commands->trigger(u"star"_qs));
+        QVERIFY(!m_store->messages().value(u"read"_qs).flagged);
+        QVERIFY(m_store->undoStack().size() <= undos + 1);
+    }
+
+    // The reply items follow the focus; the items waiting for their windows stay off.
+    void enabledStates()
+    {
+        m_store->setFocusedID(std::nullopt);
+        for (const QString &id : {u"reply"_qs, u"replyAll"_qs})
+            QVERIFY2(!item(*m_commands, id).enabled, qPrintable(id));
+        QVERIFY(!m_commands->trigger(u"reply"_qs));
+        QVERIFY(!m_store->inlineReply());
+        m_store->open(u"new"_qs);
+        QVERIFY(item(*m_commands, u"reply"_qs).enabled);
+        QVERIFY(m_commands->trigger(u"reply"_qs));
+        QVERIFY(m_store->inlineReply());
+        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"moveTo"_qs, u"label"_qs, u"saveEML"_qs})
+            QVERIFY2(!m_commands->trigger(id), qPrintable(id));
+        QVERIFY(!m_commands->trigger(u"Layout"_qs));
+        QVERIFY(!m_commands->trigger(u"no such command"_qs));
+    }
+
+    // Undo and delete belong to the focused text; otherwise they act on the mailbox.
+    void textKeepsItsKeys()
+    {
+        m_store->setSelectedIDs({u"new"_qs});
+        QVERIFY(!m_commands->trigger(u"delete"_qs, true));
+        QCOMPARE(m_store->messages().value(u"new"_qs).folderRawPath, u"INBOX"_qs);
+        QVERIFY(m_commands->trigger(u"delete"_qs));
+        QVERIFY(!m_store->messages().contains(u"new"_qs));
+        QVERIFY(!m_commands->trigger(u"undo"_qs, true));
+        QVERIFY(!m_store->messages().contains(u"new"_qs));
+        QVERIFY(m_commands->trigger(u"undo"_qs));
+        QVERIFY(m_store->messages().contains(u"new"_qs));
+        QVERIFY(!m_commands->trigger(u"redo"_qs));
+    }
+
+    void appearance()
+    {
+        m_store->changeSettings([](AppSettings &settings) { settings.customColours = true; });
+        QVERIFY(m_commands->trigger(u"appearance.system"_qs));
+        QCOMPARE(m_store->settings().appearance, AppearanceMode::system);
+        QVERIFY(m_store->settings().customColours);
+        QVERIFY(item(*m_commands, u"customColours"_qs).checked);
+        QVERIFY(m_commands->trigger(u"appearance.dark"_qs));
+        QCOMPARE(m_store->settings().appearance, AppearanceMode::dark);
+        QVERIFY(!m_store->settings().customColours);
+
+        QVERIFY(m_commands->trigger(u"layout.wide"_qs));
+        QCOMPARE(m_store->settings().layout, MailLayout::wide);
+        QVERIFY(item(*m_commands, u"layout.wide"_qs).checked);
+        QVERIFY(!item(*m_commands, u"layout.columns"_qs).checked);
+    }
+
+    void goesToMailFirst()
+    {
+        m_store->setRail(RailSection::contacts);
+        m_store->setSelection(MailboxSelection::starred());
+        QVERIFY(m_commands->trigger(u"go.allInboxes"_qs));
+        QCOMPARE(m_store->rail(), RailSection::mail);
+        QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());
+    }
+
+    // "Expand Sidebar" exactly when collapsed or hidden and not floating.
+    void sidebarTitle()
+    {
+        QCOMPARE(item(*m_commands, u"sidebar"_qs).title, u"Collapse Sidebar to Icons"_qs);
+        QVERIFY(m_commands->trigger(u"sidebar"_qs));
+        QVERIFY(m_store->sidebarMode() != MailStore::SidebarMode::full);
+        QCOMPARE(item(*m_commands, u"sidebar"_qs).title, u"Expand Sidebar"_qs);
+        QVERIFY(m_commands->trigger(u"sidebar"_qs));
+        QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
+
+        QCOMPARE(item(*m_commands, u"readingPane"_qs).title, u"Hide Reading Pane"_qs);
+        QVERIFY(m_commands->trigger(u"readingPane"_qs));
+        QCOMPARE(item(*m_commands, u"readingPane"_qs).title, u"Show Reading Pane"_qs);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MailStore> m_store;
+    std::unique_ptr<AppCommands> m_commands;
+};
+
+QTEST_GUILESS_MAIN(tst_AppCommands)
+#include "tst_AppCommands.moc"
