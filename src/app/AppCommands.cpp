@@ -134,7 +134,7 @@ void AppCommands::build()
                                                       {MailLayout::compact, u"Compact"_qs},
                                                       {MailLayout::focus, u"Focus"_qs}};
     for (const auto &[layout, title] : layouts) {
-        add({u"Layout"_qs, u"layout."_qs + QString::fromLatin1(EnumCases<MailLayout>::names[size_t(layout)]),
+        add({u"Layout"_qs, u"layout."_qs + rawValue(layout),
              fixed(title), QString(), Kind::choice, always,
              [&store, layout = layout] { return store.settings().layout == layout; },
              [&store, layout = layout] { store.applyLayout(layout); }});
@@ -142,7 +142,7 @@ void AppCommands::build()
     const std::pair<AppearanceMode, QString> appearances[] = {
         {AppearanceMode::light, u"Light"_qs}, {AppearanceMode::dark, u"Dark"_qs}, {AppearanceMode::system, u"Same as the System"_qs}};
     for (const auto &[mode, title] : appearances) {
-        add({u"Appearance"_qs, u"appearance."_qs + QString::fromLatin1(EnumCases<AppearanceMode>::names[size_t(mode)]),
+        add({u"Appearance"_qs, u"appearance."_qs + rawValue(mode),
              fixed(title), QString(), Kind::button, always, never, changeSettings([mode = mode](AppSettings &settings) {
                  // A fixed look turns the custom colours off; following the system keeps them.
                  if (mode != AppearanceMode::system)

@@ -8,6 +8,7 @@
 #include "LoginPicture.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "NotchWindows.h"
 #include "OAuthFlow.h"
 #include "SenderPhotos.h"
 #include "SyncKeeper.h"
@@ -46,6 +47,10 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         if (id)
             m_store.reveal(*id);
     });
+    m_notch = std::make_unique<NotchPanels>(StoreClock::system(), std::make_unique<NotchWindows>(m_engine));
+    store.notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
+        m_notch->show(alert, m_store, headline);
+    });
     connect(&store, &MailStore::notification, this,
             [this](const QString &title, const QString &body) { m_alerts->notifier().postText(title, body); });
 }
@@ -54,6 +59,8 @@ AppDelegate::~AppDelegate()
 {
     OAuthFlow::setBringToFront({});
     m_store.setAlerts(nullptr);
+    m_store.notch().setPresenter({});
+    m_notch.reset();
     // The panel was made in this delegate's engine.
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);

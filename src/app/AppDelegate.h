@@ -4,6 +4,7 @@
 #include "DesktopAlerts.h"
 #include "DockBadge.h"
 #include "LocalOnlyNetworkFactory.h"
+#include "NotchPanels.h"
 
 #include <QList>
 #include <QObject>
@@ -57,6 +58,8 @@ private:
     QQmlEngine m_engine;
     DockBadge m_badge{QDBusConnection::sessionBus()};
     std::shared_ptr<DesktopAlerts> m_alerts;
+    // The sign-in code alert's panels, made in this delegate's engine.
+    std::unique_ptr<NotchPanels> m_notch;
     std::unique_ptr<MainWindowModel> m_model;
     QPointer<QQuickWindow> m_window;
     struct Question {

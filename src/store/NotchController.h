@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// The sign-in code alert under the screen's notch. It keeps the alert it was last asked to show,
-// which the console checks read in place of a screen; the panel itself is not built yet.
+// The sign-in code alert at the top of the screen. It keeps the alert it was last asked to show,
+// which the console checks read in place of a screen, and hands it to the screen side when the
+// application has one (never in a test mode).
 class NotchController {
 public:
     struct Shown {
@@ -16,11 +18,15 @@ public:
 
         friend bool operator==(const Shown &, const Shown &) = default;
     };
+    using Presenter = std::function<void(const NotchAlert &alert, const std::optional<QString> &headline)>;
 
-    // Records the alert's message and headline as the last shown; never cleared.
+    // Records the alert's message and headline as the last shown (never cleared), then presents it.
     void show(const NotchAlert &alert, const std::optional<QString> &headline);
     const std::optional<Shown> &lastShown() const { return m_lastShown; }
 
+    void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+
 private:
     std::optional<Shown> m_lastShown;
+    Presenter m_presenter;
 };

@@ -1,6 +1,7 @@
 #include "AppCommands.h"
 #include "CommandKeys.h"
 #include "MailStore.h"
+#include "OneAccountStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,16 +9,6 @@
 #include <memory>
 
 namespace {
-
-Folder folder(const QString &rawPath, FolderRole role)
-{
-    Folder value;
-    value.accountID = u"a"_qs;
-    value.rawPath = rawPath;
-    value.path = rawPath;
-    value.role = role;
-    return value;
-}
 
 MessageSummary mail(const QString &id, bool seen, bool flagged)
 {
@@ -56,14 +47,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<MailStore>(m_dir->path());
-        Account account;
-        account.id = u"a"_qs;
-        account.email = u"me@own.example"_qs;
-        m_store->setAccounts({account});
-        m_store->setFolders({{u"a"_qs,
-                              {folder(u"INBOX"_qs, FolderRole::inbox), folder(u"Archive"_qs, FolderRole::archive),
-                               folder(u"Trash"_qs, FolderRole::trash), folder(u"Drafts"_qs, FolderRole::drafts)}}});
-        m_store->setMessages({{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
+        oneAccountStore(*m_store, {{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
         m_commands = std::make_unique<AppCommands>(*m_store);
     }
     void cleanup()

@@ -6,6 +6,7 @@
 #include "Dropdown.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "NotchModel.h"
 #include "Palette.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
@@ -15,6 +16,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QScreen>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -74,6 +77,7 @@ SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store)
 SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Services services, QObject *parent)
     : QObject(parent), m_store(store), m_options(std::move(options)), m_services(std::move(services))
 {
+    m_engine.addImportPath(u"qrc:/"_qs);
 }
 
 SnapshotScenes::~SnapshotScenes() = default;
@@ -176,12 +180,51 @@ void SnapshotScenes::startMenuBar()
 
 void SnapshotScenes::startNotch()
 {
-    // The notch alert's view has not landed: its placeholder is the backdrop alone.
+    // The newest message that carries a sign-in code, opened; none leaves the notch closed.
+    QList<const MessageSummary *> newestFirst;
+    for (const MessageSummary &message : m_store.messages())
+        newestFirst.append(&message);
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const MessageSummary *a, const MessageSummary *b) { return a->date > b->date; });
+    std::optional<NotchAlert> alert;
+    for (const MessageSummary *message : std::as_const(newestFirst)) {
+        const auto body = m_store.bodies().constFind(message->id);
+        if ((alert = NotchAlert::make(*message, body == m_store.bodies().cend() ? std::nullopt : body->text)))
+            break;
+    }
+    m_notchModel = std::make_unique<NotchModel>();
+    const bool found = alert.has_value();
+    m_notchModel->setAlert(std::move(alert), std::nullopt, &m_store);
+    m_notchModel->setExpanded(found);
+    m_notchModel->setCopied(m_options.notch == u"copied");
+
     const QByteArray backdrop = m_options.clear ? "\"transparent\"" : qmlColor(QColor::fromRgbF(0.55f, 0.55f, 0.55f));
-    makeWindow(notchSize, "Rectangle { anchors.fill: parent; color: " + backdrop + " }");
-    m_services.scheduler->after(notchSettle, [this] {
-        capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Wren.App\nWindow { id: scene; required property NotchModel notchModel\n"
+                      "flags: Qt.FramelessWindowHint; color: \"transparent\"; width: "
+                          + QByteArray::number(notchSize.width()) + "; height: " + QByteArray::number(notchSize.height())
+                          + "\nRectangle { anchors.fill: parent; color: " + backdrop + " }\n"
+                          + "NotchView { anchors.fill: parent; model: scene.notchModel; notchWidth: 200; notchHeight: 32 }\n}\n",
+                      QUrl());
+    m_sceneWindow.reset(qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"notchModel"_qs, QVariant::fromValue(m_notchModel.get())}})));
+    const auto settle = [this] {
+        m_services.scheduler->after(notchSettle, [this] {
+            capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+        });
+    };
+    if (!m_sceneWindow) {
+        m_services.errorLine("snapshot: the notch did not load: " + component.errorString().toUtf8());
+        settle();
+        return;
+    }
+    // The settling time runs from the first frame: on a busy machine the window may draw late.
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = connect(m_sceneWindow.get(), &QQuickWindow::frameSwapped, this, [first, settle] {
+        disconnect(*first);
+        settle();
     });
+    m_sceneWindow->show();
 }
 
 void SnapshotScenes::waitForWindow(int tries)

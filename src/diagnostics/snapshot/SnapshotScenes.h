@@ -13,6 +13,7 @@
 
 class MailStore;
 class MainWindowModel;
+class NotchModel;
 class SnapshotScheduler;
 
 // Shows the one scene a snapshot plan asks for (settings window, menu-bar content, notch alert or
@@ -81,5 +82,7 @@ private:
     const SnapshotOptions m_options;
     Services m_services;
     QQmlEngine m_engine;
+    // The notch scene's own alert, outliving its window.
+    std::unique_ptr<NotchModel> m_notchModel;
     std::unique_ptr<QQuickWindow> m_sceneWindow;
 };

@@ -1,0 +1,81 @@
+#include "NotchWindows.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+NotchWindows::NotchWindows(QQmlEngine &engine) : m_engine(engine) {}
+
+NotchWindows::~NotchWindows()
+{
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+QList<NotchPanels::Screen> NotchWindows::screens() const
+{
+    // The screen of the focused window is the main one; without one, the primary screen.
+    const QWindow *focused = QGuiApplication::focusWindow();
+    const QScreen *main = focused ? focused->screen() : QGuiApplication::primaryScreen();
+    QList<NotchPanels::Screen> result;
+    for (QScreen *screen : QGuiApplication::screens())
+        result.append({screen, screen->geometry(), screen->availableGeometry(), 0, screen == main});
+    return result;
+}
+
+void NotchWindows::build(const QList<NotchPanels::Screen> &screens, NotchPanels &panels)
+{
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
+        delete window.data();
+    m_windows.clear();
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/Wren/App/NotchPanel.qml"_qs));
+    for (const NotchPanels::Screen &screen : screens) {
+        QObject *made = component.createWithInitialProperties(
+            {{u"panels"_qs, QVariant::fromValue(&panels)},
+             {u"notchWidth"_qs, 0},
+             {u"notchHeight"_qs, NotchPanels::notchHeight(screen)}});
+        auto *window = qobject_cast<QQuickWindow *>(made);
+        if (!window) {
+            qWarning("notch: the panel did not load: %s", qPrintable(component.errorString()));
+            delete made;
+            continue;
+        }
+        window->setScreen(screen.screen);
+        window->setGeometry(NotchPanels::panelFrame(screen));
+        m_windows.append(window);
+    }
+}
+
+void NotchWindows::raise()
+{
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_windows)) {
+        if (window) {
+            window->show();
+            window->raise();
+        }
+    }
+}
+
+void NotchWindows::orderOut()
+{
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_windows)) {
+        if (window)
+            window->hide();
+    }
+}
+
+QString NotchWindows::clipboard() const
+{
+    const QClipboard *board = QGuiApplication::clipboard();
+    return board ? board->text() : QString();
+}
+
+void NotchWindows::setClipboard(const QString &text)
+{
+    if (QClipboard *board = QGuiApplication::clipboard()) {
+        board->clear();
+        board->setText(text);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "NotchPanels.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+class QQmlEngine;
+
+// The alert's panels as windows of their own: frameless, on top of everything, never taking the
+// focus, at the top centre of their screens. Window managers that place their own windows
+// (Wayland) may put them elsewhere.
+class NotchWindows final : public NotchPanels::Host {
+public:
+    explicit NotchWindows(QQmlEngine &engine);
+    ~NotchWindows() override;
+
+    QList<NotchPanels::Screen> screens() const override;
+    void build(const QList<NotchPanels::Screen> &screens, NotchPanels &panels) override;
+    void raise() override;
+    void orderOut() override;
+    QString clipboard() const override;
+    void setClipboard(const QString &text) override;
+
+private:
+    QQmlEngine &m_engine;
+    QList<QPointer<QQuickWindow>> m_windows;
+};

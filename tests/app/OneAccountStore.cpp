@@ -1,0 +1,29 @@
+#include "OneAccountStore.h"
+
+#include "MailStore.h"
+
+namespace {
+
+Folder folder(const QString &rawPath, FolderRole role)
+{
+    Folder value;
+    value.accountID = u"a"_qs;
+    value.rawPath = rawPath;
+    value.path = rawPath;
+    value.role = role;
+    return value;
+}
+
+} // namespace
+
+void oneAccountStore(MailStore &store, const QHash<QString, MessageSummary> &messages)
+{
+    Account account;
+    account.id = u"a"_qs;
+    account.email = u"me@own.example"_qs;
+    store.setAccounts({account});
+    store.setFolders({{u"a"_qs,
+                       {folder(u"INBOX"_qs, FolderRole::inbox), folder(u"Archive"_qs, FolderRole::archive),
+                        folder(u"Trash"_qs, FolderRole::trash), folder(u"Drafts"_qs, FolderRole::drafts)}}});
+    store.setMessages(messages);
+}

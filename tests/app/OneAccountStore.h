@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class MailStore;
+struct MessageSummary;
+
+// A store of one account "a" (me@own.example) whose Inbox, Archive, Trash and Drafts carry their
+// roles, holding `messages` in place of the sample mailbox.
+void oneAccountStore(MailStore &store, const QHash<QString, MessageSummary> &messages);
