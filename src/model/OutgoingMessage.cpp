@@ -24,7 +24,8 @@ constexpr auto outgoingMessageFields = std::make_tuple(
     JsonCodec::JsonField{"isScheduled", &OutgoingMessage::isScheduled},
     JsonCodec::JsonField{"deliveryError", &OutgoingMessage::deliveryError},
     JsonCodec::JsonField{"archiveOnSend", &OutgoingMessage::archiveOnSend},
-    JsonCodec::JsonField{"messageID", &OutgoingMessage::messageID});
+    JsonCodec::JsonField{"messageID", &OutgoingMessage::messageID},
+    JsonCodec::JsonField{"submission", &OutgoingMessage::submission});
 } // namespace
 
 std::optional<OutgoingMessage> OutgoingMessage::fromJson(const rapidjson::Value &json, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Attachment.h"
+#include "EnumCases.h"
 #include "MailAddress.h"
 #include "Uuid.h"
 
@@ -16,6 +17,10 @@ class JsonWriter;
 
 // An outbox entry: a message sent or scheduled that has not left yet.
 struct OutgoingMessage {
+    // How far the last submission got, recorded on disk before the dialogue goes on: the server may
+    // hold the message from the moment the end of its data went out until it answers.
+    enum class Submission { possiblyAccepted, accepted };
+
     QString id = Uuid::make();
     QString accountID;
     MailAddress from;
@@ -46,6 +51,8 @@ struct OutgoingMessage {
     std::optional<bool> archiveOnSend;
     // Fixed when the message is queued, so a delivery retried after a crash keeps the same id.
     std::optional<QString> messageID;
+    // Absent: no submission reached the end of the data, so the server cannot hold the message.
+    std::optional<Submission> submission;
 
     // Whether the entry counts as scheduled at `now` with the given undo-send delay in seconds.
     bool countsAsScheduled(double now, double undoSendDelaySeconds) const;
@@ -57,3 +64,15 @@ struct OutgoingMessage {
 };
 
 size_t qHash(const OutgoingMessage &message, size_t seed = 0);
+
+template <>
+struct EnumCases<OutgoingMessage::Submission> {
+    static constexpr std::array<std::string_view, 2> names{"possiblyAccepted", "accepted"};
+    static constexpr bool numericRawValue = false;
+    static constexpr const char *typeName = "OutgoingMessage.Submission";
+};
+
+inline size_t qHash(OutgoingMessage::Submission value, size_t seed = 0)
+{
+    return hashEnum(value, seed);
+}

@@ -65,8 +65,17 @@ public:
     // Stores one message; the new UID when the server tells it or a search by its Message-ID finds
     // it. Throws the server's error.
     virtual QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) = 0;
+    // Awaited when a submission reaches a stage, before it goes on; see `send`.
+    using SubmissionMark = std::function<QCoro::Task<void>(OutgoingMessage::Submission)>;
+
     // Submits one outbox message, files the Sent copy where the provider keeps none and deletes the
     // draft it replaces; gives the Message-ID written into it (without angle brackets). Throws what
-    // kept the message from being accepted, with a sentence for the user.
-    virtual QCoro::Task<QString> send(OutgoingMessage message) = 0;
+    // kept the message from being accepted, with a sentence for the user. `mark` hears
+    // `possiblyAccepted` before the end of the data goes out (what it throws stops the message there)
+    // and `accepted` once the server has taken it.
+    virtual QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark mark = {}) = 0;
+    // For a message the server has already taken: files the Sent copy where the provider keeps none
+    // and deletes the draft it replaces, as a send does after the dialogue; gives the Message-ID.
+    // Never throws: the message has gone whatever happens to its copy.
+    virtual QCoro::Task<QString> fileSent(OutgoingMessage message) = 0;
 };

@@ -654,8 +654,12 @@ public:
     void enqueue(OutgoingMessage message, bool scheduled);
     // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
     void cancelOutgoing(const QString &id, bool reopen);
-    // Makes a waiting or failed message due at once.
+    // Makes a waiting or failed message due at once; one held because its submission may have
+    // reached the server is then sent again, as the user chose.
     void sendNow(const QString &id);
+    // The user's word that a message held because its submission may have reached the server did
+    // arrive: at the next tick it completes as delivered, its copy filed in Sent, without a second send.
+    void confirmSent(const QString &id);
     // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
     void startOutbox();
     bool outboxRunning() const { return bool(m_outboxTask); }
@@ -781,6 +785,10 @@ private:
     static QCoro::Task<void> editDraftWhenLoaded(QPointer<MailStore> store, QString id);
     void flushOutbox();
     static QCoro::Task<void> deliver(QPointer<MailStore> store, OutgoingMessage message);
+    // Records on disk how far the outgoing message's submission got before the dialogue goes on;
+    // throws at `possiblyAccepted` when that record cannot be written, so the message does not go.
+    static QCoro::Task<void> recordSubmission(QPointer<MailStore> store, QString id,
+                                              OutgoingMessage::Submission reached);
     // Whether the account's Sent folder on the server holds a message with the Message-ID.
     static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
                                           QString accountID, QString messageID);

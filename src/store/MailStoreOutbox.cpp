@@ -6,9 +6,11 @@
 #include "MailStore.h"
 #include "MessagePreview.h"
 #include "StagedCopies.h"
+#include "TestModes.h"
 
 #include <QStringList>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
@@ -153,6 +155,22 @@ void MailStore::sendNow(const QString &id)
     // Scheduled, so it stays in the scheduled list until it has gone.
     message.isScheduled = true;
     message.deliveryError.reset();
+    message.submission.reset();
+    setOutgoing(std::move(outgoing));
+    startOutbox();
+    scheduleSave();
+}
+
+void MailStore::confirmSent(const QString &id)
+{
+    const qsizetype index = positionOf(m_outgoing, id);
+    if (index < 0 || m_sendingIDs.contains(id) || !m_outgoing[index].submission)
+        return;
+    QList<OutgoingMessage> outgoing = m_outgoing;
+    OutgoingMessage &message = outgoing[index];
+    message.sendAt = m_clock->now();
+    message.deliveryError.reset();
+    message.submission = OutgoingMessage::Submission::accepted;
     setOutgoing(std::move(outgoing));
     startOutbox();
     scheduleSave();
@@ -211,16 +229,31 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
         } else if (std::shared_ptr<AccountEngine> engine = store->engine(account.id)) {
             // The engine files the Sent copy before it reports a message sent, and the outbox is written
             // only after that: a copy in Sent under the queued Message-ID means the program ended after the
-            // server took the message, and sending it again would deliver it twice.
-            if (store->m_unconfirmedIDs.remove(message.id) && message.messageID) {
+            // server took the message, and sending it again would deliver it twice. Entries written by
+            // versions without the submission mark may have gone too, so every one left at start is looked for.
+            using Submission = OutgoingMessage::Submission;
+            const bool unconfirmed = store->m_unconfirmedIDs.remove(message.id);
+            if ((unconfirmed || message.submission) && message.messageID) {
                 auto looking = inServerSent(store, engine, account.id, *message.messageID);
                 filed = co_await looking;
                 if (!store)
                     co_return;
             }
-            if (!filed) {
+            if (!filed && message.submission == Submission::accepted) {
+                // The server took it and the program ended before its copy was filed.
+                auto filing = engine->fileSent(message);
+                sentAs = co_await filing;
+            } else if (!filed && message.submission) {
+                // The end of the data went out and no answer was recorded: only the recipients can tell.
+                error = u"Sending was cut off just as the server was taking this message, so it may have "
+                        u"arrived. Ask a recipient before you send it again."_qs;
+            } else if (!filed) {
+                const QString id = message.id;
+                auto mark = [store, id](Submission reached) {
+                    return recordSubmission(store, id, reached);
+                };
                 try {
-                    sentAs = co_await engine->send(message);
+                    sentAs = co_await engine->send(message, mark);
                 } catch (...) {
                     error = errorText(std::current_exception());
                 }
@@ -240,6 +273,33 @@ QCoro::Task<void> MailStore::deliver(QPointer<MailStore> store, OutgoingMessage 
     QSet<QString> sending = store->m_sendingIDs;
     sending.remove(message.id);
     store->setSendingIDs(std::move(sending));
+}
+
+QCoro::Task<void> MailStore::recordSubmission(QPointer<MailStore> store, QString id,
+                                              OutgoingMessage::Submission reached)
+{
+    if (!store)
+        throw MailError::closed();
+    auto markAs = [&](std::optional<OutgoingMessage::Submission> submission) {
+        const qsizetype index = positionOf(store->m_outgoing, id);
+        if (index < 0)
+            return;
+        QList<OutgoingMessage> outgoing = store->m_outgoing;
+        outgoing[index].submission = submission;
+        store->setOutgoing(std::move(outgoing));
+    };
+    markAs(reached);
+    if (TestModes::any())
+        co_return;
+    auto writing = store->m_persistence->saveStateDurably(store->savedState());
+    const bool written = co_await writing;
+    // Once the server has the message, failing it now would invite the user to send it twice.
+    if (written || reached == OutgoingMessage::Submission::accepted)
+        co_return;
+    if (store)
+        markAs(std::nullopt);
+    throw MailError::server(u"The outbox couldn't be saved, so the message wasn't sent. Make room on the disk, "
+                            u"then choose Send Now."_qs);
 }
 
 QCoro::Task<bool> MailStore::inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +264,33 @@ void Persistence::saveState(const SavedState &state)
         return;
     const QString path = m_root + u"/state.json"_qs;
     m_queue->submit([this, path, bytes = std::move(*bytes)] { writeFile(path, bytes); });
+}
+
+QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    std::optional<QByteArray> bytes = encodeState(state);
+    if (!bytes) {
+        promise->addResult(false);
+        promise->finish();
+        return future;
+    }
+    const QString path = m_root + u"/state.json"_qs;
+    m_queue->submit([this, path, bytes = std::move(*bytes), promise] {
+        bool ok = writeFile(path, bytes);
+        // The rename lives in the folder's entry; without this a power cut may bring the old file back.
+        if (ok) {
+            const int folder = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY);
+            ok = folder >= 0 && ::fsync(folder) == 0;
+            if (folder >= 0)
+                ::close(folder);
+        }
+        promise->addResult(ok);
+        promise->finish();
+    });
+    return future;
 }
 
 std::optional<SavedState> Persistence::decodeState(const QByteArray &bytes, bool *salvaged)

@@ -8,6 +8,7 @@
 #include "WriteQueue.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -55,6 +56,9 @@ public:
 
     // ---- state file ----
     void saveState(const SavedState &state);
+    // The same write, after the ones queued before it, with the folder entry made durable too; true
+    // once both are on disk, false when the file could not be written.
+    QFuture<bool> saveStateDurably(const SavedState &state);
     // The saved state; strict first, else a backup copy and a key-by-key salvage; nothing when
     // there is no file or nothing usable.
     std::optional<SavedState> loadState();

@@ -97,7 +97,9 @@ public:
     // token), files the Sent copy where the provider does not, starts a full pass and gives the
     // Message-ID written into the message. Throws what kept the message from being accepted; the
     // filing after a successful dialogue never throws.
-    QCoro::Task<QString> send(OutgoingMessage message) override;
+    QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark mark = {}) override;
+    // The Sent copy and the draft clean-up of a message submitted before, without submitting it.
+    QCoro::Task<QString> fileSent(OutgoingMessage message) override;
     // Every attachment's bytes in order; MailError::server naming the first one without a readable file.
     static QList<std::pair<Attachment, QByteArray>> readAttachments(const QList<Attachment> &attachments);
     // To, Cc, then Bcc addresses for RCPT TO: empty ones left out, repeats in other letter case too.
@@ -150,6 +152,9 @@ private:
     QCoro::Task<std::shared_ptr<IMAPClient>> makeClient(bool forceRefresh);
     // Appends the sent bytes, read, to the Sent folder on the action connection; failures are dropped.
     QCoro::Task<void> fileSentCopy(Account account, QByteArray bytes);
+    // What follows an accepted submission: the Sent copy, the replaced draft's deletion and a pass.
+    QCoro::Task<void> afterSubmission(std::shared_ptr<SyncEngine> keep, Account account, OutgoingMessage message,
+                                      QByteArray bytes);
     void setError(const Account &account, std::exception_ptr error);
     void setPhase(MailStore::SyncStatus::Phase phase);
     void startIdle();

@@ -18,6 +18,16 @@ bool providerFilesSent(ProviderKind provider)
            || provider == ProviderKind::microsoft365;
 }
 
+// The wait for each SMTP reply (seconds).
+constexpr double smtpTimeout = 60;
+
+// The id fixed when the message was queued, so a delivery retried after a crash sends the same one.
+QString sentMessageID(const OutgoingMessage &message)
+{
+    return MIMEBuilder::messageIDOf(message, MIMEBuilder::newMessageID(message.from))
+        .value_or(MIMEBuilder::newMessageID(MailAddress{}));
+}
+
 } // namespace
 
 QList<std::pair<Attachment, QByteArray>> SyncEngine::readAttachments(const QList<Attachment> &attachments)
@@ -51,7 +61,7 @@ QStringList SyncEngine::envelopeRecipients(const OutgoingMessage &message)
     return recipients;
 }
 
-QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
+QCoro::Task<QString> SyncEngine::send(OutgoingMessage message, SubmissionMark mark)
 {
     const std::shared_ptr<SyncEngine> keep = shared_from_this();
     const Account *found = m_store.account(m_accountID);
@@ -59,13 +69,18 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
         throw MailError::closed();
     const Account account = *found;
 
-    // The id fixed when the message was queued, so a delivery retried after a crash sends the same one.
-    const QString messageID = MIMEBuilder::messageIDOf(message, MIMEBuilder::newMessageID(message.from))
-                                  .value_or(MIMEBuilder::newMessageID(MailAddress{}));
+    const QString messageID = sentMessageID(message);
     const QList<std::pair<Attachment, QByteArray>> files = readAttachments(message.attachments);
     const QByteArray bytes = MIMEBuilder::build(message, messageID, files, false);
     const QStringList recipients = envelopeRecipients(message);
     const bool oauth = account.auth == AuthKind::oauth2;
+    SMTPClient::StageHook stage;
+    if (mark) {
+        stage = [mark](SMTPClient::Stage reached) {
+            return mark(reached == SMTPClient::Stage::endingData ? OutgoingMessage::Submission::possiblyAccepted
+                                                                 : OutgoingMessage::Submission::accepted);
+        };
+    }
 
     QElapsedTimer began;
     began.start();
@@ -73,7 +88,7 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
     try {
         const QString given = co_await secret(account, false);
         co_await SMTPClient::send(account.smtpServer(), account.smtpUsername(), given, oauth, message.from.email,
-                                  recipients, bytes);
+                                  recipients, bytes, smtpTimeout, stage);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -83,15 +98,40 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message)
             std::rethrow_exception(failure);
         const QString renewed = co_await secret(account, true);
         co_await SMTPClient::send(account.smtpServer(), account.smtpUsername(), renewed, true, message.from.email,
-                                  recipients, bytes);
+                                  recipients, bytes, smtpTimeout, stage);
     }
     SyncTiming::note(u"send: submitted %1 KB"_qs.arg(bytes.size() / 1024), began);
 
+    co_await afterSubmission(keep, account, message, bytes);
+    co_return messageID;
+}
+
+QCoro::Task<QString> SyncEngine::fileSent(OutgoingMessage message)
+{
+    const std::shared_ptr<SyncEngine> keep = shared_from_this();
+    const QString messageID = sentMessageID(message);
+    const Account *found = m_store.account(m_accountID);
+    if (!found)
+        co_return messageID;
+    const Account account = *found;
+    QByteArray bytes;
+    try {
+        bytes = MIMEBuilder::build(message, messageID, readAttachments(message.attachments), false);
+    } catch (...) {
+        // An attachment's staged copy is gone: the message went, only its copy in Sent is missing.
+    }
+    if (!bytes.isEmpty())
+        co_await afterSubmission(keep, account, message, bytes);
+    co_return messageID;
+}
+
+QCoro::Task<void> SyncEngine::afterSubmission(std::shared_ptr<SyncEngine> keep, Account account,
+                                              OutgoingMessage message, QByteArray bytes)
+{
     co_await fileSentCopy(account, bytes);
     if (message.draftUID)
         deleteReplacedDraft(*message.draftUID, message.draftUIDValidity);
     followUp(keep, {}, false);
-    co_return messageID;
 }
 
 QCoro::Task<void> SyncEngine::fileSentCopy(Account account, QByteArray bytes)

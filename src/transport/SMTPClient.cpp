@@ -71,7 +71,8 @@ QString base64(const QByteArray &bytes)
 }
 
 QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig config, QString username, QString secret,
-                           bool oauth, QString from, QStringList recipients, std::optional<QByteArray> message)
+                           bool oauth, QString from, QStringList recipients, std::optional<QByteArray> message,
+                           StageHook stage)
 {
     const QString host = config.host;
     if (config.security == Security::tls)
@@ -138,6 +139,10 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
     }
     co_await command(c, u"DATA"_qs, sendData, host);
     co_await c->write(dotStuffed(*message));
+    if (stage) {
+        auto recording = stage(Stage::endingData);
+        co_await recording;
+    }
     SMTPReply final;
     try {
         co_await c->write(".\r\n");
@@ -147,6 +152,10 @@ QCoro::Task<void> dialogue(std::shared_ptr<MailConnection> c, ServerConfig confi
     }
     if (final.code != 250)
         throw MailError::server(QString::number(final.code) + u' ' + final.text());
+    if (stage) {
+        auto recording = stage(Stage::accepted);
+        co_await recording;
+    }
     try {
         co_await command(c, u"QUIT"_qs, closing, host);
     } catch (...) {
@@ -197,7 +206,7 @@ QByteArray dotStuffed(const QByteArray &data)
 }
 
 QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bool oauth, QString from,
-                       QStringList recipients, std::optional<QByteArray> message, double timeout)
+                       QStringList recipients, std::optional<QByteArray> message, double timeout, StageHook stage)
 {
     // Only validated, trimmed addresses reach MAIL FROM and RCPT TO: a line break in an address
     // would let outside text add commands to the dialogue.
@@ -222,7 +231,7 @@ QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bo
     c->timeout = timeout;
     try {
         co_await dialogue(c, std::move(config), std::move(username), std::move(secret), oauth, std::move(from),
-                          std::move(recipients), std::move(message));
+                          std::move(recipients), std::move(message), std::move(stage));
     } catch (...) {
         c->close();
         throw;

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 // SMTP submission (RFC 6409) of one message over a fresh connection: greeting, EHLO, STARTTLS,
@@ -15,9 +16,17 @@
 // server takes the sign-in.
 namespace SMTPClient {
 
+// How far a message got. From the moment the final "." goes out the server may hold the message,
+// whatever becomes of the connection; once it answers 250 it certainly does.
+enum class Stage { endingData, accepted };
+// Awaited at each stage before the dialogue goes on, so the caller can record it for good first;
+// an exception from `endingData` ends the connection without the "." and the server drops the message.
+using StageHook = std::function<QCoro::Task<void>(Stage)>;
+
 // Every error is a MailError, or a NetworkError from the connection.
 QCoro::Task<void> send(ServerConfig config, QString username, QString secret, bool oauth, QString from,
-                       QStringList recipients, std::optional<QByteArray> message, double timeout = 60);
+                       QStringList recipients, std::optional<QByteArray> message, double timeout = 60,
+                       StageHook stage = {});
 
 // RFC 5321 section 4.5.2 transparency, with a bare CR or LF turned into CR LF and a final CR LF
 // ensured.

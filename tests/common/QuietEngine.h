@@ -18,5 +18,6 @@ public:
     void moveBack(QStringList, QString, QString) override {}
     void deleteForever(UIDMap) override {}
     QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
-    QCoro::Task<QString> send(OutgoingMessage) override { co_return QString(); }
+    QCoro::Task<QString> send(OutgoingMessage, SubmissionMark) override { co_return QString(); }
+    QCoro::Task<QString> fileSent(OutgoingMessage) override { co_return QString(); }
 };

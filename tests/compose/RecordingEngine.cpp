@@ -38,7 +38,13 @@ QCoro::Task<std::optional<quint32>> RecordingEngine::append(QString folder, QByt
     co_return uid;
 }
 
-QCoro::Task<QString> RecordingEngine::send(OutgoingMessage message)
+QCoro::Task<QString> RecordingEngine::send(OutgoingMessage message, SubmissionMark)
+{
+    const QString messageID = message.messageID.value_or(u"made@fixture.example"_qs);
+    co_return messageID;
+}
+
+QCoro::Task<QString> RecordingEngine::fileSent(OutgoingMessage message)
 {
     const QString messageID = message.messageID.value_or(u"made@fixture.example"_qs);
     co_return messageID;

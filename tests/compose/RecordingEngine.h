@@ -45,7 +45,8 @@ public:
     void moveBack(QStringList, QString, QString) override {}
     void deleteForever(UIDMap uids) override { deletions.append(uids); }
     QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) override;
-    QCoro::Task<QString> send(OutgoingMessage message) override;
+    QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark mark) override;
+    QCoro::Task<QString> fileSent(OutgoingMessage message) override;
 
 private:
     struct Hold {

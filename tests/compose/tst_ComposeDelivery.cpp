@@ -5,9 +5,17 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+#include <cstdio>
 
 // Composed messages through the outbox to the aiosmtpd sink with their Sent copies in Dovecot, and
 // drafts saved to and removed from Dovecot's Drafts folder.
@@ -21,6 +29,7 @@ private slots:
     void draftSavedThriceThenSent();
     void restartAfterCrash_data();
     void restartAfterCrash();
+    void killedAtRandomMomentsDeliversOnce();
 
 private:
     // The fixture's account, sending through the sink, its folders discovered, on a clock the test moves.
@@ -32,6 +41,8 @@ private:
     int copies(const QString &mailbox, const QString &messageID);
     // How many messages Drafts holds, not counting those marked deleted.
     int draftsHeld();
+    // How many messages of the sink carry the Message-ID.
+    int inSink(const QString &messageID);
 
     DovecotPeer imap;
     SmtpSink smtp;
@@ -43,6 +54,107 @@ private:
 namespace {
 
 constexpr double start = 1'800'000'000;
+// The test executable run with this first argument is a delivering child of the kill test.
+constexpr char childSwitch[] = "--deliver-child";
+// The kill test's rounds and the messages each queues: tens of kills, in well under a minute.
+constexpr int killRounds = 16;
+constexpr int queuedPerRound = 2;
+// A kill comes this long at most after the child starts sending (milliseconds), or after it told
+// that a submission reached the end of its data: the second range is the server's acceptance.
+constexpr int anyMoment = 1500;
+constexpr int nearAcceptance = 40;
+// A child that neither ends nor says anything for this long has hung (milliseconds).
+constexpr int childSilence = 90'000;
+
+// The kill test's child: loads the store at the data root, settles the held messages named
+// `confirm=<id>` and `resend=<id>` as the user would, queues `count` messages and tells their
+// Message-IDs, then delivers on a clock that moves a second every few milliseconds. Tells "ending data"
+// the first time a submission reaches the end of its data, and "held <id> <Message-ID> <error>" for
+// each message left with an error once nothing is due, then "done".
+int deliverInChild(const QStringList &args)
+{
+    const QString root = args.value(2);
+    const double clockStart = args.value(3).toDouble();
+    const int count = args.value(4).toInt();
+    auto say = [](const QString &line) {
+        std::fputs(qPrintable(line + u'\n'), stdout);
+        std::fflush(stdout);
+    };
+
+    MailStore store(root);
+    const QString secret = DovecotAccount::passwords.value(u"alice"_qs);
+    store.setEngineFactory([secret](const QString &accountID, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        return std::make_shared<SyncEngine>(accountID, s, [secret](Account, bool) -> QCoro::Task<QString> {
+            co_return secret;
+        });
+    });
+    auto clock = std::make_shared<ManualClock>(clockStart);
+    store.setClock(clock);
+    for (const QString &arg : args.mid(5)) {
+        if (arg.startsWith(u"confirm="))
+            store.confirmSent(arg.mid(8));
+        else if (arg.startsWith(u"resend="))
+            store.sendNow(arg.mid(7));
+    }
+    const Account account = store.accounts().value(0);
+    for (int i = 0; i < count; ++i) {
+        OutgoingMessage message;
+        message.accountID = account.id;
+        message.from = MailAddress{account.name, account.email};
+        message.to = {MailAddress{u"Bob"_qs, u"bob@example.test"_qs}};
+        message.subject = u"Killed delivery %1 #%2"_qs.arg(clockStart).arg(i);
+        message.text = message.subject;
+        message.html = u"<p>"_qs + message.subject + u"</p>"_qs;
+        store.enqueue(message, false);
+        say(u"queued "_qs + store.outgoing().last().messageID.value_or(QString()));
+    }
+    store.saveNow();
+    store.persistence().flush();
+    say(u"ready"_qs);
+
+    bool told = false;
+    QObject::connect(&store, &MailStore::changed, &store, [&](MailStore::Property property) {
+        if (property != MailStore::Property::outgoing || told)
+            return;
+        for (const OutgoingMessage &each : store.outgoing()) {
+            if (each.submission == OutgoingMessage::Submission::possiblyAccepted) {
+                told = true;
+                say(u"ending data"_qs);
+                break;
+            }
+        }
+    });
+    store.startEngines();
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &store, [&] {
+        clock->advance(1);
+        const bool waiting = std::any_of(store.outgoing().cbegin(), store.outgoing().cend(),
+                                         [](const OutgoingMessage &each) { return !each.deliveryError; });
+        if (waiting || !store.sendingIDs().isEmpty() || !engine->actionsIdle() || engine->syncing()
+            || engine->prefetching() || engine->backfilling())
+            return;
+        for (const OutgoingMessage &each : store.outgoing())
+            say(u"held %1 %2 %3"_qs.arg(each.id, each.messageID.value_or(QString()), *each.deliveryError));
+        say(u"done"_qs);
+        ticks.stop();
+        engine->stop();
+        QCoreApplication::exit(0);
+    });
+    ticks.start(20);
+    QTimer::singleShot(childSilence, &store, [] { QCoreApplication::exit(3); });
+    return QCoreApplication::exec();
+}
+
+// The child's next line; empty when it ended or stayed silent for `milliseconds`.
+QString nextLine(QProcess &child, int milliseconds)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(milliseconds))
+            return QString();
+    }
+    return QString::fromUtf8(child.readLine()).trimmed();
+}
 
 QString unique(const QString &stem)
 {
@@ -105,6 +217,14 @@ int tst_ComposeDelivery::draftsHeld()
                   u"DELETED"_qs},
                  {}, &out);
     return int(out.count('\n')) - 1;
+}
+
+int tst_ComposeDelivery::inSink(const QString &messageID)
+{
+    int found = 0;
+    for (const QByteArray &message : smtp.spool())
+        found += message.contains("\r\nMessage-ID: <" + messageID.toUtf8() + ">\r\n");
+    return found;
 }
 
 void tst_ComposeDelivery::queuedMessagesDeliverOnce()
@@ -287,13 +407,115 @@ void tst_ComposeDelivery::restartAfterCrash()
     QVERIFY(QTest::qWaitFor([&] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching()
                                          && !engine->backfilling(); }, 60000));
 
-    int inSink = 0;
-    for (const QByteArray &message : smtp.spool())
-        inSink += message.contains("\r\nMessage-ID: <" + id.toUtf8() + ">\r\n");
-    QCOMPARE(inSink, 1);
+    QCOMPARE(inSink(id), 1);
     QCOMPARE(smtp.spool().size(), spooled + (serverTookIt ? 0 : 1));
     QCOMPARE(copies(u"Sent"_qs, id), 1);
 }
 
-QTEST_MAIN(tst_ComposeDelivery)
+// A child delivers through the sink and Dovecot and is killed at random moments, half of them just
+// after a submission reached the end of its data; each start queues more messages. Messages held
+// because the server may have taken them are then settled as their sender would after asking a
+// recipient, and each message is in the sink once and in Sent once.
+void tst_ComposeDelivery::killedAtRandomMomentsDeliversOnce()
+{
+    const QByteArray given = qgetenv("WRENFIELD_KILL_SEED");
+    const quint32 seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt();
+    qInfo("kill rounds seeded with %u (WRENFIELD_KILL_SEED repeats them)", seed);
+    QRandomGenerator random(seed);
+
+    QTemporaryDir root;
+    {
+        std::unique_ptr<DovecotAccount> f = account();
+        MailStore store(root.path());
+        store.removeDemo();
+        store.setAccounts(f->store.accounts());
+        store.setFolders(f->store.folders());
+        store.changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
+        store.saveNow();
+        store.persistence().flush();
+    }
+
+    // The children's own runtime folder: none is set under CTest, and Qt warns at each start.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());
+    QElapsedTimer took;
+    took.start();
+    QStringList queued;
+    int run = 0;
+    int killed = 0;
+    // Runs one child; kills it at a random moment when `kill`, else waits for its end. Gives its held lines.
+    auto runChild = [&](int count, const QStringList &settled, bool kill) -> QStringList {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList{QString::fromLatin1(childSwitch), root.path(), QString::number(start + 100'000.0 * ++run),
+                                QString::number(count)}
+                        + settled);
+        QStringList held;
+        for (QString line = nextLine(child, childSilence); line != u"ready"; line = nextLine(child, childSilence)) {
+            if (line.isEmpty()) {
+                qWarning("the child stopped before it was ready");
+                return {u"-"_qs};
+            }
+            if (line.startsWith(u"queued "))
+                queued.append(line.mid(7));
+        }
+        if (kill) {
+            if (random.bounded(2) == 1) {
+                QString line;
+                do
+                    line = nextLine(child, childSilence);
+                while (!line.isEmpty() && line != u"ending data");
+                QThread::msleep(random.bounded(nearAcceptance));
+            } else {
+                QThread::msleep(random.bounded(anyMoment));
+            }
+            child.kill();
+        }
+        for (QString line = nextLine(child, childSilence); !line.isEmpty(); line = nextLine(child, childSilence)) {
+            if (line.startsWith(u"held "))
+                held.append(line.mid(5));
+        }
+        child.waitForFinished(childSilence);
+        killed += kill && child.exitStatus() == QProcess::CrashExit ? 1 : 0;
+        if (!kill && !(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0))
+            held.append(u"- the child did not end by itself"_qs);
+        return held;
+    };
+
+    for (int round = 0; round < killRounds; ++round)
+        runChild(queuedPerRound, {}, true);
+    QStringList held = runChild(0, {}, false);
+    // What a sender does about a message that may have gone: asks a recipient, then says it arrived or
+    // sends it again.
+    QStringList settled;
+    for (const QString &line : std::as_const(held)) {
+        qInfo("held: %s", qPrintable(line));
+        const QStringList fields = line.split(u' ');
+        settled.append((inSink(fields.value(1)) > 0 ? u"confirm="_qs : u"resend="_qs) + fields.value(0));
+    }
+    if (!settled.isEmpty())
+        held = runChild(0, settled, false);
+    qInfo("%d of %d children killed, %lld messages held, %.1f s", killed, killRounds, qlonglong(settled.size()),
+          double(took.elapsed()) / 1000);
+    QCOMPARE(held, QStringList());
+
+    QCOMPARE(queued.size(), killRounds * queuedPerRound);
+    for (const QString &id : std::as_const(queued)) {
+        QCOMPARE(inSink(id), 1);
+        QCOMPARE(copies(u"Sent"_qs, id), 1);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], childSwitch) == 0)
+        return deliverInChild(app.arguments());
+    tst_ComposeDelivery test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ComposeDelivery.moc"

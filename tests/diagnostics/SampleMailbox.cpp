@@ -1,5 +1,6 @@
 #include "SampleMailbox.h"
 
+#include "DeepTest.h"
 #include "Keychain.h"
 #include "MemoryKeychainBackend.h"
 
@@ -14,6 +15,15 @@ QString withMemoryKeychain(const QTemporaryDir &root)
 
 } // namespace
 
-SampleMailbox::SampleMailbox() : store(withMemoryKeychain(root))
+SampleMailbox::SampleMailbox(Use use) : store(withMemoryKeychain(root))
 {
+    if (use == Use::deepRun)
+        DeepTest::prepare(store);
+}
+
+void SampleMailbox::editMessages(const std::function<bool(MessageSummary &)> &edit)
+{
+    QHash<QString, MessageSummary> messages = store.messages();
+    messages.removeIf([&](auto entry) { return !edit(entry.value()); });
+    store.setMessages(std::move(messages));
 }

@@ -25,17 +25,6 @@ QStringList leftInTemp()
     return QDir::temp().entryList({u"wrenfield-deeptest-*"_qs}, QDir::Files);
 }
 
-// Every inbox message changed by `change`.
-void changeInbox(MailStore &store, const std::function<void(MessageSummary &)> &change)
-{
-    QHash<QString, MessageSummary> messages = store.messages();
-    for (MessageSummary &message : messages) {
-        if (store.role(message) == FolderRole::inbox)
-            change(message);
-    }
-    store.setMessages(std::move(messages));
-}
-
 } // namespace
 
 void tst_DeepComposer::checks_data()
@@ -56,25 +45,26 @@ void tst_DeepComposer::checks()
     QFETCH(QString, bend);
     QFETCH(int, lines);
 
-    SampleMailbox sample;
+    SampleMailbox sample(SampleMailbox::Use::deepRun);
     MailStore &store = sample.store;
-    DeepTest::prepare(store);
     if (bend == u"reply-to") {
-        changeInbox(store, [](MessageSummary &message) {
-            message.replyTo = {MailAddress{u"Desk"_qs, u"Desk@Example.com"_qs}};
+        sample.editMessages([&](MessageSummary &message) {
+            if (store.role(message) == FolderRole::inbox)
+                message.replyTo = {MailAddress{u"Desk"_qs, u"Desk@Example.com"_qs}};
+            return true;
         });
     } else if (bend == u"re") {
-        changeInbox(store, [](MessageSummary &message) { message.subject = u"re: Plans"_qs; });
+        sample.editMessages([&](MessageSummary &message) {
+            if (store.role(message) == FolderRole::inbox)
+                message.subject = u"re: Plans"_qs;
+            return true;
+        });
     } else if (bend == u"one account") {
         const Account kept = store.accounts().first();
-        QHash<QString, MessageSummary> messages = store.messages();
-        messages.removeIf([&](const auto &entry) { return entry.value().accountID != kept.id; });
-        store.setMessages(std::move(messages));
+        sample.editMessages([&](const MessageSummary &message) { return message.accountID == kept.id; });
         store.setAccounts({kept});
     } else if (bend == u"no inbox") {
-        QHash<QString, MessageSummary> messages = store.messages();
-        messages.removeIf([&](const auto &entry) { return store.role(entry.value()) == FolderRole::inbox; });
-        store.setMessages(std::move(messages));
+        sample.editMessages([&](const MessageSummary &message) { return store.role(message) != FolderRole::inbox; });
     }
     const QHash<QString, MessageSummary> messages = store.messages();
     const QHash<QString, MessageBody> bodies = store.bodies();

@@ -48,17 +48,16 @@ void tst_DeepOutbox::checks()
     QFETCH(QString, bend);
     QFETCH(int, lines);
 
-    SampleMailbox sample;
+    SampleMailbox sample(SampleMailbox::Use::deepRun);
     MailStore &store = sample.store;
-    DeepTest::prepare(store);
     auto clock = std::make_shared<ManualClock>(start);
     store.setClock(clock);
     DeepTest::setClockForTesting(clock);
     if (bend == u"no target") {
-        QHash<QString, MessageSummary> messages = store.messages();
-        for (MessageSummary &message : messages)
+        sample.editMessages([](MessageSummary &message) {
             message.needsReply = false;
-        store.setMessages(std::move(messages));
+            return true;
+        });
     } else if (bend == u"no sample") {
         QList<Account> accounts = store.accounts();
         for (Account &account : accounts)

@@ -158,6 +158,7 @@ OutgoingMessage fullOutgoing()
     m.deliveryError = u"The server refused the recipient."_qs;
     m.archiveOnSend = false;
     m.messageID = u"6F1C.1700000010@example.com"_qs;
+    m.submission = OutgoingMessage::Submission::possiblyAccepted;
     return m;
 }
 

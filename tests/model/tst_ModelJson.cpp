@@ -333,6 +333,10 @@ private slots:
                                                       << QString();
         QTest::newRow("outgoing with negative draftUID") << outgoing << withRaw(fullOutgoing(), "draftUID", "-2")
                                                          << u"OutgoingMessage: key \"draftUID\" must be an integer"_qs;
+        QTest::newRow("outgoing written before the submission mark existed")
+            << outgoing << without(fullOutgoing(), "submission") << QString();
+        QTest::newRow("outgoing with unknown submission") << outgoing << withRaw(fullOutgoing(), "submission", R"("sent")")
+            << u"OutgoingMessage: key \"submission\" \"sent\" is not a OutgoingMessage.Submission"_qs;
 
         const Decoder activity = decoderOf<ActivityItem>();
         QTest::newRow("activity without messageID") << activity << without(ModelSamples::activity(), "messageID")

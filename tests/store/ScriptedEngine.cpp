@@ -21,14 +21,29 @@ QCoro::Task<AccountEngine::Download> ScriptedEngine::fetchBody(MessageSummary me
     co_return download;
 }
 
-QCoro::Task<QString> ScriptedEngine::send(OutgoingMessage message)
+QCoro::Task<QString> ScriptedEngine::send(OutgoingMessage message, SubmissionMark mark)
 {
     sendCalls.append(message);
+    if (marking && mark) {
+        auto recording = mark(OutgoingMessage::Submission::possiblyAccepted);
+        co_await recording;
+    }
     Hold hold{this};
     co_await hold;
     const QString failure = sendFailures.isEmpty() ? QString() : sendFailures.takeFirst();
     if (!failure.isEmpty())
         throw MailError::server(failure);
+    if (marking && mark) {
+        auto recording = mark(OutgoingMessage::Submission::accepted);
+        co_await recording;
+    }
+    const QString messageID = message.messageID.value_or(u"made@fixture.example"_qs);
+    co_return messageID;
+}
+
+QCoro::Task<QString> ScriptedEngine::fileSent(OutgoingMessage message)
+{
+    fileSentCalls.append(message);
     const QString messageID = message.messageID.value_or(u"made@fixture.example"_qs);
     co_return messageID;
 }

@@ -21,13 +21,16 @@ public:
 
     // Errors for the next sends, in order; an empty text lets that send through.
     QStringList sendFailures;
-    // Every message handed to send, in order, failed or not.
+    // Every message handed to send, in order, failed or not; those whose Sent copy alone was asked for.
     QList<OutgoingMessage> sendCalls;
+    QList<OutgoingMessage> fileSentCalls;
     // The message of each fetchBody call; `body` is what a download gives, none makes it fail.
     QList<MessageSummary> fetchCalls;
     std::optional<MessageBody> body;
     QList<FlagCall> flagCalls;
     bool holding = false;
+    // Off: sends pass the store's submission stages by, so a delivery ends within the tick that began it.
+    bool marking = false;
     // Synchronisation passes asked for.
     int passes = 0;
 
@@ -54,7 +57,10 @@ public:
     void moveBack(QStringList, QString, QString) override {}
     void deleteForever(UIDMap) override {}
     QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
-    QCoro::Task<QString> send(OutgoingMessage message) override;
+    // Marks the end of the data, holds, fails as scripted, then marks the message accepted (the marks
+    // while `marking` is on).
+    QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark mark) override;
+    QCoro::Task<QString> fileSent(OutgoingMessage message) override;
 
 private:
     struct Hold {

@@ -87,7 +87,8 @@ public:
         co_await QCoro::sleepFor(0ms);
         co_return std::nullopt;
     }
-    QCoro::Task<QString> send(OutgoingMessage) override { co_return QString(); }
+    QCoro::Task<QString> send(OutgoingMessage, SubmissionMark) override { co_return QString(); }
+    QCoro::Task<QString> fileSent(OutgoingMessage) override { co_return QString(); }
 };
 
 // Two real accounts: Work (acct-a) with every folder, Home (acct-b) without Archive; five messages

@@ -26,6 +26,10 @@ private slots:
     void dueMessagesOfOneTickGoInOutboxOrder();
     void savedOutboxGoesOnceTheEnginesStart();
     void failureWaitsForTheUserAndDeliversOnce();
+    void submissionIsOnDiskBeforeTheDataEnds();
+    void unsavableSubmissionSendsNothing();
+    void restartAfterAnInterruptedSubmission_data();
+    void restartAfterAnInterruptedSubmission();
     void deliveryTexts_data();
     void deliveryTexts();
     void realAccountSentCopyAndAnsweredMessage();
@@ -44,6 +48,9 @@ private:
     OutgoingMessage message(const QString &accountID = u"work"_qs) const;
     // The newest activity entries, newest first.
     QList<ActivityItem> activity(int count) const;
+    // Saves an outbox holding only `left` and starts the store again from its files, on the same clock
+    // and engine, as after the program ended while delivering it.
+    void restartWith(const OutgoingMessage &left);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MailStore> m_store;
@@ -79,6 +86,18 @@ OutgoingMessage tst_Outbox::message(const QString &accountID) const
 QList<ActivityItem> tst_Outbox::activity(int count) const
 {
     return m_store->activity().mid(0, count);
+}
+
+void tst_Outbox::restartWith(const OutgoingMessage &left)
+{
+    m_store->setOutgoing({left});
+    m_store->saveNow();
+    m_store->persistence().flush();
+    m_store.reset();
+
+    m_store = std::make_unique<MailStore>(m_dir->path());
+    m_store->setClock(m_clock);
+    m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
 }
 
 void tst_Outbox::init()
@@ -323,14 +342,7 @@ void tst_Outbox::savedOutboxGoesOnceTheEnginesStart()
     OutgoingMessage due = message();
     due.sendAt = start - 3600;
     due.isScheduled = false;
-    m_store->setOutgoing({due});
-    m_store->saveNow();
-    m_store->persistence().flush();
-    m_store.reset();
-
-    m_store = std::make_unique<MailStore>(m_dir->path());
-    m_store->setClock(m_clock);
-    m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
+    restartWith(due);
     QCOMPARE(m_store->outgoing().size(), 1);
     QVERIFY(m_store->sendingIDs().isEmpty());
     QVERIFY(!m_store->outboxRunning());
@@ -397,6 +409,120 @@ void tst_Outbox::failureWaitsForTheUserAndDeliversOnce()
     for (const ActivityItem &entry : m_store->activity())
         sentEntries += entry.kind == ActivityItem::Kind::sent ? 1 : 0;
     QCOMPARE(sentEntries, 1);
+}
+
+void tst_Outbox::submissionIsOnDiskBeforeTheDataEnds()
+{
+    m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
+    m_engine->marking = true;
+    m_engine->holding = true;
+    m_store->enqueue(message(), false);
+    m_clock->advance(1);
+    // The engine holds at the end of the data only after the store's mark returned: the files a kill
+    // leaves from here on say the server may have the message.
+    QTRY_VERIFY(m_engine->waiting());
+    const std::optional<SavedState> killedHere = m_store->persistence().loadState();
+    QVERIFY(killedHere);
+    QCOMPARE(killedHere->outgoing.size(), 1);
+    QCOMPARE(killedHere->outgoing.first().submission, std::optional(OutgoingMessage::Submission::possiblyAccepted));
+
+    m_engine->release();
+    QTRY_VERIFY(m_store->outgoing().isEmpty());
+    m_store->persistence().flush();
+    QVERIFY(m_store->persistence().loadState()->outgoing.isEmpty());
+}
+
+void tst_Outbox::unsavableSubmissionSendsNothing()
+{
+    m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
+    m_engine->marking = true;
+    // A folder where the state file's scratch copy goes: every write of the state file fails.
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"state.json.writing"_qs)));
+    m_store->enqueue(message(), false);
+    m_clock->advance(1);
+    QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+    QCOMPARE(m_engine->sendCalls.size(), 1);
+    QVERIFY(!m_engine->waiting());
+    QCOMPARE(m_store->outgoing().size(), 1);
+    const OutgoingMessage kept = m_store->outgoing().first();
+    QCOMPARE(kept.deliveryError, std::optional(u"The outbox couldn't be saved, so the message wasn't sent. Make room "
+                                               u"on the disk, then choose Send Now."_qs));
+    QVERIFY(!kept.submission);
+}
+
+void tst_Outbox::restartAfterAnInterruptedSubmission_data()
+{
+    // Columns: how far the submission got by the files on disk, whether the server's Sent holds a copy
+    // under the Message-ID, what the user does about a held message, and how often the engine was
+    // asked to send it and to file its copy.
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("inSent");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<int>("filings");
+    QTest::newRow("data never ended: sent") << u""_qs << false << u""_qs << 1 << 0;
+    QTest::newRow("no mark but filed (older files): done") << u""_qs << true << u""_qs << 0 << 0;
+    QTest::newRow("data ended, no answer: held, the user says it arrived")
+        << u"possiblyAccepted"_qs << false << u"arrived"_qs << 0 << 1;
+    QTest::newRow("data ended, no answer: held, the user sends it again")
+        << u"possiblyAccepted"_qs << false << u"send again"_qs << 1 << 0;
+    QTest::newRow("data ended, the provider filed it: done") << u"possiblyAccepted"_qs << true << u""_qs << 0 << 0;
+    QTest::newRow("accepted, not filed: filed, not sent") << u"accepted"_qs << false << u""_qs << 0 << 1;
+    QTest::newRow("accepted and filed: done") << u"accepted"_qs << true << u""_qs << 0 << 0;
+}
+
+void tst_Outbox::restartAfterAnInterruptedSubmission()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, inSent);
+    QFETCH(QString, user);
+    QFETCH(int, sends);
+    QFETCH(int, filings);
+    OutgoingMessage left = message();
+    left.messageID = u"left.1@work.example"_qs;
+    left.sendAt = start - 60;
+    left.isScheduled = false;
+    if (!mark.isEmpty())
+        left.submission = enumFromName<OutgoingMessage::Submission>(mark.toStdString());
+    restartWith(left);
+    if (inSent) {
+        MessageSummary filed = StoreFixtures::message(u"work"_qs, sent, 31, start - 50);
+        filed.messageID = *left.messageID;
+        m_store->setMessages({{filed.id, filed}});
+    }
+    m_store->startEngines();
+    m_clock->advance(1);
+    QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+
+    if (!user.isEmpty()) {
+        // Nothing tells whether the server took it: held, not sent twice behind the user's back.
+        QVERIFY(m_engine->sendCalls.isEmpty());
+        QCOMPARE(m_store->outgoing().size(), 1);
+        QCOMPARE(m_store->outgoing().first().deliveryError,
+                 std::optional(u"Sending was cut off just as the server was taking this message, so it may have "
+                               u"arrived. Ask a recipient before you send it again."_qs));
+        QCOMPARE(m_store->scheduledTitle(), u"Outbox"_qs);
+        m_clock->advance(60);
+        QVERIFY(m_engine->sendCalls.isEmpty());
+        if (user == u"arrived")
+            m_store->confirmSent(left.id);
+        else
+            m_store->sendNow(left.id);
+        m_clock->advance(1);
+        QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+    }
+    QVERIFY(m_store->outgoing().isEmpty());
+    QCOMPARE(m_engine->sendCalls.size(), sends);
+    QCOMPARE(m_engine->fileSentCalls.size(), filings);
+    for (const OutgoingMessage &each : m_engine->sendCalls + m_engine->fileSentCalls)
+        QCOMPARE(each.messageID, left.messageID);
+    // A message sent again goes as a fresh submission.
+    if (sends)
+        QVERIFY(!m_engine->sendCalls.first().submission);
+    int copies = 0;
+    for (const MessageSummary &each : m_store->messages())
+        copies += each.folderRawPath == sent && each.messageID == *left.messageID ? 1 : 0;
+    QCOMPARE(copies, 1);
 }
 
 void tst_Outbox::deliveryTexts_data()

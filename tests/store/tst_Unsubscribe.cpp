@@ -114,7 +114,7 @@ private:
 // `deliver`.
 class SendingEngine : public QuietEngine {
 public:
-    QCoro::Task<QString> send(OutgoingMessage message) override
+    QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark) override
     {
         sent.append(message);
         if (failure)

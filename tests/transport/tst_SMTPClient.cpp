@@ -15,6 +15,15 @@ QStringList greeting(const QString &mechanisms = u"PLAIN LOGIN"_qs)
     return {u"S: 220 mx ready"_qs, u"C~ EHLO "_qs, u"S: 250-mx"_qs, u"S: 250 AUTH "_qs + mechanisms};
 }
 
+// Notes each stage the client reaches; refuses the end of the data when told to.
+QCoro::Task<void> noteStage(QStringList *stages, bool refuse, SMTPClient::Stage stage)
+{
+    stages->append(stage == SMTPClient::Stage::endingData ? u"endingData"_qs : u"accepted"_qs);
+    if (refuse && stage == SMTPClient::Stage::endingData)
+        throw MailError::server(u"The outbox couldn't be saved."_qs);
+    co_return;
+}
+
 } // namespace
 
 class tst_SMTPClient : public QObject {
@@ -22,6 +31,8 @@ class tst_SMTPClient : public QObject {
 private slots:
     void dialogue_data();
     void dialogue();
+    void stages_data();
+    void stages();
     void dotStuffing_data();
     void dotStuffing();
     void envelopeAddresses_data();
@@ -124,6 +135,54 @@ void tst_SMTPClient::dialogue()
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     // An empty script means the client must not connect at all.
     QVERIFY(script.isEmpty() ? peer.received.isEmpty() : peer.done());
+}
+
+// The stages a caller records around the end of the data, and the refusal of the first one.
+void tst_SMTPClient::stages_data()
+{
+    QTest::addColumn<QStringList>("ending");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QStringList>("stages");
+    QTest::addColumn<QString>("expected");
+    const QStringList body{u"C: Subject: x\\r\\n\\r\\n..dot"_qs};
+    QTest::newRow("accepted") << body + QStringList{u"C: ."_qs, u"S: 250 queued"_qs, u"C: QUIT"_qs, u"S: 221 bye"_qs}
+                              << false << QStringList{u"endingData"_qs, u"accepted"_qs} << u""_qs;
+    QTest::newRow("refused at the end of the data")
+        << body + QStringList{u"C: ."_qs, u"S: 554 5.7.1 rejected"_qs} << false << QStringList{u"endingData"_qs}
+        << u"server: 554 5.7.1 rejected"_qs;
+    QTest::newRow("connection lost before the answer") << body + QStringList{u"C: ."_qs, u"X"_qs} << false
+                                                       << QStringList{u"endingData"_qs}
+                                                       << u"server: The server didn’t confirm delivery. Check Sent "
+                                                          u"before retrying."_qs;
+    // The peer records a "." sent after the body as a failure.
+    QTest::newRow("stage refused: no end of data") << body << true << QStringList{u"endingData"_qs}
+                                                   << u"server: The outbox couldn't be saved."_qs;
+}
+
+void tst_SMTPClient::stages()
+{
+    QFETCH(QStringList, ending);
+    QFETCH(bool, refuse);
+    QFETCH(QStringList, stages);
+    QFETCH(QString, expected);
+    ScriptedPeer peer(greeting() + QStringList{plainAuth, u"S: 235 ok"_qs, u"C: MAIL FROM:<a@example.test>"_qs,
+                                               u"S: 250 ok"_qs, u"C: RCPT TO:<b@example.test>"_qs, u"S: 250 ok"_qs,
+                                               u"C: DATA"_qs, u"S: 354 go"_qs}
+                      + ending);
+    QStringList reached;
+    const SMTPClient::StageHook hook = [&reached, refuse](SMTPClient::Stage stage) {
+        return noteStage(&reached, refuse, stage);
+    };
+    const auto error = failureOf(SMTPClient::send({u"127.0.0.1"_qs, peer.port(), Security::none}, u"user"_qs,
+                                                  u"secret"_qs, false, u"a@example.test"_qs, {u"b@example.test"_qs},
+                                                  QByteArray("Subject: x\n\n.dot"), 3, hook));
+    spinUntil([&] { return peer.done(); }, 30'000);
+    QCOMPARE(kindAndText(error), expected);
+    QCOMPARE(reached, stages);
+    QVERIFY(peer.done());
+    // Give a "." that should not have come the time to arrive.
+    spinUntil([] { return false; }, 200);
+    QCOMPARE(peer.failures.join(u"\n"_qs), QString());
 }
 
 void tst_SMTPClient::dotStuffing_data()
