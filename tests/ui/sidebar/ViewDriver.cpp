@@ -1,5 +1,7 @@
 #include "ViewDriver.h"
 
+#include "DropModel.h"
+#include "Dropdown.h"
 #include "ViewGrab.h"
 
 #include <QMimeData>
@@ -41,6 +43,31 @@ void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropAction
     QCoreApplication::sendEvent(&window, &move);
     QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &dropped);
+}
+
+QStringList menuTitles()
+{
+    QStringList titles;
+    if (const DropModel *model = Dropdown::shared().model()) {
+        for (const DropItem &row : model->currentRows())
+            titles.append(row.title);
+    }
+    return titles;
+}
+
+bool choose(QStringView title)
+{
+    DropModel *model = Dropdown::shared().model();
+    if (!model)
+        return false;
+    const QList<DropItem> rows = model->currentRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).title == title) {
+            model->click(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace ViewDriver

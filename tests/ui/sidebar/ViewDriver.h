@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -21,5 +22,9 @@ std::unique_ptr<QQuickWindow> show(QQmlEngine &engine, const QByteArray &qml, co
 QPoint centre(QQuickWindow &window, QStringView name);
 // A drag of `mime` that enters at `at`, moves there and drops.
 void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions);
+// The titles of the open drop-down's rows; empty while none is open.
+QStringList menuTitles();
+// Chooses the open drop-down's row with that title, as a click on it would; false without one.
+bool choose(QStringView title);
 
 } // namespace ViewDriver

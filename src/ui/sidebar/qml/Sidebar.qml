@@ -89,6 +89,7 @@ Item {
                     Component.onDestruction: if (root.selectedEntry === entry) root.selectedEntry = null
                     sidebar: root.sidebar
                     pal: root.pal
+                    photoMenu: accountPhotos
                 }
             }
         }
@@ -160,6 +161,10 @@ Item {
             help: "Settings (⌘,)"
             onClicked: root.sidebar.settingsRequested()
         }
+    }
+    AccountPhotoMenu {
+        id: accountPhotos
+        photos: root.sidebar.photos
     }
     Loader {
         active: root.sidebar.editor !== null
