@@ -222,6 +222,53 @@ private slots:
         QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 228, 800));
     }
 
+    // In a narrow window the sidebar floats over the content from the leading edge above a scrim; a
+    // click on the scrim, a chosen mailbox or a wide enough window closes it.
+    void floatingSidebar()
+    {
+        resizeTo(900, 640);
+        QQuickItem *panel = item("floatingSidebarPanel");
+        QVERIFY(panel);
+        QVERIFY(!item("floatingSidebar")->isVisible());
+        const auto opened = [&] {
+            m_store->showSidebar();
+            QVERIFY(m_store->sidebarFloating());
+            QTRY_COMPARE(panel->x(), 0.0);
+            QCOMPARE(panel->width(), 228.0);
+            QCOMPARE(panel->height(), 640.0);
+        };
+
+        opened();
+        const Palette &p = Palette::light();
+        const QImage picture = ViewGrab::settled(*m_window);
+        picture.save(QDir(TestSupport::buildFolder()).filePath(u"main-window-floating-sidebar.png"_qs));
+        // The panel's ground over the collapsed rail, and the list card darkened by the scrim.
+        QVERIFY(ViewGrab::near(picture.pixelColor(4, 400), p.frame));
+        const QColor dimmed = picture.pixelColor(600, 400);
+        QVERIFY2(ViewGrab::near(dimmed, QColor::fromRgbF(p.card.redF() * 0.82, p.card.greenF() * 0.82, p.card.blueF() * 0.82), 3),
+                 qPrintable(dimmed.name()));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 400));
+        QVERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!item("floatingSidebar")->isVisible());
+
+        opened();
+        // The docked sidebar's rows are there too, hidden: the floating panel's own row.
+        const QQuickItem *row = ViewGrab::named(panel, u"entry:starred");
+        QVERIFY(row);
+        const QPoint starred = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QVERIFY(starred.x() >= 0 && starred.x() < 228);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, starred);
+        QCOMPARE(m_store->selection(), MailboxSelection::starred());
+        QTRY_VERIFY(!m_store->sidebarFloating());
+
+        opened();
+        resizeTo(1324, 800);
+        QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
+        // The window reacts to the new mode when the store announces it, on a later turn.
+        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!item("floatingSidebar")->isVisible());
+    }
+
     void closingHidesTheWindowOnly()
     {
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(22, 25));
