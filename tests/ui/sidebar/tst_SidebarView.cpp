@@ -32,7 +32,7 @@ class tst_SidebarView : public QObject {
     // The middle of a row's drawn part (below its gap), in window coordinates.
     QPoint rowCentre(const QString &key) const
     {
-        QQuickItem *entry = ViewGrab::named(m_window->contentItem(), u"entry:"_qs + key);
+        QQuickItem *entry = ViewDriver::item(*m_window, QString(u"entry:"_qs + key));
         if (!entry)
             return {-1, -1};
         const double gap = entry->property("gapAbove").toDouble();
@@ -144,7 +144,7 @@ private slots:
     void footerHover()
     {
         show(false);
-        QQuickItem *line = ViewGrab::named(m_window->contentItem(), u"syncLine"_qs);
+        QQuickItem *line = ViewDriver::item(*m_window, u"syncLine");
         QVERIFY(line && line->isVisible());
         const QPoint footer(m_window->width() / 2, m_window->height() - 24);
         QTest::mouseMove(m_window.get(), footer);
@@ -169,7 +169,7 @@ private slots:
         const MailboxSelection selection = m_store->selection();
         const auto openMenu = [&] {
             QTest::mouseClick(m_window.get(), Qt::RightButton, {}, rowCentre(u"account:"_qs + account));
-            return QTest::qWaitFor([] { return Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible(); });
+            return QTest::qWaitFor(ViewDriver::menuShown);
         };
 
         QVERIFY(openMenu());
@@ -197,7 +197,7 @@ private slots:
         QTRY_VERIFY(m_store->account(account)->profilePhoto);
         QVERIFY(m_store->savePending());
 
-        QTRY_VERIFY(!Dropdown::shared().panel() || !Dropdown::shared().panel()->isVisible());
+        QTRY_VERIFY(!ViewDriver::menuShown());
         QVERIFY(openMenu());
         QCOMPARE(ViewDriver::menuTitles(), (QStringList{u"Change Profile Picture…"_qs, u"Remove Profile Picture"_qs}));
         QVERIFY(ViewDriver::choose(u"Remove Profile Picture"));
