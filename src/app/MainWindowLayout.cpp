@@ -26,6 +26,9 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
         break;
     }
 
+    if (store.sidebarFloating() && layout.mode != MailStore::SidebarMode::full)
+        layout.floatingSidebar = QRectF(0, 0, store.sidebarWidth(), height);
+
     const double leading = layout.mode == MailStore::SidebarMode::hidden ? contentMargin : 0;
     layout.content = QRectF(left + leading, contentMargin, window.width() - left - leading - contentMargin,
                             height - 2 * contentMargin);

@@ -32,6 +32,9 @@ struct MainWindowLayout {
     QRectF listHandle;
     QRectF detail;
     QRectF panel;
+    // The sidebar floating over the content at the leading edge, the window's full height, while the
+    // store asks for it and no docked sidebar stands there.
+    QRectF floatingSidebar;
 
     static MainWindowLayout compute(const MailStore &store, QSizeF window);
 

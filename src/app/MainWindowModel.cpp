@@ -31,12 +31,8 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     case P::toast:
         emit toastChanged();
         return;
-    case P::sidebarFloating:
-        emit floatingChanged();
-        break;
     case P::settings:
         repaint();
-        emit floatingChanged();
         // The account focus goes when the rail leaves the window.
         if (m_lastShowRail && !m_store.settings().showRail)
             m_store.setFocusedAccountID(std::nullopt);
@@ -57,14 +53,9 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     relayout();
 }
 
-bool MainWindowModel::sidebarFloating() const
+void MainWindowModel::closeFloatingSidebar()
 {
-    return m_store.sidebarFloating();
-}
-
-double MainWindowModel::floatingSidebarWidth() const
-{
-    return m_store.settings().sidebarWidth;
+    m_store.setSidebarFloating(false);
 }
 
 void MainWindowModel::relayout()

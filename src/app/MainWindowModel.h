@@ -36,6 +36,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QRectF listHandle READ listHandle NOTIFY layoutChanged)
     Q_PROPERTY(QRectF detail READ detail NOTIFY layoutChanged)
     Q_PROPERTY(QRectF panel READ panel NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF floatingSidebar READ floatingSidebar NOTIFY layoutChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
     // The store's current toast; an empty id when there is none.
@@ -45,13 +46,11 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString toastActionTitle READ toastActionTitle NOTIFY toastChanged)
     // The full sidebar's rows and actions; it stands beside the account rail while the rail is shown.
     Q_PROPERTY(SidebarModel *sidebarModel READ sidebarModel CONSTANT)
-    // The sidebar shown over the list of a narrow window, never beside the rail, at the user's width.
+    // The sidebar shown over the list of a narrow window, never beside the account rail.
     Q_PROPERTY(SidebarModel *floatingSidebarModel READ floatingSidebarModel CONSTANT)
     // The account rail's tiles and clicks, and the workspace switch over the sidebar's top bar.
     Q_PROPERTY(AccountRailModel *accountRail READ accountRail CONSTANT)
     Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
-    Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
-    Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
     // [{id, keys}]: the command shortcuts the window listens for.
     Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
 
@@ -75,6 +74,7 @@ public:
     QRectF listHandle() const { return m_layout.listHandle; }
     QRectF detail() const { return m_layout.detail; }
     QRectF panel() const { return m_layout.panel; }
+    QRectF floatingSidebar() const { return m_layout.floatingSidebar; }
     QString toastID() const;
     QString toastMessage() const;
     QString toastIcon() const;
@@ -83,8 +83,6 @@ public:
     SidebarModel *floatingSidebarModel() { return &m_floatingSidebar; }
     AccountRailModel *accountRail() { return &m_accountRail; }
     WorkspaceMenuModel *workspaces() { return &m_workspaces; }
-    bool sidebarFloating() const;
-    double floatingSidebarWidth() const;
     QVariantList shortcuts() const { return m_commands.shortcuts(); }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -97,6 +95,8 @@ public:
     Q_INVOKABLE void dragHandle(MainWindowModel::Handle handle, double translation);
     Q_INVOKABLE void endHandleDrag(MainWindowModel::Handle handle);
     Q_INVOKABLE void resetHandle(MainWindowModel::Handle handle);
+    // A click on the scrim behind the floating sidebar.
+    Q_INVOKABLE void closeFloatingSidebar();
     // The window was shown: synchronisation starts (nothing in a test mode).
     Q_INVOKABLE void shown();
     // The toast's button: its action, then the toast goes. Both act only while `toastID` is still the
@@ -111,7 +111,6 @@ signals:
     void layoutChanged();
     void paletteChanged();
     void toastChanged();
-    void floatingChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 

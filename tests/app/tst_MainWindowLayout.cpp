@@ -105,6 +105,47 @@ private slots:
         QVERIFY(layout.list.isEmpty() && layout.detail.isEmpty());
     }
 
+    // The floating sidebar stands at the leading edge over the window's whole height at the
+    // sidebar's width in use, and only while no docked sidebar does.
+    void floatingSidebar_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("collapsed");
+        // Through the show-sidebar command, else the store's flag set directly.
+        QTest::addColumn<bool>("command");
+        QTest::addColumn<QRectF>("floating");
+        QTest::addColumn<QRectF>("list");
+        QTest::newRow("icons: over the collapsed rail at 228, not the saved 300")
+            << 900.0 << false << true << QRectF(0, 0, 228, 800) << QRectF(76, 6, 310, 788);
+        QTest::newRow("no left column: over the content's margin")
+            << 700.0 << false << true << QRectF(0, 0, 228, 800) << QRectF(6, 6, 302, 788);
+        QTest::newRow("wide enough: the command docks it instead")
+            << 1324.0 << true << true << QRectF() << QRectF(376, 6, 310, 788);
+        QTest::newRow("collapsed in a wide window and floated: the saved width")
+            << 1324.0 << true << false << QRectF(0, 0, 300, 800) << QRectF(76, 6, 310, 788);
+        QTest::newRow("the flag in a docked layout draws nothing")
+            << 1324.0 << false << false << QRectF() << QRectF(376, 6, 310, 788);
+    }
+    void floatingSidebar()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, collapsed);
+        QFETCH(bool, command);
+        store().changeSettings([collapsed](AppSettings &s) {
+            s.sidebarWidth = 300;
+            s.sidebarCollapsed = collapsed;
+        });
+        store().setWindowWidth(width);
+        if (command)
+            store().showSidebar();
+        else
+            store().setSidebarFloating(true);
+        const MainWindowLayout layout = at(width);
+        QTEST(layout.floatingSidebar, "floating");
+        // Floating leaves the columns where they were.
+        QTEST(layout.list, "list");
+    }
+
     // Dragging writes an unclamped live width; the store clamps it; the release saves the clamped one.
     void drag_data()
     {

@@ -4,6 +4,7 @@
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "TestPaths.h"
+#include "ViewDriver.h"
 #include "ViewGrab.h"
 
 #include <QDir>
@@ -34,13 +35,9 @@ class tst_MainWindowView : public QObject {
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    QQuickItem *item(const char *name) const
-    {
-        return ViewGrab::named(m_window->contentItem(), QString::fromLatin1(name));
-    }
     QRectF geometryOf(const char *name) const
     {
-        const QQuickItem *found = item(name);
+        const QQuickItem *found = ViewDriver::item(*m_window, QString::fromLatin1(name));
         return found && found->isVisible() ? QRectF(found->x(), found->y(), found->width(), found->height()) : QRectF();
     }
     void resizeTo(int width, int height)
@@ -102,7 +99,7 @@ private slots:
         // The window's own buttons, centred in the top 50 points.
         for (const auto &[name, x] : {std::pair{"windowButton-close", 16}, {"windowButton-minimise", 36},
                                       {"windowButton-zoom", 56}}) {
-            const QQuickItem *button = item(name);
+            const QQuickItem *button = ViewDriver::item(*m_window, QString::fromLatin1(name));
             QVERIFY2(button, name);
             QCOMPARE(button->x(), double(x));
             QCOMPARE(button->y() + button->height() / 2, 25.0);
@@ -114,7 +111,7 @@ private slots:
     void toastLayer()
     {
         // Toast views, those leaving included, and the ones shown.
-        const auto toasts = [this] { return item("toastLayer")->childItems(); };
+        const auto toasts = [this] { return ViewDriver::item(*m_window, u"toastLayer")->childItems(); };
         const auto shownToasts = [&] {
             QList<QQuickItem *> shown;
             for (QQuickItem *toast : toasts())
@@ -135,8 +132,7 @@ private slots:
         QCOMPARE(toast->x() + toast->width() / 2, m_window->width() / 2.0);
 
         QQuickItem *button = toast->findChild<QQuickItem *>(u"toastAction"_qs);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        ViewDriver::click(*button);
         QCOMPARE(undone, 1);
         QVERIFY(m_store->toast());
         QCOMPARE(m_store->toast()->message, u"Undid Archive"_qs);
@@ -154,7 +150,7 @@ private slots:
     // Resting the pointer on a divider explains it in a plain-text tip.
     void dividerTooltip()
     {
-        QQuickItem *handle = item("sidebarHandle");
+        QQuickItem *handle = ViewDriver::item(*m_window, u"sidebarHandle");
         QVERIFY(handle);
         QWindow *tip = handle->findChild<QWindow *>(u"helpTip"_qs);
         QVERIFY(tip);
@@ -239,6 +235,51 @@ private slots:
         QTRY_VERIFY(m_store->messages().value(id).folderRawPath != inbox);
         QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
+    }
+
+    // In a narrow window the sidebar floats over the content from the leading edge above a scrim; a
+    // click on the scrim, a chosen mailbox or a wide enough window closes it.
+    void floatingSidebar()
+    {
+        resizeTo(900, 640);
+        QQuickItem *panel = ViewDriver::item(*m_window, u"floatingSidebarPanel");
+        QVERIFY(panel);
+        QVERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
+        const auto opened = [&] {
+            m_store->showSidebar();
+            QVERIFY(m_store->sidebarFloating());
+            QTRY_COMPARE(panel->x(), 0.0);
+            QCOMPARE(panel->width(), 228.0);
+            QCOMPARE(panel->height(), 640.0);
+        };
+
+        opened();
+        const Palette &p = Palette::light();
+        const QImage picture = ViewGrab::settled(*m_window);
+        picture.save(QDir(TestSupport::buildFolder()).filePath(u"main-window-floating-sidebar.png"_qs));
+        // The panel's ground over the collapsed rail, and the list card darkened by the scrim.
+        QVERIFY(ViewGrab::near(picture.pixelColor(4, 400), p.frame));
+        const QColor dimmed = picture.pixelColor(600, 400);
+        QVERIFY2(ViewGrab::near(dimmed, QColor::fromRgbF(p.card.redF() * 0.82, p.card.greenF() * 0.82, p.card.blueF() * 0.82), 3),
+                 qPrintable(dimmed.name()));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 400));
+        QVERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
+
+        opened();
+        // The docked sidebar's rows are there too, hidden: the floating panel's own row.
+        const QPoint starred = ViewDriver::centre(panel, u"entry:starred");
+        QVERIFY(starred.x() >= 0 && starred.x() < 228);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, starred);
+        QCOMPARE(m_store->selection(), MailboxSelection::starred());
+        QTRY_VERIFY(!m_store->sidebarFloating());
+
+        opened();
+        resizeTo(1324, 800);
+        QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
+        // The window reacts to the new mode when the store announces it, on a later turn.
+        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
     }
 
     void closingHidesTheWindowOnly()

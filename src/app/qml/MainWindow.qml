@@ -133,31 +133,63 @@ Window {
         onReset: window.shell.resetHandle(MainWindowModel.ListHandle)
     }
 
-    // Over the list of a narrow window, the sidebar floats at the user's width until a mailbox is chosen.
+    // Over a window too narrow for the docked sidebar, the sidebar floats at the leading edge above
+    // a scrim; a click on the scrim, a chosen mailbox or section, or a wide enough window closes it.
     Item {
+        id: floating
         objectName: "floatingSidebar"
-        visible: window.shell.sidebarFloating
-        x: window.shell.collapsedRail.x + window.shell.collapsedRail.width
-        width: window.shell.floatingSidebarWidth
-        height: window.height
-        SoftShadow {}
-        Sidebar {
+        readonly property bool open: window.shell.floatingSidebar.width > 0
+        readonly property var spring: Kit.spring(0.25, 0.85)
+        // The width it opened at, kept while it slides out.
+        property real panelWidth: 0
+        Component.onCompleted: panelWidth = window.shell.floatingSidebar.width
+        Connections {
+            target: window.shell
+            function onLayoutChanged() { if (floating.open) floating.panelWidth = window.shell.floatingSidebar.width }
+        }
+        anchors.fill: parent
+        visible: scrim.opacity > 0
+
+        Rectangle {
+            id: scrim
+            objectName: "floatingScrim"
             anchors.fill: parent
-            sidebar: window.shell.floatingSidebarModel
-            pal: window.pal
-            WorkspaceMenu {
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                y: 11
-                workspaces: window.shell.workspaces
-                pal: window.pal
+            color: Qt.rgba(0, 0, 0, 0.18)
+            opacity: floating.open ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.25, 0.85); easing: Kit.springEasing(0.25, 0.85) } }
+            MouseArea {
+                anchors.fill: parent
+                enabled: floating.open
+                onClicked: window.shell.closeFloatingSidebar()
             }
         }
-        Rectangle {
-            anchors.right: parent.right
-            width: 1
+        Item {
+            id: panel
+            objectName: "floatingSidebarPanel"
+            // Out of sight with its shadow when closed.
+            x: floating.open ? 0 : -width - 30
+            width: floating.panelWidth
             height: parent.height
-            color: window.pal.frameHair
+            Behavior on x { SpringAnimation { spring: floating.spring.spring; damping: floating.spring.damping; epsilon: 0.25 } }
+            Item {
+                x: 6
+                width: parent.width
+                height: parent.height
+                SoftShadow { blur: 24; cornerRadius: 13; strength: 0.22 }
+            }
+            Sidebar {
+                anchors.fill: parent
+                sidebar: window.shell.floatingSidebarModel
+                pal: window.pal
+                trailingRadius: 13
+                WorkspaceMenu {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    y: 11
+                    workspaces: window.shell.workspaces
+                    pal: window.pal
+                }
+            }
         }
     }
 

@@ -37,6 +37,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     if (const auto layout = value(u"--layout"))
         o.layout = enumFromRawValue<MailLayout>(*layout);
     o.wideOpen = present(u"--wide-open");
+    o.workspace = value(u"--workspace");
     o.firstAccount = present(u"--first-account");
     o.readerHidden = present(u"--reader-hidden");
     o.rounded = present(u"--rounded");

@@ -43,6 +43,8 @@ struct SnapshotOptions {
     // Only a layout's raw value counts; any other text is ignored.
     std::optional<MailLayout> layout;
     bool wideOpen = false;
+    // The workspace of that name is chosen, as the workspace menu chooses it.
+    std::optional<QString> workspace;
     bool firstAccount = false;
     bool readerHidden = false;
     bool rounded = false;

@@ -5,6 +5,7 @@
 #include "OnboardingView.h"
 #include "SnapshotOptions.h"
 
+#include <algorithm>
 #include <array>
 
 // The tints an account's colour index names.
@@ -105,6 +106,8 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.applyLayout(*options.layout);
     if (options.wideOpen)
         m_store.setWideReaderOpen(true);
+    if (options.workspace)
+        chooseWorkspace(*options.workspace);
     if (options.firstAccount) {
         const QList<Account> accounts = m_store.sidebarAccounts();
         if (!accounts.isEmpty())
@@ -132,6 +135,21 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
         AddAccountSheet::startOn = options.addAccountOn;
         m_store.setShowAddAccount(true);
     }
+}
+
+void SnapshotStaging::chooseWorkspace(const QString &name)
+{
+    const QList<Workspace> &workspaces = m_store.workspaces();
+    const auto found = std::find_if(workspaces.cbegin(), workspaces.cend(),
+                                    [&](const Workspace &workspace) { return workspace.name == name; });
+    if (found == workspaces.cend()) {
+        emit skipped(u"snapshot: --workspace names no workspace, skipped"_qs);
+        return;
+    }
+    m_store.setWorkspaceID(found->id);
+    // An account's inbox outside the workspace would show nothing; the menu leaves it the same way.
+    if (m_store.selection().kind() == MailboxSelection::Case::accountInbox)
+        m_store.setSelection(MailboxSelection::allInboxes());
 }
 
 void SnapshotStaging::keepTwoGmail()

@@ -48,6 +48,7 @@ private:
     void writeSettings(const std::function<void(AppSettings &)> &change);
     void stageWindowState(const SnapshotOptions &options);
     void stageMainWindow(const SnapshotOptions &options);
+    void chooseWorkspace(const QString &name);
     void keepTwoGmail();
     void addManyAccounts();
 

@@ -3,8 +3,6 @@
 #include "AccountRailRows.h"
 #include "MailStore.h"
 
-#include <algorithm>
-
 AccountRailModel::AccountRailModel(MailStore &store, QObject *parent) : QObject(parent), m_store(store)
 {
     using P = MailStore::Property;
@@ -50,32 +48,4 @@ void AccountRailModel::activate(const QString &key)
     } else {
         m_store.focusAccount(std::nullopt);
     }
-}
-
-QStringList AccountRailModel::photoMenu(const QString &accountID) const
-{
-    const Account *account = m_store.account(accountID);
-    if (!account)
-        return {};
-    if (!account->profilePhoto)
-        return {u"Choose Profile Picture…"_qs};
-    return {u"Change Profile Picture…"_qs, u"Remove Profile Picture"_qs};
-}
-
-void AccountRailModel::choosePhoto(const QString &accountID, const QUrl &file)
-{
-    if (file.isLocalFile())
-        m_store.setProfilePhoto(accountID, file.toLocalFile());
-}
-
-void AccountRailModel::removePhoto(const QString &accountID)
-{
-    QList<Account> accounts = m_store.accounts();
-    const auto found = std::find_if(accounts.begin(), accounts.end(),
-                                    [&](const Account &account) { return account.id == accountID; });
-    if (found == accounts.end())
-        return;
-    found->profilePhoto.reset();
-    m_store.setAccounts(std::move(accounts));
-    m_store.scheduleSave();
 }

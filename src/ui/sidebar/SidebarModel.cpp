@@ -17,7 +17,7 @@
 #include <functional>
 
 SidebarModel::SidebarModel(MailStore &store, bool withRail, std::shared_ptr<StoreClock> clock, QObject *parent)
-    : QObject(parent), m_store(store), m_clock(std::move(clock)), m_state{withRail, false}
+    : QObject(parent), m_store(store), m_clock(std::move(clock)), m_state{withRail, false}, m_photos(store)
 {
     using P = MailStore::Property;
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {

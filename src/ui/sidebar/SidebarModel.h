@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountPhotoMenuModel.h"
 #include "SidebarRowModel.h"
 #include "SidebarRows.h"
 #include "SmartFolderEditorModel.h"
@@ -35,6 +36,8 @@ class SidebarModel : public QObject {
     Q_PROPERTY(QStringList labelColorNames READ labelColorNames CONSTANT)
     // The smart-folder sheet's copy while the sheet is open, else null.
     Q_PROPERTY(SmartFolderEditorModel *editor READ editor NOTIFY editorChanged)
+    // The picture menu of the account rows, and of the account rail's tiles beside this sidebar.
+    Q_PROPERTY(AccountPhotoMenuModel *photos READ photos CONSTANT)
 
 public:
     // The line is read again at least this often (seconds), so "min ago" moves on without a store change.
@@ -55,6 +58,7 @@ public:
     bool newLabel() const { return m_state.newLabel; }
     static QStringList labelColorNames();
     SmartFolderEditorModel *editor() const { return m_editor.get(); }
+    AccountPhotoMenuModel *photos() { return &m_photos; }
 
     // A mailbox row or rail tile: the window shows mail, any search ends, the row's mailbox is selected.
     Q_INVOKABLE void open(const QString &key);
@@ -125,4 +129,5 @@ private:
     QString m_syncLine;
     StoreClock::Wake m_refresh;
     std::unique_ptr<SmartFolderEditorModel> m_editor;
+    AccountPhotoMenuModel m_photos;
 };

@@ -29,6 +29,8 @@ private slots:
     void windowState();
     void summaryAndSelect();
     void firstAccount();
+    void workspace_data();
+    void workspace();
     void onboardingAndAddAccount_data();
     void onboardingAndAddAccount();
     void twoGmail();
@@ -231,6 +233,47 @@ void tst_SnapshotStaging::firstAccount()
     stage({u"--first-account"_qs});
     QCOMPARE(m_store->focusedAccountID(), std::optional(m_store->sidebarAccounts().first().id));
     QVERIFY(m_store->searchText().isEmpty());
+}
+
+void tst_SnapshotStaging::workspace_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("workspace"); // empty: none in scope
+    QTest::addColumn<QStringList>("accounts");
+    QTest::addColumn<bool>("skipped");
+    QTest::newRow("by name") << QStringList{u"--workspace"_qs, u"Freelance"_qs} << u"ws-freelance"_qs
+                             << QStringList{u"demo-freelance"_qs, u"demo-side"_qs} << false;
+    QTest::newRow("chosen before the first account is focused")
+        << QStringList{u"--first-account"_qs, u"--workspace"_qs, u"Studio"_qs} << u"ws-studio"_qs
+        << QStringList{u"demo-studio"_qs} << false;
+    QTest::newRow("names match whole and case-sensitively")
+        << QStringList{u"--workspace"_qs, u"freelance"_qs} << QString()
+        << QStringList{u"demo-personal"_qs, u"demo-studio"_qs, u"demo-freelance"_qs, u"demo-side"_qs} << true;
+    QTest::newRow("without a name the switch is absent")
+        << QStringList{u"--workspace"_qs} << QString()
+        << QStringList{u"demo-personal"_qs, u"demo-studio"_qs, u"demo-freelance"_qs, u"demo-side"_qs} << false;
+}
+
+void tst_SnapshotStaging::workspace()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, workspace);
+    QFETCH(QStringList, accounts);
+    QFETCH(bool, skipped);
+    m_store->setSelection(MailboxSelection::accountInbox(u"demo-personal"_qs));
+    stage(switches);
+    QCOMPARE(m_store->workspaceID().value_or(QString()), workspace);
+    QStringList shown;
+    for (const Account &account : m_store->sidebarAccounts())
+        shown.append(account.id);
+    QCOMPARE(shown, accounts);
+    QCOMPARE(m_skipped.size(), skipped ? 1 : 0);
+    if (switches.contains(u"--first-account"_qs)) {
+        QCOMPARE(m_store->focusedAccountID(), std::optional(accounts.first()));
+    } else if (!workspace.isEmpty()) {
+        // The account inbox chosen before does not outlive the change of scope.
+        QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());
+    }
 }
 
 void tst_SnapshotStaging::onboardingAndAddAccount_data()

@@ -10,6 +10,7 @@
 #include "TestModes.h"
 #include "TestPaths.h"
 #include "TestPicture.h"
+#include "ViewDriver.h"
 #include "ViewGrab.h"
 
 #include <QDir>
@@ -529,7 +530,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(toast->height(), 38.0);
         QQuickItem *button = toast->findChild<QQuickItem *>(u"toastAction"_qs);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        ViewDriver::click(*button);
         QCOMPARE(toast->property("log").toStringList().join(u','), expected);
         // A click on the message does nothing.
         QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 19));

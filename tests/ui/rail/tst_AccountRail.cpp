@@ -4,8 +4,6 @@
 #include "SidebarFixture.h"
 #include "StoreFixtures.h"
 
-#include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Row = SidebarRowData;
@@ -172,38 +170,6 @@ private slots:
 
         model.activate(u"app:addAccount"_qs);
         QVERIFY(store.showAddAccount());
-    }
-
-    void pictureMenu()
-    {
-        QTemporaryDir folder;
-        const QString picture = folder.filePath(u"face.png"_qs);
-        QImage face(40, 40, QImage::Format_RGB32);
-        face.fill(Qt::darkCyan);
-        QVERIFY(face.save(picture));
-        const QString notPicture = folder.filePath(u"notes.txt"_qs);
-        QFile text(notPicture);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("not a picture");
-        text.close();
-
-        SidebarFixture fixture;
-        MailStore &store = fixture.store();
-        AccountRailModel model(store);
-        QCOMPARE(model.photoMenu(u"acct-1"_qs), QStringList{u"Choose Profile Picture…"_qs});
-        model.choosePhoto(u"acct-1"_qs, QUrl::fromLocalFile(notPicture));
-        QVERIFY(!store.account(u"acct-1")->profilePhoto);
-        model.choosePhoto(u"acct-1"_qs, QUrl::fromLocalFile(picture));
-        QVERIFY(store.account(u"acct-1")->profilePhoto);
-        QCOMPARE(model.photoMenu(u"acct-1"_qs),
-                 (QStringList{u"Change Profile Picture…"_qs, u"Remove Profile Picture"_qs}));
-
-        const QList<Account> before = store.accounts();
-        model.removePhoto(u"gone"_qs);
-        QCOMPARE(store.accounts(), before);
-        model.removePhoto(u"acct-1"_qs);
-        QVERIFY(!store.account(u"acct-1")->profilePhoto);
-        QCOMPARE(model.photoMenu(u"gone"_qs), QStringList());
     }
 };
 

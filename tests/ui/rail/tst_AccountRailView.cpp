@@ -32,28 +32,6 @@ class tst_AccountRailView : public QObject {
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    QQuickItem *item(const QString &name) const { return ViewGrab::named(m_window->contentItem(), name); }
-    QPoint centre(const QString &name) const { return ViewDriver::centre(*m_window, name); }
-    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QPoint at = centre(name);
-        QVERIFY2(at.x() >= 0, qPrintable(name));
-        QTest::mouseClick(m_window.get(), button, {}, at);
-    }
-    // Chooses the drop-down row with that title, as a click on it would.
-    void chooseRow(const QString &title)
-    {
-        DropModel *model = Dropdown::shared().model();
-        QVERIFY(model);
-        const QList<DropItem> rows = model->currentRows();
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).title == title) {
-                model->click(i);
-                return;
-            }
-        }
-        QFAIL(qPrintable(u"no row "_qs + title));
-    }
     void show(bool dark)
     {
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
@@ -110,20 +88,20 @@ private slots:
     {
         show(false);
         const QString second = m_store->sidebarAccounts().at(1).id;
-        click(u"tile:app:account:"_qs + second);
+        QVERIFY(ViewDriver::click(*m_window, QString(u"tile:app:account:"_qs + second)));
         QCOMPARE(m_store->focusedAccountID(), second);
-        QQuickItem *pill = item(u"selectionPill"_qs);
+        QQuickItem *pill = ViewDriver::item(*m_window, u"selectionPill");
         QVERIFY(pill);
-        click(u"tile:app:tool:notes"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:app:tool:notes"));
         QCOMPARE(m_store->rail(), RailSection::notes);
-        click(u"tile:app:allInboxes"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:app:allInboxes"));
         QCOMPARE(m_store->focusedAccountID(), std::nullopt);
         QCOMPARE(m_store->rail(), RailSection::mail);
-        click(u"tile:app:addAccount"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:app:addAccount"));
         QVERIFY(m_store->showAddAccount());
-        click(u"accountRailActivity"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"accountRailActivity"));
         QVERIFY(m_store->showActivity());
-        click(u"accountRailCollapse"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"accountRailCollapse"));
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
     }
 
@@ -132,16 +110,12 @@ private slots:
         show(false);
         const QString first = m_store->accounts().first().id;
         const QList<Workspace> before = m_store->workspaces();
-        click(u"workspaceMenu"_qs);
-        QTRY_VERIFY(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible());
-        chooseRow(u"New Workspace…"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"workspaceMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"New Workspace…"));
         QTRY_VERIFY(m_workspaces->editor());
-        QQuickWindow *sheet = nullptr;
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->objectName() == u"workspaceEditor")
-                sheet = qobject_cast<QQuickWindow *>(window);
-        }
-        QVERIFY(sheet);
+        QTRY_VERIFY(ViewDriver::shownWindow(u"workspaceEditor"));
+        QQuickWindow *sheet = ViewDriver::shownWindow(u"workspaceEditor");
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QQuickItem *name = ViewGrab::named(sheet->contentItem(), u"workspaceName"_qs);
         QVERIFY(name);
@@ -155,7 +129,7 @@ private slots:
         QQuickItem *purple = ViewGrab::named(sheet->contentItem(), u"tint:3"_qs);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, purple->mapToScene({10, 10}).toPoint());
         QQuickItem *save = ViewGrab::named(sheet->contentItem(), u"workspaceSave"_qs);
-        QTest::mouseClick(sheet, Qt::LeftButton, {}, save->mapToScene({save->width() / 2, save->height() / 2}).toPoint());
+        ViewDriver::click(*save);
         QCOMPARE(m_store->workspaces().size(), before.size() + 1);
         QCOMPARE(m_store->workspaces().mid(0, before.size()), before);
         const Workspace home = m_store->workspaces().last();
@@ -166,16 +140,16 @@ private slots:
         // Saving does not choose it.
         QCOMPARE(m_store->workspaceID(), std::nullopt);
 
-        click(u"workspaceMenu"_qs);
-        QTRY_VERIFY(Dropdown::shared().panel()->isVisible());
-        chooseRow(u"Home"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"workspaceMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"Home"));
         QTRY_COMPARE(m_store->workspaceID(), std::optional<QString>(home.id));
         QCOMPARE(m_store->sidebarAccounts().size(), 1);
-        QTRY_VERIFY(!item(u"tile:app:account:"_qs + m_store->accounts().at(1).id));
+        QTRY_VERIFY(!ViewDriver::item(*m_window, QString(u"tile:app:account:"_qs + m_store->accounts().at(1).id)));
 
-        click(u"workspaceMenu"_qs);
-        QTRY_VERIFY(Dropdown::shared().panel()->isVisible());
-        chooseRow(u"Delete “Home”"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"workspaceMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"Delete “Home”"));
         QTRY_COMPARE(m_store->workspaces(), before);
         QCOMPARE(m_store->workspaceID(), std::nullopt);
     }
@@ -193,7 +167,7 @@ private slots:
         show(dark);
         const Palette &palette = dark ? Palette::dark() : Palette::light();
         // The focused account's pill grows to seven tenths of its 40-point tile.
-        QQuickItem *pill = item(u"selectionPill"_qs);
+        QQuickItem *pill = ViewDriver::item(*m_window, u"selectionPill");
         QVERIFY(pill);
         QTRY_COMPARE(pill->height(), 28.0);
         const QImage picture = ViewGrab::settled(*m_window);

@@ -2,6 +2,8 @@
 
 #include "StoreFixtures.h"
 
+#include <QImage>
+
 SidebarFixture::SidebarFixture(const QStringList &customFolders)
     : m_store(std::make_unique<MailStore>(m_root.path() + u"/root"_qs))
 {
@@ -32,4 +34,12 @@ const SidebarRowData *findRow(const QList<SidebarRowData> &rows, QStringView key
             return &row;
     }
     return nullptr;
+}
+
+QString pictureFile(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(u"face.png"_qs);
+    QImage face(40, 40, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    return face.save(path) ? path : QString();
 }

@@ -23,5 +23,9 @@ private:
     std::unique_ptr<MailStore> m_store;
 };
 
+// A small picture file "face.png" in `folder`, as a user would pick for an account; its path, or
+// an empty text when it could not be written.
+QString pictureFile(const QTemporaryDir &folder);
+
 // The row with that key, or null.
 const SidebarRowData *findRow(const QList<SidebarRowData> &rows, QStringView key);

@@ -43,14 +43,6 @@ class tst_IconRailView : public QObject {
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    QQuickItem *item(const QString &name) const { return ViewGrab::named(m_window->contentItem(), name); }
-    QPoint centre(const QString &name) const { return ViewDriver::centre(*m_window, name); }
-    void click(const QString &name)
-    {
-        const QPoint at = centre(name);
-        QVERIFY2(at.x() >= 0, qPrintable(name));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
-    }
     void show(bool dark)
     {
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
@@ -94,24 +86,24 @@ private slots:
     void tilesChoose()
     {
         show(false);
-        click(u"tile:rail:starred"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:starred"));
         QCOMPARE(m_store->selection(), MailboxSelection::starred());
 
         const QString account = m_store->sidebarAccounts().first().id;
-        click(u"tile:rail:account:"_qs + account);
+        QVERIFY(ViewDriver::click(*m_window, QString(u"tile:rail:account:"_qs + account)));
         QCOMPARE(m_store->selection(), MailboxSelection::accountInbox(account));
 
-        click(u"tile:rail:tool:contacts"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:tool:contacts"));
         QCOMPARE(m_store->rail(), RailSection::contacts);
         m_store->setSearchText(u"invoice"_qs);
-        click(u"tile:rail:allTrash"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:allTrash"));
         QCOMPARE(m_store->rail(), RailSection::mail);
         QCOMPARE(m_store->searchText(), QString());
         QCOMPARE(m_store->selection(), MailboxSelection::allTrash());
 
         // The highlight glides to the chosen tile.
-        QQuickItem *highlight = item(u"railHighlight"_qs);
-        QQuickItem *trash = item(u"tile:rail:allTrash"_qs);
+        QQuickItem *highlight = ViewDriver::item(*m_window, u"railHighlight");
+        QQuickItem *trash = ViewDriver::item(*m_window, u"tile:rail:allTrash");
         QTRY_COMPARE(highlight->mapToScene({0, 0}).y(), trash->mapToScene({0, 0}).y());
     }
 
@@ -123,7 +115,7 @@ private slots:
         const MessageSummary before = *m_store->messages().cbegin();
         QMimeData mime;
         mime.setText(id);
-        ViewDriver::drop(*m_window, centre(u"tile:rail:allTrash"_qs), mime, Qt::MoveAction);
+        ViewDriver::drop(*m_window, ViewDriver::centre(*m_window, u"tile:rail:allTrash"), mime, Qt::MoveAction);
         QCOMPARE(m_store->messages().value(id), before);
     }
 
@@ -134,19 +126,19 @@ private slots:
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
         show(false);
 
-        click(u"tile:rail:addAccount"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:addAccount"));
         QVERIFY(m_store->showAddAccount());
-        click(u"railAssistant"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railAssistant"));
         QVERIFY(m_store->showAssistant());
-        click(u"railActivity"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
         QVERIFY(m_store->showActivity());
-        click(u"railActivity"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
         QVERIFY(!m_store->showActivity());
         QSignalSpy settings(m_model.get(), &SidebarModel::settingsRequested);
-        click(u"railSettings"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railSettings"));
         QCOMPARE(settings.size(), 1);
 
-        click(u"railCompose"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railCompose"));
         QCOMPARE(m_composers->opened.size(), 1);
         QCOMPARE(m_composers->opened.first().kind, ComposeRequest::Kind::new_);
         QVERIFY(m_composers->opened.first().attachments.isEmpty());
@@ -154,11 +146,11 @@ private slots:
                                 QUrl::fromLocalFile(u"/tmp/c.txt"_qs)};
         QMimeData mime;
         mime.setUrls(files);
-        ViewDriver::drop(*m_window, centre(u"railCompose"_qs), mime, Qt::CopyAction);
+        ViewDriver::drop(*m_window, ViewDriver::centre(*m_window, u"railCompose"), mime, Qt::CopyAction);
         QCOMPARE(m_composers->opened.size(), 2);
         QCOMPARE(m_composers->opened.last().attachments, files);
 
-        click(u"railExpand"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railExpand"));
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
     }
 
@@ -166,15 +158,9 @@ private slots:
     void statusPopover()
     {
         show(false);
-        const auto popover = [] {
-            for (QWindow *window : QGuiApplication::topLevelWindows()) {
-                if (window->objectName() == u"statusPopover" && window->isVisible())
-                    return qobject_cast<QQuickWindow *>(window);
-            }
-            return static_cast<QQuickWindow *>(nullptr);
-        };
+        const auto popover = [] { return ViewDriver::shownWindow(u"statusPopover"); };
         QVERIFY(!popover());
-        click(u"railStatus"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railStatus"));
         QTRY_VERIFY(popover());
         QQuickWindow *panel = popover();
         QVERIFY(QTest::qWaitForWindowExposed(panel));
@@ -185,13 +171,13 @@ private slots:
         QQuickItem *check = ViewGrab::named(panel->contentItem(), u"checkAllAccounts"_qs);
         QVERIFY(check);
         m_store->setToast(std::nullopt);
-        QTest::mouseClick(panel, Qt::LeftButton, {}, check->mapToScene({check->width() / 2, check->height() / 2}).toPoint());
+        ViewDriver::click(*check);
         // Only sample accounts: the store says so instead of checking.
         QTRY_VERIFY(m_store->toast());
         QCOMPARE(m_store->toast()->message, u"Sample mail is up to date"_qs);
         const QImage picture = ViewGrab::settled(*panel);
         QVERIFY(picture.save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/status-popover-light.png"_qs));
-        click(u"railStatus"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"railStatus"));
         QTRY_VERIFY(!popover());
     }
 
@@ -207,7 +193,7 @@ private slots:
         m_store->setSelection(MailboxSelection::allSent());
         show(dark);
         const Palette &palette = dark ? Palette::dark() : Palette::light();
-        const QPoint sent = centre(u"tile:rail:allSent"_qs);
+        const QPoint sent = ViewDriver::centre(*m_window, u"tile:rail:allSent");
         // The highlight fills the tile left of its icon once it has glided there.
         QTRY_VERIFY(ViewGrab::near(ViewGrab::settled(*m_window).pixelColor(sent.x() - 18, sent.y()), palette.frameSelection, 6));
         const QImage picture = ViewGrab::settled(*m_window);

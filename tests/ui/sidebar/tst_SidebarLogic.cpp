@@ -1,3 +1,4 @@
+#include "AccountPhotoMenuModel.h"
 #include "Kit.h"
 #include "LabelColors.h"
 #include "MailStore.h"
@@ -13,8 +14,10 @@
 #include "SyncLine.h"
 #include "Timestamp.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Row = SidebarRowData;
@@ -706,6 +709,50 @@ private slots:
         QCOMPARE(model.drop(u"starred"_qs, {first}), 1);
         QVERIFY(store.messages().value(first).flagged);
         QVERIFY(!store.messages().value(second).flagged);
+    }
+
+    // The picture menu's items follow the account's picture; a file that is no picture and an
+    // account that is gone change nothing.
+    void accountPhotoMenu()
+    {
+        QTemporaryDir folder;
+        const QString picture = pictureFile(folder);
+        QVERIFY(!picture.isEmpty());
+        const QString notPicture = folder.filePath(u"notes.txt"_qs);
+        QFile text(notPicture);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        text.close();
+        const auto items = [](const QVariantList &list) {
+            QStringList lines;
+            for (const QVariant &item : list) {
+                const QVariantMap map = item.toMap();
+                lines.append(map.value(u"title"_qs).toString() + u" → "_qs + map.value(u"command"_qs).toString()
+                             + u" "_qs + map.value(u"accountID"_qs).toString());
+            }
+            return lines;
+        };
+
+        SidebarFixture fixture;
+        MailStore &store = fixture.store();
+        AccountPhotoMenuModel menu(store);
+        QCOMPARE(items(menu.items(u"acct-1"_qs)), QStringList{u"Choose Profile Picture… → choose acct-1"_qs});
+        menu.choose(u"acct-1"_qs, QUrl::fromLocalFile(notPicture));
+        QVERIFY(!store.account(u"acct-1")->profilePhoto);
+        menu.choose(u"acct-1"_qs, QUrl(u"https://example.org/face.png"_qs));
+        QVERIFY(!store.account(u"acct-1")->profilePhoto);
+        menu.choose(u"acct-1"_qs, QUrl::fromLocalFile(picture));
+        QVERIFY(store.account(u"acct-1")->profilePhoto);
+        QCOMPARE(items(menu.items(u"acct-1"_qs)),
+                 (QStringList{u"Change Profile Picture… → choose acct-1"_qs, u"Remove Profile Picture → remove acct-1"_qs}));
+
+        const QList<Account> before = store.accounts();
+        menu.remove(u"gone"_qs);
+        QCOMPARE(store.accounts(), before);
+        menu.remove(u"acct-1"_qs);
+        QVERIFY(!store.account(u"acct-1")->profilePhoto);
+        QVERIFY(store.savePending());
+        QCOMPARE(menu.items(u"gone"_qs), QVariantList());
     }
 };
 

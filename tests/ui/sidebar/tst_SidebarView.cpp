@@ -1,6 +1,8 @@
+#include "Dropdown.h"
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "Palette.h"
+#include "SidebarFixture.h"
 #include "SidebarModel.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
@@ -30,7 +32,7 @@ class tst_SidebarView : public QObject {
     // The middle of a row's drawn part (below its gap), in window coordinates.
     QPoint rowCentre(const QString &key) const
     {
-        QQuickItem *entry = ViewGrab::named(m_window->contentItem(), u"entry:"_qs + key);
+        QQuickItem *entry = ViewDriver::item(*m_window, QString(u"entry:"_qs + key));
         if (!entry)
             return {-1, -1};
         const double gap = entry->property("gapAbove").toDouble();
@@ -64,6 +66,7 @@ private slots:
     {
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
     }
 
     void init()
@@ -75,6 +78,7 @@ private slots:
 
     void cleanup()
     {
+        Dropdown::shared().close(false);
         m_window.reset();
         m_model.reset();
         m_store.reset();
@@ -140,7 +144,7 @@ private slots:
     void footerHover()
     {
         show(false);
-        QQuickItem *line = ViewGrab::named(m_window->contentItem(), u"syncLine"_qs);
+        QQuickItem *line = ViewDriver::item(*m_window, u"syncLine");
         QVERIFY(line && line->isVisible());
         const QPoint footer(m_window->width() / 2, m_window->height() - 24);
         QTest::mouseMove(m_window.get(), footer);
@@ -150,6 +154,56 @@ private slots:
                     .save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-footer-hover.png"_qs));
         QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, m_window->height() / 2));
         QTRY_VERIFY(line->isVisible());
+    }
+
+    // A right click on an account row opens its picture menu: a chosen file becomes the account's
+    // picture, after which the menu offers to change or remove it.
+    void accountPhotoMenu()
+    {
+        QTemporaryDir folder;
+        const QString picture = pictureFile(folder);
+        QVERIFY(!picture.isEmpty());
+        show(false);
+        const QString account = m_store->sidebarAccounts().first().id;
+        QVERIFY(!m_store->account(account)->profilePhoto);
+        const MailboxSelection selection = m_store->selection();
+        const auto openMenu = [&] {
+            QTest::mouseClick(m_window.get(), Qt::RightButton, {}, rowCentre(u"account:"_qs + account));
+            return QTest::qWaitFor(ViewDriver::menuShown);
+        };
+
+        QVERIFY(openMenu());
+        QCOMPARE(ViewDriver::menuTitles(), QStringList{u"Choose Profile Picture…"_qs});
+        auto *menu = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
+        QVERIFY(menu);
+        // The card fades in: the picture once two grabs agree.
+        QImage shot = ViewGrab::settled(*menu);
+        QTRY_VERIFY(std::exchange(shot, ViewGrab::settled(*menu)) == shot && shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness() > 0);
+        QVERIFY(shot.save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-photo-menu.png"_qs));
+        QVERIFY(ViewDriver::choose(u"Choose Profile Picture…"));
+        QObject *dialog = m_window->findChild<QObject *>(u"accountPhotoDialog"_qs);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        // Offscreen there is no platform dialog: the file is picked in Qt Quick's own one, which
+        // stands in the window, and Open accepts it.
+        QObject *picker = nullptr;
+        for (QObject *child : m_window->findChildren<QObject *>()) {
+            if (child != dialog && child->property("selectedFile").isValid() && child->metaObject()->indexOfMethod("accept()") >= 0)
+                picker = child;
+        }
+        QVERIFY(picker);
+        QVERIFY(picker->setProperty("selectedFile", QUrl::fromLocalFile(picture)));
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+        QTRY_VERIFY(m_store->account(account)->profilePhoto);
+        QVERIFY(m_store->savePending());
+
+        QTRY_VERIFY(!ViewDriver::menuShown());
+        QVERIFY(openMenu());
+        QCOMPARE(ViewDriver::menuTitles(), (QStringList{u"Change Profile Picture…"_qs, u"Remove Profile Picture"_qs}));
+        QVERIFY(ViewDriver::choose(u"Remove Profile Picture"));
+        QTRY_VERIFY(!m_store->account(account)->profilePhoto);
+        // Only that account's picture menu acted: the row is not chosen by its right click.
+        QCOMPARE(m_store->selection(), selection);
     }
 
     void pictures_data()

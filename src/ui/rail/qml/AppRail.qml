@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Wren.Kit
 import Wren.Sidebar
 import Wren.Rail
@@ -134,32 +133,16 @@ Item {
                             tooltip: entry.tooltip
                             label: entry.subtitle
                             onClicked: root.rail.activate(entry.key)
-                            onMenuRequested: at => photoMenu.open(at)
+                            onMenuRequested: at => photoMenu.open(at, entry.accountID)
                         }
-                    }
-                    DropMenuState {
-                        id: photoMenu
-                        items: () => root.rail.photoMenu(entry.accountID).map(
-                            title => ({ title: title, action: title === "Remove Profile Picture"
-                                ? () => root.rail.removePhoto(entry.accountID)
-                                : () => root.choosePhoto(entry.accountID) }))
                     }
                 }
             }
         }
     }
-    // One picture for the account whose menu asked; a cancelled dialog changes nothing.
-    function choosePhoto(accountID) {
-        photoDialog.accountID = accountID
-        photoDialog.open()
-    }
-    FileDialog {
-        id: photoDialog
-        property string accountID
-        title: "Choose Profile Picture"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic *.tif *.tiff)"]
-        onAccepted: root.rail.choosePhoto(accountID, selectedFile)
+    AccountPhotoMenu {
+        id: photoMenu
+        photos: root.sidebar.photos
     }
 
     // The list fades out at both ends: the ground colour over the first 3 % and the last 5 %.

@@ -17,9 +17,20 @@ Item {
     // The service-status popover is open.
     property bool showStatus: false
 
+    // Rounds the trailing corners of the column's ground (the floating sidebar); its leading corners
+    // stay square against the window's edge.
+    property real trailingRadius: 0
+
     Rectangle {
         anchors.fill: parent
+        radius: root.trailingRadius
         color: root.pal.frame
+        Rectangle {
+            visible: root.trailingRadius > 0
+            width: parent.width / 2
+            height: parent.height
+            color: root.pal.frame
+        }
     }
     function follow(entry) {
         // A deselected entry keeps the highlight's place until the next one is selected, so the
@@ -89,6 +100,7 @@ Item {
                     Component.onDestruction: if (root.selectedEntry === entry) root.selectedEntry = null
                     sidebar: root.sidebar
                     pal: root.pal
+                    photoMenu: accountPhotos
                 }
             }
         }
@@ -160,6 +172,10 @@ Item {
             help: "Settings (⌘,)"
             onClicked: root.sidebar.settingsRequested()
         }
+    }
+    AccountPhotoMenu {
+        id: accountPhotos
+        photos: root.sidebar.photos
     }
     Loader {
         active: root.sidebar.editor !== null

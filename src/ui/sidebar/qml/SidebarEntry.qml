@@ -35,6 +35,8 @@ Item {
     required property string section
     required property bool collapsed
     required property bool working
+    // The column's account picture menu, which the account rows open.
+    property AccountPhotoMenu photoMenu: null
 
     objectName: "entry:" + key
     height: gapAbove + rowHeight
@@ -121,7 +123,12 @@ Item {
             onClicked: root.sidebar.open(root.key)
             onChevronClicked: root.sidebar.toggleChevron(root.key)
             onDropped: texts => root.sidebar.drop(root.key, texts)
-            onMenuRequested: at => { if (root.menu !== "") menuState.open(at) }
+            onMenuRequested: at => {
+                if (root.menu === "account")
+                    root.photoMenu?.open(at, root.accountID)
+                else if (root.menu !== "")
+                    menuState.open(at)
+            }
         }
     }
     Component {

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "DropModel.h"
+#include "Dropdown.h"
+#include "ViewGrab.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPoint>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTest>
+#include <QVariantMap>
+
+#include <memory>
+
+// The view tests' hands: a window made from QML text and shown offscreen, and a pointer that finds
+// items by object name, clicks them, drops data on them and chooses rows of the open drop-down.
+namespace ViewDriver {
+
+// The window `qml` makes with `properties`, shown and drawn; null, with the component's errors
+// logged, when it cannot be made.
+inline std::unique_ptr<QQuickWindow> show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(u"qrc:/view-test.qml"_qs));
+    QObject *made = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(made));
+    if (!window) {
+        delete made;
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    ViewGrab::drawn(*window);
+    return window;
+}
+
+// The first item of the window with that object name; null without one.
+inline QQuickItem *item(QQuickWindow &window, QStringView name)
+{
+    return ViewGrab::named(window.contentItem(), name);
+}
+
+// The centre of an item, in its window's coordinates.
+inline QPoint centre(const QQuickItem &item)
+{
+    return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
+}
+
+// The centre of the first item with that object name under `root`; (-1, -1) without one.
+inline QPoint centre(QQuickItem *root, QStringView name)
+{
+    const QQuickItem *found = root ? ViewGrab::named(root, name) : nullptr;
+    return found ? centre(*found) : QPoint(-1, -1);
+}
+
+inline QPoint centre(QQuickWindow &window, QStringView name)
+{
+    return centre(window.contentItem(), name);
+}
+
+// A click in the middle of the first item with that object name; false, with nothing clicked,
+// without one.
+inline bool click(QQuickWindow &window, QStringView name, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPoint at = centre(window, name);
+    if (at.x() < 0)
+        return false;
+    QTest::mouseClick(&window, button, {}, at);
+    return true;
+}
+
+// A click in the middle of `item`, in its own window.
+inline void click(QQuickItem &item, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(item.window(), button, {}, centre(item));
+}
+
+// The visible top-level window with that object name (a popover, a sheet); null without one.
+inline QQuickWindow *shownWindow(QStringView name)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == name && window->isVisible())
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+// A drag of `mime` that enters at `at`, moves there and drops.
+inline void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &dropped);
+}
+
+// The shared drop-down is open on screen.
+inline bool menuShown()
+{
+    return Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible();
+}
+
+// The titles of the open drop-down's rows; empty while none is open.
+inline QStringList menuTitles()
+{
+    QStringList titles;
+    if (const DropModel *model = Dropdown::shared().model()) {
+        for (const DropItem &row : model->currentRows())
+            titles.append(row.title);
+    }
+    return titles;
+}
+
+// Chooses the open drop-down's row with that title, as a click on it would; false without one.
+inline bool choose(QStringView title)
+{
+    DropModel *model = Dropdown::shared().model();
+    if (!model)
+        return false;
+    const QList<DropItem> rows = model->currentRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).title == title) {
+            model->click(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ViewDriver
