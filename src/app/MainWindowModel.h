@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountRailModel.h"
+#include "AddAccountController.h"
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -8,6 +9,7 @@
 #include "WorkspaceMenuModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,6 +51,10 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(AccountRailModel *accountRail READ accountRail CONSTANT)
     Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
+    // The add-account sheet is shown while the store asks for it, each time on a fresh state. The
+    // state outlives the sheet's view by a turn of the event loop, so the view never reads it as null.
+    Q_PROPERTY(bool addAccountOpen READ addAccountOpen NOTIFY addAccountChanged)
+    Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
     Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
 
 public:
@@ -79,6 +85,8 @@ public:
     SidebarModel *floatingSidebarModel() { return &m_floatingSidebar; }
     AccountRailModel *accountRail() { return &m_accountRail; }
     WorkspaceMenuModel *workspaces() { return &m_workspaces; }
+    AddAccountController *addAccount() const { return m_addAccount; }
+    bool addAccountOpen() const { return m_addAccountOpen; }
     bool sidebarFloating() const;
     double floatingSidebarWidth() const;
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
@@ -104,6 +112,7 @@ signals:
     void paletteChanged();
     void toastChanged();
     void floatingChanged();
+    void addAccountChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 
@@ -111,6 +120,7 @@ private:
     void storeChanged(MailStore::Property property);
     void relayout();
     void repaint();
+    void followAddAccount();
     PaneResizer &resizer(Handle handle) { return handle == SidebarHandle ? m_sidebarResizer : m_listResizer; }
 
     MailStore &m_store;
@@ -126,4 +136,6 @@ private:
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;
+    QPointer<AddAccountController> m_addAccount;
+    bool m_addAccountOpen = false;
 };
