@@ -18,6 +18,26 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     m_palette = Palette::forSettings(store.settings(), appearance.systemDark());
     connect(&store, &MailStore::changed, this, &MainWindowModel::storeChanged);
     connect(&appearance, &AppAppearance::darkChanged, this, &MainWindowModel::repaint);
+    followAddAccount();
+}
+
+void MainWindowModel::followAddAccount()
+{
+    if (m_store.showAddAccount() == m_addAccountOpen)
+        return;
+    m_addAccountOpen = m_store.showAddAccount();
+    if (!m_addAccountOpen) {
+        emit addAccountChanged();
+        // Its sign-in stops at once; the object goes once the view has let go of it.
+        if (AddAccountController *closing = m_addAccount) {
+            closing->cancelSignIn();
+            closing->deleteLater();
+        }
+        return;
+    }
+    m_addAccount = new AddAccountController(AddAccountServices::standard(m_store), this);
+    connect(m_addAccount, &AddAccountController::dismissRequested, this, [this] { m_store.setShowAddAccount(false); });
+    emit addAccountChanged();
 }
 
 void MainWindowModel::storeChanged(MailStore::Property property)
@@ -30,6 +50,9 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         break;
     case P::toast:
         emit toastChanged();
+        return;
+    case P::showAddAccount:
+        followAddAccount();
         return;
     case P::settings:
         repaint();

@@ -2,6 +2,7 @@
 
 #include "AccountRailModel.h"
 #include "AppCommands.h"
+#include "AddAccountController.h"
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -53,6 +54,10 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
     // [{id, keys}]: the command shortcuts the window listens for.
     Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
+    // The add-account sheet is shown while the store asks for it, each time on a fresh state. The
+    // state outlives the sheet's view by a turn of the event loop, so the view never reads it as null.
+    Q_PROPERTY(bool addAccountOpen READ addAccountOpen NOTIFY addAccountChanged)
+    Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -84,6 +89,8 @@ public:
     AccountRailModel *accountRail() { return &m_accountRail; }
     WorkspaceMenuModel *workspaces() { return &m_workspaces; }
     QVariantList shortcuts() const { return m_commands.shortcuts(); }
+    AddAccountController *addAccount() const { return m_addAccount; }
+    bool addAccountOpen() const { return m_addAccountOpen; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -111,6 +118,7 @@ signals:
     void layoutChanged();
     void paletteChanged();
     void toastChanged();
+    void addAccountChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 
@@ -118,6 +126,7 @@ private:
     void storeChanged(MailStore::Property property);
     void relayout();
     void repaint();
+    void followAddAccount();
     PaneResizer &resizer(Handle handle) { return handle == SidebarHandle ? m_sidebarResizer : m_listResizer; }
 
     MailStore &m_store;
@@ -135,4 +144,6 @@ private:
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;
+    QPointer<AddAccountController> m_addAccount;
+    bool m_addAccountOpen = false;
 };

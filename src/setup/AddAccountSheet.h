@@ -4,9 +4,9 @@
 
 #include <optional>
 
-// The add-account sheet. Until its view lands it holds only where it opens next.
+// Where the next add-account sheet opens: callers that want a provider set it before they raise the
+// store's flag, and the sheet reads and clears it when it is shown.
 class AddAccountSheet {
 public:
-    // The provider the sheet opens on next; the sheet reads and clears it when it is shown.
     static std::optional<ProviderKind> startOn;
 };

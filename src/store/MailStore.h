@@ -702,6 +702,9 @@ public:
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
     // Adds an account from a finished OAuth sign-in, or converts and renews the account that has the
     // address. `typed` is the address the user typed, used when the token names none.
+    // The words of the sentence for a sign-in that named no address, which the add-account sheet
+    // looks for to ask for the address.
+    static constexpr QStringView noAddressWords = u"didn't say which address";
     QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
                                                            std::optional<QString> typed,
                                                            std::optional<QString> senderName,

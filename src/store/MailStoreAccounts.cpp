@@ -3,6 +3,8 @@
 
 #include "Keychain.h"
 #include "LoginUser.h"
+#include "OAuthProviderOfKind.h"
+#include "WordCase.h"
 #include "MailError.h"
 #include "MailStore.h"
 #include "OAuthError.h"
@@ -32,40 +34,9 @@ std::int64_t colourSlotOf(const Account &account)
     return remainder >= 1 ? remainder : 0;
 }
 
-// The OAuth provider an account of this kind signs in with; none for kinds without OAuth.
-std::optional<OAuthProvider> oauthProviderOf(ProviderKind kind)
-{
-    switch (kind) {
-    case ProviderKind::gmail:
-        return OAuthProvider::google;
-    case ProviderKind::outlook:
-    case ProviderKind::microsoft365:
-        return OAuthProvider::microsoft;
-    default:
-        return std::nullopt;
-    }
-}
-
 QString providerName(OAuthProvider provider)
 {
     return provider == OAuthProvider::google ? u"Google"_qs : u"Microsoft"_qs;
-}
-
-// "acme-corp" -> "Acme-Corp": each run of letters and digits starts upper case, the rest lower.
-QString capitalised(const QString &text)
-{
-    QString result = text.toLower();
-    bool wordStart = true;
-    for (QChar &c : result) {
-        if (c.isLetterOrNumber()) {
-            if (wordStart)
-                c = c.toUpper();
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
-    }
-    return result;
 }
 
 QString nameForOAuthAccount(ProviderKind kind, const QString &address)
@@ -74,7 +45,7 @@ QString nameForOAuthAccount(ProviderKind kind, const QString &address)
     if (!consumerDomains.contains(domain)) {
         const QString label = domain.section(u'.', 0, 0);
         if (!label.isEmpty())
-            return capitalised(label);
+            return capitalisedWords(label);
     }
     if (kind == ProviderKind::gmail)
         return u"Gmail"_qs;
@@ -222,8 +193,8 @@ QCoro::Task<std::optional<QString>> MailStore::addSignedInAccountIn(QPointer<Mai
         }
     }
     if (address.isEmpty())
-        throw OAuthError::server(providerName(token.provider)
-                                 + u" didn't say which address signed in. Type it in and try again."_qs);
+        throw OAuthError::server(providerName(token.provider) + u' ' + noAddressWords.toString()
+                                 + u" signed in. Type it in and try again."_qs);
     const std::optional<ProviderPresets::Preset> preset = ProviderPresets::preset(kind);
     const std::optional<OAuthProvider> needed = oauthProviderOf(kind);
     if (!preset || !needed || *needed != token.provider)

@@ -4,6 +4,8 @@ import Wren.Kit
 import Wren.App
 import Wren.Sidebar
 import Wren.Rail
+import Wren.Setup
+import QtQuick.Controls
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
 // The list and detail views come later; until then their columns are empty placeholders.
@@ -242,6 +244,30 @@ Window {
             }
             Component.onCompleted: entered = true
             function leave() { leaving = true }
+        }
+    }
+
+    // The add-account sheet, modal over the window while the store asks for it.
+    Loader {
+        objectName: "addAccountLayer"
+        anchors.fill: parent
+        active: window.shell.addAccountOpen
+        sourceComponent: Popup {
+            id: sheet
+            parent: Overlay.overlay
+            visible: true
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+            padding: 0
+            x: (window.width - width) / 2
+            y: Math.max(0, (window.height - height) / 2)
+            background: null
+            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, window.shell.dark ? 0.45 : 0.25) }
+            onClosed: if (window.shell.addAccountOpen) window.shell.addAccount.dismiss()
+            contentItem: AddAccountSheet {
+                controller: window.shell.addAccount
+                pal: window.pal
+            }
         }
     }
 

@@ -1,0 +1,266 @@
+#include "AddAccountController.h"
+#include "KitFonts.h"
+#include "MailError.h"
+#include "Palette.h"
+#include "SheetFakes.h"
+#include "TestPaths.h"
+#include "ViewDriver.h"
+#include "ViewGrab.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
+
+// The add-account sheet drawn offscreen in light and dark, one picture per state in the build
+// folder, with the fills that must come out exactly checked; a tile hovered by the pointer; and text
+// from outside shown as text, never fetched.
+class tst_AddAccountSheetView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void states_data();
+    void states();
+    void hoveredTile();
+    void markupIsShownNotFetched();
+
+private:
+    void show(bool dark);
+    QQuickItem *item(const QString &name) const { return ViewGrab::named(m_window->contentItem(), name); }
+    // A point of `name`'s own fill: `dx` in from its left edge, halfway down.
+    QColor fillOf(const QImage &picture, const QString &name, int dx = 6) const;
+    void stage(const QString &state);
+
+    QQmlEngine m_engine;
+    std::unique_ptr<SheetFakes> m_fakes;
+    std::unique_ptr<AddAccountController> m_controller;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+namespace {
+
+QColor blend(QColor under, QColor over, double alpha)
+{
+    const auto mix = [&](int a, int b) { return int(std::lround(a * (1 - alpha) + b * alpha)); };
+    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()), mix(under.blue(), over.blue()));
+}
+
+const QColor signInBlue(0, 122, 255);
+const QColor errorRed(239, 68, 68);
+const QColor hoverBlue(63, 134, 247);
+
+} // namespace
+
+void tst_AddAccountSheetView::initTestCase()
+{
+    KitFonts::install();
+    m_engine.addImportPath(u"qrc:/"_qs);
+    QQmlComponent sheet(&m_engine, QUrl(u"qrc:/Wren/Setup/AddAccountSheet.qml"_qs));
+    for (const QQmlError &error : sheet.errors())
+        qWarning("%s", qPrintable(error.toString()));
+    QVERIFY(sheet.isReady());
+}
+
+void tst_AddAccountSheetView::init()
+{
+    m_fakes = std::make_unique<SheetFakes>();
+    m_controller = std::make_unique<AddAccountController>(m_fakes->services());
+}
+
+void tst_AddAccountSheetView::cleanup()
+{
+    m_window.reset();
+    m_fakes->settleAll();
+    m_controller.reset();
+    m_fakes.reset();
+}
+
+void tst_AddAccountSheetView::show(bool dark)
+{
+    m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        import QtQuick
+        import Wren.Kit
+        import Wren.Setup
+        Window {
+            id: window
+            required property AddAccountController controller
+            property bool dark: false
+            width: 572
+            height: sheet.height
+            color: (dark ? Kit.dark : Kit.light).card
+            AddAccountSheet { id: sheet; controller: window.controller; pal: window.dark ? Kit.dark : Kit.light }
+        })"),
+                                {{u"controller"_qs, QVariant::fromValue(m_controller.get())}, {u"dark"_qs, dark}});
+    QVERIFY(m_window);
+}
+
+QColor tst_AddAccountSheetView::fillOf(const QImage &picture, const QString &name, int dx) const
+{
+    QQuickItem *found = item(name);
+    if (!found || !found->isVisible())
+        return {};
+    const QPointF at = found->mapToScene(QPointF(dx, found->height() / 2));
+    return picture.pixelColor(at.toPoint());
+}
+
+void tst_AddAccountSheetView::stage(const QString &state)
+{
+    AddAccountController &s = *m_controller;
+    const auto microsoftToken = [] {
+        OAuthToken token;
+        token.provider = OAuthProvider::microsoft;
+        token.email = u"ann@outlook.com"_qs;
+        token.isMicrosoftPersonal = true;
+        return token;
+    };
+    if (state == u"chooser-without-microsoft") {
+        m_fakes->microsoft = false;
+    } else if (state == u"gmail-form") {
+        s.choose(ProviderKind::gmail, AddAccountController::Mode::password);
+        s.setEmail(u"ann@gmail.com"_qs);
+        s.setPassword(u"abcd efgh ijkl"_qs);
+    } else if (state == u"imap-error") {
+        s.choose(ProviderKind::imap, AddAccountController::Mode::password);
+        s.setEmail(u"ann@example.test"_qs);
+        s.setPassword(u"invented-pw"_qs);
+        s.setImapHost(u"mail.example.test"_qs);
+        s.setSmtpHost(u"mail.example.test"_qs);
+        s.setImapPort(u"99999"_qs);
+        s.signInWithPassword();
+    } else if (state == u"waiting") {
+        s.choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
+        s.startSignIn();
+    } else if (state == u"device-code") {
+        s.choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
+        s.startDeviceCode();
+        OAuthFlow::DeviceCode code;
+        code.userCode = u"INVENTED9"_qs;
+        code.verificationURL = QUrl(u"https://microsoft.test/link"_qs);
+        m_fakes->deviceStarts.at(0)->succeed(code);
+    } else if (state == u"outlook-recovery") {
+        s.choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
+        s.startSignIn();
+        m_fakes->signIns.at(0).reply->succeed(microsoftToken());
+        m_fakes->signedInAdds.at(0).reply->fail(MicrosoftIMAPAccessError(
+            u"Microsoft refused the IMAP sign-in: AUTHENTICATE failed (invented answer)."_qs));
+    } else if (state == u"microsoft-unavailable") {
+        m_fakes->microsoft = false;
+    } else if (state == u"done-with-warning") {
+        s.choose(ProviderKind::yahoo, AddAccountController::Mode::password);
+        s.setEmail(u"ann@yahoo.com"_qs);
+        s.setPassword(u"invented-pw"_qs);
+        s.signInWithPassword();
+        m_fakes->passwordAdds.at(0).reply->succeed(
+            u"Incoming mail connected. Sending couldn’t be verified: The server refused the sign-in."_qs);
+    }
+}
+
+void tst_AddAccountSheetView::states_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("visibleItem");
+
+    const QList<std::tuple<const char *, const char *, const char *>> states{
+        {"chooser", "chooser", "tile-outlook"},
+        {"chooser-without-microsoft", "chooser", "tile-yahoo"},
+        {"gmail-form", "form", "gmailHint"},
+        {"imap-error", "form", "errorBox"},
+        {"waiting", "signIn", "waitingPanel"},
+        {"device-code", "signIn", "deviceCodeCard"},
+        {"outlook-recovery", "signIn", "recoveryView"},
+        {"microsoft-unavailable", "signIn", "unavailableCard"},
+        {"done-with-warning", "warning", "warningBox"},
+    };
+    for (const auto &[state, pane, visible] : states) {
+        for (bool dark : {false, true})
+            QTest::addRow("%s %s", state, dark ? "dark" : "light") << QString::fromUtf8(state) << dark << pane << visible;
+    }
+}
+
+void tst_AddAccountSheetView::states()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, dark);
+    QFETCH(QString, pane);
+    QFETCH(QString, visibleItem);
+
+    stage(state);
+    show(dark);
+    if (state == u"microsoft-unavailable")
+        m_controller->choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
+    const QImage picture = ViewGrab::settled(*m_window);
+    QCOMPARE(m_controller->pane(), pane);
+    QVERIFY2(item(visibleItem) && item(visibleItem)->isVisible(), qPrintable(visibleItem));
+    QCOMPARE(picture.width(), 572);
+
+    const Palette palette = dark ? Palette::dark() : Palette::light();
+    QCOMPARE(picture.pixelColor(4, 4), palette.card);
+    if (state == u"gmail-form")
+        QCOMPARE(fillOf(picture, u"signInPassword"_qs), signInBlue);
+    if (state == u"imap-error") {
+        QVERIFY(ViewGrab::near(fillOf(picture, u"errorBox"_qs, 4), blend(palette.card, errorRed, 0.08)));
+        QCOMPARE(m_controller->errorText(), u"Enter valid IMAP and SMTP ports (1–65535)."_qs);
+    }
+    const QString path = TestSupport::buildFolder() + u"/add-account-"_qs + state + (dark ? u".dark"_qs : u".light"_qs)
+                         + u".png"_qs;
+    QVERIFY(picture.save(path));
+}
+
+void tst_AddAccountSheetView::hoveredTile()
+{
+    show(false);
+    ViewGrab::drawn(*m_window);
+    const QPoint aol = ViewDriver::centre(*m_window, u"tile-aol"_qs);
+    QVERIFY(aol.x() >= 0);
+    QTest::mouseMove(m_window.get(), aol);
+    QTRY_COMPARE(m_controller->hoveredRaw(), u"aol"_qs);
+    const QImage picture = ViewGrab::settled(*m_window);
+    QVERIFY(ViewGrab::near(fillOf(picture, u"tile-aol"_qs), blend(Palette::light().card, hoverBlue, 0.09)));
+    // The neighbouring bare row stays bare.
+    QCOMPARE(fillOf(picture, u"tile-fastmail"_qs), Palette::light().card);
+    QVERIFY(picture.save(TestSupport::buildFolder() + u"/add-account-hovered-tile.light.png"_qs));
+
+    m_controller->hover(u"aol"_qs, false);
+    m_controller->choose(u"aol"_qs, u"signIn"_qs);
+    QCOMPARE(m_controller->pane(), u"form"_qs);
+}
+
+void tst_AddAccountSheetView::markupIsShownNotFetched()
+{
+    QTcpServer canary;
+    QVERIFY(canary.listen(QHostAddress::LocalHost));
+    int hits = 0;
+    connect(&canary, &QTcpServer::newConnection, this, [&] {
+        ++hits;
+        delete canary.nextPendingConnection();
+    });
+    const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/tag\">"_qs.arg(canary.serverPort());
+
+    m_controller->choose(ProviderKind::microsoft365, AddAccountController::Mode::signIn);
+    m_controller->startSignIn();
+    m_fakes->signIns.at(0).reply->fail(MailError::server(markup));
+    show(false);
+    ViewGrab::drawn(*m_window);
+    auto *shown = qobject_cast<QQuickItem *>(item(u"errorText"_qs));
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->property("text").toString(), markup);
+    // Give a fetch, had one started, time to reach the canary.
+    QTest::qWait(300);
+    QCOMPARE(hits, 0);
+}
+
+QTEST_MAIN(tst_AddAccountSheetView)
+#include "tst_AddAccountSheetView.moc"
