@@ -55,14 +55,17 @@ Item {
             hint: root.card.emptyHint
             pal: root.pal
         }
-        // The fade under the reply foot; its top is clear, so only its bottom corners show rounded.
+        // The fade under the reply foot, inside the card's 1-point edge; its top is clear, so only its
+        // bottom corners show rounded.
         Rectangle {
             objectName: "fade"
             visible: root.card.replyFoot
+            x: 1
             anchors.bottom: parent.bottom
-            width: parent.width
+            anchors.bottomMargin: 1
+            width: parent.width - 2
             height: 96
-            radius: 13
+            radius: 12
             gradient: Gradient {
                 GradientStop { position: 0; color: Qt.rgba(root.pal.card.r, root.pal.card.g, root.pal.card.b, 0) }
                 GradientStop { position: 0.52; color: root.pal.card }

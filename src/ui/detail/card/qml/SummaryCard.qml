@@ -109,7 +109,7 @@ Item {
                     objectName: modelData.name
                     text: modelData.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 0.75
                     font.weight: Font.Medium
                     color: root.blue
                     MouseArea {
