@@ -2,6 +2,7 @@
 
 #include "AIService.h"
 #include "MailStore.h"
+#include "SenderPhotos.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ QCoro::Task<AITranslator::Result> translateWithModel(QStringList texts, Translat
 
 } // namespace
 
-DetailCardModel::DetailCardModel(QObject *parent)
-    : DetailCardModel(MailStore::shared(), &AIService::summarize, &DeviceTranslator::translations, &translateWithModel,
+DetailCardModel::DetailCardModel(MailStore &store, QObject *parent)
+    : DetailCardModel(store, &AIService::summarize, &DeviceTranslator::translations, &translateWithModel,
                       StoreClock::system(), parent)
 {
 }
@@ -44,6 +45,11 @@ DetailCardModel::DetailCardModel(MailStore &store, SummaryCardModel::Summarizer 
     };
     if (const MessageSummary *message = m_store.focused())
         m_lastShown = *message;
+    // New sender pictures reach the open page without building it again.
+    connect(&SenderPhotos::shared(), &SenderPhotos::revisionChanged, this, [this] {
+        if (m_reader.refreshAvatars)
+            m_reader.refreshAvatars();
+    });
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;
         if (property == P::focusedID || property == P::messages)

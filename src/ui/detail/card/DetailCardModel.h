@@ -23,6 +23,7 @@ class MailStore;
 class DetailCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(DetailToolbarModel *toolbar READ toolbar CONSTANT)
     // The open summary card, for the focused message only; null otherwise.
     Q_PROPERTY(SummaryCardModel *summary READ summary NOTIFY summaryChanged)
@@ -38,8 +39,8 @@ class DetailCardModel : public QObject {
     Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY changed)
 
 public:
-    // The card of the application's store; summaries and translations through the AI service.
-    explicit DetailCardModel(QObject *parent = nullptr);
+    // Summaries and translations through the AI service, reminders on the wall clock.
+    explicit DetailCardModel(MailStore &store, QObject *parent = nullptr);
     DetailCardModel(MailStore &store, SummaryCardModel::Summarizer summarize, TranslationFlow::DeviceTranslate device,
                     TranslationFlow::AITranslate ai, std::shared_ptr<StoreClock> clock, QObject *parent = nullptr);
     ~DetailCardModel() override;

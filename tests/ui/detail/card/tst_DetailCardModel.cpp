@@ -1,6 +1,7 @@
 #include "CardFixture.h"
 #include "DetailCardModel.h"
 #include "ManualClock.h"
+#include "SenderPhotos.h"
 
 #include <QtTest>
 
@@ -129,6 +130,17 @@ private slots:
         // The card's page has no reader page here, so there is nothing to translate: no system call.
         QCOMPARE(m_translated, QStringList());
         QVERIFY(m_model->reader().onTranslate);
+    }
+
+    // New sender pictures go to the open page once the reader has said how.
+    void senderPicturesRefresh()
+    {
+        int refreshed = 0;
+        SenderPhotos::shared().setEnabled(!SenderPhotos::shared().enabled());
+        m_model->reader().refreshAvatars = [&refreshed] { ++refreshed; };
+        SenderPhotos::shared().setEnabled(!SenderPhotos::shared().enabled());
+        QCOMPARE(refreshed, 1);
+        m_model->reader().refreshAvatars = nullptr;
     }
 };
 
