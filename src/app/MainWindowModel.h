@@ -3,6 +3,7 @@
 #include "AccountRailModel.h"
 #include "AppCommands.h"
 #include "AddAccountController.h"
+#include "DetailCardModel.h"
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -58,6 +59,8 @@ class MainWindowModel : public QObject {
     // state outlives the sheet's view by a turn of the event loop, so the view never reads it as null.
     Q_PROPERTY(bool addAccountOpen READ addAccountOpen NOTIFY addAccountChanged)
     Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
+    // The reading card around the focused message.
+    Q_PROPERTY(DetailCardModel *detailCard READ detailCard CONSTANT)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -91,6 +94,7 @@ public:
     QVariantList shortcuts() const { return m_commands.shortcuts(); }
     AddAccountController *addAccount() const { return m_addAccount; }
     bool addAccountOpen() const { return m_addAccountOpen; }
+    DetailCardModel *detailCard() { return &m_detailCard; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -141,6 +145,7 @@ private:
     WorkspaceMenuModel m_workspaces;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
+    DetailCardModel m_detailCard;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

@@ -6,9 +6,10 @@ import Wren.Sidebar
 import Wren.Rail
 import Wren.Setup
 import QtQuick.Controls
+import Wren.Card
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
-// The list and detail views come later; until then their columns are empty placeholders.
+// The list view comes later; until then its column is an empty placeholder.
 Window {
     id: window
     required property MainWindowModel shell
@@ -103,12 +104,16 @@ Window {
         x: window.shell.list.x; y: window.shell.list.y
         width: window.shell.list.width; height: window.shell.list.height
     }
-    CardBackground {
+    Item {
         objectName: "detail"
         visible: window.shell.detail.width > 0
-        pal: window.pal
         x: window.shell.detail.x; y: window.shell.detail.y
         width: window.shell.detail.width; height: window.shell.detail.height
+        DetailCard {
+            anchors.fill: parent
+            card: window.shell.detailCard
+            pal: window.pal
+        }
     }
     CardBackground {
         objectName: "panel"

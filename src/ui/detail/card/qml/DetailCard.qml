@@ -1,0 +1,125 @@
+import QtQuick
+import Wren.Kit
+import Wren.Card
+
+// The reading card: the toolbar, a hairline, and the reading area with the reader (placed into
+// this card by its owner), the empty state, the fade and the draft button at its foot, and the
+// summary card floating at the top trailing corner.
+Item {
+    id: root
+    required property DetailCardModel card
+    property var pal: Kit.light
+    // The reader view; it stays in place, invisible, while nothing is focused.
+    default property alias reader: readerSlot.data
+
+    CardBackground {
+        anchors.fill: parent
+        pal: root.pal
+    }
+
+    DetailToolbar {
+        id: toolbar
+        width: parent.width
+        height: 58
+        toolbar: root.card.toolbar
+        pal: root.pal
+    }
+    Hairline {
+        id: hairline
+        y: toolbar.height
+        width: parent.width
+        pal: root.pal
+    }
+
+    Item {
+        id: area
+        objectName: "readingArea"
+        y: hairline.y + 1
+        width: parent.width
+        height: parent.height - y
+
+        Item {
+            id: readerSlot
+            objectName: "readerSlot"
+            anchors.fill: parent
+            visible: root.card.shownID !== ""
+            opacity: root.card.focused ? 1 : 0
+            enabled: root.card.focused
+            Accessible.ignored: !root.card.focused
+        }
+        EmptyReader {
+            objectName: "emptyReader"
+            anchors.fill: parent
+            visible: !root.card.focused
+            title: root.card.emptyTitle
+            hint: root.card.emptyHint
+            pal: root.pal
+        }
+        // The fade under the reply foot, inside the card's 1-point edge; its top is clear, so only its
+        // bottom corners show rounded.
+        Rectangle {
+            objectName: "fade"
+            visible: root.card.replyFoot
+            x: 1
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 1
+            width: parent.width - 2
+            height: 96
+            radius: 12
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(root.pal.card.r, root.pal.card.g, root.pal.card.b, 0) }
+                GradientStop { position: 0.52; color: root.pal.card }
+            }
+        }
+        ProminentButton {
+            id: draftButton
+            objectName: "draftButton"
+            visible: root.card.focused && root.card.draft
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 22
+            buttonHeight: 36
+            color: root.card.highlightColor
+            implicitWidth: draftLabel.implicitWidth + 28
+            onClicked: root.card.editDraft()
+            Row {
+                id: draftLabel
+                anchors.centerIn: parent
+                spacing: 7
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 15; height: 15; size: 15
+                    weight: 1
+                    name: "pencil-edit-01"
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Continue Editing This Draft"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: "white"
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "summaryCard"
+        active: root.card.summary !== null
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        y: 50
+        sourceComponent: SummaryCard {
+            summary: root.card.summary
+            pal: root.pal
+            transformOrigin: Item.TopRight
+            opacity: 0
+            scale: 0.96
+            Component.onCompleted: { opacity = 1; scale = 1 }
+            Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.2, 0.85) } }
+            Behavior on scale { NumberAnimation { duration: Kit.springMs(0.2, 0.85); easing: Kit.springEasing(0.2, 0.85) } }
+        }
+    }
+}
