@@ -9,6 +9,8 @@
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "OAuthFlow.h"
+#include "ReaderProfile.h"
+#include "ReaderWarmup.h"
 #include "SenderPhotos.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
@@ -69,6 +71,9 @@ void AppDelegate::didFinishLaunching()
                            if (file)
                                SenderPhotos::shared().setLoginPictureFile(*file);
                        });
+        m_warmProfile = std::make_unique<ReaderProfile>();
+        m_warmup = std::make_unique<ReaderWarmup>(m_warmProfile.get());
+        m_warmup->start();
     }
 
     const QStringList arguments = QCoreApplication::arguments();

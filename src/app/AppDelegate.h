@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class ReaderProfile;
+class ReaderWarmup;
 class MailStore;
 class MainWindowModel;
 
@@ -58,6 +60,9 @@ private:
     DockBadge m_badge{QDBusConnection::sessionBus()};
     std::shared_ptr<DesktopAlerts> m_alerts;
     std::unique_ptr<MainWindowModel> m_model;
+    // The reader's start-up paid once after launch (never in a test mode), on a profile of its own.
+    std::unique_ptr<ReaderProfile> m_warmProfile;
+    std::unique_ptr<ReaderWarmup> m_warmup;
     QPointer<QQuickWindow> m_window;
     struct Question {
         QPointer<QObject> owner;

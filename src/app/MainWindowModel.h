@@ -4,6 +4,7 @@
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
+#include "ReaderViewCoordinator.h"
 #include "SidebarModel.h"
 #include "WorkspaceMenuModel.h"
 
@@ -48,6 +49,8 @@ class MainWindowModel : public QObject {
     // The account rail's tiles and clicks, and the workspace switch over the sidebar's top bar.
     Q_PROPERTY(AccountRailModel *accountRail READ accountRail CONSTANT)
     Q_PROPERTY(WorkspaceMenuModel *workspaces READ workspaces CONSTANT)
+    // The reader in the detail column, showing the focused message.
+    Q_PROPERTY(ReaderViewCoordinator *reader READ reader CONSTANT)
     Q_PROPERTY(bool sidebarFloating READ sidebarFloating NOTIFY floatingChanged)
     Q_PROPERTY(double floatingSidebarWidth READ floatingSidebarWidth NOTIFY floatingChanged)
 
@@ -79,6 +82,7 @@ public:
     SidebarModel *floatingSidebarModel() { return &m_floatingSidebar; }
     AccountRailModel *accountRail() { return &m_accountRail; }
     WorkspaceMenuModel *workspaces() { return &m_workspaces; }
+    ReaderViewCoordinator *reader() { return &m_reader; }
     bool sidebarFloating() const;
     double floatingSidebarWidth() const;
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
@@ -123,6 +127,7 @@ private:
     SidebarModel m_floatingSidebar;
     AccountRailModel m_accountRail;
     WorkspaceMenuModel m_workspaces;
+    ReaderViewCoordinator m_reader;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

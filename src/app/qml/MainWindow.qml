@@ -4,9 +4,11 @@ import Wren.Kit
 import Wren.App
 import Wren.Sidebar
 import Wren.Rail
+import Wren.Reader
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
-// The list and detail views come later; until then their columns are empty placeholders.
+// The list view comes later; until then its column is an empty placeholder. The detail column shows
+// the reader.
 Window {
     id: window
     required property MainWindowModel shell
@@ -94,6 +96,11 @@ Window {
         pal: window.pal
         x: window.shell.detail.x; y: window.shell.detail.y
         width: window.shell.detail.width; height: window.shell.detail.height
+        ReaderView {
+            anchors.fill: parent
+            coordinator: window.shell.reader
+            pal: window.pal
+        }
     }
     CardBackground {
         objectName: "panel"
