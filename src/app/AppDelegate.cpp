@@ -10,6 +10,8 @@
 #include "MainWindowModel.h"
 #include "NotchWindows.h"
 #include "OAuthFlow.h"
+#include "ReaderProfile.h"
+#include "ReaderWarmup.h"
 #include "SenderPhotos.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
@@ -83,6 +85,9 @@ void AppDelegate::didFinishLaunching()
                            if (file)
                                SenderPhotos::shared().setLoginPictureFile(*file);
                        });
+        m_warmProfile = std::make_unique<ReaderProfile>();
+        m_warmup = std::make_unique<ReaderWarmup>(m_warmProfile.get());
+        m_warmup->start();
     }
 
     const QStringList arguments = QCoreApplication::arguments();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class ReaderProfile;
+class ReaderWarmup;
 class MailStore;
 class MainWindowModel;
 
@@ -61,6 +63,9 @@ private:
     // The sign-in code alert's panels, made in this delegate's engine.
     std::unique_ptr<NotchPanels> m_notch;
     std::unique_ptr<MainWindowModel> m_model;
+    // The reader's start-up paid once after launch (never in a test mode), on a profile of its own.
+    std::unique_ptr<ReaderProfile> m_warmProfile;
+    std::unique_ptr<ReaderWarmup> m_warmup;
     QPointer<QQuickWindow> m_window;
     struct Question {
         QPointer<QObject> owner;

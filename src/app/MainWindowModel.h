@@ -7,6 +7,7 @@
 #include "MainWindowLayout.h"
 #include "PaneResizer.h"
 #include "Palette.h"
+#include "ReaderViewCoordinator.h"
 #include "SidebarModel.h"
 #include "WorkspaceMenuModel.h"
 
@@ -61,6 +62,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
     // The reading card around the focused message.
     Q_PROPERTY(DetailCardModel *detailCard READ detailCard CONSTANT)
+    // The reader in the detail column, showing the focused message.
+    Q_PROPERTY(ReaderViewCoordinator *reader READ reader CONSTANT)
 
 public:
     // QML reaches enum values only when they start with a capital.
@@ -95,6 +98,7 @@ public:
     AddAccountController *addAccount() const { return m_addAccount; }
     bool addAccountOpen() const { return m_addAccountOpen; }
     DetailCardModel *detailCard() { return &m_detailCard; }
+    ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
 
@@ -146,6 +150,7 @@ private:
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     DetailCardModel m_detailCard;
+    ReaderViewCoordinator m_reader;
     Palette m_palette;
     MailStore::SidebarMode m_lastMode;
     bool m_lastShowRail;

@@ -4,11 +4,15 @@
 #include "ConsoleModes.h"
 #include "MailStore.h"
 #include "QuitSignals.h"
+#include "ReaderSchemeHandler.h"
 #include "SingleInstance.h"
 #include "SyncEngine.h"
 #include "TestModes.h"
 
 #include <QGuiApplication>
+#include <QtWebEngineQuick>
+
+#include <unistd.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
@@ -20,6 +24,17 @@ Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Chromium refuses to start as root with its sandbox on; a test run as root (as CI runs them) goes
+    // without it. Mail frames still run no script. The modes are known again from Qt's own list below.
+    QStringList early;
+    for (int i = 0; i < argc; ++i)
+        early.append(QString::fromLocal8Bit(argv[i]));
+    TestModes::setArguments(early);
+    if (TestModes::any() && ::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine reads its scheme table once, and must start before the application object.
+    ReaderSchemeHandler::registerSchemes();
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Wrenfield"_qs);
     QGuiApplication::setDesktopFileName(u"wrenfield"_qs);

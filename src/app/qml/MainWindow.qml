@@ -7,9 +7,11 @@ import Wren.Rail
 import Wren.Setup
 import QtQuick.Controls
 import Wren.Card
+import Wren.Reader
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
-// The list view comes later; until then its column is an empty placeholder.
+// The list view comes later; until then its column is an empty placeholder. The detail column shows
+// the reading card around the reader.
 Window {
     id: window
     required property MainWindowModel shell
@@ -113,6 +115,11 @@ Window {
             anchors.fill: parent
             card: window.shell.detailCard
             pal: window.pal
+            ReaderView {
+                anchors.fill: parent
+                coordinator: window.shell.reader
+                pal: window.pal
+            }
         }
     }
     CardBackground {

@@ -77,34 +77,49 @@ ReaderAttachments::ReaderAttachments(Opener opener, Asker asker, SavePicker pick
 {
 }
 
-std::optional<ReaderAttachments::Outcome> ReaderAttachments::handle(const MessageBody &body,
-                                                                     const ReaderPageMessage &message) const
+bool ReaderAttachments::handle(const MessageBody &body, const ReaderPageMessage &message, Done done) const
 {
     const double index = message.number(u"i");
     const QList<Attachment> listed = ReaderPage::listedAttachments(body);
     if (index != std::floor(index) || index < 0 || index >= double(listed.size()))
-        return std::nullopt;
-    return handle(listed.at(qsizetype(index)), message.act);
+        return false;
+    handle(listed.at(qsizetype(index)), message.act, std::move(done));
+    return true;
 }
 
-ReaderAttachments::Outcome ReaderAttachments::handle(const Attachment &attachment, QStringView act) const
+void ReaderAttachments::handle(const Attachment &attachment, const QString &act, Done done) const
 {
+    const auto finish = [done = std::move(done)](Outcome outcome) {
+        if (done)
+            done(outcome);
+    };
     const std::optional<QString> file = localFile(attachment);
     if (!file) {
         m_toaster(u"This is a sample attachment"_qs, u"attachment-02"_qs, 2);
-        return Outcome::missing;
+        finish(Outcome::missing);
+        return;
     }
     if (act == u"attsave") {
-        const QString destination = m_picker(proposedName(attachment));
-        if (destination.isEmpty())
-            return Outcome::cancelled;
-        return savePrivately(*file, destination) ? Outcome::saved : Outcome::failed;
+        m_picker(proposedName(attachment), [source = *file, finish](const QString &destination) {
+            if (destination.isEmpty())
+                finish(Outcome::cancelled);
+            else
+                finish(savePrivately(source, destination) ? Outcome::saved : Outcome::failed);
+        });
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(*file);
+    if (!isRisky(attachment)) {
+        m_opener(url);
+        finish(Outcome::opened);
+        return;
     }
     // The safe name: controls such as a right-to-left override could show "exe" as "pdf" in the question.
-    if (isRisky(attachment) && !m_asker(proposedName(attachment)))
-        return Outcome::cancelled;
-    m_opener(QUrl::fromLocalFile(*file));
-    return Outcome::opened;
+    m_asker(proposedName(attachment), [opener = m_opener, url, finish](bool agreed) {
+        if (agreed)
+            opener(url);
+        finish(agreed ? Outcome::opened : Outcome::cancelled);
+    });
 }
 
 bool ReaderAttachments::isRisky(const Attachment &attachment)

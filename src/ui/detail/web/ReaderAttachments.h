@@ -29,19 +29,22 @@ public:
 
     // Hands a local file to the application the desktop picks for it.
     using Opener = std::function<void(const QUrl &)>;
-    // Asked, with the file name, before a risky file is opened; true opens it.
-    using Asker = std::function<bool(const QString &)>;
-    // The save dialog: given the proposed name, the destination path, or empty when cancelled.
-    using SavePicker = std::function<QString(const QString &)>;
+    // Asked, with the file name, before a risky file is opened; answers true to open it, at once or
+    // later (a dialog).
+    using Asker = std::function<void(const QString &, std::function<void(bool)>)>;
+    // The save dialog: given the proposed name, answers the destination path, or empty when cancelled.
+    using SavePicker = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    // What became of one request, once the user has answered.
+    using Done = std::function<void(Outcome)>;
     // The window's toast: text, icon name, seconds.
     using Toaster = std::function<void(const QString &, const QString &, double)>;
 
     ReaderAttachments(Opener opener, Asker asker, SavePicker picker, Toaster toaster);
 
-    // For an "att", "attql" or "attsave" message about `body`'s message: nothing when its position names
-    // no listed attachment.
-    std::optional<Outcome> handle(const MessageBody &body, const ReaderPageMessage &message) const;
-    Outcome handle(const Attachment &attachment, QStringView act) const;
+    // For an "att", "attql" or "attsave" message about `body`'s message: false, and nothing done, when
+    // its position names no listed attachment.
+    bool handle(const MessageBody &body, const ReaderPageMessage &message, Done done = {}) const;
+    void handle(const Attachment &attachment, const QString &act, Done done = {}) const;
 
     // Executables, scripts, desktop entries, installers and documents with macros, judged by the name,
     // the declared type and the file's own bytes: a renamed program is still a program.

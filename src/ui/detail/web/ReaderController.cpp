@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariant>
-#include <QWebEnginePage>
 
 namespace {
 
@@ -37,12 +36,11 @@ void ReaderController::toggleDarkLook(const QString &messageID)
         darkLook.insert(messageID);
 }
 
-std::optional<std::pair<QWebEnginePage *, QString>> ReaderController::target(const QString &messageID) const
+std::optional<QString> ReaderController::target(const QString &messageID) const
 {
-    const std::optional<QString> found = token(messageID);
-    if (!found || !page)
+    if (!run)
         return std::nullopt;
-    return std::pair{page.data(), *found};
+    return token(messageID);
 }
 
 void ReaderController::hasTranslation(const QString &messageID, std::function<void(bool)> done) const
@@ -52,7 +50,7 @@ void ReaderController::hasTranslation(const QString &messageID, std::function<vo
         done(false);
         return;
     }
-    on->first->runJavaScript(hasScript(on->second), [done](const QVariant &answer) {
+    run(hasScript(*on), [done](const QVariant &answer) {
         done(answer.typeId() == QMetaType::Bool && answer.toBool());
     });
 }
@@ -64,7 +62,7 @@ void ReaderController::collectTexts(const QString &messageID, std::function<void
         done({});
         return;
     }
-    on->first->runJavaScript(collectScript(on->second), [done](const QVariant &answer) {
+    run(collectScript(*on), [done](const QVariant &answer) {
         QStringList texts;
         if (answer.typeId() == QMetaType::QVariantList) {
             for (const QVariant &piece : answer.toList()) {
@@ -87,25 +85,25 @@ void ReaderController::applyTranslation(const QString &messageID, const QList<st
         done();
         return;
     }
-    on->first->runJavaScript(applyScript(on->second, texts), [done](const QVariant &) { done(); });
+    run(applyScript(*on, texts), [done](const QVariant &) { done(); });
 }
 
 void ReaderController::setTranslating(const QString &messageID, bool translating) const
 {
     if (const auto on = target(messageID))
-        on->first->runJavaScript(translatingScript(on->second, translating));
+        run(translatingScript(*on, translating), {});
 }
 
 void ReaderController::setTranslated(const QString &messageID, bool original, const QString &language) const
 {
     if (const auto on = target(messageID))
-        on->first->runJavaScript(translatedScript(on->second, original, language));
+        run(translatedScript(*on, original, language), {});
 }
 
 void ReaderController::showLanguage(const QString &name, const QString &flag) const
 {
-    if (page)
-        page->runJavaScript(languageScript(name, flag));
+    if (run)
+        run(languageScript(name, flag), {});
 }
 
 QString ReaderController::hasScript(const QString &token)

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class QWebEnginePage;
+class QVariant;
 
 // The one way the detail card and its translation flow reach the reader page, and the reader hands the
 // user's requests back. The page knows each message only by its token ("m0", "m1", …); every call is a
@@ -20,8 +19,11 @@ class QWebEnginePage;
 class ReaderController
 {
 public:
-    // The reader's page, held weakly so that a controller never keeps a closed reader alive.
-    QPointer<QWebEnginePage> page;
+    // Runs a script in the top frame of the reader's page and hands the answer to `done` (which may be
+    // empty); an invalid answer when the script failed or the page is gone. The reader sets it when it
+    // makes its view and holds the view weakly in it, so that a controller never keeps a closed reader alive.
+    using Runner = std::function<void(const QString &script, std::function<void(const QVariant &)> done)>;
+    Runner run;
     // Token to message id for the page on screen; replaced whenever the reader loads a new page.
     QHash<QString, QString> tokens;
     // Messages whose remote pictures the user allowed in this card; only grows, and outlives rebuilds.
@@ -61,6 +63,6 @@ public:
     static QString languageScript(const QString &name, const QString &flag);
 
 private:
-    // The page to run a call for the message on, with its token; nothing when either is missing.
-    std::optional<std::pair<QWebEnginePage *, QString>> target(const QString &messageID) const;
+    // The message's token when there is a page to run a call on; nothing when either is missing.
+    std::optional<QString> target(const QString &messageID) const;
 };

@@ -1,30 +1,59 @@
 #include "ReaderProfile.h"
 
-#include <QWebEngineCookieStore>
 #include <QWebEngineSettings>
+
+#include <array>
+
+namespace {
+
+using S = QWebEngineSettings;
+
+struct Off {
+    S::WebAttribute attribute;
+    const char *quickName;
+};
+
+// Everything a reader view turns off, with the name the Qt Quick view's settings give it.
+constexpr std::array<Off, 15> offAttributes{{
+    {S::DnsPrefetchEnabled, "dnsPrefetchEnabled"},
+    {S::HyperlinkAuditingEnabled, "hyperlinkAuditingEnabled"},
+    {S::PluginsEnabled, "pluginsEnabled"},
+    {S::PdfViewerEnabled, "pdfViewerEnabled"},
+    {S::NavigateOnDropEnabled, "navigateOnDropEnabled"},
+    {S::JavascriptCanAccessClipboard, "javascriptCanAccessClipboard"},
+    {S::JavascriptCanPaste, "javascriptCanPaste"},
+    {S::JavascriptCanOpenWindows, "javascriptCanOpenWindows"},
+    {S::AutoLoadIconsForPage, "autoLoadIconsForPage"},
+    {S::ErrorPageEnabled, "errorPageEnabled"},
+    {S::LocalContentCanAccessRemoteUrls, "localContentCanAccessRemoteUrls"},
+    {S::LocalContentCanAccessFileUrls, "localContentCanAccessFileUrls"},
+    {S::LocalStorageEnabled, "localStorageEnabled"},
+    {S::FullScreenSupportEnabled, "fullScreenSupportEnabled"},
+    {S::ScreenCaptureEnabled, "screenCaptureEnabled"},
+}};
+
+} // namespace
 
 ReaderProfile::ReaderProfile(QObject *parent)
     : QWebEngineProfile(parent)
 {
-    setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &) { return false; });
-    setUrlRequestInterceptor(&m_interceptor);
-    installUrlSchemeHandler(ReaderSchemeHandler::pageScheme.toLatin1(), &m_schemes);
-    installUrlSchemeHandler(ReaderSchemeHandler::partScheme.toLatin1(), &m_schemes);
+    setUp(*this, m_interceptor, m_schemes);
     secure(settings());
 }
 
 void ReaderProfile::secure(QWebEngineSettings *settings)
 {
-    using S = QWebEngineSettings;
     settings->setAttribute(S::JavascriptEnabled, true);
-    for (const S::WebAttribute off :
-         {S::DnsPrefetchEnabled, S::HyperlinkAuditingEnabled, S::PluginsEnabled, S::PdfViewerEnabled,
-          S::NavigateOnDropEnabled, S::JavascriptCanAccessClipboard, S::JavascriptCanPaste,
-          S::JavascriptCanOpenWindows, S::AutoLoadIconsForPage, S::ErrorPageEnabled,
-          S::LocalContentCanAccessRemoteUrls, S::LocalContentCanAccessFileUrls, S::LocalStorageEnabled,
-          S::FullScreenSupportEnabled, S::ScreenCaptureEnabled})
-        settings->setAttribute(off, false);
+    for (const Off &off : offAttributes)
+        settings->setAttribute(off.attribute, false);
     settings->setUnknownUrlSchemePolicy(S::DisallowUnknownUrlSchemes);
+}
+
+bool ReaderProfile::secure(QObject *quickSettings)
+{
+    bool all = quickSettings->setProperty("javascriptEnabled", true);
+    for (const Off &off : offAttributes)
+        all = quickSettings->setProperty(off.quickName, false) && all;
+    // The Qt Quick enumeration has the same values.
+    return quickSettings->setProperty("unknownUrlSchemePolicy", int(S::DisallowUnknownUrlSchemes)) && all;
 }

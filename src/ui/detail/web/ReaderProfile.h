@@ -3,6 +3,7 @@
 #include "ReaderRequestInterceptor.h"
 #include "ReaderSchemeHandler.h"
 
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 class QWebEngineSettings;
@@ -24,6 +25,21 @@ public:
 
     // DNS prefetch in particular resolves host names past the request filter, and is a per-view setting.
     static void secure(QWebEngineSettings *settings);
+    // The same for a Qt Quick view's settings object, by its property names; false when one is missing.
+    static bool secure(QObject *quickSettings);
+
+    // What every reader profile gets, for a widget page's profile and a Qt Quick view's alike (their
+    // classes share these names but no base).
+    template <class Profile>
+    static void setUp(Profile &profile, ReaderRequestInterceptor &interceptor, ReaderSchemeHandler &schemes)
+    {
+        profile.setHttpCacheType(Profile::MemoryHttpCache);
+        profile.setPersistentCookiesPolicy(Profile::NoPersistentCookies);
+        profile.cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &) { return false; });
+        profile.setUrlRequestInterceptor(&interceptor);
+        profile.installUrlSchemeHandler(ReaderSchemeHandler::pageScheme.toLatin1(), &schemes);
+        profile.installUrlSchemeHandler(ReaderSchemeHandler::partScheme.toLatin1(), &schemes);
+    }
 
 private:
     ReaderRequestInterceptor m_interceptor;

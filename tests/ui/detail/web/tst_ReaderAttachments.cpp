@@ -26,17 +26,25 @@ struct Desktop {
     ReaderAttachments attachments()
     {
         return ReaderAttachments([this](const QUrl &url) { opened.append(url); },
-                                 [this](const QString &name) {
+                                 [this](const QString &name, const std::function<void(bool)> &answer) {
                                      asked.append(name);
-                                     return agree;
+                                     answer(agree);
                                  },
-                                 [this](const QString &name) {
+                                 [this](const QString &name, const std::function<void(const QString &)> &chosen) {
                                      proposed.append(name);
-                                     return destination;
+                                     chosen(destination);
                                  },
                                  [this](const QString &text, const QString &icon, double seconds) {
                                      toasts.append(u"%1|%2|%3"_qs.arg(text, icon).arg(seconds));
                                  });
+    }
+
+    // The desktop answers at once, so the outcome is known on return.
+    std::optional<Outcome> handle(const Attachment &attachment, const QString &act)
+    {
+        std::optional<Outcome> outcome;
+        attachments().handle(attachment, act, [&](Outcome o) { outcome = o; });
+        return outcome;
     }
 };
 
@@ -161,7 +169,7 @@ void tst_ReaderAttachments::open()
     Desktop desktop;
     desktop.agree = agree;
     const Attachment attachment = written(m_dir, name, "hello");
-    QCOMPARE(desktop.attachments().handle(attachment, act), outcome);
+    QCOMPARE(desktop.handle(attachment, act), outcome);
     QCOMPARE(desktop.asked, asked);
     const QList<QUrl> opened = outcome == Outcome::opened ? QList{QUrl::fromLocalFile(*attachment.localPath)}
                                                           : QList<QUrl>();
@@ -190,7 +198,7 @@ void tst_ReaderAttachments::withoutFile()
     Attachment attachment;
     attachment.filename = u"Quarterly.pdf"_qs;
     attachment.localPath = localPath;
-    QCOMPARE(desktop.attachments().handle(attachment, act), Outcome::missing);
+    QCOMPARE(desktop.handle(attachment, act), Outcome::missing);
     QCOMPARE(desktop.toasts, QStringList{u"This is a sample attachment|attachment-02|2"_qs});
     QVERIFY(desktop.opened.isEmpty());
     QVERIFY(desktop.proposed.isEmpty());
@@ -208,7 +216,7 @@ void tst_ReaderAttachments::save()
     const auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
 
     Desktop desktop;
-    QCOMPARE(desktop.attachments().handle(attachment, u"attsave"), Outcome::cancelled);
+    QCOMPARE(desktop.handle(attachment, u"attsave"_qs), Outcome::cancelled);
     QCOMPARE(desktop.proposed.size(), 1);
     const QString proposed = desktop.proposed.first();
     QVERIFY2(!proposed.contains(u'/') && !proposed.startsWith(u'.') && proposed.endsWith(u"bashrc"),
@@ -220,7 +228,7 @@ void tst_ReaderAttachments::save()
     QFile existing(desktop.destination);
     QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3);
     existing.close();
-    QCOMPARE(desktop.attachments().handle(attachment, u"attsave"), Outcome::saved);
+    QCOMPARE(desktop.handle(attachment, u"attsave"_qs), Outcome::saved);
     QFile saved(desktop.destination);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
@@ -247,7 +255,7 @@ void tst_ReaderAttachments::saveFailures()
     const QStringList before = QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     Desktop desktop;
     desktop.destination = target.filePath(destination);
-    QCOMPARE(desktop.attachments().handle(written(m_dir, u"report.pdf"_qs, "%PDF-1.4"), u"attsave"),
+    QCOMPARE(desktop.handle(written(m_dir, u"report.pdf"_qs, "%PDF-1.4"), u"attsave"_qs),
              Outcome::failed);
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(target.filePath(u"taken"_qs)).isDir());
@@ -282,7 +290,9 @@ void tst_ReaderAttachments::position()
     body.attachments.append(inlineWithoutID);
 
     Desktop desktop;
-    const std::optional<Outcome> outcome = desktop.attachments().handle(body, message(u"att"_qs, index));
+    std::optional<Outcome> outcome;
+    const bool listed = desktop.attachments().handle(body, message(u"att"_qs, index), [&](Outcome o) { outcome = o; });
+    QCOMPARE(listed, !opened.isEmpty());
     if (opened.isEmpty()) {
         QCOMPARE(outcome, std::nullopt);
         QVERIFY(desktop.opened.isEmpty());

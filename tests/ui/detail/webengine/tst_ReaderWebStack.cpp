@@ -1,3 +1,4 @@
+#include "LoopbackServer.h"
 #include "PageScript.h"
 #include "ReaderAttachments.h"
 #include "ReaderController.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -21,43 +20,6 @@ using namespace ReaderPageFixture;
 using PageScript::evaluate;
 
 namespace {
-
-// Stands in for every remote host: Chromium resolves any "*.localhost" name to loopback itself, so the
-// mail's host names reach this server without DNS. Counts accepted connections and remembers each
-// requested path; answers a small picture.
-class LoopbackServer : public QObject
-{
-public:
-    LoopbackServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++accepts;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QList<QByteArray> line = socket->readLine().split(' ');
-                    if (line.size() >= 2)
-                        paths.insert(QString::fromLatin1(line[1]));
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: 43\r\n"
-                                  "Connection: close\r\n\r\n");
-                    socket->write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString url(const QString &host, const QString &path) const
-    {
-        return u"http://%1.localhost:%2%3"_qs.arg(host).arg(m_server.serverPort()).arg(path);
-    }
-
-    int accepts = 0;
-    QSet<QString> paths;
-
-private:
-    QTcpServer m_server;
-};
 
 // A shown page inside a real view, so that clicks are real input.
 struct Shown {
@@ -73,17 +35,14 @@ struct Shown {
         view.setPage(page);
         view.resize(800, 900);
         view.show();
-        page->setOpener([this](const QUrl &url) { opened.append(url); });
-        page->setAsker([this](const QUrl &url) {
-            asked.append(url);
-            return false;
-        });
+        page->navigation().setOpener([this](const QUrl &url) { opened.append(url); });
+        page->navigation().setAsker([this](const QUrl &url) { asked.append(url); });
         QObject::connect(page, &ReaderWebPage::pageMessage, page,
                          [this](const ReaderPageMessage &message) { messages.append(message); });
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
         page->showPage(html);
         loaded.wait(60000);
-        page->watchInput(view.focusProxy());
+        page->navigation().watchInput(view.focusProxy());
         // The bridge connects asynchronously and the page posts "shown" once it is up.
         for (int waited = 0; messages.isEmpty() && waited < 10000; waited += 50)
             QTest::qWait(50);
@@ -263,13 +222,10 @@ void tst_ReaderWebStack::linkClicks()
     QFETCH(bool, asks);
     ReaderPageInput in = input();
     QList<MessageSummary> thread{message(0)};
-    in.bodies.insert(thread[0].id, htmlBody(u"<a id=\"l\" href=\"%1\" style=\"display:block;width:300px;height:60px\">the link</a>"_qs.arg(href)));
+    in.bodies.insert(thread[0].id, htmlBody(PageScript::linkMail(href)));
     Shown shown(*m_profile, pageOf(thread, in));
     QTest::qWait(500);
-    const QVariantList box = evaluate(*shown.page, u"(function(){var f=document.querySelector('iframe.mail');"
-                                                     "var a=f.contentDocument.getElementById('l');if(!a)return [];"
-                                                     "var o=f.getBoundingClientRect(),r=a.getBoundingClientRect();"
-                                                     "return [o.left+r.left+r.width/2,o.top+r.top+r.height/2];})()"_qs)
+    const QVariantList box = evaluate(*shown.page, PageScript::linkCentre)
                                  .toList();
     QCOMPARE(box.size(), 2);
     const QPoint point(int(box[0].toDouble()), int(box[1].toDouble()));
@@ -364,13 +320,13 @@ void tst_ReaderWebStack::attachmentClicks()
     QStringList openedNames, askedNames, proposedNames;
     const ReaderAttachments attachments(
         [&](const QUrl &url) { openedNames.append(url.fileName()); },
-        [&](const QString &name) {
+        [&](const QString &name, const std::function<void(bool)> &answer) {
             askedNames.append(name);
-            return false;
+            answer(false);
         },
-        [&](const QString &name) {
+        [&](const QString &name, const std::function<void(const QString &)> &chosen) {
             proposedNames.append(name);
-            return QString();
+            chosen(QString());
         },
         [](const QString &, const QString &, double) { QFAIL("every file is there"); });
     shown.messages.clear();
@@ -384,7 +340,7 @@ void tst_ReaderWebStack::attachmentClicks()
         QTest::qWait(50);
     QCOMPARE(shown.messages.size(), 1);
     QCOMPARE(shown.messages[0].id, u"m0"_qs);
-    QVERIFY(attachments.handle(body, shown.messages[0]).has_value());
+    QVERIFY(attachments.handle(body, shown.messages[0]));
     QCOMPARE(openedNames, opened.isEmpty() ? QStringList() : QStringList{opened});
     QCOMPARE(askedNames, asked.isEmpty() ? QStringList() : QStringList{asked});
     QCOMPARE(proposedNames, proposed.isEmpty() ? QStringList() : QStringList{proposed});
@@ -400,7 +356,7 @@ void tst_ReaderWebStack::controllerOnThePage()
     const ReaderPage::Page built = ReaderPage::build(thread, thread.back(), in);
     Shown shown(*m_profile, built.html);
     ReaderController controller;
-    controller.page = shown.page;
+    controller.run = shown.page->runner();
     controller.tokens = built.tokens;
     const QString id = thread[0].id;
 

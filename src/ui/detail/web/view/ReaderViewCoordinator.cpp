@@ -1,0 +1,377 @@
+#include "ReaderViewCoordinator.h"
+
+#include "AvatarInitials.h"
+#include "AvatarToneColors.h"
+#include "CustomIconData.h"
+#include "HugeIconData.h"
+#include "IconLibrary.h"
+#include "MailStore.h"
+#include "StoreLog.h"
+#include "ReaderPage.h"
+#include "ReaderProfile.h"
+#include "ReaderRules.h"
+#include "TranslateLanguages.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace {
+
+// The store changes that can change what the page shows.
+constexpr std::array<MailStore::Property, 7> pageInputs{
+    MailStore::Property::settings, MailStore::Property::accounts,  MailStore::Property::messages,
+    MailStore::Property::bodies,   MailStore::Property::focusedID, MailStore::Property::selectedIDs,
+    MailStore::Property::translations};
+
+// A picture a mail refers to by content id is served from memory; larger parts stay out of the page
+// rather than hold the reader's memory.
+constexpr qint64 maxPartBytes = 16 * 1024 * 1024;
+
+QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, MessageBody> &bodies)
+{
+    QHash<QString, ReaderSchemeHandler::Part> parts;
+    for (const MessageBody &body : bodies) {
+        for (const Attachment &attachment : body.attachments) {
+            if (!attachment.contentID || !attachment.localPath)
+                continue;
+            QFile file(*attachment.localPath);
+            if (file.size() > maxPartBytes || !file.open(QIODevice::ReadOnly))
+                continue;
+            QString id = *attachment.contentID;
+            if (id.startsWith(u'<') && id.endsWith(u'>'))
+                id = id.mid(1, id.size() - 2);
+            parts.insert(id, {attachment.mimeType.toLatin1(), file.readAll()});
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_fileOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_attachments([this](const QUrl &url) { m_fileOpener(url); },
+                    [this](const QString &name, std::function<void(bool)> answer) {
+                        if (m_riskyAnswer)
+                            m_riskyAnswer(false);
+                        m_riskyAnswer = std::move(answer);
+                        emit askRiskyFile(name);
+                    },
+                    [this](const QString &name, std::function<void(const QString &)> chosen) {
+                        if (m_saveAnswer)
+                            m_saveAnswer(QString());
+                        m_saveAnswer = std::move(chosen);
+                        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+                        emit askSaveDestination(QUrl::fromLocalFile(folder),
+                                                QUrl::fromLocalFile(folder + u'/' + name));
+                    },
+                    [this](const QString &text, const QString &icon, double seconds) {
+                        m_store.showToast(text, icon, std::nullopt, seconds);
+                    })
+{
+    m_channel.registerObject(u"reader"_qs, &m_bridge);
+    connect(&m_bridge, &ReaderBridge::received, this, &ReaderViewCoordinator::handle);
+    m_navigation.setOpener([this](const QUrl &url) { open(url); });
+    m_navigation.setAsker([this](const QUrl &url) { emit askLink(url, url.toString(QUrl::FullyEncoded)); });
+    m_controller.run = [this](const QString &script, std::function<void(const QVariant &)> done) {
+        run(script, std::move(done));
+    };
+    m_controller.reload = [this] { reload(); };
+    connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
+        if (std::find(pageInputs.begin(), pageInputs.end(), property) != pageInputs.end())
+            render();
+    });
+    render();
+}
+
+ReaderViewCoordinator::~ReaderViewCoordinator()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    // Waiting callers get their empty answer rather than never hearing back.
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &done : pending)
+        if (done)
+            done(QVariant());
+}
+
+void ReaderViewCoordinator::setColors(const ReaderPageColors &colors)
+{
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+    render();
+}
+
+QQuickWebEngineProfile *ReaderViewCoordinator::profile()
+{
+    if (!m_profile) {
+        m_profile = std::make_unique<QQuickWebEngineProfile>();
+        ReaderProfile::setUp(*m_profile, m_interceptor, m_schemes);
+    }
+    return m_profile.get();
+}
+
+void ReaderViewCoordinator::setPalette(const Palette &palette)
+{
+    setColors(colorsOf(palette));
+}
+
+ReaderPageColors ReaderViewCoordinator::colorsOf(const Palette &p)
+{
+    return {p.isDark, p.text, p.text2, p.text3, p.hair, p.outline, p.pill, p.pillText, p.card, p.selection};
+}
+
+void ReaderViewCoordinator::attach(QQuickItem *web)
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_web = web;
+    m_window = web ? web->window() : nullptr;
+    if (!web)
+        return;
+    auto *settings = web->property("settings").value<QObject *>();
+    if (!settings || !ReaderProfile::secure(settings))
+        qCWarning(lcStore) << "reader: the web view's settings could not all be set";
+    if (m_window)
+        m_window->installEventFilter(this);
+    render();
+}
+
+bool ReaderViewCoordinator::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees every press and key first; only those meant for the reader count as its user's.
+    if (m_web && m_web->isVisible()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_web->contains(m_web->mapFromScene(mouse->scenePosition())))
+                m_navigation.noteGesture();
+        } else if (event->type() == QEvent::KeyPress && m_window) {
+            for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+                if (item == m_web) {
+                    m_navigation.noteGesture();
+                    break;
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ReaderViewCoordinator::allows(const QUrl &url, bool linkClicked, bool isMainFrame)
+{
+    return m_navigation.allows(url, linkClicked, isMainFrame);
+}
+
+void ReaderViewCoordinator::newWindow(const QUrl &url, bool userInitiated)
+{
+    m_navigation.newWindow(url, userInitiated);
+}
+
+void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
+{
+    if (!succeeded || url != m_page)
+        return;
+    m_pageReady = true;
+}
+
+void ReaderViewCoordinator::run(const QString &script, std::function<void(const QVariant &)> done)
+{
+    if (!m_web) {
+        if (done)
+            done(QVariant());
+        return;
+    }
+    const int call = ++m_calls;
+    if (done)
+        m_pending.insert(call, std::move(done));
+    emit runScript(script, call);
+}
+
+void ReaderViewCoordinator::answered(int call, const QVariant &answer)
+{
+    const auto done = m_pending.take(call);
+    if (done)
+        done(answer);
+}
+
+void ReaderViewCoordinator::confirmLink(const QUrl &url)
+{
+    m_navigation.confirm(url);
+}
+
+void ReaderViewCoordinator::answerRiskyFile(bool open)
+{
+    if (auto answer = std::exchange(m_riskyAnswer, {}))
+        answer(open);
+}
+
+void ReaderViewCoordinator::chooseSaveDestination(const QUrl &file)
+{
+    if (auto chosen = std::exchange(m_saveAnswer, {}))
+        chosen(file.isLocalFile() ? file.toLocalFile() : QString());
+}
+
+void ReaderViewCoordinator::answerUnsubscribe(bool unsubscribe)
+{
+    const QString id = std::exchange(m_unsubscribeID, {});
+    if (unsubscribe && !id.isEmpty() && m_store.messages().contains(id))
+        m_store.unsubscribe(id);
+}
+
+std::optional<MessageSummary> ReaderViewCoordinator::shown() const
+{
+    if (!m_shownID)
+        return std::nullopt;
+    const auto found = m_store.messages().constFind(*m_shownID);
+    if (found != m_store.messages().cend())
+        return *found;
+    for (const MessageSummary &message : m_thread)
+        if (message.id == *m_shownID)
+            return message;
+    return std::nullopt;
+}
+
+ReaderPageInput ReaderViewCoordinator::input(const QList<MessageSummary> &thread) const
+{
+    ReaderPageInput in;
+    in.settings = m_store.settings();
+    in.accounts = m_store.accounts();
+    for (const MessageSummary &message : thread) {
+        const auto body = m_store.bodies().constFind(message.id);
+        if (body != m_store.bodies().cend())
+            in.bodies.insert(message.id, *body);
+    }
+    in.colors = m_colors;
+    in.allowImages = m_controller.allowImages;
+    const TranslateLanguage target = TranslateLanguages::language(in.settings.translateTo);
+    in.targetLanguageName = target.name;
+    in.targetLanguageFlag = target.flag;
+    in.avatarColors = [](const QString &key) {
+        const std::array<QColor, 2> pair = AvatarToneColors::colors(AvatarToneColors::forKey(key));
+        return std::pair(pair[0], pair[1]);
+    };
+    in.initials = [](const MailAddress &address) { return AvatarInitials::of(address.name, address.email); };
+    in.icons = [](QStringView requested) {
+        const QString name = IconLibrary::alias().value(requested.toString(), requested.toString());
+        const auto custom = CustomIconData::source().constFind(name);
+        return custom != CustomIconData::source().cend() ? *custom : HugeIconData::source().value(name);
+    };
+    return in;
+}
+
+void ReaderViewCoordinator::reload()
+{
+    m_lastKey.clear();
+    render();
+}
+
+void ReaderViewCoordinator::render()
+{
+    const MessageSummary *focused = m_store.focused();
+    if (!focused) {
+        if (!m_page.isEmpty()) {
+            m_page.clear();
+            m_lastKey.clear();
+            m_controller.tokens.clear();
+            m_pageReady = false;
+            emit pageChanged();
+        }
+        return;
+    }
+    const MessageSummary message = *focused;
+    QList<MessageSummary> thread;
+    if (m_store.settings().groupConversations)
+        thread = m_store.conversation(message);
+    if (thread.isEmpty())
+        thread = {message};
+    m_shownID = message.id;
+    m_thread = thread;
+    for (const MessageSummary &member : thread)
+        if (!m_store.bodies().contains(member.id))
+            m_store.loadBody(member.id, false);
+
+    const ReaderPageInput in = input(thread);
+    const QString key = ReaderPage::key(thread, in);
+    if (key == m_lastKey)
+        return;
+    m_lastKey = key;
+    m_interceptor.setRules(ReaderRules::wanted(in.settings, thread, m_controller.allowImages));
+    const ReaderPage::Page built = ReaderPage::build(thread, message, in);
+    m_controller.tokens = built.tokens;
+    m_schemes.setParts(inlineParts(in.bodies));
+    m_pageReady = false;
+    m_page = m_schemes.setPage(built.html);
+    emit pageChanged();
+}
+
+QString ReaderViewCoordinator::mailtoAddress(const QUrl &url)
+{
+    QString address = url.toString(QUrl::FullyEncoded).remove(u"mailto:"_qs);
+    const qsizetype query = address.indexOf(u'?');
+    return query < 0 ? address : address.left(query);
+}
+
+void ReaderViewCoordinator::open(const QUrl &url)
+{
+    if (url.scheme() == u"mailto")
+        m_store.compose(ComposeRequest::Kind::new_, std::nullopt, mailtoAddress(url));
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
+{
+    const QString &act = message.act;
+    if (act == u"link") {
+        m_navigation.openLink(QUrl(message.text(u"url"), QUrl::StrictMode));
+        return;
+    }
+    const QString id = m_controller.tokens.value(message.id);
+    const auto found = m_store.messages().constFind(id);
+    const MessageSummary *summary = found != m_store.messages().cend() ? &*found : nullptr;
+    if (act == u"translate") {
+        if (m_controller.onTranslate)
+            m_controller.onTranslate(id);
+    } else if (act == u"images") {
+        m_controller.allowImages.insert(id);
+        reload();
+    } else if (act == u"dark") {
+        m_controller.toggleDarkLook(id);
+    } else if (act == u"expand") {
+        if (!id.isEmpty())
+            m_store.loadBody(id, false);
+    } else if (act == u"att" || act == u"attql" || act == u"attsave") {
+        const auto body = m_store.bodies().constFind(id);
+        if (body != m_store.bodies().cend())
+            m_attachments.handle(*body, message);
+    } else if (act == u"accept") {
+        if (summary)
+            m_store.acceptSender(summary->from.email);
+    } else if (act == u"block") {
+        if (summary)
+            m_store.blockSender(summary->from.email, false);
+    } else if (act == u"copycode") {
+        if (summary && summary->code) {
+            QGuiApplication::clipboard()->setText(QString(*summary->code).remove(u' '));
+            m_store.log(ActivityItem::Kind::code, u"Copied "_qs + summary->from.display() + u"'s code"_qs,
+                        *summary->code);
+        }
+    } else if (act == u"unsub") {
+        if (summary) {
+            m_unsubscribeID = id;
+            emit askUnsubscribe(u"Unsubscribe from "_qs + summary->from.display() + u'?',
+                                summary->oneClickUnsubscribe ? u"Wrenfield asks them to stop, in one click."_qs
+                                                             : u"Wrenfield sends their unsubscribe request for you."_qs);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "MessageSummary.h"
+#include "Palette.h"
+#include "ReaderAttachments.h"
+#include "ReaderController.h"
+#include "ReaderBridge.h"
+#include "ReaderNavigation.h"
+#include "ReaderPageColors.h"
+#include "ReaderPageInput.h"
+#include "ReaderRequestInterceptor.h"
+#include "ReaderSchemeHandler.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQmlWebChannel>
+#include <QQuickWebEngineProfile>
+#include <QQuickItem>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MailStore;
+
+// Everything behind the reader's web view that outlives one redraw: which message and conversation the
+// page shows, when the page must be built again, the picture rules the setting asks for, the page's
+// messages and navigations, and the questions they raise (an application's link, a risky file, where to
+// save). The view (ReaderView.qml) lays out, shows the questions and forwards what the engine reports.
+class ReaderViewCoordinator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window that shows a reader")
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    Q_PROPERTY(QQmlWebChannel *channel READ channel CONSTANT)
+    // The page on screen; empty while there is no message to show.
+    Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
+
+public:
+    explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr);
+    ~ReaderViewCoordinator() override;
+
+    // The reader's browser profile, made when the view first asks: off the record, memory cache only,
+    // every cookie refused, this reader's request filter and schemes installed. Until then the browser
+    // engine does not start.
+    QQuickWebEngineProfile *profile();
+    QQmlWebChannel *channel() { return &m_channel; }
+    QUrl page() const { return m_page; }
+
+    ReaderRequestInterceptor &interceptor() { return m_interceptor; }
+    ReaderSchemeHandler &schemes() { return m_schemes; }
+    ReaderController &controller() { return m_controller; }
+    ReaderNavigation &navigation() { return m_navigation; }
+    void setColors(const ReaderPageColors &colors);
+    // The interface palette's colours for the page; a change draws the page again.
+    Q_INVOKABLE void setPalette(const Palette &palette);
+    static ReaderPageColors colorsOf(const Palette &palette);
+    // Replaces what opening an attachment hands the file to (the desktop's application by default).
+    void setFileOpener(ReaderAttachments::Opener opener) { m_fileOpener = std::move(opener); }
+
+    // The web view: its settings are made safe, the window's input near it counts as the user's, and the
+    // controller runs scripts through it. The view forwards its loads, navigations and script answers.
+    Q_INVOKABLE void attach(QQuickItem *web);
+    Q_INVOKABLE bool allows(const QUrl &url, bool linkClicked, bool isMainFrame);
+    Q_INVOKABLE void newWindow(const QUrl &url, bool userInitiated);
+    Q_INVOKABLE void loaded(const QUrl &url, bool succeeded);
+    Q_INVOKABLE void answered(int call, const QVariant &answer);
+    // The answers to the questions below.
+    Q_INVOKABLE void confirmLink(const QUrl &url);
+    Q_INVOKABLE void answerRiskyFile(bool open);
+    Q_INVOKABLE void chooseSaveDestination(const QUrl &file);
+    Q_INVOKABLE void answerUnsubscribe(bool unsubscribe);
+
+    // Draws the page again when what it shows has changed; `reload` forces it.
+    void render();
+    void reload();
+    // The store's copy of the message on screen; none before the first.
+    std::optional<MessageSummary> shown() const;
+    const QList<MessageSummary> &thread() const { return m_thread; }
+    bool pageReady() const { return m_pageReady; }
+    // Performs one checked page message.
+    void handle(const ReaderPageMessage &message);
+
+    // The address a "mailto:" link writes to: everything after the scheme up to its first "?", as written.
+    static QString mailtoAddress(const QUrl &url);
+
+signals:
+    void pageChanged();
+    // Asks the view to run a script in the page's top frame and report the answer under `call`.
+    void runScript(const QString &script, int call);
+    // The view asks the user before an application's own link opens, showing the full address.
+    void askLink(const QUrl &url, const QString &address);
+    void askRiskyFile(const QString &name);
+    // The save dialog, proposing the safe name in the user's downloads folder.
+    void askSaveDestination(const QUrl &folder, const QUrl &proposedFile);
+    void askUnsubscribe(const QString &title, const QString &detail);
+
+private:
+    ReaderPageInput input(const QList<MessageSummary> &thread) const;
+    void run(const QString &script, std::function<void(const QVariant &)> done);
+    void open(const QUrl &url);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    MailStore &m_store;
+    // Each reader has its own page and picture rules; the profile is made after them and goes first.
+    ReaderRequestInterceptor m_interceptor;
+    ReaderSchemeHandler m_schemes;
+    std::unique_ptr<QQuickWebEngineProfile> m_profile;
+    ReaderBridge m_bridge;
+    QQmlWebChannel m_channel;
+    ReaderNavigation m_navigation;
+    ReaderController m_controller;
+    ReaderAttachments::Opener m_fileOpener;
+    ReaderAttachments m_attachments;
+    ReaderPageColors m_colors = ReaderPageColors::light();
+
+    QPointer<QQuickItem> m_web;
+    QPointer<QQuickWindow> m_window;
+    QUrl m_page;
+    std::optional<QString> m_shownID;
+    QList<MessageSummary> m_thread;
+    QString m_lastKey;
+    bool m_pageReady = false;
+    int m_calls = 0;
+    QHash<int, std::function<void(const QVariant &)>> m_pending;
+    std::function<void(bool)> m_riskyAnswer;
+    std::function<void(const QString &)> m_saveAnswer;
+    QString m_unsubscribeID;
+};

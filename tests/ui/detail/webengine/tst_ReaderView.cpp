@@ -1,0 +1,248 @@
+#include "LoopbackServer.h"
+#include "MailStore.h"
+#include "PageScript.h"
+#include "ReaderSchemeHandler.h"
+#include "ReaderViewCoordinator.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_ReaderPlugin)
+
+namespace {
+
+// The reader's view in a window of its own, on the sample mailbox of a private data root, with the
+// desktop's link opener replaced.
+struct Reader {
+    QTemporaryDir root;
+    MailStore store{root.path() + u"/root"_qs};
+    ReaderViewCoordinator coordinator{store};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QList<QUrl> opened;
+    QList<QString> asked;
+
+    Reader()
+    {
+        engine.addImportPath(u"qrc:/"_qs);
+        coordinator.navigation().setOpener([this](const QUrl &url) { opened.append(url); });
+        QObject::connect(&coordinator, &ReaderViewCoordinator::askLink, &coordinator,
+                         [this](const QUrl &, const QString &address) { asked.append(address); });
+        engine.rootContext()->setContextProperty(u"readerCoordinator"_qs, &coordinator);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Wren.Reader\nWindow { width: 800; height: 900\n"
+                          "ReaderView { anchors.fill: parent; coordinator: readerCoordinator } }",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window)
+            qFatal("the reader view did not load: %s", qPrintable(component.errorString()));
+        window->show();
+    }
+
+    // Shows `html` as the body of the sample mailbox's first inbox message and waits for the page.
+    QString show(const QString &html, int nth = 0)
+    {
+        QList<MessageSummary> inbox;
+        for (const MessageSummary &message : store.messages())
+            if (message.subject.startsWith(u"Q4 roadmap") || message.subject.startsWith(u"Dinner on Saturday"))
+                inbox.append(message);
+        std::sort(inbox.begin(), inbox.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        const QString id = inbox.value(nth).id;
+        MessageBody body;
+        body.html = html;
+        store.setBody(id, body);
+        store.open(id);
+        return id;
+    }
+
+    bool waitForPage()
+    {
+        for (int waited = 0; !coordinator.pageReady() && waited < 60000; waited += 50)
+            QTest::qWait(50);
+        // The bridge connects asynchronously once the page has loaded.
+        QTest::qWait(300);
+        return coordinator.pageReady();
+    }
+
+    QVariant evaluate(const QString &script)
+    {
+        return PageScript::evaluate(coordinator.controller().run, script);
+    }
+
+    QQuickItem *web() const
+    {
+        return window->findChild<QQuickItem *>(u"readerWeb"_qs);
+    }
+};
+
+} // namespace
+
+// The reader's Qt Quick view as the windows use it: built from the store's focused message, with the
+// picture rules of the setting, links opened only by a user's click and once, and nothing a page posts
+// without input opening anything.
+class tst_ReaderView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsAreSafe();
+    void linkClicks_data();
+    void linkClicks();
+    void postedLinkWithoutInputOpensNothing();
+    void remoteLoads_data();
+    void remoteLoads();
+    void pageFollowsTheStore();
+};
+
+void tst_ReaderView::settingsAreSafe()
+{
+    Reader reader;
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    QVERIFY(reader.coordinator.profile()->isOffTheRecord());
+    auto *settings = reader.web()->property("settings").value<QObject *>();
+    QVERIFY(settings);
+    for (const char *off : {"dnsPrefetchEnabled", "hyperlinkAuditingEnabled", "pluginsEnabled", "javascriptCanOpenWindows",
+                            "localContentCanAccessFileUrls", "autoLoadIconsForPage"})
+        QVERIFY2(!settings->property(off).toBool(), off);
+}
+
+void tst_ReaderView::linkClicks_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("web") << u"https://elm.example/menu"_qs << true << false;
+    QTest::newRow("meeting application, confirmed") << u"zoommtg://zoom.example/join?confno=1&pwd=x"_qs << true << true;
+    QTest::newRow("local file") << u"file:///etc/hostname"_qs << false << false;
+    QTest::newRow("reader page") << u"wrmail://reader/qwebchannel.js"_qs << false << false;
+    QTest::newRow("script") << u"javascript:alert(1)"_qs << false << false;
+}
+
+// A real click on a link in the mail frame: opened exactly once through the opener, after the question
+// with the full address where the policy asks first.
+void tst_ReaderView::linkClicks()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, opens);
+    QFETCH(bool, asks);
+    Reader reader;
+    reader.show(PageScript::linkMail(href));
+    QVERIFY(reader.waitForPage());
+    const QVariantList box = reader.evaluate(PageScript::linkCentre).toList();
+    QCOMPARE(box.size(), 2);
+    const QPointF inView(box[0].toDouble(), box[1].toDouble());
+    const QPoint point = reader.web()->mapToScene(inView).toPoint();
+    QTest::mouseClick(reader.window.get(), Qt::LeftButton, {}, point);
+    QTest::qWait(1000);
+    QCOMPARE(reader.asked, asks ? QList<QString>{QUrl(href).toString(QUrl::FullyEncoded)} : QList<QString>());
+    if (asks) {
+        QVERIFY(reader.opened.isEmpty());
+        // Another address than the one asked about opens nothing; the asked one opens once.
+        reader.coordinator.confirmLink(QUrl(u"zoommtg://elsewhere.example/"_qs));
+        reader.coordinator.confirmLink(QUrl(href));
+        reader.coordinator.confirmLink(QUrl(href));
+    }
+    QCOMPARE(reader.opened, opens ? QList<QUrl>{QUrl(href)} : QList<QUrl>());
+}
+
+void tst_ReaderView::postedLinkWithoutInputOpensNothing()
+{
+    Reader reader;
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    reader.evaluate(u"FC.post('link','',{url:'https://elm.example/menu'});window.open('https://elm.example/w');"
+                    "document.querySelector('iframe.mail').contentDocument.body.click();true"_qs);
+    QTest::qWait(800);
+    QCOMPARE(reader.opened, QList<QUrl>());
+    QCOMPARE(reader.asked, QList<QString>());
+}
+
+void tst_ReaderView::remoteLoads_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ask first, nothing allowed") << int(PictureMode::askFirst) << false << QStringList();
+    QTest::newRow("ask first, the message allowed") << int(PictureMode::askFirst) << true << QStringList{u"/m.gif"_qs};
+    QTest::newRow("block trackers") << int(PictureMode::blockTrackers) << false << QStringList{u"/m.gif"_qs};
+    QTest::newRow("load all") << int(PictureMode::loadAll) << false
+                              << QStringList{u"/bg.gif"_qs, u"/m.gif"_qs, u"/t.gif"_qs};
+}
+
+// Every remote host is the loopback server, which counts what reaches it: a picture, a tracking pixel
+// and a background on a tracker's host, under each picture setting; allowing the message is the page's
+// own "images" message, which draws the page again.
+void tst_ReaderView::remoteLoads()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, allow);
+    QFETCH(QStringList, expected);
+    LoopbackServer server;
+    Reader reader;
+    reader.store.changeSettings([&](AppSettings &s) {
+        s.pictureMode = PictureMode(mode);
+        s.groupConversations = false;
+    });
+    reader.show(u"<p>Hello</p><img src=\"%1\" width=\"40\" height=\"40\"><img src=\"%2\" width=\"1\" height=\"1\">"
+                "<div style=\"width:40px;height:40px;background:url(%3)\"></div>"_qs
+                    .arg(server.url(u"pics"_qs, u"/m.gif"_qs), server.url(u"open.list-manage.com"_qs, u"/t.gif"_qs),
+                         server.url(u"mailchimp"_qs, u"/bg.gif"_qs)));
+    QVERIFY(reader.waitForPage());
+    if (allow) {
+        const QUrl before = reader.coordinator.page();
+        reader.evaluate(u"FC.post('images','m0');true"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.coordinator.page() != before, 20000);
+        QVERIFY(reader.waitForPage());
+    }
+    QTest::qWait(1500);
+    QStringList paths = server.paths.values();
+    paths.sort();
+    QCOMPARE(paths, expected);
+    if (expected.isEmpty())
+        QCOMPARE(server.accepts, 0);
+}
+
+// The page is built again only when what it shows changes, and follows the focus and the grouping.
+void tst_ReaderView::pageFollowsTheStore()
+{
+    Reader reader;
+    const QString first = reader.show(u"<p>First</p>"_qs, 0);
+    QVERIFY(reader.waitForPage());
+    QSignalSpy drawn(&reader.coordinator, &ReaderViewCoordinator::pageChanged);
+    reader.store.open(first);
+    reader.coordinator.render();
+    QCOMPARE(drawn.size(), 0);
+    QCOMPARE(reader.coordinator.controller().tokens.value(u"m0"_qs).isEmpty(), false);
+
+    reader.store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
+    QTRY_VERIFY_WITH_TIMEOUT(reader.coordinator.thread().size() == 1, 20000);
+
+    const QString second = reader.show(u"<p>Second</p>"_qs, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.coordinator.controller().tokens.values().contains(second), true, 20000);
+    QVERIFY(reader.waitForPage());
+    QVERIFY(!reader.coordinator.controller().tokens.values().contains(first));
+    QCOMPARE(reader.evaluate(u"document.querySelector('iframe.mail').contentDocument.body.innerText.trim()"_qs).toString(),
+             u"Second"_qs);
+}
+
+int main(int argc, char **argv)
+{
+    ReaderSchemeHandler::registerSchemes();
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    tst_ReaderView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ReaderView.moc"
