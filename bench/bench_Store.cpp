@@ -169,10 +169,10 @@ struct ClickedStore {
     QList<QString> ids;
     int clicks = 0;
 
-    explicit ClickedStore(int messages)
+    explicit ClickedStore(int messages, bool grouped = false)
     {
         GeneratedMailbox::fill(store, 5, messages);
-        store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
+        store.changeSettings([grouped](AppSettings &settings) { settings.groupConversations = grouped; });
         store.setSelection(MailboxSelection::allInboxes());
         ids = store.messages().keys().mid(0, 50);
         store.listItems();
@@ -205,11 +205,12 @@ const auto readWindow = [](const MailStore &store) {
 BENCHMARK_CAPTURE(afterClick, wholeWindow, readWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Other single changes, then the whole window: a flag, a label, a move to the archive (the message comes back
-// under a new id), and mail arriving and going.
+// under a new id), and mail arriving and going; the `grouped` cases with conversations grouped, where a change
+// regroups the conversations it touches.
 template <typename Change>
-void afterChange(benchmark::State &state, Change change)
+void afterChange(benchmark::State &state, Change change, bool grouped = false)
 {
-    ClickedStore clicked(int(state.range(0)));
+    ClickedStore clicked(int(state.range(0)), grouped);
     int round = 0;
     for (auto _ : state) {
         MessageSummary message = clicked.store.messages().value(clicked.ids[round % clicked.ids.size()]);
@@ -249,6 +250,14 @@ BENCHMARK_CAPTURE(afterChange, flag, flag)->Arg(100'000)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(afterChange, label, label)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterChange, move, move)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterChange, arriveReadGo, arriveAndGo)->Arg(100'000)->Unit(benchmark::kMillisecond);
+const auto read = [](MailStore &store, MessageSummary message, int) {
+    store.setSeen({message.id}, !message.seen, false);
+    return message.id;
+};
+BENCHMARK_CAPTURE(afterChange, readGrouped, read, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, flagGrouped, flag, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, moveGrouped, move, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(afterChange, arriveReadGoGrouped, arriveAndGo, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterClick, listOnly, readList)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterClick, countsOnly, readSidebarCounts)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

@@ -62,9 +62,14 @@ std::optional<QString> AIService::appleAvailability()
     return why.isEmpty() ? std::nullopt : std::optional<QString>(why);
 }
 
+bool AIService::onDevice(const AppSettings &settings)
+{
+    return settings.aiProvider == AIProvider::apple;
+}
+
 bool AIService::usesApple(const AppSettings &settings)
 {
-    return settings.aiProvider == AIProvider::apple && !appleAvailability();
+    return onDevice(settings) && !appleAvailability();
 }
 
 QCoro::Task<QString> AIService::chat(AIProvider provider, QString system, QString prompt, QString base, QString model,
@@ -213,11 +218,6 @@ constexpr qsizetype historyPreviewCharacters = 140;
 const QString automatedAnswer = u"This email was sent automatically. A reply is usually unnecessary. If it asks you to take action, follow the instructions in the email."_qs;
 const QString saleAnswer = u"This is an automated sale notification. No reply needed."_qs;
 
-bool isApple(const MailStore &store)
-{
-    return store.settings().aiProvider == AIProvider::apple;
-}
-
 QString historyDate(double date)
 {
     const LocaleCalendar &calendar = LocaleCalendar::current();
@@ -271,10 +271,7 @@ const Account *sendingAccount(const MailStore &store)
 QCoro::Task<QString> answerQuestion(MessageSummary source, QString instruction, MailStore &store, std::stop_token stop)
 {
     const QString prompt = AIPrompts::questionPrompt(instruction, AIMaterial::messageText(source, store, AIMaterial::questionLimit));
-    const QString answer = co_await AIService::complete(AIPrompts::questionSystem(), prompt, store, false, stop);
-    if (answer.isEmpty())
-        throw AIError::empty();
-    co_return answer;
+    co_return co_await AIService::complete(AIPrompts::questionSystem(), prompt, store, false, stop);
 }
 
 } // namespace
@@ -282,7 +279,7 @@ QCoro::Task<QString> answerQuestion(MessageSummary source, QString instruction, 
 QCoro::Task<QString> AIService::summarize(QList<MessageSummary> messages, MailStore &store, std::stop_token stop)
 {
     const AppSettings settings = store.settings();
-    const bool apple = settings.aiProvider == AIProvider::apple;
+    const bool apple = onDevice(settings);
     std::stable_sort(messages.begin(), messages.end(),
                      [](const MessageSummary &a, const MessageSummary &b) { return a.date < b.date; });
     const qsizetype cap = apple ? appleSummaryMessages : summaryMessages;
@@ -306,10 +303,10 @@ QCoro::Task<QString> AIService::draftReply(MessageSummary message, QString instr
     QString prompt;
     if (revision) {
         prompt = AIPrompts::revisionPrompt(instruction, draft);
-        if (isApple(store) && prompt.toUtf8().size() > appleRevisionBytes)
+        if (onDevice(store.settings()) && prompt.toUtf8().size() > appleRevisionBytes)
             throw AIError::unavailable(u"This draft is too long to revise in one pass. Shorten it and try again."_qs);
     } else {
-        const int limit = isApple(store) ? AIMaterial::appleReplyLimit : AIMaterial::replyLimit;
+        const int limit = onDevice(store.settings()) ? AIMaterial::appleReplyLimit : AIMaterial::replyLimit;
         const QString thread = co_await AIMaterial::threadText(message, store, limit, stop);
         prompt = AIPrompts::replyPrompt(thread, instruction);
     }
@@ -411,7 +408,7 @@ QCoro::Task<AIService::ReplyAssistance> AIService::assistWithReply(MessageSummar
     }
     ReplyAssistance assistance;
     const Account *account = store.account(message.accountID);
-    if (current.isEmpty() && isApple(store) && appleAvailability() && account && account->isDemo) {
+    if (current.isEmpty() && onDevice(store.settings()) && appleAvailability() && account && account->isDemo) {
         assistance.text = DemoAI::reply(message, trimmed, AIMaterial::firstWord(account->senderName));
         co_return assistance;
     }
@@ -424,7 +421,7 @@ QCoro::Task<QStringList> AIService::suggestReplies(MessageSummary message, MailS
     const MessageSummary source = replySource(message, store);
     if (automatedReason(source, store))
         co_return QStringList();
-    const int limit = isApple(store) ? AIMaterial::appleSuggestionLimit : AIMaterial::suggestionLimit;
+    const int limit = onDevice(store.settings()) ? AIMaterial::appleSuggestionLimit : AIMaterial::suggestionLimit;
     const QString thread = co_await AIMaterial::threadText(message, store, limit, stop);
     const QList<MessageSummary> sources{source};
     co_await AIMaterial::loadContext(sources, store, stop);

@@ -72,7 +72,8 @@ struct AssistantAnswer {
 };
 
 // Dispatches on `settings.aiProvider`; the copy taken here is what the whole request uses, so a
-// settings change while it waits does not redirect it.
+// settings change while it waits does not redirect it. Never gives empty text: every backend turns an
+// empty answer into AIError::empty().
 QCoro::Task<QString> complete(QString system, QString prompt, AppSettings settings, bool json,
                               std::stop_token stop = {});
 QCoro::Task<QString> complete(QString system, QString prompt, const MailStore &store, bool json,
@@ -84,6 +85,9 @@ std::optional<QString> automatedReason(const MessageSummary &message, const Mail
 
 // None when the on-device model can be used now, else the sentence that says why not.
 std::optional<QString> appleAvailability();
+// True when the on-device model is chosen, whether or not it can be used now: requests are then sized
+// for its small context.
+bool onDevice(const AppSettings &settings);
 // True when the on-device model is chosen and can be used now.
 bool usesApple(const AppSettings &settings);
 

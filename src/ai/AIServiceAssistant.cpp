@@ -1,7 +1,6 @@
 #include "AIService.h"
 
 #include "AICancelled.h"
-#include "AIError.h"
 #include "AIInstruction.h"
 #include "AIMaterial.h"
 #include "AIPrompts.h"
@@ -31,11 +30,6 @@ constexpr qsizetype searchResults = 60;
 
 const QString searchIcon = u"search-01"_qs;
 const QString doneIcon = u"tick-02"_qs;
-
-bool onDevice(const MailStore &store)
-{
-    return store.settings().aiProvider == AIProvider::apple;
-}
 
 QString plural(qsizetype count, const QString &word)
 {
@@ -203,7 +197,7 @@ AIService::AssistantAnswer carryOut(const AssistantPlan &plan, const QList<Messa
 QCoro::Task<AIService::AssistantAnswer> commandAnswer(QString request, QString command, MailStore &store,
                                                       std::optional<QString> accountID, std::stop_token stop)
 {
-    const bool apple = onDevice(store);
+    const bool apple = AIService::onDevice(store.settings());
     const QList<MessageSummary> candidates
         = MailRetriever::relevant(request, store, accountID, apple ? appleCandidateMessages : candidateMessages,
                                   std::nullopt, false, {}, QStringView());
@@ -249,7 +243,7 @@ QCoro::Task<AIService::AssistantAnswer> AIService::answer(QString request, MailS
         scope.unreadOnly = scope.unreadOnly || earlier.unreadOnly;
         scope.needsReplyOnly = scope.needsReplyOnly || earlier.needsReplyOnly;
     }
-    const bool apple = onDevice(store);
+    const bool apple = AIService::onDevice(store.settings());
     const qsizetype size = apple ? appleEvidenceMessages : evidenceMessages;
 
     QList<MessageSummary> evidence;
@@ -274,8 +268,6 @@ QCoro::Task<AIService::AssistantAnswer> AIService::answer(QString request, MailS
     }
     const QString prompt = AIPrompts::answerPrompt(request, previous, excerpts.join(u"\n\n"_qs));
     const QString reply = co_await complete(AIPrompts::answerSystem(), prompt, store, false, stop);
-    if (reply.isEmpty())
-        throw AIError::empty();
 
     QStringList senders;
     for (const MessageSummary &message : evidence.mid(0, stepSenders))

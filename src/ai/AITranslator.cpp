@@ -116,7 +116,7 @@ QCoro::Task<AITranslator::Result> AITranslator::translate(QStringList texts, Tra
         pieces << protectedPieces;
     }
     const QList<QList<int>> groups
-        = chunks(masked, store.settings().aiProvider == AIProvider::apple ? appleBudget : budget);
+        = chunks(masked, AIService::onDevice(store.settings()) ? appleBudget : budget);
     if (groups.isEmpty())
         throw AIError::empty();
     std::exception_ptr failure;

@@ -59,6 +59,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
@@ -889,6 +890,10 @@ private:
     // build the first list on a worker.
     static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
                                  bool conversations, const QSet<QString> &own);
+    // The row of one conversation's listed messages, given in id order.
+    static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
+    // Rows are ordered pinned first, newest first, then by the id of the message heading them.
+    static bool rowBefore(const MessageSummary &a, const MessageSummary &b);
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
@@ -905,12 +910,14 @@ private:
     // The addresses the user wrote to from a Sent folder, own addresses left out.
     static QSet<QString> addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
                                             const QSet<QString> &own);
-    // Which messages each sender sent and which copies share an account and Message-ID, so that a change to
-    // one message finds the few others it affects without a scan.
+    // Which messages each sender sent, which copies share an account and Message-ID, and which messages
+    // each conversation (thread key) holds, so that a change to one message finds the few others it affects
+    // without a scan.
     struct MessageIndex {
         // A set: a sender's mail runs to thousands of messages, each removal finds its own at once.
         QHash<QString, QSet<QString>> bySender;
         QHash<std::pair<QString, QString>, QList<QString>> copies;
+        QHash<QString, QList<QString>> threads;
 
         void add(const MessageSummary &message);
         void remove(const MessageSummary &message);
@@ -993,9 +1000,23 @@ private:
     void carryBoxesOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                         MatchContext &context, std::optional<std::array<quint16, 2>> &heldBefore);
     // Rows of a list without conversations: the message's row leaves, moves or arrives. False when the rows
-    // depend on more than the message (conversations, copies, a search), and the list must be rebuilt.
+    // depend on more than the message (a search), and the list must be rebuilt.
     bool carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                       bool listedBefore, const MatchContext &context);
+    // Rows of a list of conversations: notes the conversations whose rows the change may alter (the
+    // message's own before and after, and those of its copies, whose fold it may decide). False for a search.
+    bool carryThreadsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // Works the rows of the noted conversations out again from the table, in place where a row keeps its
+    // head and its place, else as rows taken out and put in.
+    void regroupThreads() const;
+    // The row the conversation makes in the cached list now; none when none of its messages is listed.
+    std::optional<ListItem> threadRow(const QString &key, const MatchContext &context, const QSet<QString> &own) const;
+    // Whether the listed message stays when copies of it in several folders fold into one.
+    bool keptCopy(const MessageSummary &message, const MatchContext &context) const;
+    // Forgets what was carried over into the cached list, which has just been built or replaced.
+    void listReplaced() const;
+    // `m_listRowOfID`, built when first needed.
+    const QHash<QString, qsizetype> &listRowOfID() const;
     bool listed(const MessageSummary &message, const MatchContext &context) const;
     // Of copies of one message in several folders, the inbox copy heads their shared row, then any other, then
     // the archive's; the lower rank wins, equal ranks go to the first id.
@@ -1108,6 +1129,10 @@ private:
     // messages then moves the list's rows once, when it is next read, not once per message.
     mutable QSet<QString> m_rowsTaken;
     mutable QHash<QString, ListItem> m_rowsPut;
+    // Conversations whose rows in the cached list a change may have altered, by thread key, worked out again
+    // when the list is next read; and the id heading each conversation's row, built on the first of them.
+    mutable QSet<QString> m_threadsTouched;
+    mutable QHash<QString, QString> m_headOfThread;
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;

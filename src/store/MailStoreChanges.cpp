@@ -31,16 +31,6 @@ bool changesBoxes(const MessageSummary &before, const MessageSummary &after)
         || before.subject != after.subject;
 }
 
-// Rows are ordered pinned first, newest first, then by id (the order the list is built in).
-bool rowBefore(const MessageSummary &a, const MessageSummary &b)
-{
-    if (a.pinned != b.pinned)
-        return a.pinned;
-    if (a.date != b.date)
-        return a.date > b.date;
-    return a.id < b.id;
-}
-
 } // namespace
 
 // ---- the message index ------------------------------------------------------------------------
@@ -48,6 +38,7 @@ bool rowBefore(const MessageSummary &a, const MessageSummary &b)
 void MailStore::MessageIndex::add(const MessageSummary &message)
 {
     bySender[UnicodeText::qtLowered(message.from.email)].insert(message.id);
+    threads[message.threadKey()].append(message.id);
     if (!message.messageID.isEmpty())
         copies[{message.accountID, message.messageID}].append(message.id);
 }
@@ -59,6 +50,12 @@ void MailStore::MessageIndex::remove(const MessageSummary &message)
         sender->remove(message.id);
         if (sender->isEmpty())
             bySender.erase(sender);
+    }
+    const auto thread = threads.find(message.threadKey());
+    if (thread != threads.end()) {
+        thread->removeOne(message.id);
+        if (thread->isEmpty())
+            threads.erase(thread);
     }
     if (message.messageID.isEmpty())
         return;
@@ -153,7 +150,7 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
             *entry -= !before->seen && matches(*before, entry.key().selection, *context) ? 1 : 0;
     }
     bool listedBefore = false;
-    if (listCarried && !readOnly && before) {
+    if (listCarried && !readOnly && before && !m_settings.groupConversations) {
         context->now = m_listBuiltAt;
         listedBefore = listed(*before, *context);
     }
@@ -221,7 +218,10 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
         m_countCacheRev = m_dataRev;
     }
     if (listCarried) {
-        if (readOnly) {
+        if (m_settings.groupConversations) {
+            if (carryThreadsOver(before, after))
+                m_listCache->first.rev = m_dataRev;
+        } else if (readOnly) {
             carryListOver(*after, previousRev, now);
         } else {
             context->now = m_listBuiltAt;
@@ -379,7 +379,7 @@ bool MailStore::carryRowOver(const std::optional<MessageSummary> &before, const 
                              bool listedBefore, const MatchContext &context)
 {
     const ListKey &key = m_listCache->first;
-    if (m_settings.groupConversations || !UnicodeText::trimmedSpaces(key.search).isEmpty())
+    if (!UnicodeText::trimmedSpaces(key.search).isEmpty())
         return false;
     const QString &id = after ? after->id : before->id;
     const bool listedAfter = after && listed(*after, context);
@@ -426,8 +426,114 @@ bool MailStore::carryRowOver(const std::optional<MessageSummary> &before, const 
     return true;
 }
 
+bool MailStore::carryThreadsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+{
+    if (!UnicodeText::trimmedSpaces(m_listCache->first.search).isEmpty())
+        return false;
+    const MessageIndex &index = messageIndex();
+    const auto touch = [&](const MessageSummary &message) {
+        m_threadsTouched.insert(message.threadKey());
+        if (message.messageID.isEmpty())
+            return;
+        // Copies filed under another conversation (their headers differ) may win or lose the fold now.
+        for (const QString &copy : index.copies.value({message.accountID, message.messageID}))
+            m_threadsTouched.insert(m_messages.constFind(copy)->threadKey());
+    };
+    if (before)
+        touch(*before);
+    if (after && !(before && before->threadKey() == after->threadKey() && before->accountID == after->accountID
+                   && before->messageID == after->messageID))
+        touch(*after);
+    return true;
+}
+
+bool MailStore::keptCopy(const MessageSummary &message, const MatchContext &context) const
+{
+    if (message.messageID.isEmpty())
+        return true;
+    const int rank = duplicateRank(context.role(message));
+    for (const QString &copyID : messageIndex().copies.value({message.accountID, message.messageID})) {
+        if (copyID == message.id)
+            continue;
+        const MessageSummary &copy = *m_messages.constFind(copyID);
+        const int theirs = duplicateRank(context.role(copy));
+        if ((theirs < rank || (theirs == rank && copy.id < message.id)) && listed(copy, context))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ListItem> MailStore::threadRow(const QString &key, const MatchContext &context,
+                                             const QSet<QString> &own) const
+{
+    QList<const MessageSummary *> thread;
+    for (const QString &id : messageIndex().threads.value(key)) {
+        const MessageSummary &message = *m_messages.constFind(id);
+        if (listed(message, context) && keptCopy(message, context))
+            thread.append(&message);
+    }
+    if (thread.isEmpty())
+        return std::nullopt;
+    std::sort(thread.begin(), thread.end(), [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+    return rowOf(std::span(thread.cbegin(), thread.cend()), own);
+}
+
+void MailStore::regroupThreads() const
+{
+    // Read through a const view: a reader may still share the rows, which only a change should copy.
+    QList<ListItem> &rows = m_listCache->second;
+    if (m_headOfThread.isEmpty()) {
+        m_headOfThread.reserve(rows.size());
+        for (const ListItem &row : std::as_const(rows))
+            m_headOfThread.insert(row.message.threadKey(), row.message.id);
+    }
+    MatchContext context = matchContext();
+    context.now = m_listBuiltAt;
+    const QSet<QString> own = ownAddresses();
+    bool changed = false;
+    for (const QString &key : std::as_const(m_threadsTouched)) {
+        std::optional<ListItem> row = threadRow(key, context, own);
+        const auto head = m_headOfThread.find(key);
+        if (head != m_headOfThread.end() && row && *head == row->message.id) {
+            const QHash<QString, qsizetype> &rowOfID = listRowOfID();
+            const auto at = rowOfID.constFind(*head);
+            if (at == rowOfID.cend()) {
+                // The carried-over list went astray: built afresh.
+                m_listCache.reset();
+                return;
+            }
+            const ListItem &was = std::as_const(rows)[*at];
+            if (was == *row)
+                continue;
+            changed = true;
+            // The same head at the same date and pin keeps its place among the rows.
+            if (was.message.pinned == row->message.pinned && was.message.date == row->message.date) {
+                rows[*at] = std::move(*row);
+                continue;
+            }
+        }
+        changed = true;
+        if (head != m_headOfThread.end()) {
+            m_rowsTaken.insert(*head);
+            m_headOfThread.erase(head);
+        }
+        if (row) {
+            m_headOfThread.insert(key, row->message.id);
+            m_rowsPut.insert(row->message.id, std::move(*row));
+        }
+    }
+    m_threadsTouched.clear();
+    if (changed)
+        ++m_listCacheRev;
+}
+
 void MailStore::settleRows() const
 {
+    if (!m_threadsTouched.isEmpty()) {
+        regroupThreads();
+        if (!m_listCache)
+            return;
+    }
     if (m_rowsTaken.isEmpty() && m_rowsPut.isEmpty())
         return;
     QList<ListItem> put = m_rowsPut.values();

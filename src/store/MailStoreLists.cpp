@@ -8,6 +8,7 @@
 #include "UnicodeText.h"
 
 #include <algorithm>
+#include <numeric>
 
 // ---- membership -------------------------------------------------------------------------------
 
@@ -251,11 +252,29 @@ const QList<ListItem> &MailStore::listItems() const
     }
     m_listBuiltAt = Timestamp::now();
     m_listCache.emplace(std::move(key), buildListItems());
+    listReplaced();
+    return m_listCache->second;
+}
+
+void MailStore::listReplaced() const
+{
     m_listRowOfID.clear();
     m_rowsTaken.clear();
     m_rowsPut.clear();
+    m_threadsTouched.clear();
+    m_headOfThread.clear();
     ++m_listCacheRev;
-    return m_listCache->second;
+}
+
+const QHash<QString, qsizetype> &MailStore::listRowOfID() const
+{
+    if (m_listRowOfID.isEmpty()) {
+        const QList<ListItem> &rows = m_listCache->second;
+        m_listRowOfID.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m_listRowOfID.insert(rows[i].message.id, i);
+    }
+    return m_listRowOfID;
 }
 
 void MailStore::carryListOver(const MessageSummary &after, std::int64_t previousRev, double now)
@@ -270,24 +289,13 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
     settleRows();
     if (!m_listCache)
         return;
-    QList<ListItem> &rows = m_listCache->second;
-    if (m_listRowOfID.isEmpty()) {
-        m_listRowOfID.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m_listRowOfID.insert(rows[i].message.id, i);
-    }
-    const auto found = m_listRowOfID.constFind(after.id);
-    if (found != m_listRowOfID.cend()) {
-        ListItem &row = rows[*found];
-        // A conversation read to its end needs its other messages to know it is all read.
-        if (row.count > 1 && after.seen)
-            return;
+    const QHash<QString, qsizetype> &rowOfID = listRowOfID();
+    const auto found = rowOfID.constFind(after.id);
+    if (found != rowOfID.cend()) {
+        ListItem &row = m_listCache->second[*found];
         row.message = after;
-        row.unreadInThread = row.count > 1 ? true : !after.seen;
+        row.unreadInThread = !after.seen;
         ++m_listCacheRev;
-    } else if (m_settings.groupConversations) {
-        // It may belong to a conversation that another message heads.
-        return;
     }
     m_listCache->first.rev = m_dataRev;
 }
@@ -382,67 +390,64 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, 
             kept.append(messages[i]);
     }
 
-    // Each row is headed by one message; rows are ordered by it, pinned first, newest first, and the sort
-    // is stable so rows with equal keys keep their position. Sorting the heads, not the rows, saves moving
-    // whole rows about.
-    struct Row {
-        const MessageSummary *head;
-        qsizetype thread;
-    };
-    QList<Row> order;
-    QList<QList<const MessageSummary *>> threads;
+    QList<ListItem> made;
     if (conversations) {
-        QHash<QString, qsizetype> rowOfThread;
+        QList<QList<const MessageSummary *>> threads;
+        QHash<QString, qsizetype> threadOfKey;
         for (const MessageSummary *message : std::as_const(kept)) {
             const QString key = message->threadKey();
-            const auto found = rowOfThread.constFind(key);
-            if (found == rowOfThread.cend()) {
-                rowOfThread.insert(key, threads.size());
+            const auto found = threadOfKey.constFind(key);
+            if (found == threadOfKey.cend()) {
+                threadOfKey.insert(key, threads.size());
                 threads.append({message});
             } else {
                 threads[*found].append(message);
             }
         }
-        order.reserve(threads.size());
-        for (qsizetype t = 0; t < threads.size(); ++t) {
-            const MessageSummary *newest = threads[t].first();
-            for (const MessageSummary *message : std::as_const(threads[t])) {
-                if (message->date > newest->date)
-                    newest = message;
-            }
-            order.append({newest, t});
-        }
+        made.reserve(threads.size());
+        for (const QList<const MessageSummary *> &thread : std::as_const(threads))
+            made.append(rowOf(thread, own));
     } else {
-        order.reserve(kept.size());
+        made.reserve(kept.size());
         for (const MessageSummary *message : std::as_const(kept))
-            order.append({message, -1});
+            made.append(rowOf(std::span(&message, 1), own));
     }
-    std::stable_sort(order.begin(), order.end(), [](const Row &a, const Row &b) {
-        if (a.head->pinned != b.head->pinned)
-            return a.head->pinned;
-        return a.head->date > b.head->date;
-    });
-
+    // Sorting positions, not the rows, saves moving whole rows about.
+    QList<qsizetype> order(made.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&made](qsizetype a, qsizetype b) { return rowBefore(made[a].message, made[b].message); });
     QList<ListItem> rows;
-    rows.reserve(order.size());
-    for (const Row &row : std::as_const(order)) {
-        const MessageSummary &head = *row.head;
-        const bool fromMe = own.contains(UnicodeText::qtLowered(head.from.email));
-        if (row.thread < 0) {
-            rows.append(ListItem{head, 1, !head.seen, {head.from}, fromMe});
-            continue;
-        }
-        const QList<const MessageSummary *> &thread = threads[row.thread];
-        bool unread = false;
-        QList<MailAddress> participants;
-        for (const MessageSummary *message : thread) {
-            unread = unread || !message->seen;
-            if (!participants.contains(message->from))
-                participants.append(message->from);
-        }
-        rows.append(ListItem{head, int(thread.size()), unread, participants, fromMe});
-    }
+    rows.reserve(made.size());
+    for (qsizetype at : std::as_const(order))
+        rows.append(std::move(made[at]));
     return rows;
+}
+
+ListItem MailStore::rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own)
+{
+    // Among messages of the same newest date the first in id order heads the row.
+    const MessageSummary *head = thread.front();
+    bool unread = false;
+    QList<MailAddress> participants;
+    for (const MessageSummary *message : thread) {
+        if (message->date > head->date)
+            head = message;
+        unread = unread || !message->seen;
+        if (!participants.contains(message->from))
+            participants.append(message->from);
+    }
+    return ListItem{*head, int(thread.size()), unread, participants, own.contains(UnicodeText::qtLowered(head->from.email))};
+}
+
+bool MailStore::rowBefore(const MessageSummary &a, const MessageSummary &b)
+{
+    if (a.pinned != b.pinned)
+        return a.pinned;
+    if (a.date != b.date)
+        return a.date > b.date;
+    // Equal keys are ordered by their heads' ids, so that rows carried over land where a rebuild puts them.
+    return a.id < b.id;
 }
 
 const QList<DaySection<ListItem>> &MailStore::listSections() const

@@ -37,21 +37,24 @@ QList<QString> MailStore::expand(const QList<QString> &ids) const
     const MailboxSelection selection = m_selection;
     const MatchContext context = matchContext();
 
-    // One walk builds the thread index; every id then reads its conversation from it.
-    QHash<QString, QList<const MessageSummary *>> byThread;
-    for (const MessageSummary *message : orderedMessages())
-        byThread[message->threadKey()].append(message);
-
+    const MessageIndex &index = messageIndex();
     QList<QString> result;
     QSet<QString> seen;
+    QSet<QString> widened;
     for (const QString &id : ids) {
         const auto found = m_messages.constFind(id);
         if (found == m_messages.cend())
             continue;
-        for (const MessageSummary *partner : byThread.value(found->threadKey())) {
-            if (matches(*partner, selection, context) && !seen.contains(partner->id)) {
-                seen.insert(partner->id);
-                result.append(partner->id);
+        const QString key = found->threadKey();
+        if (!widened.contains(key)) {
+            widened.insert(key);
+            QList<QString> partners = index.threads.value(key);
+            std::sort(partners.begin(), partners.end());
+            for (const QString &partner : std::as_const(partners)) {
+                if (!seen.contains(partner) && matches(*m_messages.constFind(partner), selection, context)) {
+                    seen.insert(partner);
+                    result.append(partner);
+                }
             }
         }
         if (!seen.contains(id)) {

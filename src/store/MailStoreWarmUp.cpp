@@ -152,10 +152,7 @@ void MailStore::adoptWarmUp() const
         && !(m_listCache && m_listCache->first == result.list->first)) {
         m_listCache = std::move(result.list);
         m_listBuiltAt = result.listBuiltAt;
-        m_listRowOfID.clear();
-        m_rowsTaken.clear();
-        m_rowsPut.clear();
-        ++m_listCacheRev;
+        listReplaced();
     }
     if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
         m_tabCache = std::move(result.tabs);

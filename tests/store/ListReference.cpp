@@ -347,10 +347,13 @@ QList<ListItem> listItems(const MailStore &store, double now)
         for (const MessageSummary *message : kept)
             rows.append(single(*message, ownAddresses));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ListItem &a, const ListItem &b) {
+    // Equal keys in the order of the ids heading the rows.
+    std::sort(rows.begin(), rows.end(), [](const ListItem &a, const ListItem &b) {
         if (a.message.pinned != b.message.pinned)
             return a.message.pinned;
-        return a.message.date > b.message.date;
+        if (a.message.date != b.message.date)
+            return a.message.date > b.message.date;
+        return a.message.id < b.message.id;
     });
     return rows;
 }

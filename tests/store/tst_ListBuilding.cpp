@@ -544,10 +544,73 @@ void tst_ListBuilding::agreesAfterChanges()
 
 namespace {
 
-// What the window does to a selection of several messages at once.
-enum class Action { archive, moveToFolder, trash, deleteForever, archiveThenUndo, flag, pin, label, read };
+// What the window does to a selection of several messages at once, and what the server reports about them
+// meanwhile; `mixed` picks one of the others each round.
+enum class Action {
+    archive,
+    moveToFolder,
+    trash,
+    deleteForever,
+    archiveThenUndo,
+    flag,
+    pin,
+    label,
+    read,
+    replyArrives,
+    movedElsewhere,
+    mixed,
+};
 
-void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGenerator &random)
+// New inbox mail in the conversations of the given messages, as a sync pass hands it over: some of it from a
+// blocked sender, which the store moves to Spam on its own, and some a copy of a stored message that another
+// client filed with other headers, so that its copies sit in two conversations.
+void repliesArrive(MailStore &store, const QList<QString> &ids, QRandomGenerator &random, int round)
+{
+    QList<MessageSummary> arrived;
+    for (qsizetype i = 0; i < ids.size() && i < 6; ++i) {
+        const MessageSummary parent = store.messages().value(ids[i]);
+        MessageSummary reply = parent;
+        reply.id = u"%1/INBOX/reply-%2-%3"_qs.arg(parent.accountID).arg(round).arg(i);
+        reply.folderRawPath = u"INBOX"_qs;
+        reply.uid = 0;
+        reply.messageID = reply.id + u"@gen.example"_qs;
+        reply.inReplyTo = parent.messageID;
+        reply.references = parent.references.isEmpty() && !parent.messageID.isEmpty() ? QList<QString>{parent.messageID}
+                                                                                     : parent.references;
+        reply.date = parent.date + 60 * double(random.bounded(3));
+        reply.seen = false;
+        reply.pinned = false;
+        reply.from = MailAddress{QString(), i % 3 == 2 ? senderAddress(5) : senderAddress(int(random.bounded(200)))};
+        if (i % 4 == 3) {
+            const QList<QString> keys = store.messages().keys();
+            const MessageSummary other = store.messages().value(keys[random.bounded(keys.size())]);
+            if (other.accountID == parent.accountID && !other.messageID.isEmpty())
+                reply.messageID = other.messageID;
+        }
+        store.setMessage(reply);
+        arrived.append(reply);
+    }
+    store.newMailArrived(arrived);
+}
+
+// Another client moved single messages, not their conversations: the sync pass reports each in its new
+// folder, under the same id when the server keeps it and under a new one when it does not.
+void movedElsewhere(MailStore &store, const QList<QString> &ids, QRandomGenerator &random, int round)
+{
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        MessageSummary message = store.messages().value(ids[i]);
+        if (message.id.isEmpty())
+            continue;
+        message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
+        if (random.bounded(2)) {
+            store.removeMessage(message.id);
+            message.id = u"%1/%2/moved-%3-%4"_qs.arg(message.accountID, message.folderRawPath).arg(round).arg(i);
+        }
+        store.setMessage(message);
+    }
+}
+
+void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGenerator &random, int round)
 {
     switch (action) {
     case Action::archive:
@@ -583,6 +646,15 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
     case Action::read:
         store.setSeen(ids, random.bounded(2), true);
         return;
+    case Action::replyArrives:
+        repliesArrive(store, ids, random, round);
+        return;
+    case Action::movedElsewhere:
+        movedElsewhere(store, ids, random, round);
+        return;
+    case Action::mixed:
+        act(store, Action(random.bounded(int(Action::mixed))), ids, random, round);
+        return;
     }
 }
 
@@ -600,28 +672,35 @@ void tst_ListBuilding::agreesAfterActions_data()
     QTest::newRow("pin") << Action::pin;
     QTest::newRow("label") << Action::label;
     QTest::newRow("read state") << Action::read;
+    QTest::newRow("new mail joins conversations") << Action::replyArrives;
+    QTest::newRow("single messages moved by the server") << Action::movedElsewhere;
+    QTest::newRow("a random sequence of all of them") << Action::mixed;
 }
 
 // An action on several rows at once changes message after message; the list, the counts and the tabs carried
 // over each of them must end where a rebuild would, whichever rows were chosen, with and without conversations
-// and with one tab or all of them shown. Each seed makes its own mailbox and choices.
+// and with one tab or all of them shown. Each seed makes its own mailbox and choices; a random sequence keeps
+// each view for several actions, so that one list carries them all.
 void tst_ListBuilding::agreesAfterActions()
 {
     QFETCH(Action, action);
     const QList<MailboxSelection> all = selections();
+    const bool sequence = action == Action::mixed;
     for (quint32 seed = 1; seed <= 8; ++seed) {
         QTemporaryDir dir;
         MailStore store(dir.path());
         fill(store, seed, generatedMessages() / 20);
         store.changeSettings([seed](AppSettings &settings) { settings.groupConversations = seed % 2; });
         QRandomGenerator random(seed);
-        for (int round = 0; round < 6; ++round) {
-            const MailboxSelection selection = all[random.bounded(all.size())];
-            store.setSelection(selection);
-            store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
-            store.setAllTabs(random.bounded(2));
-            if (isInbox(selection))
-                store.setCategory(InboxCategory(random.bounded(4)));
+        for (int round = 0; round < (sequence ? 24 : 6); ++round) {
+            if (!sequence || round % 4 == 0) {
+                const MailboxSelection selection = all[random.bounded(all.size())];
+                store.setSelection(selection);
+                store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
+                store.setAllTabs(random.bounded(2));
+                if (isInbox(selection))
+                    store.setCategory(InboxCategory(random.bounded(4)));
+            }
             const QList<ListItem> &rows = store.listItems();
             store.unreadCount(MailboxSelection::allInboxes());
             store.categoryUnread(InboxCategory::primary);
@@ -641,7 +720,7 @@ void tst_ListBuilding::agreesAfterActions()
             // Every other round a reader keeps the rows it was shown, as a list model does: they stay as they were.
             const QList<ListItem> shown = round % 2 ? rows : QList<ListItem>();
             const QStringList shownIDs = ids(shown);
-            act(store, action, chosen, random);
+            act(store, action, chosen, random, round);
             const QString where = u"seed %1 round %2"_qs.arg(seed).arg(round);
             const double now = Timestamp::now();
             QVERIFY2(sameList(store), qPrintable(where));
