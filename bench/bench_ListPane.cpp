@@ -108,7 +108,8 @@ void diffOnly(benchmark::State &state)
     for (int i = 1; i <= state.range(0); ++i)
         items.append(ListItem{summary(std::uint32_t(i))});
     const QList<ListRowData::Flags> flags(items.size());
-    ListRowModel model(StoreClock::system());
+    Pane pane(0);
+    ListRowModel model(pane.store, StoreClock::system());
     model.setRows(items, flags);
     std::uint32_t round = 0;
     for (auto _ : state) {

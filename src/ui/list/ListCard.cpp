@@ -35,7 +35,7 @@ constexpr int filterMenuGrouping = filterMenuMarkAllRead + 1;
 } // namespace
 
 ListCard::ListCard(MailStore &store, std::shared_ptr<StoreClock> clock, QObject *parent)
-    : QObject(parent), m_store(store), m_clock(std::move(clock)), m_calendar(LocaleCalendar::current()), m_rows(m_clock)
+    : QObject(parent), m_store(store), m_clock(std::move(clock)), m_calendar(LocaleCalendar::current()), m_rows(store, m_clock)
 {
     connect(&m_store, &MailStore::changed, this, [this] { scheduleRefresh(); });
     refresh();

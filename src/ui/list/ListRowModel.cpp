@@ -1,14 +1,16 @@
 #include "ListRowModel.h"
 
 #include "ListDate.h"
+#include "MailStore.h"
+#include "MessageRowText.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <iterator>
 
-ListRowModel::ListRowModel(std::shared_ptr<StoreClock> clock, QObject *parent)
-    : QAbstractListModel(parent), m_clock(std::move(clock)), m_calendar(LocaleCalendar::current())
+ListRowModel::ListRowModel(const MailStore &store, std::shared_ptr<StoreClock> clock, QObject *parent)
+    : QAbstractListModel(parent), m_store(store), m_clock(std::move(clock)), m_calendar(LocaleCalendar::current())
 {
 }
 
@@ -169,13 +171,39 @@ QVariant ListRowModel::data(const QModelIndex &index, int role) const
     case SelectedRole: return row.flags.selected;
     case SeparatorRole: return row.flags.separator;
     case SubjectRole: return message.subject;
-    case SenderRole: return message.from.display();
-    case PreviewRole: return message.preview;
+    case SenderRole:
+        return MessageRowText::senderLine(row.item, m_store.role(message),
+                                          [this](const MailAddress &address) { return m_store.isMine(address); });
+    case PreviewRole: return MessageRowText::previewText(row.item);
     // Worked out for the rows the view asks for, not for the whole list on every rebuild.
     case DateRole: return ListDate::list(message.date, m_clock->now(), m_calendar);
     case UnreadRole: return row.item.unreadInThread || !message.seen;
     case CountRole: return row.item.count;
     case FlaggedRole: return message.flagged;
+    case PinnedRole: return message.pinned;
+    case SnoozedRole: return message.snoozedUntil && *message.snoozedUntil > m_clock->now();
+    case ChipsRole: {
+        QVariantList chips;
+        for (const MessageRowText::Chip &chip : MessageRowText::lineTwoChips(row.item, m_store))
+            chips.append(QVariantMap{{u"title"_qs, chip.title}, {u"icon"_qs, chip.icon}, {u"symbol"_qs, chip.symbol},
+                                     {u"color"_qs, chip.color}, {u"tooltip"_qs, chip.tooltip}});
+        return chips;
+    }
+    case AccountTagRole: {
+        const std::optional<MessageRowText::AccountTag> tag = MessageRowText::accountTag(message, m_store);
+        if (!tag)
+            return {};
+        return QVariantMap{{u"shortName"_qs, tag->shortName}, {u"ink"_qs, tag->ink}, {u"tooltip"_qs, tag->tooltip}};
+    }
+    case BarRole: {
+        const MessageRowText::Bar bar = MessageRowText::standardBar(row.item, m_store);
+        return QVariantMap{{u"shown"_qs, bar.shown}, {u"emphasised"_qs, bar.emphasised}, {u"color"_qs, bar.color},
+                           {u"tooltip"_qs, bar.tooltip}};
+    }
+    case BackgroundRole:
+        return MessageRowText::background(row.item, row.flags.selected, m_store.settings().unreadStyle);
+    case CodeRole: return message.code.value_or(QString());
+    case LinkRole: return message.code ? QString() : message.magicLink.value_or(QString());
     }
     return {};
 }
@@ -185,5 +213,8 @@ QHash<int, QByteArray> ListRowModel::roleNames() const
     return {{IDRole, "messageID"}, {SectionRole, "section"},   {SelectedRole, "selected"},
             {SeparatorRole, "separator"}, {SubjectRole, "subject"}, {SenderRole, "sender"},
             {PreviewRole, "preview"},  {DateRole, "date"},        {UnreadRole, "unread"},
-            {CountRole, "count"},      {FlaggedRole, "flagged"}};
+            {CountRole, "count"},      {FlaggedRole, "flagged"},     {PinnedRole, "pinned"},
+            {SnoozedRole, "snoozed"},  {ChipsRole, "chips"},         {AccountTagRole, "accountTag"},
+            {BarRole, "bar"},          {BackgroundRole, "background"}, {CodeRole, "code"},
+            {LinkRole, "link"}};
 }

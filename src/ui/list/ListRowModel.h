@@ -5,6 +5,8 @@
 #include "StoreClock.h"
 
 #include <QAbstractListModel>
+
+class MailStore;
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -32,13 +34,25 @@ public:
         UnreadRole,
         CountRole,
         FlaggedRole,
+        PinnedRole,
+        SnoozedRole,
+        // { title, icon, symbol, color, tooltip } per chip of the second line.
+        ChipsRole,
+        // { shortName, ink, tooltip } or nothing.
+        AccountTagRole,
+        // { shown, emphasised, color, tooltip } of the standard row's account bar.
+        BarRole,
+        // "selection", "unread" or "".
+        BackgroundRole,
+        CodeRole,
+        LinkRole,
     };
 
     // A changed stretch of the list longer than this (rows on either side) is replaced by removing and
     // inserting it rather than searched for moves, which costs the product of both lengths.
     static constexpr qsizetype maxMoveSearch = 1024;
 
-    explicit ListRowModel(std::shared_ptr<StoreClock> clock, QObject *parent = nullptr);
+    ListRowModel(const MailStore &store, std::shared_ptr<StoreClock> clock, QObject *parent = nullptr);
 
     // `flags` holds one entry per item. Rows that stay are compared and copied only when they changed, so
     // a long list with one change costs a walk over it, not a copy of it.
@@ -64,6 +78,7 @@ private:
                        const QList<ListRowData::Flags> &flags, qsizetype newCount);
     void removeRun(qsizetype first, qsizetype last);
 
+    const MailStore &m_store;
     std::shared_ptr<StoreClock> m_clock;
     LocaleCalendar m_calendar;
     // Held by pointer so that inserting near the top of a long list shifts pointers, not whole rows.

@@ -1,5 +1,5 @@
 #include "ListRowModel.h"
-#include "ManualClock.h"
+#include "ListFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -93,7 +93,8 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QString, changed);
-        ListRowModel model(std::make_shared<ManualClock>(0));
+        ListFixture fixture;
+        ListRowModel model(fixture.store(), fixture.clock());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         apply(model, rowsOf(before));
         Mirror mirror;
@@ -129,10 +130,11 @@ private slots:
     // Random edits over many seeds, through the move search and through the long-stretch path.
     void randomEdits()
     {
+        ListFixture fixture;
         for (const qsizetype size : {qsizetype(40), ListRowModel::maxMoveSearch + 200}) {
             for (quint32 seed = 1; seed <= 60; ++seed) {
                 QRandomGenerator random(seed);
-                ListRowModel model(std::make_shared<ManualClock>(0));
+                ListRowModel model(fixture.store(), fixture.clock());
                 QList<ListRowData> rows;
                 int next = 0;
                 for (qsizetype i = 0; i < size; ++i) {
