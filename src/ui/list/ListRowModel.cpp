@@ -1,0 +1,220 @@
+#include "ListRowModel.h"
+
+#include "ListDate.h"
+#include "MailStore.h"
+#include "MessageRowText.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
+ListRowModel::ListRowModel(const MailStore &store, std::shared_ptr<StoreClock> clock, QObject *parent)
+    : QAbstractListModel(parent), m_store(store), m_clock(std::move(clock)), m_calendar(LocaleCalendar::current())
+{
+}
+
+void ListRowModel::setRows(const QList<ListItem> &items, const QList<ListRowData::Flags> &flags)
+{
+    Q_ASSERT(items.size() == flags.size());
+    const qsizetype oldSize = qsizetype(m_rows.size());
+    const qsizetype newSize = items.size();
+    qsizetype prefix = 0;
+    while (prefix < oldSize && prefix < newSize && m_rows[prefix]->id() == items.at(prefix).id())
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldSize - prefix && suffix < newSize - prefix
+           && m_rows[oldSize - 1 - suffix]->id() == items.at(newSize - 1 - suffix).id())
+        ++suffix;
+    for (qsizetype i = 0; i < prefix; ++i)
+        update(i, items.at(i), flags.at(i));
+    const qsizetype oldCount = oldSize - prefix - suffix;
+    const qsizetype newCount = newSize - prefix - suffix;
+    if (oldCount > 0 || newCount > 0) {
+        if (oldCount > maxMoveSearch || newCount > maxMoveSearch)
+            replaceMiddle(prefix, oldCount, items, flags, newCount);
+        else
+            reorderMiddle(prefix, oldCount, items, flags, newCount);
+    }
+    // The rows after the changed stretch now stand at their new indices.
+    for (qsizetype i = newSize - suffix; i < newSize; ++i)
+        update(i, items.at(i), flags.at(i));
+}
+
+void ListRowModel::update(qsizetype index, const ListItem &item, const ListRowData::Flags &flags)
+{
+    ListRowData &row = *m_rows[index];
+    if (row.item == item && row.flags == flags)
+        return;
+    row.item = item;
+    row.flags = flags;
+    emit dataChanged(this->index(int(index)), this->index(int(index)));
+}
+
+void ListRowModel::replaceMiddle(qsizetype from, qsizetype oldCount, const QList<ListItem> &items,
+                                 const QList<ListRowData::Flags> &flags, qsizetype newCount)
+{
+    if (oldCount > 0)
+        removeRun(from, from + oldCount - 1);
+    if (newCount > 0) {
+        beginInsertRows({}, int(from), int(from + newCount - 1));
+        std::vector<std::unique_ptr<ListRowData>> added;
+        added.reserve(newCount);
+        for (qsizetype i = from; i < from + newCount; ++i)
+            added.push_back(std::make_unique<ListRowData>(ListRowData{items.at(i), flags.at(i)}));
+        m_rows.insert(m_rows.begin() + from, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        endInsertRows();
+    }
+}
+
+void ListRowModel::reorderMiddle(qsizetype from, qsizetype oldCount, const QList<ListItem> &items,
+                                 const QList<ListRowData::Flags> &flags, qsizetype newCount)
+{
+    QSet<QString> staying;
+    staying.reserve(newCount);
+    for (qsizetype i = from; i < from + newCount; ++i)
+        staying.insert(items.at(i).id());
+    // Removals first, from the end, a run of neighbours at a time.
+    qsizetype end = from + oldCount;
+    for (qsizetype i = end - 1; i >= from;) {
+        if (staying.contains(m_rows[i]->id())) {
+            --i;
+            continue;
+        }
+        qsizetype first = i;
+        while (first - 1 >= from && !staying.contains(m_rows[first - 1]->id()))
+            --first;
+        removeRun(first, i);
+        end -= i - first + 1;
+        i = first - 1;
+    }
+    // What is left of the old stretch is a subset of the new one: walk the new order, moving rows up to
+    // their place or inserting the ones that are new.
+    for (qsizetype k = from; k < from + newCount; ++k) {
+        const QString &wanted = items.at(k).id();
+        if (k < end && m_rows[k]->id() == wanted) {
+            update(k, items.at(k), flags.at(k));
+            continue;
+        }
+        qsizetype found = -1;
+        for (qsizetype j = k + 1; j < end; ++j) {
+            if (m_rows[j]->id() == wanted) {
+                found = j;
+                break;
+            }
+        }
+        if (found >= 0) {
+            beginMoveRows({}, int(found), int(found), {}, int(k));
+            std::rotate(m_rows.begin() + k, m_rows.begin() + found, m_rows.begin() + found + 1);
+            endMoveRows();
+            update(k, items.at(k), flags.at(k));
+            continue;
+        }
+        beginInsertRows({}, int(k), int(k));
+        m_rows.insert(m_rows.begin() + k, std::make_unique<ListRowData>(ListRowData{items.at(k), flags.at(k)}));
+        endInsertRows();
+        ++end;
+    }
+}
+
+void ListRowModel::removeRun(qsizetype first, qsizetype last)
+{
+    beginRemoveRows({}, int(first), int(last));
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    endRemoveRows();
+}
+
+QList<ListRowData> ListRowModel::rows() const
+{
+    QList<ListRowData> copy;
+    copy.reserve(qsizetype(m_rows.size()));
+    for (const std::unique_ptr<ListRowData> &row : m_rows)
+        copy.append(*row);
+    return copy;
+}
+
+int ListRowModel::indexOf(const QString &id) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i]->id() == id)
+            return int(i);
+    }
+    return -1;
+}
+
+void ListRowModel::setCalendar(LocaleCalendar calendar)
+{
+    m_calendar = std::move(calendar);
+    refreshDates();
+}
+
+void ListRowModel::refreshDates()
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size() - 1)), {DateRole});
+}
+
+int ListRowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ListRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
+        return {};
+    const ListRowData &row = *m_rows[std::size_t(index.row())];
+    const MessageSummary &message = row.item.message;
+    switch (Role(role)) {
+    case IDRole: return message.id;
+    case SectionRole: return row.flags.section;
+    case SelectedRole: return row.flags.selected;
+    case SeparatorRole: return row.flags.separator;
+    case SubjectRole: return message.subject;
+    case SenderRole:
+        return MessageRowText::senderLine(row.item, m_store.role(message),
+                                          [this](const MailAddress &address) { return m_store.isMine(address); });
+    case PreviewRole: return MessageRowText::previewText(row.item);
+    // Worked out for the rows the view asks for, not for the whole list on every rebuild.
+    case DateRole: return ListDate::list(message.date, m_clock->now(), m_calendar);
+    case UnreadRole: return row.item.unreadInThread || !message.seen;
+    case CountRole: return row.item.count;
+    case FlaggedRole: return message.flagged;
+    case PinnedRole: return message.pinned;
+    case SnoozedRole: return message.snoozedUntil && *message.snoozedUntil > m_clock->now();
+    case ChipsRole: {
+        QVariantList chips;
+        for (const MessageRowText::Chip &chip : MessageRowText::lineTwoChips(row.item, m_store))
+            chips.append(QVariantMap{{u"title"_qs, chip.title}, {u"icon"_qs, chip.icon}, {u"symbol"_qs, chip.symbol},
+                                     {u"color"_qs, chip.color}, {u"tooltip"_qs, chip.tooltip}});
+        return chips;
+    }
+    case AccountTagRole: {
+        const std::optional<MessageRowText::AccountTag> tag = MessageRowText::accountTag(message, m_store);
+        if (!tag)
+            return {};
+        return QVariantMap{{u"shortName"_qs, tag->shortName}, {u"ink"_qs, tag->ink}, {u"tooltip"_qs, tag->tooltip}};
+    }
+    case BarRole: {
+        const MessageRowText::Bar bar = MessageRowText::standardBar(row.item, m_store);
+        return QVariantMap{{u"shown"_qs, bar.shown}, {u"emphasised"_qs, bar.emphasised}, {u"color"_qs, bar.color},
+                           {u"tooltip"_qs, bar.tooltip}};
+    }
+    case BackgroundRole:
+        return MessageRowText::background(row.item, row.flags.selected, m_store.settings().unreadStyle);
+    case CodeRole: return message.code.value_or(QString());
+    case LinkRole: return message.code ? QString() : message.magicLink.value_or(QString());
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ListRowModel::roleNames() const
+{
+    return {{IDRole, "messageID"}, {SectionRole, "section"},   {SelectedRole, "selected"},
+            {SeparatorRole, "separator"}, {SubjectRole, "subject"}, {SenderRole, "sender"},
+            {PreviewRole, "preview"},  {DateRole, "date"},        {UnreadRole, "unread"},
+            {CountRole, "count"},      {FlaggedRole, "flagged"},     {PinnedRole, "pinned"},
+            {SnoozedRole, "snoozed"},  {ChipsRole, "chips"},         {AccountTagRole, "accountTag"},
+            {BarRole, "bar"},          {BackgroundRole, "background"}, {CodeRole, "code"},
+            {LinkRole, "link"}};
+}

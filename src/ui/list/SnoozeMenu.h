@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "SearchCalendar.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class MailStore;
+
+// The snooze presets offered wherever mail can be snoozed or a send put off: later today, this evening,
+// tomorrow morning, the weekend and next week, worked out afresh from the clock each time.
+namespace SnoozeMenu {
+
+struct Choice {
+    QString title;
+    double date = 0;
+
+    friend bool operator==(const Choice &, const Choice &) = default;
+};
+
+// The presets at `now`, earliest first (equal times keep the order they were built in). A preset whose
+// wall-clock time the calendar cannot form is left out.
+QList<Choice> choices(double now, const SearchCalendar &calendar, const AppSettings &settings);
+
+// Snoozes the store's usual targets until "Tomorrow Morning"; nothing when that preset is not offered.
+void quickSnooze(MailStore &store, const SearchCalendar &calendar = SearchCalendar::current());
+
+} // namespace SnoozeMenu

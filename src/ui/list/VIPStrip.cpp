@@ -1,0 +1,47 @@
+#include "VIPStrip.h"
+
+VIPStrip::VIPStrip(MailStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
+        using P = MailStore::Property;
+        if (property == P::vips || property == P::vipFilter || property == P::messages || property == P::accounts)
+            emit chipsChanged();
+    });
+}
+
+QVariantList VIPStrip::chips() const
+{
+    const QList<QString> &vips = m_store.vips();
+    if (vips.isEmpty())
+        return {};
+    const QList<MailStore::Contact> contacts = m_store.contacts();
+    QVariantList list;
+    for (const QString &vip : vips) {
+        const MailAddress person = address(vip, contacts);
+        list.append(QVariantMap{{u"vip"_qs, vip},
+                                {u"name"_qs, person.display()},
+                                {u"label"_qs, person.firstName()},
+                                {u"chosen"_qs, m_store.vipFilter() == vip}});
+    }
+    return list;
+}
+
+void VIPStrip::click(const QString &vip)
+{
+    m_store.setVipFilter(m_store.vipFilter() == vip ? std::nullopt : std::optional<QString>(vip));
+}
+
+void VIPStrip::remove(const QString &vip)
+{
+    if (m_store.vips().contains(vip))
+        m_store.toggleVIP(vip);
+}
+
+MailAddress VIPStrip::address(const QString &vip, const QList<MailStore::Contact> &contacts)
+{
+    for (const MailStore::Contact &contact : contacts) {
+        if (contact.address.email.toLower() == vip)
+            return contact.address;
+    }
+    return MailAddress{QString(), vip};
+}
