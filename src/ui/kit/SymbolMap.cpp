@@ -26,6 +26,7 @@ const QHash<QString, QString> &table()
         {u"bold"_qs, u"icon:text-bold"_qs},
         {u"bubble.left.and.bubble.right"_qs, u"icon:bubble-chat"_qs},
         {u"character.bubble.fill"_qs, u"icon:translate"_qs},
+        {u"checklist"_qs, u"icon:check-list"_qs},
         {u"checkmark"_qs, u"icon:tick-02"_qs},
         {u"checkmark.circle.fill"_qs, u"icon:checkmark-circle-02"_qs},
         {u"chevron.down"_qs, u"icon:arrow-down-01"_qs},

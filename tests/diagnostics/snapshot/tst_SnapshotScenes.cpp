@@ -211,6 +211,8 @@ void tst_SnapshotScenes::otherScenes()
     QVERIFY(m_lines.isEmpty());
     QVERIFY(scene->sceneWindow());
     QCOMPARE(scene->sceneWindow()->size(), size);
+    // The notch scene's settling time starts at its first frame, which the event loop brings.
+    QTRY_VERIFY(!m_clock.idle());
     m_clock.advanceTo(capturedAt - 0.01);
     QVERIFY(m_captures.isEmpty());
     m_clock.advanceTo(20);
