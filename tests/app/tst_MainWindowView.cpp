@@ -319,7 +319,8 @@ private slots:
             {{316, 400}, p.card, "list card from the sidebar's edge on"},
             {{450, 400}, p.card, "list card"},
             {{625, 400}, p.frame, "gap between list and reading card"},
-            {{900, 400}, p.card, "reading card"},
+            // The reader's page fills the card below its toolbar and paints its own ground.
+            {{1080, 35}, p.card, "reading card's toolbar"},
             {{1321, 400}, p.frame, "trailing margin"},
             {{900, 3}, p.frame, "top margin"},
         };
