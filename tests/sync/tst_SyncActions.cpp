@@ -99,19 +99,20 @@ void tst_SyncActions::cleanupTestCase()
     reduced.stop();
 }
 
-// Each test starts from empty folders of its own.
+// Each test starts from empty folders of its own. One doveadm call per step and server takes every
+// folder (doveadm goes on past a folder that is missing), and both servers share the one wait.
 void tst_SyncActions::init()
 {
+    const QStringList folders{u"Archive"_qs, u"Drafts"_qs, u"Trash"_qs, u"Sent"_qs, u"Junk"_qs};
     for (DovecotPeer *p : {&full, &reduced}) {
         p->doveadm({u"kick"_qs, user});
-        for (const QString &name : {u"Archive"_qs, u"Drafts"_qs, u"Trash"_qs, u"Sent"_qs, u"Junk"_qs})
-            p->doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, user, name});
+        p->doveadm(QStringList{u"mailbox"_qs, u"delete"_qs, u"-u"_qs, user} + folders);
         p->doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, u"INBOX"_qs, u"all"_qs});
-        // Recreated mailboxes reuse UIDs only with another UIDVALIDITY, a time stamp in seconds.
-        QTest::qWait(1100);
-        for (const QString &name : {u"Archive"_qs, u"Drafts"_qs, u"Trash"_qs, u"Sent"_qs, u"Junk"_qs})
-            p->doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, name});
     }
+    // Recreated mailboxes reuse UIDs only with another UIDVALIDITY, a time stamp in seconds.
+    QTest::qWait(1100);
+    for (DovecotPeer *p : {&full, &reduced})
+        QCOMPARE(p->doveadm(QStringList{u"mailbox"_qs, u"create"_qs, u"-u"_qs, user} + folders), 0);
 }
 
 std::map<quint32, QString> tst_SyncActions::serverFlags(DovecotPeer &p, const QString &mailbox, bool withDeleted)
