@@ -28,6 +28,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.assistant = present(u"--assistant");
     o.summary = present(u"--summary");
     o.selectPrefix = value(u"--select");
+    o.noFocus = present(u"--no-focus");
     o.collapsed = present(u"--collapsed");
     o.expanded = present(u"--expanded");
     o.nestedAccounts = present(u"--nested-accounts");
@@ -60,6 +61,9 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.window = present(u"--window");
     o.floatingSidebar = present(u"--floating-sidebar");
     o.inlineReply = present(u"--inline-reply");
+    o.translated = present(u"--translated");
+    o.workspaceEditor = present(u"--workspace-editor");
+    o.photoMenu = present(u"--photo-menu");
     o.compose = present(u"--compose");
     return o;
 }

@@ -33,6 +33,8 @@ struct SnapshotOptions {
     bool assistant = false;
     bool summary = false;
     std::optional<QString> selectPrefix;
+    // Nothing focused or selected, after "--select": the reading card shows its empty state.
+    bool noFocus = false;
     bool collapsed = false;
     bool expanded = false;
     bool nestedAccounts = false;
@@ -64,6 +66,12 @@ struct SnapshotOptions {
     bool window = false;
     bool floatingSidebar = false;
     bool inlineReply = false;
+    // The workspace editor on the chosen workspace (a new one without a workspace), pictured alone.
+    bool workspaceEditor = false;
+    // The picture menu of the rail's first account, pictured alone.
+    bool photoMenu = false;
+    // The focused message translated into the target language once its page has loaded.
+    bool translated = false;
     bool compose = false;
 
     static SnapshotOptions read(const QStringList &arguments);

@@ -8,10 +8,12 @@
 #include "MainWindowModel.h"
 #include "NotchModel.h"
 #include "Palette.h"
+#include "SampleTranslator.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
 #include "SnapshotStaging.h"
 #include "TestModes.h"
+#include "WorkspaceMenuModel.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -159,13 +161,7 @@ void SnapshotScenes::startSettings()
             capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
             return;
         }
-        // The drop-down's panel never takes the focus, so the open panel stands for the key window.
-        auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
-        if (!Dropdown::shared().model() || !panel || panel == m_sceneWindow.get()) {
-            m_services.exit(2);
-            return;
-        }
-        capture(panel->contentItem(), panel);
+        captureDropdown();
     });
 }
 
@@ -263,12 +259,76 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.replyInline(false); });
     if (m_options.compose)
         m_store.compose(ComposeRequest::Kind::reply, m_store.focusedID());
-    m_services.scheduler->after(mainWindowSettle, [this, target = QPointer(window)] {
-        if (target)
-            pictureMainWindow(target);
-        else
-            capture(nullptr, nullptr);
+    if (m_options.workspaceEditor) {
+        if (auto *shell = qobject_cast<MainWindowModel *>(window->property("shell").value<QObject *>())) {
+            WorkspaceMenuModel *workspaces = shell->workspaces();
+            if (workspaces->hasWorkspace())
+                workspaces->edit();
+            else
+                workspaces->create();
+        }
+    }
+    if (m_options.photoMenu)
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
+    if (m_options.translated) {
+        translateThenPicture(window, pageLooks);
+        return;
+    }
+    m_services.scheduler->after(mainWindowSettle, [this, target = QPointer(window)] { pictureOrNothing(target); });
+}
+
+void SnapshotScenes::pictureOrNothing(QQuickWindow *window)
+{
+    if (window)
+        pictureMainWindow(window);
+    else
+        capture(nullptr, nullptr);
+}
+
+void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
+{
+    m_services.scheduler->after(lookInterval, [this, target = QPointer(window), tries] {
+        auto *shell = target ? qobject_cast<MainWindowModel *>(target->property("shell").value<QObject *>()) : nullptr;
+        const std::optional<QString> focused = m_store.focusedID();
+        if (!shell || !focused) {
+            m_services.errorLine("snapshot: --translated has no page to translate");
+            pictureOrNothing(target);
+            return;
+        }
+        if (!shell->reader()->pageReady()) {
+            if (tries > 0) {
+                translateThenPicture(target, tries - 1);
+                return;
+            }
+            m_services.errorLine("snapshot: web timeout");
+        }
+        TranslationFlow &flow = shell->detailCard()->translation();
+        flow.setDeviceTranslator(&SampleTranslator::translations);
+        QCoro::connect(flow.start(*focused, false), this, [this, target] {
+            m_services.scheduler->after(translatedSettle, [this, target] { pictureOrNothing(target); });
+        });
     });
+}
+
+void SnapshotScenes::openPhotoMenu(QQuickWindow *window)
+{
+    QQuickItem *tile = window ? window->contentItem()->findChild<QQuickItem *>(u"accountTile"_qs) : nullptr;
+    if (!tile) {
+        m_services.errorLine("snapshot: --photo-menu finds no account tile");
+        return;
+    }
+    QMetaObject::invokeMethod(tile, "menuRequested", Q_ARG(QQuickItem *, tile));
+}
+
+void SnapshotScenes::captureDropdown()
+{
+    // The drop-down's panel never takes the focus, so the open panel stands for the key window.
+    auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
+    if (!Dropdown::shared().model() || !panel || panel == m_sceneWindow.get()) {
+        m_services.exit(2);
+        return;
+    }
+    capture(panel->contentItem(), panel);
 }
 
 void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
@@ -282,6 +342,20 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
     if (m_options.addAccount) {
         if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
             chosen = sheet;
+    }
+    if (m_options.photoMenu) {
+        captureDropdown();
+        return;
+    }
+    if (m_options.workspaceEditor) {
+        for (QWindow *top : QGuiApplication::topLevelWindows()) {
+            auto *sheet = qobject_cast<QQuickWindow *>(top);
+            if (sheet && sheet->objectName() == u"workspaceEditor" && sheet->isVisible()) {
+                capture(sheet->contentItem(), sheet);
+                return;
+            }
+        }
+        m_services.errorLine("snapshot: --workspace-editor finds no editor");
     }
     if (m_options.compose) {
         auto *key = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());

@@ -19,7 +19,7 @@ class SnapshotScheduler;
 // Shows the one scene a snapshot plan asks for (settings window, menu-bar content, notch alert or
 // main window), lets it settle for the scene's fixed time, chooses what is pictured and hands it
 // to the capture. The process ends from here: with the capture's status, or with status 2 when the
-// settings scene has no drop-down to picture. Main thread only.
+// settings scene or the picture menu has no drop-down to picture. Main thread only.
 class SnapshotScenes : public QObject {
     Q_OBJECT
 
@@ -33,6 +33,9 @@ public:
     static constexpr int extraLooks = 4;
     static constexpr double sidebarDelay = 0.8;
     static constexpr double mainWindowSettle = 2.5;
+    // A translated page: looks for the loaded page, and the settling time after the translation.
+    static constexpr int pageLooks = 40;
+    static constexpr double translatedSettle = 0.5;
     static constexpr QSizeF settingsSize{780, 560};
     static constexpr QSizeF notchSize{520, 210};
     static constexpr double menuBarWidth = 320;
@@ -74,6 +77,14 @@ private:
     void waitForWindow(int tries);
     void withMainWindow(QQuickWindow *window);
     void pictureMainWindow(QQuickWindow *window);
+    // The main window, or the capture's failure when it has gone meanwhile.
+    void pictureOrNothing(QQuickWindow *window);
+    // Once the reader's page has loaded, translates the focused message and then pictures the window.
+    void translateThenPicture(QQuickWindow *window, int tries);
+    // Opens the picture menu of the rail's first account tile, as its context click does.
+    void openPhotoMenu(QQuickWindow *window);
+    // The open drop-down's panel, pictured; status 2 without one.
+    void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);
     // A frameless placeholder window of `size` whose content is `qml` (an item).
     QQuickWindow *makeWindow(QSizeF size, const QByteArray &qml);

@@ -90,6 +90,10 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
             }
         }
     }
+    if (options.noFocus) {
+        m_store.setSelectedIDs({});
+        m_store.setFocusedID(std::nullopt);
+    }
     if (options.collapsed)
         writeSettings([](AppSettings &s) { s.sidebarCollapsed = true; });
     if (options.expanded)

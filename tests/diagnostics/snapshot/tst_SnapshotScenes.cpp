@@ -26,6 +26,8 @@ private slots:
     void otherScenes_data();
     void otherScenes();
     void aiProviderMenuWithoutDropDownEndsWithStatus2();
+    void stagedViewsMissing_data();
+    void stagedViewsMissing();
     void mainWindowThatDoesNotLoadEndsWithStatus1();
 
 private:
@@ -230,6 +232,41 @@ void tst_SnapshotScenes::aiProviderMenuWithoutDropDownEndsWithStatus2()
     m_clock.advanceTo(20);
     QVERIFY(m_captures.isEmpty());
     QCOMPARE(m_exits, (QList<std::pair<double, int>>{{1.0, 2}}));
+}
+
+void tst_SnapshotScenes::stagedViewsMissing_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("endsAt");
+    QTest::addColumn<int>("status");
+    // A window without the shell's views: each switch says what it missed, and the run still ends.
+    QTest::newRow("picture menu: no tile, so no drop-down")
+        << QStringList{u"--photo-menu"_qs} << QByteArray("snapshot: --photo-menu finds no account tile") << 3.0 << 2;
+    QTest::newRow("workspace editor: the window instead")
+        << QStringList{u"--workspace-editor"_qs} << QByteArray("snapshot: --workspace-editor finds no editor") << 3.0 << 0;
+    QTest::newRow("translated: no page, pictured at once")
+        << QStringList{u"--translated"_qs} << QByteArray("snapshot: --translated has no page to translate") << 1.0 << 0;
+}
+
+void tst_SnapshotScenes::stagedViewsMissing()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QByteArray, line);
+    QFETCH(double, endsAt);
+    QFETCH(int, status);
+    QQuickWindow window;
+    window.setObjectName(u"main"_qs);
+    window.show();
+    auto scene = scenes(switches);
+    scene->start();
+    m_clock.advanceTo(20);
+    QCOMPARE(m_lines.size(), 2);
+    QCOMPARE(m_lines.at(1).second, line);
+    QCOMPARE(m_exits, (QList<std::pair<double, int>>{{endsAt, status}}));
+    QCOMPARE(m_captures.size(), status == 0 ? 1 : 0);
+    if (status == 0)
+        QCOMPARE(m_captures.first().item, window.contentItem());
 }
 
 void tst_SnapshotScenes::mainWindowThatDoesNotLoadEndsWithStatus1()

@@ -225,6 +225,14 @@ void tst_SnapshotStaging::summaryAndSelect()
     init();
     stage({u"--select"_qs, u"No sample message begins like this"_qs});
     QCOMPARE(m_store->focusedID(), std::optional(focused));
+
+    // Clearing the focus comes after the selection, whatever the order of the switches.
+    init();
+    stage({u"--no-focus"_qs, u"--summary"_qs, u"--select"_qs, other});
+    QCOMPARE(m_store->focusedID(), std::nullopt);
+    QVERIFY(m_store->selectedIDs().isEmpty());
+    QCOMPARE(m_store->showSummaryFor(), std::nullopt);
+    QVERIFY(!m_store->listItems().isEmpty());
 }
 
 void tst_SnapshotStaging::firstAccount()

@@ -1,3 +1,4 @@
+#include "DropMetrics.h"
 #include "DropModel.h"
 #include "DropMenu.h"
 #include "Dropdown.h"
@@ -155,6 +156,57 @@ private slots:
         QTRY_COMPARE(log, (QStringList{u"closed"_qs, u"action Two"_qs}));
         QVERIFY(!dropdown.model());
         QVERIFY(!panel || !panel->isVisible());
+    }
+
+    // A card is as wide as its rows measure; every title then shows whole beside the columns, the
+    // detail, the gap and the trailing elements of its row, whatever the row carries.
+    void titlesFitTheMeasuredCard_data()
+    {
+        QTest::addColumn<QList<DropItem>>("rows");
+        const auto row = [](const QString &title) { return DropItem{DropItem::Kind::action, title}; };
+        QTest::newRow("a lone row") << QList<DropItem>{row(u"Choose Profile Picture…"_qs)};
+        QTest::newRow("two rows") << QList<DropItem>{row(u"Change Profile Picture…"_qs), row(u"Remove Profile Picture"_qs)};
+        DropItem glyph = row(u"Edit “Freelance and Side Projects”…"_qs);
+        glyph.glyph = DropItem::Glyph::icon(u"edit-02"_qs);
+        QTest::newRow("glyph") << QList<DropItem>{glyph};
+        DropItem checked = row(u"Workspace With A Long Name"_qs);
+        checked.checked = true;
+        QTest::newRow("check column") << QList<DropItem>{checked, row(u"Show Every Account Together"_qs)};
+        DropItem detail = row(u"Tomorrow Morning"_qs);
+        detail.detail = u"Tue 8:00 AM"_qs;
+        DropItem shortcut = row(u"Archive Conversation"_qs);
+        shortcut.shortcut = u"⌘⇧E"_qs;
+        DropItem sub{DropItem::Kind::submenu, u"Move To Another Account"_qs};
+        sub.children = {row(u"Inbox"_qs)};
+        QTest::newRow("detail, shortcut and submenu") << QList<DropItem>{detail, shortcut, sub};
+    }
+    void titlesFitTheMeasuredCard()
+    {
+        QFETCH(QList<DropItem>, rows);
+        Dropdown &dropdown = Dropdown::shared();
+        dropdown.show(rows, QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(20, 20)), &m_main, 0,
+                      DropPlacement::Alignment::leading, {});
+        auto *panel = qobject_cast<QQuickWindow *>(dropdown.panel());
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QList<QQuickItem *> titles;
+        for (QQuickItem *item : panel->contentItem()->findChildren<QQuickItem *>(u"dropTitle"_qs)) {
+            if (item->isVisible())
+                titles.append(item);
+        }
+        QCOMPARE(titles.size(), rows.size());
+        for (QQuickItem *title : std::as_const(titles)) {
+            const QString text = title->property("text").toString();
+            // The measure allows at least what the text draws in.
+            QVERIFY2(DropMetrics::textWidth(text, DropMetrics::titleFont()) >= title->implicitWidth(), qPrintable(text));
+            QVERIFY2(!title->property("truncated").toBool(), qPrintable(text));
+            QCOMPARE(title->width(), title->implicitWidth());
+            // Its row's line keeps its 8-point padding and the 10-point gap after the title.
+            QQuickItem *line = title->parentItem()->parentItem();
+            QVERIFY(title->mapToItem(line, QPointF(title->width(), 0)).x() <= line->width() - 8 - 10);
+        }
+        dropdown.close(false);
+        QTRY_VERIFY(!dropdown.model());
     }
 
     void escapeGoesBackThenCloses()

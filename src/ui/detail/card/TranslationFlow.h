@@ -36,6 +36,9 @@ public:
     // A language chosen in the page's menu: saved as the target, then translated into.
     QCoro::Task<void> pickLanguage(QString messageID, QString code);
 
+    // The translator on this computer; the snapshot mode stages one that knows the sample mail.
+    void setDeviceTranslator(DeviceTranslate device) { m_device = std::move(device); }
+
     // The message whose on-device translation runs, and its target.
     const std::optional<QString> &translatingID() const { return m_translatingID; }
 

@@ -80,9 +80,15 @@ Item {
                         color: card.separatorColor
                     }
                     Item {
+                        id: line
                         visible: rowItem.row.kind !== "header" && rowItem.row.kind !== "divider"
                         x: 5; width: parent.width - 10; height: 26
                         opacity: rowItem.row.enabled ? 1 : 0.38
+                        // What the title and detail share: the line less its paddings, the columns
+                        // before them, the 10-point gap and the trailing elements.
+                        readonly property real textRoom: Math.max(0, width - 2 * lead.x - 10 - trail.width
+                                                                    - (rowItem.row.hasCheck ? 18 : 0)
+                                                                    - (rowItem.row.kind === "back" || rowItem.row.hasGlyph ? 24 : 0))
                         Rectangle {
                             anchors.fill: parent
                             visible: rowItem.lit
@@ -153,9 +159,9 @@ Item {
                             }
                             Text {
                                 id: title
+                                objectName: "dropTitle"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, Math.max(0, rowItem.width - 10 - 16 - lead.x - trail.width - 10
-                                                                        - (rowItem.row.hasCheck ? 18 : 0) - 24))
+                                width: Math.min(implicitWidth, line.textRoom)
                                 text: rowItem.row.title
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
@@ -163,9 +169,11 @@ Item {
                                 color: rowItem.ink
                                 elide: Text.ElideRight
                             }
+                            // The detail gives up its room before the title does.
                             Text {
                                 visible: rowItem.row.detail !== ""
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, Math.max(0, line.textRoom - title.width))
                                 leftPadding: 8
                                 text: rowItem.row.detail
                                 textFormat: Text.PlainText

@@ -123,6 +123,7 @@ Item {
                     Component {
                         id: account
                         AccountRailButton {
+                            objectName: "accountTile"
                             pal: root.pal
                             size: entry.avatarSize
                             tint: entry.tint
