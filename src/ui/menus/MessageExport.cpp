@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double toastSeconds = 4;
-const QString extension = u".eml"_qs;
+constexpr double exportToastSeconds = 4;
+const QString emlExtension = u".eml"_qs;
 
 } // namespace
 
@@ -17,13 +17,13 @@ MessageExport::MessageExport(MailStore &store, QObject *parent) : QObject(parent
 
 QString MessageExport::fileName(const QString &subject)
 {
-    const QString fallback = u"Message"_qs + extension;
+    const QString fallback = u"Message"_qs + emlExtension;
     if (subject.isEmpty())
         return fallback;
-    const QString name = Persistence::fileName(subject + extension, {});
+    const QString name = Persistence::fileName(subject + emlExtension, {});
     // The subject can vanish entirely ("...", control characters only): the helper then keeps the bare
-    // extension or its own fallback.
-    if (!name.endsWith(extension) || name.size() == extension.size())
+    // emlExtension or its own fallback.
+    if (!name.endsWith(emlExtension) || name.size() == emlExtension.size())
         return fallback;
     return name;
 }
@@ -39,7 +39,7 @@ void MessageExport::saveEML(const MessageSummary &message)
 {
     std::optional<QByteArray> source = m_store.rawSource(message.id);
     if (!source) {
-        m_store.showToast(u"Open the message first"_qs, u"alert-circle"_qs, std::nullopt, toastSeconds);
+        m_store.showToast(u"Open the message first"_qs, u"alert-circle"_qs, std::nullopt, exportToastSeconds);
         return;
     }
     m_source = std::move(*source);
@@ -61,7 +61,7 @@ bool MessageExport::save(const QUrl &file)
     if (out.open(QIODevice::WriteOnly) && out.write(source) == source.size() && out.commit())
         return true;
     m_store.showToast(u"The message could not be saved: "_qs + out.errorString(), u"alert-circle"_qs, std::nullopt,
-                      toastSeconds);
+                      exportToastSeconds);
     return false;
 }
 

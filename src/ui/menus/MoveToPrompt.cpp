@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double minWidth = 220;
+constexpr double promptWidth = 220;
 constexpr double leftOfMiddle = 110;
 constexpr double belowTop = 90;
 
@@ -32,7 +32,7 @@ void ask(MailStore &store, QWindow *keyWindow)
     const std::optional<QRectF> frame = keyWindow ? std::optional<QRectF>(keyWindow->frameGeometry()) : std::nullopt;
     QList<DropItem> rows{DropItem::header(u"Move To"_qs)};
     rows.append(MoveMenu::items(store.actionTargets(), store));
-    Dropdown::shared().show(rows, anchor(frame, QCursor::pos()), keyWindow, minWidth, DropPlacement::Alignment::leading);
+    Dropdown::shared().show(rows, anchor(frame, QCursor::pos()), keyWindow, promptWidth, DropPlacement::Alignment::leading);
 }
 
 } // namespace MoveToPrompt

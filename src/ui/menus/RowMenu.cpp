@@ -11,10 +11,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Wide enough for "Done (No Reply Needed)" and a sender's name without cutting either.
-constexpr double minWidth = 220;
+constexpr double rowMenuWidth = 220;
 
 DropItem button(const QString &title, std::function<void()> action)
 {
@@ -127,7 +129,7 @@ bool RowMenu::open(const QStringList &ids, QQuickItem *over, double x, double y)
     if (!over || !over->window())
         return false;
     const QPointF at = over->mapToGlobal(QPointF(x, y));
-    Dropdown::shared().show(items(ids), QRectF(at, QSizeF(1, 1)), over->window(), minWidth,
+    Dropdown::shared().show(items(ids), QRectF(at, QSizeF(1, 1)), over->window(), rowMenuWidth,
                             DropPlacement::Alignment::leading);
     return Dropdown::shared().model() != nullptr;
 }

@@ -5,11 +5,12 @@
 #include "MessageExport.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class MailStore;
-class QQuickItem;
+
 
 // The context menu of message rows, acting on the rows' ids (the whole selection when the clicked row
 // is part of it). Titles that follow a state read the first message alone, while every action takes

@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(fixture.store().toast()->seconds, 4.0);
 
         // CR LF, a bare LF, 8-bit and NUL bytes all stay as received.
-        const QByteArray source("Subject: =?utf-8?q?Plans/ideas?=\r\nFrom: ada@sender.example\r\n\r\nBody \xff\xfe\0 end\n", 72);
+        static const char bytes[] = "Subject: =?utf-8?q?Plans/ideas?=\r\nFrom: ada@sender.example\r\n\r\nBody \xff\xfe\0 end\n";
+        const QByteArray source(bytes, sizeof bytes - 1);
         fixture.store().persistence().saveRaw(source, id);
         QTemporaryDir folder;
         const QString target = folder.path() + u"/saved.eml"_qs;

@@ -4,12 +4,14 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
 
-constexpr double initialWait = 10800;
-const QString pattern = u"yyyy-MM-dd HH:mm"_qs;
+constexpr double pickerWait = 10800;
+const QString pickerPattern = u"yyyy-MM-dd HH:mm"_qs;
 
 } // namespace
 
@@ -17,12 +19,12 @@ SnoozePicker::SnoozePicker(MailStore &store, QObject *parent) : QObject(parent),
 
 QString SnoozePicker::format(double date)
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(std::ceil(date))).toString(pattern);
+    return QDateTime::fromSecsSinceEpoch(qint64(std::ceil(date))).toString(pickerPattern);
 }
 
 std::optional<double> SnoozePicker::date() const
 {
-    const QDateTime parsed = QDateTime::fromString(m_text.trimmed(), pattern);
+    const QDateTime parsed = QDateTime::fromString(m_text.trimmed(), pickerPattern);
     if (!parsed.isValid())
         return std::nullopt;
     const double date = double(parsed.toSecsSinceEpoch());
@@ -43,7 +45,7 @@ void SnoozePicker::setText(const QString &text)
 void SnoozePicker::ask()
 {
     m_minimum = m_store.clock().now();
-    setText(format(m_minimum + initialWait));
+    setText(format(m_minimum + pickerWait));
     if (!m_open) {
         m_open = true;
         emit openChanged();
@@ -53,7 +55,7 @@ void SnoozePicker::ask()
 void SnoozePicker::step(int minutes)
 {
     const std::optional<double> current = date();
-    const double from = current.value_or(m_minimum + initialWait);
+    const double from = current.value_or(m_minimum + pickerWait);
     setText(format(std::max(from + 60.0 * minutes, m_minimum)));
 }
 
