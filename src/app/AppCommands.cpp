@@ -1,8 +1,13 @@
 #include "AppCommands.h"
 
 #include "CommandKeys.h"
+#include "LabelPrompt.h"
 #include "MailStore.h"
+#include "MessageExport.h"
+#include "MoveToPrompt.h"
+#include "SnoozeMenu.h"
 
+#include <QGuiApplication>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -24,7 +29,8 @@ constexpr int tabPositions = 5;
 
 } // namespace
 
-AppCommands::AppCommands(MailStore &store) : m_store(store)
+AppCommands::AppCommands(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport)
+    : m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
 {
     build();
 }
@@ -79,8 +85,8 @@ void AppCommands::build()
         return [&store, change] { store.changeSettings(change); };
     };
 
-    // Waiting for the composer window, the tour, the move, snooze and label prompts, the export and
-    // the raw source window: shown, but disabled until those exist.
+    // Waiting for the composer window, the tour and the raw source window: shown, but disabled until
+    // those exist.
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
@@ -192,7 +198,8 @@ void AppCommands::build()
     button(u"Message"_qs, u"delete"_qs, u"Delete"_qs, u"\u2318\u232b"_qs, [&store] { store.trash(std::nullopt); }, always);
     button(u"Message"_qs, u"spam"_qs, u"Move to Spam"_qs, u"\u21e7\u2318J"_qs,
            [&store] { store.move(std::nullopt, FolderRole::spam, u"Moved to Spam"_qs); }, always);
-    button(u"Message"_qs, u"moveTo"_qs, u"Move To\u2026"_qs, u"\u21e7\u2318M"_qs, [] {}, never);
+    button(u"Message"_qs, u"moveTo"_qs, u"Move To\u2026"_qs, u"\u21e7\u2318M"_qs,
+           [&store] { MoveToPrompt::ask(store, QGuiApplication::focusWindow()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"markReadUnread"_qs, u"Mark as Read / Unread"_qs, u"\u21e7\u2318U"_qs,
            [&store] {
@@ -217,8 +224,10 @@ void AppCommands::build()
            always);
     button(u"Message"_qs, u"pin"_qs, u"Pin to Top"_qs, u"\u2325\u2318P"_qs, [&store] { store.togglePin(); }, always);
     button(u"Message"_qs, u"needsReply"_qs, u"Needs Reply"_qs, QString(), [&store] { store.toggleNeedsReply(); }, always);
-    button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs, [] {}, never);
-    button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs, [] {}, never);
+    button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs,
+           [&store] { SnoozeMenu::quickSnooze(store); }, always);
+    button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs,
+           [this] { m_labelPrompt.ask(m_store.actionTargets()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"summarize"_qs, u"Summarize"_qs, QString(),
            [&store] { store.setShowSummaryFor(store.focusedID()); }, always);
@@ -228,7 +237,12 @@ void AppCommands::build()
                    store.blockSender(message->from.email, false);
            },
            always);
-    button(u"Message"_qs, u"saveEML"_qs, u"Save as EML\u2026"_qs, QString(), [] {}, never);
+    button(u"Message"_qs, u"saveEML"_qs, u"Save as EML\u2026"_qs, QString(),
+           [this] {
+               if (const MessageSummary *message = m_store.focused())
+                   m_export.saveEML(*message);
+           },
+           always);
     button(u"Message"_qs, u"rawSource"_qs, u"Show Raw Source"_qs, u"\u2325\u2318U"_qs, [] {}, never);
 }
 

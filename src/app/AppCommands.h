@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+class LabelPrompt;
 class MailStore;
+class MessageExport;
 
 // The application's commands: every menu item with its title, shortcut, enabled and checked state,
 // and what it does to the store. Shortcuts in QML bind to this one table; nothing here keeps state of
@@ -25,7 +27,8 @@ public:
         bool checked = false;
     };
 
-    explicit AppCommands(MailStore &store);
+    // The label and export commands ask through these prompts, which the window shows.
+    AppCommands(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport);
     ~AppCommands();
     AppCommands(const AppCommands &) = delete;
     AppCommands &operator=(const AppCommands &) = delete;
@@ -52,5 +55,7 @@ private:
     void cycleTab(int step);
 
     MailStore &m_store;
+    LabelPrompt &m_labelPrompt;
+    MessageExport &m_export;
     std::vector<Entry> m_entries;
 };

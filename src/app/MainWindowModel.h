@@ -4,7 +4,9 @@
 #include "AppCommands.h"
 #include "AddAccountController.h"
 #include "DetailCardModel.h"
+#include "LabelPrompt.h"
 #include "MainWindowLayout.h"
+#include "MessageExport.h"
 #include "PaneResizer.h"
 #include "Palette.h"
 #include "ReaderViewCoordinator.h"
@@ -62,6 +64,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
     // The reading card around the focused message.
     Q_PROPERTY(DetailCardModel *detailCard READ detailCard CONSTANT)
+    // The prompts of the "Label…" and "Save as EML…" commands.
+    Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
+    Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
     // The reader in the detail column, showing the focused message.
     Q_PROPERTY(ReaderViewCoordinator *reader READ reader CONSTANT)
 
@@ -98,6 +103,8 @@ public:
     AddAccountController *addAccount() const { return m_addAccount; }
     bool addAccountOpen() const { return m_addAccountOpen; }
     DetailCardModel *detailCard() { return &m_detailCard; }
+    LabelPrompt *labelPrompt() { return &m_labelPrompt; }
+    MessageExport *messageExport() { return &m_export; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -147,6 +154,8 @@ private:
     SidebarModel m_floatingSidebar;
     AccountRailModel m_accountRail;
     WorkspaceMenuModel m_workspaces;
+    LabelPrompt m_labelPrompt;
+    MessageExport m_export;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     DetailCardModel m_detailCard;

@@ -489,6 +489,17 @@ std::optional<MessageBody> Persistence::loadBody(const QString &id) const
     return body;
 }
 
+std::optional<QByteArray> Persistence::loadRaw(const QString &id) const
+{
+    QFile file(bodyPath(id, ".eml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool Persistence::hasBody(const QString &id) const
 {
     return QFileInfo::exists(bodyPath(id, ".json"));

@@ -81,6 +81,8 @@ public:
     void saveBody(const MessageBody &body, const QString &id);
     void saveRaw(const QByteArray &raw, const QString &id);
     std::optional<MessageBody> loadBody(const QString &id) const;
+    // The message as the server sent it, when a download kept it.
+    std::optional<QByteArray> loadRaw(const QString &id) const;
     bool hasBody(const QString &id) const;
     // The first 16 bytes of SHA-256 of the id's UTF-8, as 32 lower-case hex digits.
     static QString key(const QString &id);

@@ -1,6 +1,8 @@
 #include "AppCommands.h"
 #include "CommandKeys.h"
+#include "LabelPrompt.h"
 #include "MailStore.h"
+#include "MessageExport.h"
 #include "OneAccountStore.h"
 
 #include <QTemporaryDir>
@@ -48,11 +50,15 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<MailStore>(m_dir->path());
         oneAccountStore(*m_store, {{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
-        m_commands = std::make_unique<AppCommands>(*m_store);
+        m_labelPrompt = std::make_unique<LabelPrompt>(*m_store);
+        m_export = std::make_unique<MessageExport>(*m_store);
+        m_commands = std::make_unique<AppCommands>(*m_store, *m_labelPrompt, *m_export);
     }
     void cleanup()
     {
         m_commands.reset();
+        m_export.reset();
+        m_labelPrompt.reset();
         m_store.reset();
         m_dir.reset();
     }
@@ -162,10 +168,47 @@ private slots:
         QVERIFY(item(*m_commands, u"reply"_qs).enabled);
         QVERIFY(m_commands->trigger(u"reply"_qs));
         QVERIFY(m_store->inlineReply());
-        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"moveTo"_qs, u"label"_qs, u"saveEML"_qs})
+        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"welcomeTour"_qs, u"rawSource"_qs})
             QVERIFY2(!m_commands->trigger(id), qPrintable(id));
+        for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs})
+            QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
         QVERIFY(!m_commands->trigger(u"Layout"_qs));
         QVERIFY(!m_commands->trigger(u"no such command"_qs));
+    }
+
+    // "Label…" asks for the action targets; "Save as EML…" needs a focused message and a kept source;
+    // "Snooze Until Tomorrow" snoozes the targets until the tomorrow-morning preset.
+    void promptsAndSnooze()
+    {
+        m_store->setFocusedID(std::nullopt);
+        QVERIFY(m_commands->trigger(u"saveEML"_qs));
+        QVERIFY(!m_export->isOpen());
+        QVERIFY(!m_store->toast());
+
+        m_store->open(u"new"_qs);
+        m_store->setSelectedIDs({u"read"_qs, u"new"_qs});
+        QVERIFY(m_commands->trigger(u"label"_qs));
+        QVERIFY(m_labelPrompt->isOpen());
+        m_labelPrompt->add(u"Follow up"_qs);
+        const QString label = m_store->labels().last().id;
+        QVERIFY(m_store->messages().value(u"read"_qs).labelIDs.contains(label));
+        QVERIFY(m_store->messages().value(u"new"_qs).labelIDs.contains(label));
+
+        QVERIFY(m_commands->trigger(u"saveEML"_qs));
+        QVERIFY(!m_export->isOpen());
+        QCOMPARE(m_store->toast()->message, u"Open the message first"_qs);
+        m_store->persistence().saveRaw("Subject: x\r\n\r\nbody\r\n", u"new"_qs);
+        QVERIFY(m_commands->trigger(u"saveEML"_qs));
+        QVERIFY(m_export->isOpen());
+        m_export->cancel();
+
+        QVERIFY(m_commands->trigger(u"snoozeTomorrow"_qs));
+        QVERIFY(m_store->messages().value(u"read"_qs).snoozedUntil.has_value());
+        QVERIFY(m_store->messages().value(u"new"_qs).snoozedUntil.has_value());
+
+        // Without a focused message the move prompt shows nothing.
+        m_store->setFocusedID(std::nullopt);
+        QVERIFY(m_commands->trigger(u"moveTo"_qs));
     }
 
     // Undo and delete belong to the focused text; otherwise they act on the mailbox.
@@ -227,6 +270,8 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MailStore> m_store;
+    std::unique_ptr<LabelPrompt> m_labelPrompt;
+    std::unique_ptr<MessageExport> m_export;
     std::unique_ptr<AppCommands> m_commands;
 };
 

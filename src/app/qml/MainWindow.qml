@@ -6,6 +6,7 @@ import Wren.Sidebar
 import Wren.Rail
 import Wren.Setup
 import QtQuick.Controls
+import Wren.Menus
 import Wren.Card
 import Wren.Reader
 
@@ -281,6 +282,15 @@ Window {
                 pal: window.pal
             }
         }
+    }
+
+    // The prompts of the "Label…" and "Save as EML…" commands.
+    LabelPromptAlert {
+        prompt: window.shell.labelPrompt
+        pal: window.pal
+    }
+    MessageExportDialog {
+        exporter: window.shell.messageExport
     }
 
     WindowButtons {

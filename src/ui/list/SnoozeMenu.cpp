@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,17 @@ QDate nextWeekday(QDate today, int weekday)
     return today.addDays(ahead == 0 ? 7 : ahead);
 }
 
+struct DetailFormats {
+    explicit DetailFormats(const QString &localeID)
+        : time(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(localeID.toUtf8().constData()))),
+          dateTime(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort,
+                                                           icu::Locale(localeID.toUtf8().constData())))
+    {
+    }
+    std::unique_ptr<icu::DateFormat> time;
+    std::unique_ptr<icu::DateFormat> dateTime;
+};
+
 } // namespace
 
 namespace SnoozeMenu {
@@ -94,6 +107,23 @@ QList<Choice> choices(double now, const SearchCalendar &calendar, const AppSetti
 
     std::stable_sort(list.begin(), list.end(), [](const Choice &a, const Choice &b) { return a.date < b.date; });
     return list;
+}
+
+QList<DropItem> items(const QList<QString> &ids, MailStore &store, const LocaleCalendar &calendar)
+{
+    const double now = store.clock().now();
+    const DetailFormats &formats = LocaleCalendar::formatsFor<DetailFormats>(calendar.localeID());
+    QList<DropItem> rows;
+    for (const Choice &choice : choices(now, calendar.calendar(), store.settings())) {
+        DropItem row{DropItem::Kind::action, choice.title};
+        const bool today = calendar.day(choice.date) == calendar.day(now);
+        const icu::DateFormat *format = today ? formats.time.get() : formats.dateTime.get();
+        if (format)
+            row.detail = calendar.format(*format, choice.date);
+        row.action = [&store, ids, date = choice.date] { store.snooze(ids, date); };
+        rows.append(std::move(row));
+    }
+    return rows;
 }
 
 void quickSnooze(MailStore &store, const SearchCalendar &calendar)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "DropItem.h"
+#include "LocaleCalendar.h"
 #include "SearchCalendar.h"
 
 #include <QList>
@@ -24,6 +26,11 @@ struct Choice {
 // The presets at `now`, earliest first (equal times keep the order they were built in). A preset whose
 // wall-clock time the calendar cannot form is left out.
 QList<Choice> choices(double now, const SearchCalendar &calendar, const AppSettings &settings);
+
+// The presets as drop-down rows, each snoozing `ids` until its time; the detail is the time alone for
+// a preset today, else the abbreviated date and the time, in the calendar's locale.
+QList<DropItem> items(const QList<QString> &ids, MailStore &store,
+                      const LocaleCalendar &calendar = LocaleCalendar::current());
 
 // Snoozes the store's usual targets until "Tomorrow Morning"; nothing when that preset is not offered.
 void quickSnooze(MailStore &store, const SearchCalendar &calendar = SearchCalendar::current());

@@ -1,3 +1,4 @@
+#include "ListFixture.h"
 #include "SnoozeMenu.h"
 
 #include <QtTest>
@@ -96,6 +97,27 @@ private slots:
             previous = choice.date;
         }
         QCOMPARE(got, expected);
+    }
+
+    // The drop-down rows: one per preset, the time alone for today, the abbreviated date and the time
+    // otherwise; a row snoozes exactly its ids until its time.
+    void items()
+    {
+        ListFixture fixture;
+        const QString id = fixture.add(1);
+        const LocaleCalendar calendar(SearchCalendar{QTimeZone::utc(), Qt::Sunday}, u"en_US"_qs);
+        const QList<DropItem> rows = SnoozeMenu::items({id}, fixture.store(), calendar);
+        QStringList got;
+        for (const DropItem &row : rows) {
+            QVERIFY(row.kind == DropItem::Kind::action && row.enabled && !row.glyph && !row.checked);
+            // ICU puts a narrow no-break space before the day period.
+            got << row.title + u" · "_qs + row.detail.value_or(QString()).replace(QChar(0x202F), u' ');
+        }
+        QCOMPARE(got, (QStringList{u"Later Today · 1:00 PM"_qs, u"This Evening · 7:00 PM"_qs,
+                                   u"Tomorrow Morning · Jun 11, 2026, 8:00 AM"_qs,
+                                   u"This Weekend · Jun 13, 2026, 9:00 AM"_qs, u"Next Week · Jun 15, 2026, 8:00 AM"_qs}));
+        rows.at(2).action();
+        QCOMPARE(fixture.store().messages().value(id).snoozedUntil, std::optional<double>(ListFixture::noon + 22 * 3600));
     }
 };
 

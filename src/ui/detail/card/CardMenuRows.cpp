@@ -29,6 +29,8 @@ QVariantList rowsOf(const QList<DropItem> &rows, const QVariantList &parent)
                         {u"destructive"_qs, row.destructive},
                         {u"enabled"_qs, row.enabled},
                         {u"path"_qs, path}};
+        if (row.detail)
+            map.insert(u"detail"_qs, *row.detail);
         if (row.glyph) {
             switch (row.glyph->type) {
             case DropItem::Glyph::Type::icon: map.insert(u"icon"_qs, row.glyph->name); break;

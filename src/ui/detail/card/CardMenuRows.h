@@ -10,7 +10,7 @@
 // The rows of the last opening are kept, so a choice runs what that opening showed.
 class CardMenuRows {
 public:
-    // The rows as plain objects: title, kind, icon | symbol | swatch, checked, enabled, children,
+    // The rows as plain objects: title, detail, kind, icon | symbol | swatch, checked, enabled, children,
     // and "path", the positions from the top level down.
     QVariantList script(QList<DropItem> rows);
     // Runs the action of the row at `path`; false when no such action row exists.

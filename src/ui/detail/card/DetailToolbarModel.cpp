@@ -1,7 +1,9 @@
 #include "DetailToolbarModel.h"
 
 #include "MailStore.h"
+#include "MoveMenu.h"
 #include "Reminder.h"
+#include "SnoozeMenu.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ DropItem submenu(const QString &title, const QString &icon, QList<DropItem> chil
 } // namespace
 
 DetailToolbarModel::DetailToolbarModel(MailStore &store, Reminder &reminder, QObject *parent)
-    : QObject(parent), m_store(store), m_reminder(reminder)
+    : QObject(parent), m_store(store), m_reminder(reminder), m_labelPrompt(store), m_snoozePicker(store)
 {
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;
@@ -128,7 +130,9 @@ void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
 
 void DetailToolbarModel::hideReader() { m_store.toggleReader(); }
 
-QList<DropItem> DetailToolbarModel::labelItems() const
+QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.actionTargets(), m_store); }
+
+QList<DropItem> DetailToolbarModel::labelItems()
 {
     const MessageSummary *message = focus();
     QList<DropItem> rows;
@@ -140,6 +144,18 @@ QList<DropItem> DetailToolbarModel::labelItems() const
         row.checked = message && message->labelIDs.contains(label.id);
         rows.append(std::move(row));
     }
+    rows.append(DropItem::divider());
+    rows.append(actionRow(u"New Label…"_qs, DropItem::Glyph::icon(u"plus-sign"_qs),
+                          [this] { m_labelPrompt.ask(m_store.actionTargets()); }));
+    return rows;
+}
+
+QList<DropItem> DetailToolbarModel::snoozeItems()
+{
+    QList<DropItem> rows = SnoozeMenu::items(m_store.actionTargets(), m_store);
+    rows.append(DropItem::divider());
+    rows.append(actionRow(u"Choose a Time…"_qs, DropItem::Glyph::icon(u"calendar-03"_qs),
+                          [this] { m_snoozePicker.ask(); }));
     return rows;
 }
 
@@ -171,15 +187,21 @@ QList<DropItem> DetailToolbarModel::moreItems()
             actionRow(u"Summarize"_qs, DropItem::Glyph::icon(u"ai-scan-text"_qs),
                       [this] { toggleSummary(); }, focused()),
             DropItem::divider(),
+            submenu(u"Move To"_qs, u"folder-transfer"_qs, moveItems()),
             submenu(u"Label"_qs, u"tag-01"_qs, labelItems()),
+            submenu(u"Snooze"_qs, u"alarm-clock"_qs, snoozeItems()),
             submenu(u"Remind Me"_qs, u"notification-01"_qs, remindItems(), focused())};
 }
 
 QVariantList DetailToolbarModel::rows(const QString &menu)
 {
     QList<DropItem> items;
-    if (menu == u"label")
+    if (menu == u"move")
+        items = moveItems();
+    else if (menu == u"label")
         items = labelItems();
+    else if (menu == u"snooze")
+        items = snoozeItems();
     else if (menu == u"remind")
         items = remindItems();
     else if (menu == u"more")

@@ -2,6 +2,8 @@
 
 #include "CardMenuRows.h"
 #include "DropItem.h"
+#include "LabelPrompt.h"
+#include "SnoozePicker.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -29,6 +31,9 @@ class DetailToolbarModel : public QObject {
     Q_PROPERTY(QString spamHelp READ spamHelp NOTIFY changed)
     Q_PROPERTY(QString readIcon READ readIcon NOTIFY changed)
     Q_PROPERTY(QString readHelp READ readHelp NOTIFY changed)
+    // The alerts behind the label menu's "New Label…" and the snooze menu's "Choose a Time…".
+    Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
+    Q_PROPERTY(SnoozePicker *snoozePicker READ snoozePicker CONSTANT)
 
 public:
     DetailToolbarModel(MailStore &store, Reminder &reminder, QObject *parent = nullptr);
@@ -41,6 +46,8 @@ public:
     QString spamHelp() const;
     QString readIcon() const;
     QString readHelp() const;
+    LabelPrompt *labelPrompt() { return &m_labelPrompt; }
+    SnoozePicker *snoozePicker() { return &m_snoozePicker; }
 
     Q_INVOKABLE void archive();
     Q_INVOKABLE void toggleSpam();
@@ -53,12 +60,14 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void hideReader();
 
-    // The rows of "label", "remind" or "more" at this moment, as the kit's menus read them.
+    // The rows of "move", "label", "snooze", "remind" or "more" at this moment, as the kit's menus read them.
     Q_INVOKABLE QVariantList rows(const QString &menu);
     // Runs the row at `path` of the rows last given for `menu`.
     Q_INVOKABLE bool choose(const QString &menu, const QList<int> &path);
 
-    QList<DropItem> labelItems() const;
+    QList<DropItem> moveItems() const;
+    QList<DropItem> labelItems();
+    QList<DropItem> snoozeItems();
     QList<DropItem> remindItems() const;
     QList<DropItem> moreItems();
 
@@ -72,5 +81,7 @@ private:
 
     MailStore &m_store;
     Reminder &m_reminder;
+    LabelPrompt m_labelPrompt;
+    SnoozePicker m_snoozePicker;
     QHash<QString, CardMenuRows> m_menus;
 };

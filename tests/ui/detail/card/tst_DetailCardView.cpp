@@ -18,6 +18,7 @@
 #include <QCoro/QCoroSignal>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 
 // Lets the test's summarizer wait until the test opens it.
@@ -209,6 +210,49 @@ private slots:
     }
 
     // As the card narrows the labels go first, then the compact bar takes over.
+    // The Move To button opens the move destinations and a chosen folder takes the message there; the
+    // Snooze button's "Choose a Time…" opens the picker over the card, whose Cancel changes nothing
+    // and whose Snooze snoozes the message.
+    void moveAndSnoozeByClicks()
+    {
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        store().open(dinner.id);
+        show(false);
+        click(u"moveTo"_qs);
+        QTRY_VERIFY(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible());
+        if (auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel()))
+            QVERIFY(ViewGrab::settled(*panel).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR")
+                                                   + u"/detail-card-move-menu-light.png"_qs));
+        chooseRow(u"Archive"_qs);
+        const auto archived = [&] {
+            return std::any_of(store().messages().cbegin(), store().messages().cend(), [&](const MessageSummary &m) {
+                return m.messageID == dinner.messageID && store().role(m) == FolderRole::archive;
+            });
+        };
+        QTRY_VERIFY(archived());
+
+        const MessageSummary issue = m_card->message(u"Issue 114"_qs);
+        store().open(issue.id);
+        settle();
+        QQuickItem *picker = item(u"snoozePicker"_qs);
+        QVERIFY(picker && !picker->isVisible());
+        const auto chooseATime = [&] {
+            click(u"snooze"_qs);
+            QTRY_VERIFY(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible());
+            chooseRow(u"Choose a Time…"_qs);
+            QTRY_VERIFY(picker->isVisible());
+        };
+        chooseATime();
+        picture(u"snooze-picker"_qs, false);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(picker, u"alertCancel"));
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY(!store().messages().value(issue.id).snoozedUntil);
+        chooseATime();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(picker, u"alertAction"));
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY(store().messages().value(issue.id).snoozedUntil.has_value());
+    }
+
     void arrangements()
     {
         store().open(m_card->message(u"Dinner"_qs).id);

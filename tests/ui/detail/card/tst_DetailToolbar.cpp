@@ -1,6 +1,8 @@
 #include "CardFixture.h"
 #include "DetailToolbarModel.h"
+#include "ManualClock.h"
 #include "Reminder.h"
+#include "SnoozeMenu.h"
 
 #include <QtTest>
 
@@ -62,7 +64,7 @@ private slots:
         QTest::addColumn<QStringList>("more");
         const QString toSpam = u"Move to Spam (⇧⌘J)"_qs;
         const QString unread = u"Mark as Unread (⇧⌘U)"_qs;
-        const QStringList plainMore{u"Move to Spam"_qs, u"Mark as Unread"_qs, u"Summarize"_qs, u"—"_qs, u"Label"_qs, u"Remind Me"_qs};
+        const QStringList plainMore{u"Move to Spam"_qs, u"Mark as Unread"_qs, u"Summarize"_qs, u"—"_qs, u"Move To"_qs, u"Label"_qs, u"Snooze"_qs, u"Remind Me"_qs};
         QTest::newRow("nothing focused or selected") << u"none"_qs << false << false << false << toSpam << u"mail-01"_qs
                                                      << unread << plainMore;
         QTest::newRow("selected, none focused") << u"selected"_qs << true << false << false << toSpam << u"mail-01"_qs
@@ -72,11 +74,11 @@ private slots:
         QTest::newRow("unread message") << u"unread"_qs << true << true << false << toSpam << u"mail-open-01"_qs
                                         << u"Mark as Read (⇧⌘U)"_qs
                                         << QStringList{u"Move to Spam"_qs, u"Mark as Read"_qs, u"Summarize"_qs, u"—"_qs,
-                                                       u"Label"_qs, u"Remind Me"_qs};
+                                                       u"Move To"_qs, u"Label"_qs, u"Snooze"_qs, u"Remind Me"_qs};
         QTest::newRow("in a Spam folder") << u"spam"_qs << true << true << false << u"Not Spam"_qs << u"mail-01"_qs
                                           << unread
                                           << QStringList{u"Not Spam"_qs, u"Mark as Unread"_qs, u"Summarize"_qs, u"—"_qs,
-                                                         u"Label"_qs, u"Remind Me"_qs};
+                                                         u"Move To"_qs, u"Label"_qs, u"Snooze"_qs, u"Remind Me"_qs};
         QTest::newRow("draft") << u"draft"_qs << true << true << true << toSpam << u"mail-01"_qs << unread << plainMore;
         QTest::newRow("in Drafts without the draft flag") << u"draftFolder"_qs << true << true << true << toSpam
                                                           << u"mail-01"_qs << unread << plainMore;
@@ -120,8 +122,9 @@ private slots:
         QCOMPARE(titles(rows), more);
         // Summarize and Remind Me need a focused message; the rest of the menu only a target.
         QCOMPARE(rows.at(2).enabled, focused);
-        QCOMPARE(rows.at(5).enabled, focused);
-        QVERIFY(rows.at(0).enabled && rows.at(1).enabled && rows.at(4).enabled);
+        QCOMPARE(rows.at(7).enabled, focused);
+        QVERIFY(rows.at(0).enabled && rows.at(1).enabled && rows.at(4).enabled && rows.at(5).enabled
+                && rows.at(6).enabled);
     }
 
     void spamToggleFollowsTheFocusedMessage()
@@ -172,14 +175,15 @@ private slots:
         store().setMessage(dinner);
         focus(dinner);
         QList<DropItem> rows = m_toolbar->labelItems();
-        QCOMPARE(titles(rows), (QStringList{u"Work"_qs, u"Clients"_qs, u"Receipts"_qs}));
+        QCOMPARE(titles(rows), (QStringList{u"Work"_qs, u"Clients"_qs, u"Receipts"_qs, u"—"_qs, u"New Label…"_qs}));
+        QCOMPARE(rows.at(4).glyph->name, u"plus-sign"_qs);
         QCOMPARE(rows.at(0).glyph->swatch, QColor(0x0A, 0x84, 0xFF));
         QCOMPARE((QList<bool>{rows.at(0).checked, rows.at(1).checked, rows.at(2).checked}), (QList<bool>{false, true, false}));
         const QVariantList script = m_toolbar->rows(u"label"_qs);
         QVERIFY(m_toolbar->choose(u"label"_qs, {0}));
         QVERIFY(store().messages().value(dinner.id).labelIDs.contains(u"label-work"_qs));
         QVERIFY(m_toolbar->labelItems().at(0).checked);
-        QCOMPARE(script.size(), 3);
+        QCOMPARE(script.size(), 5);
         // Nothing focused: no row is checked.
         store().setFocusedID(std::nullopt);
         rows = m_toolbar->labelItems();
@@ -193,10 +197,102 @@ private slots:
                                                                 u"Next Week"_qs, u"—"_qs, u"Add to Reminders App…"_qs}));
         m_toolbar->rows(u"more"_qs);
         // The More menu's Remind Me submenu, "In 1 Hour".
-        QVERIFY(m_toolbar->choose(u"more"_qs, {5, 0}));
+        QVERIFY(m_toolbar->choose(u"more"_qs, {7, 0}));
         QCOMPARE(m_reminder->pending(), 1);
         QCOMPARE(store().activity().first().kind, ActivityItem::Kind::scheduled);
         QVERIFY(!m_toolbar->choose(u"more"_qs, {3}));
+    }
+
+    // "New Label…" asks for a name for the selection, not only the focused message.
+    void newLabelAsksForTheTargets()
+    {
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        const MessageSummary issue = m_card->message(u"Issue 114"_qs);
+        focus(dinner);
+        store().setSelectedIDs({dinner.id, issue.id});
+        m_toolbar->rows(u"label"_qs);
+        QVERIFY(m_toolbar->choose(u"label"_qs, {4}));
+        QVERIFY(m_toolbar->labelPrompt()->isOpen());
+        m_toolbar->labelPrompt()->add(u"Travel"_qs);
+        const QString travel = store().labels().last().id;
+        QCOMPARE(store().labels().last().name, u"Travel"_qs);
+        QVERIFY(store().messages().value(dinner.id).labelIDs.contains(travel));
+        QVERIFY(store().messages().value(issue.id).labelIDs.contains(travel));
+    }
+
+    // The move menu is the move destinations of the action targets; the snooze menu the presets, a
+    // divider and "Choose a Time…".
+    void moveAndSnoozeMenus()
+    {
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        focus(dinner);
+        const QList<DropItem> move = m_toolbar->moveItems();
+        QVERIFY(!move.isEmpty());
+        QCOMPARE(move.first().kind, DropItem::Kind::header);
+        const QList<DropItem> snooze = m_toolbar->snoozeItems();
+        QVERIFY(snooze.size() >= 4);
+        QCOMPARE(snooze.at(snooze.size() - 2).kind, DropItem::Kind::divider);
+        QCOMPARE(snooze.last().title, u"Choose a Time…"_qs);
+        QCOMPARE(snooze.last().glyph->name, u"calendar-03"_qs);
+        QCOMPARE(snooze.first().title, SnoozeMenu::choices(store().clock().now(), SearchCalendar::current(),
+                                                           store().settings()).first().title);
+
+        m_toolbar->rows(u"snooze"_qs);
+        QVERIFY(m_toolbar->choose(u"snooze"_qs, {0}));
+        QVERIFY(store().messages().value(dinner.id).snoozedUntil.has_value());
+    }
+
+    // The picker opens three hours ahead; a time before its opening, or no time at all, is refused and
+    // leaves the alert open; Cancel changes nothing; the stepper never goes below the opening.
+    void snoozePicker()
+    {
+        const QDateTime opened(QDate(2026, 12, 14), QTime(10, 0, 30));
+        store().setClock(std::make_shared<ManualClock>(double(opened.toSecsSinceEpoch())));
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        focus(dinner);
+        SnoozePicker &picker = *m_toolbar->snoozePicker();
+        m_toolbar->rows(u"snooze"_qs);
+        const int last = int(m_toolbar->snoozeItems().size()) - 1;
+        QVERIFY(m_toolbar->choose(u"snooze"_qs, {last}));
+        QVERIFY(picker.isOpen());
+        QCOMPARE(picker.text(), opened.addSecs(10800).toString(u"yyyy-MM-dd HH:mm"_qs));
+
+        const struct {
+            const char *name;
+            QString text;
+        } refused[] = {{"an hour before", opened.addSecs(-3600).toString(u"yyyy-MM-dd HH:mm"_qs)},
+                       {"yesterday", opened.addDays(-1).toString(u"yyyy-MM-dd HH:mm"_qs)},
+                       {"no date", u"tomorrow"_qs},
+                       {"empty", QString()},
+                       {"no such day", u"2026-02-30 10:00"_qs}};
+        for (const auto &row : refused) {
+            picker.setText(row.text);
+            QVERIFY2(!picker.valid(), row.name);
+            QVERIFY2(!picker.confirm(), row.name);
+            QVERIFY2(picker.isOpen(), row.name);
+        }
+        QVERIFY(!store().messages().value(dinner.id).snoozedUntil);
+
+        // The opening's own minute is still allowed and snoozes until the opening itself at the earliest.
+        picker.setText(u"2026-12-14 10:10"_qs);
+        picker.step(-15);
+        QCOMPARE(picker.text(), u"2026-12-14 10:00"_qs);
+        QVERIFY(picker.valid());
+
+        picker.cancel();
+        QVERIFY(!picker.isOpen());
+        QVERIFY(!store().messages().value(dinner.id).snoozedUntil);
+        QVERIFY(!picker.confirm());
+
+        picker.ask();
+        const QDateTime wanted = opened.addDays(2);
+        picker.setText(wanted.toString(u"yyyy-MM-dd HH:mm"_qs));
+        QVERIFY(picker.confirm());
+        QVERIFY(!picker.isOpen());
+        const std::optional<double> until = store().messages().value(dinner.id).snoozedUntil;
+        QVERIFY(until);
+        QCOMPARE(qint64(*until), QDateTime::fromString(wanted.toString(u"yyyy-MM-dd HH:mm"_qs), u"yyyy-MM-dd HH:mm"_qs)
+                                     .toSecsSinceEpoch());
     }
 };
 

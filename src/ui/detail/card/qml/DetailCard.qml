@@ -1,6 +1,7 @@
 import QtQuick
 import Wren.Kit
 import Wren.Card
+import Wren.Menus
 
 // The reading card: the toolbar, a hairline, and the reading area with the reader (placed into
 // this card by its owner), the empty state, the fade and the draft button at its foot, and the
@@ -121,5 +122,15 @@ Item {
             Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.2, 0.85) } }
             Behavior on scale { NumberAnimation { duration: Kit.springMs(0.2, 0.85); easing: Kit.springEasing(0.2, 0.85) } }
         }
+    }
+
+    // The toolbar's alerts cover the whole card.
+    LabelPromptAlert {
+        prompt: root.card.toolbar.labelPrompt
+        pal: root.pal
+    }
+    SnoozePickerAlert {
+        picker: root.card.toolbar.snoozePicker
+        pal: root.pal
     }
 }

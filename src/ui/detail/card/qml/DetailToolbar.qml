@@ -122,6 +122,7 @@ Item {
                     icon: "folder-transfer"
                     help: "Move To… (⇧⌘M)"
                     disabled: !root.toolbar.hasTarget
+                    rows: root.menu("move")
                 }
                 ToolbarMenuButton {
                     objectName: "label"
@@ -137,6 +138,7 @@ Item {
                     icon: "alarm-clock"
                     help: "Snooze (⌃⌘H)"
                     disabled: !root.toolbar.hasTarget
+                    rows: root.menu("snooze")
                 }
             }
         }
