@@ -15,7 +15,10 @@
 #include "SenderPhotos.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
+#include "Timestamp.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
@@ -50,11 +53,28 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
             m_store.reveal(*id);
     });
     m_notch = std::make_unique<NotchPanels>(StoreClock::system(), std::make_unique<NotchWindows>(m_engine));
-    store.notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
-        m_notch->show(alert, m_store, headline);
-    });
+    // The test modes show no alert on screen; the feature checks install a windowless one of their own.
+    if (!TestModes::any()) {
+        store.notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
+            m_notch->show(alert, m_store, headline);
+        });
+    }
     connect(&store, &MailStore::notification, this,
             [this](const QString &title, const QString &body) { m_alerts->notifier().postText(title, body); });
+    if (!TestModes::any()) {
+        MenuBarModel::Services services;
+        services.openMainWindow = [this] { showMainWindow(); };
+        services.copy = [](const QString &text) {
+            if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+                clipboard->clear();
+                clipboard->setText(text);
+            }
+        };
+        services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        services.quit = [this] { requestQuit(); };
+        services.now = [] { return Timestamp::now(); };
+        m_menuBar = std::make_unique<MenuBarExtra>(store, m_engine, AppAppearance::shared(), std::move(services));
+    }
 }
 
 AppDelegate::~AppDelegate()
@@ -63,6 +83,7 @@ AppDelegate::~AppDelegate()
     m_store.setAlerts(nullptr);
     m_store.notch().setPresenter({});
     m_notch.reset();
+    m_menuBar.reset();
     // The panel was made in this delegate's engine.
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);

@@ -4,6 +4,7 @@
 #include "DesktopAlerts.h"
 #include "DockBadge.h"
 #include "LocalOnlyNetworkFactory.h"
+#include "MenuBarExtra.h"
 #include "NotchPanels.h"
 
 #include <QList>
@@ -62,6 +63,8 @@ private:
     std::shared_ptr<DesktopAlerts> m_alerts;
     // The sign-in code alert's panels, made in this delegate's engine.
     std::unique_ptr<NotchPanels> m_notch;
+    // The tray icon and its popup; never in a test mode.
+    std::unique_ptr<MenuBarExtra> m_menuBar;
     std::unique_ptr<MainWindowModel> m_model;
     // The reader's start-up paid once after launch (never in a test mode), on a profile of its own.
     std::unique_ptr<ReaderProfile> m_warmProfile;

@@ -9,7 +9,7 @@
 #include "SyncEngine.h"
 #include "TestModes.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtWebEngineQuick>
 
 #include <unistd.h>
@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
     // The web engine reads its scheme table once, and must start before the application object.
     ReaderSchemeHandler::registerSchemes();
     QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
+    // A widgets application: the tray icon's fallback on desktops without a tray service is a widget.
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Wrenfield"_qs);
     QGuiApplication::setDesktopFileName(u"wrenfield"_qs);
     // Closing the main window leaves the application running; the next start brings it back.

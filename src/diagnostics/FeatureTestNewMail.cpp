@@ -2,11 +2,13 @@
 
 #include "MailStore.h"
 #include "NotchAlert.h"
+#include "NotchPanels.h"
 #include "Timestamp.h"
 
 // Made-up new mail, batch by batch, through the store's arrival handling: only fresh, unread mail whose
 // code reads as a sign-in code comes down from the notch, the first of several with a headline that
-// counts the others. The notch records what it was asked to show, which is what these checks read.
+// counts the others. Each check reads the notch's record and what the alert's own model, shown on one
+// screen without a window, holds: the two agree.
 
 namespace {
 
@@ -55,6 +57,23 @@ struct Fixtures {
     }
 };
 
+// The alert's screen side without windows: one main screen, nothing drawn, a clipboard of its own.
+class WindowlessNotch final : public NotchPanels::Host {
+public:
+    QList<NotchPanels::Screen> screens() const override
+    {
+        return {{nullptr, QRect(0, 0, 1512, 982), QRect(0, 32, 1512, 950), 0, true}};
+    }
+    void build(const QList<NotchPanels::Screen> &, NotchPanels &) override {}
+    void raise() override {}
+    void orderOut() override {}
+    QString clipboard() const override { return m_clipboard; }
+    void setClipboard(const QString &text) override { m_clipboard = text; }
+
+private:
+    QString m_clipboard;
+};
+
 void deliver(MailStore &store, const QList<MessageSummary> &batch)
 {
     for (const MessageSummary &message : batch)
@@ -89,20 +108,34 @@ void FeatureTest::newMail(MailStore &store)
     store.changeSettings([](AppSettings &settings) { settings.notifyOnlyPrimary = true; });
     store.changeSettings([](AppSettings &settings) { settings.copyCodesAsTheyArrive = false; });
     store.changeSettings([](AppSettings &settings) { settings.playSound = false; });
-    const NotchController &notch = store.notch();
+    NotchController &notch = store.notch();
+    NotchPanels panels(StoreClock::system(), std::make_unique<WindowlessNotch>());
+    notch.setPresenter([&panels, &store](const NotchAlert &alert, const std::optional<QString> &headline) {
+        panels.show(alert, store, headline);
+    });
+    // The alert on screen, in the record's form.
+    const auto onScreen = [&panels]() -> std::optional<NotchController::Shown> {
+        const NotchModel &model = panels.model();
+        if (!model.alert())
+            return std::nullopt;
+        return NotchController::Shown{model.alert()->message.id, model.headline()};
+    };
+    const auto agrees = [&] { return notch.lastShown() == onScreen(); };
+    const auto recordAndScreen = [&] {
+        return agrees() ? printed(notch.lastShown()) : printed(notch.lastShown()) + u" on screen "_qs + printed(onScreen());
+    };
 
     deliver(store, {fixtures.mail(u"arrive-a"_qs, u"Ava"_qs, 1), fixtures.mail(u"arrive-b"_qs, u"Ben"_qs, 2, u"482913"_qs),
                     fixtures.mail(u"arrive-c"_qs, u"Cat"_qs, 3)});
     check(u"With several new mails the notch shows the one with a code"_qs,
-          notch.lastShown() && notch.lastShown()->id == u"arrive-b", [&] { return printed(notch.lastShown()); });
+          notch.lastShown() && notch.lastShown()->id == u"arrive-b" && agrees(), recordAndScreen);
     check(u"…on its own (the other mail comes as notifications)"_qs,
-          !notch.lastShown() || !notch.lastShown()->headline,
-          [&] { return notch.lastShown()->headline.value_or(QString()); });
+          (!notch.lastShown() || !notch.lastShown()->headline) && agrees(),
+          [&] { return agrees() ? notch.lastShown()->headline.value_or(QString()) : recordAndScreen(); });
 
     deliver(store, {fixtures.mail(u"arrive-d"_qs, u"Dan"_qs, 1), fixtures.mail(u"arrive-e"_qs, u"Eli"_qs, 2)});
-    const auto stillB = [&] { return notch.lastShown() && notch.lastShown()->id == u"arrive-b"; };
-    check(u"Mail without a code doesn't come down from the notch"_qs, stillB(),
-          [&] { return printed(notch.lastShown()); });
+    const auto stillB = [&] { return notch.lastShown() && notch.lastShown()->id == u"arrive-b" && agrees(); };
+    check(u"Mail without a code doesn't come down from the notch"_qs, stillB(), recordAndScreen);
 
     MessageSummary booking = fixtures.mail(u"arrive-booking"_qs, u"Fay"_qs, 1, u"482913"_qs);
     booking.subject = u"Booking confirmation"_qs;
@@ -122,8 +155,8 @@ void FeatureTest::newMail(MailStore &store)
                     fixtures.mail(u"arrive-g"_qs, u"Jon"_qs, 2, u"5678"_qs)});
     check(u"With two codes the newest comes down and says there's another"_qs,
           notch.lastShown() && notch.lastShown()->id == u"arrive-f"
-              && notch.lastShown()->headline.value_or(QString()).contains(u"+1 more"),
-          [&] { return printed(notch.lastShown()); });
+              && notch.lastShown()->headline.value_or(QString()).contains(u"+1 more") && agrees(),
+          recordAndScreen);
 
     const QList<MessageSummary> promotions{fixtures.promotion(0), fixtures.promotion(1), fixtures.promotion(2)};
     for (const MessageSummary &message : promotions)
@@ -132,13 +165,16 @@ void FeatureTest::newMail(MailStore &store)
     store.newMailArrived({promotions.first()});
     const std::optional<QString> after = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
     const InboxCategory tab = store.tab(store.messages().value(promotions.first().id));
-    check(u"Promotions mail doesn't come down from the notch"_qs, before == after && tab == InboxCategory::promotions,
-          [&] { return rawValue(tab); });
+    check(u"Promotions mail doesn't come down from the notch"_qs,
+          before == after && agrees() && tab == InboxCategory::promotions,
+          [&] { return agrees() ? rawValue(tab) : recordAndScreen(); });
 
     for (const QString &id : {u"arrive-a"_qs, u"arrive-b"_qs, u"arrive-c"_qs, u"arrive-d"_qs, u"arrive-e"_qs,
                               u"arrive-booking"_qs, u"arrive-link"_qs, u"arrive-stale"_qs, u"arrive-f"_qs,
                               u"arrive-g"_qs, u"arrive-p0"_qs, u"arrive-p1"_qs, u"arrive-p2"_qs})
         store.removeMessage(id);
+    // The test modes have no screen side of their own.
+    notch.setPresenter({});
     store.changeSettings([&saved](AppSettings &settings) { settings.notchEnabled = saved.notchEnabled; });
     store.changeSettings([&saved](AppSettings &settings) { settings.notifyNewMail = saved.notifyNewMail; });
     store.changeSettings([&saved](AppSettings &settings) { settings.notifyOnlyPrimary = saved.notifyOnlyPrimary; });

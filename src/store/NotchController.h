@@ -8,8 +8,8 @@
 #include <optional>
 
 // The sign-in code alert at the top of the screen. It keeps the alert it was last asked to show,
-// which the console checks read in place of a screen, and hands it to the screen side when the
-// application has one (never in a test mode).
+// which the console checks read, and hands it to the screen side when one is installed: the
+// application's windows outside the test modes, a windowless one in the feature checks.
 class NotchController {
 public:
     struct Shown {

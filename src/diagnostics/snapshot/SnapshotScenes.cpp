@@ -6,6 +6,7 @@
 #include "Dropdown.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "MenuBarModel.h"
 #include "NotchModel.h"
 #include "Palette.h"
 #include "SampleTranslator.h"
@@ -13,6 +14,7 @@
 #include "SnapshotScheduler.h"
 #include "SnapshotStaging.h"
 #include "TestModes.h"
+#include "Timestamp.h"
 #include "WorkspaceMenuModel.h"
 
 #include <QGuiApplication>
@@ -24,9 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-// The menu-bar content has not landed; its placeholder stands at this height.
-constexpr double menuBarPlaceholderHeight = 360;
 
 void writeErrorLine(const QByteArray &line)
 {
@@ -167,8 +166,21 @@ void SnapshotScenes::startSettings()
 
 void SnapshotScenes::startMenuBar()
 {
-    makeWindow({menuBarWidth, menuBarPlaceholderHeight},
-               "Rectangle { anchors.fill: parent; radius: 12; color: \"white\" }");
+    // Nothing is clicked in a picture: the popup's commands go nowhere.
+    MenuBarModel::Services services;
+    services.openMainWindow = [] {};
+    services.copy = [](const QString &) {};
+    services.openUrl = [](const QUrl &) {};
+    services.quit = [] {};
+    services.now = [] { return Timestamp::now(); };
+    m_menuBarModel = std::make_unique<MenuBarModel>(m_store, std::move(services));
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/Wren/App/MenuBarPopup.qml"_qs));
+    m_sceneWindow.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+        {{u"model"_qs, QVariant::fromValue(m_menuBarModel.get())}, {u"dark"_qs, AppAppearance::shared().dark()}})));
+    if (!m_sceneWindow)
+        m_services.errorLine("snapshot: the menu-bar content did not load: " + component.errorString().toUtf8());
+    else
+        m_sceneWindow->show();
     m_services.scheduler->after(menuBarSettle, [this] {
         capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
     });

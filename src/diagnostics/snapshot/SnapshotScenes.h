@@ -13,6 +13,7 @@
 
 class MailStore;
 class MainWindowModel;
+class MenuBarModel;
 class NotchModel;
 class SnapshotScheduler;
 
@@ -95,5 +96,7 @@ private:
     QQmlEngine m_engine;
     // The notch scene's own alert, outliving its window.
     std::unique_ptr<NotchModel> m_notchModel;
+    // The menu-bar scene's rows, outliving its window.
+    std::unique_ptr<MenuBarModel> m_menuBarModel;
     std::unique_ptr<QQuickWindow> m_sceneWindow;
 };

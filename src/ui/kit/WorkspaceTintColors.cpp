@@ -25,6 +25,12 @@ std::array<QColor, 2> colorsOf(WorkspaceTint tint)
 
 namespace WorkspaceTintColors {
 
+WorkspaceTint accountTint(std::int64_t colorIndex)
+{
+    const std::int64_t remainder = colorIndex % 9;
+    return remainder < 0 ? WorkspaceTint::blue : WorkspaceTint(remainder);
+}
+
 QColor ink(WorkspaceTint tint)
 {
     return colorsOf(tint)[0];

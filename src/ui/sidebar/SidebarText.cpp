@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "LabelColors.h"
+#include "WorkspaceTintColors.h"
 
 #include <array>
 
@@ -31,8 +32,7 @@ QString trimBlanks(QStringView text)
 
 int accountTint(std::int64_t colorIndex)
 {
-    const std::int64_t raw = colorIndex % 9;
-    return raw < 0 ? 0 : int(raw);
+    return int(WorkspaceTintColors::accountTint(colorIndex));
 }
 
 std::optional<QString> labelColorName(std::uint32_t color)
