@@ -74,7 +74,8 @@ private slots:
         QQuickItem *alert = ViewDriver::item(*window, u"labelPrompt");
         QTRY_VERIFY(alert && alert->isVisible());
         QVERIFY(ViewGrab::settled(*window).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/label-prompt-light.png"_qs));
-        QTest::keyClicks(window.get(), u"  Travel "_qs);
+        for (const char key : std::string_view("  Travel "))
+            QTest::keyClick(window.get(), key);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QTRY_VERIFY(!alert->isVisible());
         QCOMPARE(fixture.store().labels().size(), 1);

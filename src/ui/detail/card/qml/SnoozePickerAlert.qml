@@ -1,6 +1,7 @@
 import QtQuick
 import Wren.Kit
 import Wren.Menus
+import Wren.Card
 
 // "Snooze Until": a date and time with a stepper, never before the moment the alert opened.
 MenuAlert {
