@@ -61,8 +61,6 @@ private slots:
         QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
         QTRY_VERIFY(ViewDriver::menuShown());
         QCOMPARE(ViewDriver::menuTitles().first(), u"Reply"_qs);
-        if (auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel()))
-            QVERIFY(ViewGrab::settled(*panel).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/row-menu-light.png"_qs));
         QVERIFY(ViewDriver::choose(u"Star"));
         QTRY_VERIFY(fixture.message(id).flagged);
 
