@@ -61,8 +61,6 @@ private slots:
         QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
         QTRY_VERIFY(ViewDriver::menuShown());
         QCOMPARE(ViewDriver::menuTitles().first(), u"Reply"_qs);
-        if (auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel()))
-            QVERIFY(ViewGrab::settled(*panel).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/row-menu-light.png"_qs));
         QVERIFY(ViewDriver::choose(u"Star"));
         QTRY_VERIFY(fixture.message(id).flagged);
 
@@ -74,7 +72,8 @@ private slots:
         QQuickItem *alert = ViewDriver::item(*window, u"labelPrompt");
         QTRY_VERIFY(alert && alert->isVisible());
         QVERIFY(ViewGrab::settled(*window).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/label-prompt-light.png"_qs));
-        QTest::keyClicks(window.get(), u"  Travel "_qs);
+        for (const char key : std::string_view("  Travel "))
+            QTest::keyClick(window.get(), key);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QTRY_VERIFY(!alert->isVisible());
         QCOMPARE(fixture.store().labels().size(), 1);

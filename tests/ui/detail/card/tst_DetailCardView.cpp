@@ -220,9 +220,6 @@ private slots:
         show(false);
         click(u"moveTo"_qs);
         QTRY_VERIFY(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible());
-        if (auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel()))
-            QVERIFY(ViewGrab::settled(*panel).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR")
-                                                   + u"/detail-card-move-menu-light.png"_qs));
         chooseRow(u"Archive"_qs);
         const auto archived = [&] {
             return std::any_of(store().messages().cbegin(), store().messages().cend(), [&](const MessageSummary &m) {
