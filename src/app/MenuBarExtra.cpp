@@ -96,6 +96,11 @@ bool MenuBarExtra::makePopup()
         delete made;
         return false;
     }
+    // It goes away when it loses the focus, as menu-bar windows do.
+    connect(m_popup, &QWindow::activeChanged, this, [this] {
+        if (m_popup && !m_popup->isActive())
+            m_popup->hide();
+    });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 // How long ago, in words: the unit chosen for each span and the named forms the locale has.
 class tst_RelativeDate : public QObject {
@@ -27,7 +28,7 @@ private slots:
         QTest::newRow("ahead") << 7300.0 << u"en_US"_qs << u"in 2 hours"_qs;
         QTest::newRow("German day") << -86400.0 << u"de_DE"_qs << u"gestern"_qs;
         QTest::newRow("not a number") << std::nan("") << u"en_US"_qs << QString();
-        QTest::newRow("infinite") << -INFINITY << u"en_US"_qs << QString();
+        QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << u"en_US"_qs << QString();
     }
     void named()
     {

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
@@ -18,7 +19,7 @@ Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 namespace {
 
-constexpr double now = 1'800'000'000;
+constexpr double clockNow = 1'800'000'000;
 
 struct Mail {
     const char *id;
@@ -38,14 +39,14 @@ MessageSummary message(const Mail &mail)
     // One sender per message: the smart tab then follows the message's own category.
     value.from = MailAddress{u"Sender "_qs + value.id, value.id + u"@sender.example"_qs};
     value.subject = u"About "_qs + value.id;
-    value.date = now - mail.minutesAgo * 60.0;
+    value.date = clockNow - mail.minutesAgo * 60.0;
     value.seen = mail.seen;
     value.category = mail.category;
     return value;
 }
 
 SignInCode code(const QString &message, std::optional<QString> digits, std::optional<QString> link = std::nullopt,
-                double date = now - 60)
+                double date = clockNow - 60)
 {
     return {message, u"Sender "_qs + message, std::move(digits), std::move(link), date};
 }
@@ -107,9 +108,11 @@ private slots:
         services.copy = [this](const QString &text) { m_asked.copied.append(text); };
         services.openUrl = [this](const QUrl &url) { m_asked.opened.append(url); };
         services.quit = [this] { ++m_asked.quits; };
-        services.now = [] { return now; };
+        services.now = [] { return clockNow; };
         m_model = std::make_unique<MenuBarModel>(*m_store, std::move(services));
         fill({});
+        // The sample mailbox's codes go with its mail.
+        m_store->setSignInCodes({});
     }
     void cleanup()
     {
@@ -210,11 +213,11 @@ private slots:
     {
         QTest::addColumn<double>("date");
         QTest::addColumn<QString>("when");
-        QTest::newRow("a minute in the future") << now + 60 << u"now"_qs;
-        QTest::newRow("this moment") << now << u"now"_qs;
-        QTest::newRow("three minutes ago") << now - 200 << u"3 minutes ago"_qs;
-        QTest::newRow("two hours ago") << now - 2 * 3600 - 5 << u"2 hours ago"_qs;
-        QTest::newRow("a day ago") << now - 86400 << u"yesterday"_qs;
+        QTest::newRow("a minute in the future") << clockNow + 60 << u"now"_qs;
+        QTest::newRow("this moment") << clockNow << u"now"_qs;
+        QTest::newRow("three minutes ago") << clockNow - 200 << u"3 minutes ago"_qs;
+        QTest::newRow("two hours ago") << clockNow - 2 * 3600 - 5 << u"2 hours ago"_qs;
+        QTest::newRow("a day ago") << clockNow - 86400 << u"yesterday"_qs;
     }
     void codeDates()
     {

@@ -3,7 +3,7 @@ import Wren.Kit
 import Wren.App
 
 // The window the tray icon opens: the menu-bar content on the appearance's card colour with rounded
-// corners. It goes away when it loses the focus, as menu-bar windows do.
+// corners.
 Window {
     id: popup
     required property MenuBarModel model
@@ -16,7 +16,6 @@ Window {
     color: "transparent"
     width: content.width
     height: content.height
-    onActiveChanged: if (!active) popup.hide()
 
     Rectangle {
         anchors.fill: parent

@@ -177,13 +177,13 @@ void SnapshotScenes::startMenuBar()
     QQmlComponent component(&m_engine, QUrl(u"qrc:/Wren/App/MenuBarPopup.qml"_qs));
     m_sceneWindow.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
         {{u"model"_qs, QVariant::fromValue(m_menuBarModel.get())}, {u"dark"_qs, AppAppearance::shared().dark()}})));
-    if (!m_sceneWindow)
+    if (m_sceneWindow) {
+        // A plain borderless window: the popup's own kind is a tool window, which is not drawn offscreen.
+        m_sceneWindow->setFlags(Qt::FramelessWindowHint);
+    } else {
         m_services.errorLine("snapshot: the menu-bar content did not load: " + component.errorString().toUtf8());
-    else
-        m_sceneWindow->show();
-    m_services.scheduler->after(menuBarSettle, [this] {
-        capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
-    });
+    }
+    showAndCapture(menuBarSettle);
 }
 
 void SnapshotScenes::startNotch()
@@ -216,21 +216,27 @@ void SnapshotScenes::startNotch()
                       QUrl());
     m_sceneWindow.reset(qobject_cast<QQuickWindow *>(
         component.createWithInitialProperties({{u"notchModel"_qs, QVariant::fromValue(m_notchModel.get())}})));
-    const auto settle = [this] {
-        m_services.scheduler->after(notchSettle, [this] {
+    if (!m_sceneWindow)
+        m_services.errorLine("snapshot: the notch did not load: " + component.errorString().toUtf8());
+    showAndCapture(notchSettle);
+}
+
+void SnapshotScenes::showAndCapture(double settle)
+{
+    const auto later = [this, settle] {
+        m_services.scheduler->after(settle, [this] {
             capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
         });
     };
     if (!m_sceneWindow) {
-        m_services.errorLine("snapshot: the notch did not load: " + component.errorString().toUtf8());
-        settle();
+        later();
         return;
     }
     // The settling time runs from the first frame: on a busy machine the window may draw late.
     auto first = std::make_shared<QMetaObject::Connection>();
-    *first = connect(m_sceneWindow.get(), &QQuickWindow::frameSwapped, this, [first, settle] {
+    *first = connect(m_sceneWindow.get(), &QQuickWindow::frameSwapped, this, [first, later] {
         disconnect(*first);
-        settle();
+        later();
     });
     m_sceneWindow->show();
 }

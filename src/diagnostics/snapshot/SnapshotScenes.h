@@ -75,6 +75,8 @@ private:
     void startSettings();
     void startMenuBar();
     void startNotch();
+    // Shows the scene's window and captures it `settle` seconds after its first frame.
+    void showAndCapture(double settle);
     void waitForWindow(int tries);
     void withMainWindow(QQuickWindow *window);
     void pictureMainWindow(QQuickWindow *window);
