@@ -54,12 +54,14 @@ void SnapshotCapture::captureWindow(QQuickWindow *window, const QString &path, s
 
 void SnapshotCapture::start(QQuickItem *root)
 {
+    const QMetaMethod check = metaObject()->method(metaObject()->indexOfSlot("checkLoading()"));
     for (QQuickItem *view : webViews(root)) {
         m_webViews.append(view);
-        const QMetaProperty loading = view->metaObject()->property(view->metaObject()->indexOfProperty("loading"));
-        if (loading.hasNotifySignal()) {
-            const QMetaMethod check = metaObject()->method(metaObject()->indexOfSlot("checkLoading()"));
-            m_watches.append(connect(view, loading.notifySignal(), this, check));
+        for (const char *name : {"loading", "pageReady"}) {
+            const int index = view->metaObject()->indexOfProperty(name);
+            const QMetaProperty property = view->metaObject()->property(index);
+            if (index >= 0 && property.hasNotifySignal())
+                m_watches.append(connect(view, property.notifySignal(), this, check));
         }
     }
     checkLoading();
@@ -73,12 +75,22 @@ void SnapshotCapture::start(QQuickItem *root)
     }
 }
 
+bool SnapshotCapture::busy(const QQuickItem &view)
+{
+    if (view.property("loading").toBool())
+        return true;
+    // A new page is asked for before the engine says it is loading it: the view's own `pageReady`
+    // tells whether the page it must show (say, for the palette just switched) is the one loaded.
+    const QVariant ready = view.property("pageReady");
+    return ready.isValid() && !ready.toBool();
+}
+
 void SnapshotCapture::checkLoading()
 {
     if (m_waitOver)
         return;
     for (const QPointer<QQuickItem> &view : std::as_const(m_webViews)) {
-        if (view && view->property("loading").toBool())
+        if (view && busy(*view))
             return;
     }
     afterWait();

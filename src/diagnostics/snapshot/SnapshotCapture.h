@@ -12,7 +12,8 @@
 class SnapshotScheduler;
 
 // Takes the picture of one item (or one whole window) of a snapshot scene and writes it as an
-// sRGB PNG. It first waits until no web view in the picture is loading, at most 4.0 s, then lets
+// sRGB PNG. It first waits until no web view in the picture is loading or, where a view says so through
+// a `pageReady` property, waiting for the page it must show, at most 4.0 s, then lets
 // the window draw twice so the picture shows the settled state. Main thread only; one capture per
 // object.
 class SnapshotCapture : public QObject {
@@ -35,6 +36,8 @@ public:
     // The web views under `root`, depth first, parent before children: items that have both a
     // `loading` and a `loadProgress` property.
     static QList<QQuickItem *> webViews(QQuickItem *root);
+    // Still loading, or not yet showing the page it must show.
+    static bool busy(const QQuickItem &view);
     // Writes `image` tagged as sRGB through a save file; the reason when it fails.
     static std::optional<QString> write(QImage image, const QString &path);
 

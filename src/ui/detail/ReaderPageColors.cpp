@@ -2,34 +2,6 @@
 
 #include <cmath>
 
-ReaderPageColors ReaderPageColors::light()
-{
-    return {false,
-            QColor(23, 23, 23),
-            QColor(87, 87, 87),
-            QColor(111, 111, 111),
-            QColor(237, 237, 237),
-            QColor(227, 227, 227),
-            QColor(243, 243, 243),
-            QColor(92, 92, 92),
-            QColor(255, 255, 255),
-            QColor(238, 240, 243)};
-}
-
-ReaderPageColors ReaderPageColors::dark()
-{
-    return {true,
-            QColor(240, 240, 240),
-            QColor(181, 181, 181),
-            QColor(142, 142, 142),
-            QColor(39, 39, 39),
-            QColor(54, 54, 54),
-            QColor(40, 40, 40),
-            QColor(196, 196, 196),
-            QColor(26, 26, 26),
-            QColor(44, 44, 44)};
-}
-
 QString ReaderPageColors::hexString(const QColor &colour)
 {
     const QColor rgb = colour.isValid() ? colour.toRgb() : QColor(Qt::black);

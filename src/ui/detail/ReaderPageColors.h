@@ -1,11 +1,12 @@
 #pragma once
 
+#include "PaletteColors.h"
+
 #include <QColor>
 #include <QString>
 
-// The colours the reader page takes from the interface palette, and whether it is the dark one. A plain
-// input so that the palette of the interface kit can fill it; `light` and `dark` hold the palette's
-// standard values.
+// The colours the reader page takes from the interface palette, and whether it is the dark one; `light`
+// and `dark` are those of the two fixed palettes.
 struct ReaderPageColors {
     bool isDark = false;
     QColor text;
@@ -18,8 +19,14 @@ struct ReaderPageColors {
     QColor card;
     QColor selection;
 
-    static ReaderPageColors light();
-    static ReaderPageColors dark();
+    // From the colour table or the interface kit's palette, which share the field names.
+    template <typename Palette>
+    static ReaderPageColors of(const Palette &p)
+    {
+        return {p.isDark, p.text, p.text2, p.text3, p.hair, p.outline, p.pill, p.pillText, p.card, p.selection};
+    }
+    static ReaderPageColors light() { return of(PaletteColors::light()); }
+    static ReaderPageColors dark() { return of(PaletteColors::dark()); }
 
     // A colour as CSS: "#RRGGBB" when opaque (alpha at least 0.999), else "rgba(r,g,b,a.aaa)".
     static QString hexString(const QColor &colour);

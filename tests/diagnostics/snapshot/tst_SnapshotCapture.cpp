@@ -23,6 +23,7 @@ private slots:
     void noWebViewsWrittenAtOnce();
     void waitsForEveryWebView();
     void webViewNeverReadyTimesOut();
+    void waitsForTheWantedPage();
     void picture();
     void wholeWindow();
     void existingFileReplaced();
@@ -134,6 +135,24 @@ void tst_SnapshotCapture::webViewNeverReadyTimesOut()
     item(u"webB"_qs)->setProperty("loading", false);
     QTest::qWait(50);
     QCOMPARE(m_statuses, QList<int>{0});
+}
+
+// A palette switch asks for a new page before the engine reports loading it: the view's own word that the
+// wanted page is not loaded yet holds the picture back as loading does.
+void tst_SnapshotCapture::waitsForTheWantedPage()
+{
+    item(u"webA"_qs)->setProperty("pageReady", false);
+    const QString path = m_folder.filePath(u"switched.png"_qs);
+    m_capture->capture(item(u"page"_qs), path, [this](int status) { m_statuses.append(status); });
+    QTest::qWait(100);
+    QVERIFY(m_statuses.isEmpty());
+    item(u"webA"_qs)->setProperty("loading", true);
+    item(u"webA"_qs)->setProperty("loading", false);
+    QTest::qWait(100);
+    QVERIFY(m_statuses.isEmpty());
+    item(u"webA"_qs)->setProperty("pageReady", true);
+    QTRY_COMPARE(m_statuses, QList<int>{0});
+    QVERIFY(m_lines.isEmpty());
 }
 
 void tst_SnapshotCapture::picture()

@@ -16,6 +16,8 @@ Window {
             objectName: "webA"
             property bool loading: false
             property int loadProgress: 100
+            // As the reader's view says whether the page it must show is the one loaded.
+            property bool pageReady: true
             x: 10; y: 10; width: 80; height: 50
             color: "#ff0000"
         }

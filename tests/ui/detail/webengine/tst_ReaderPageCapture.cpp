@@ -83,6 +83,18 @@ const QList<Capture> &captures()
              in.bodies.insert(thread[1].id, body);
              in.settings.pictureMode = PictureMode::askFirst;
          }},
+        {"conversation",
+         [](QList<MessageSummary> &thread, ReaderPageInput &in) {
+             // Three read messages: the first and the middle collapse, the newest is open.
+             thread = {message(1), message(2), message(3)};
+             const QStringList names{u"Mara Lind"_qs, u"Tobin Reyes"_qs, u"Mara Lind"_qs};
+             for (qsizetype i = 0; i < thread.size(); ++i) {
+                 thread[i].subject = u"Offsite dates"_qs;
+                 thread[i].from.name = names[i];
+                 in.bodies.insert(thread[i].id, textBody(u"Reply %1 about the offsite dates."_qs.arg(i + 1)));
+             }
+             thread[1].preview = u"Either week works for me, as long as we avoid the 14th."_qs;
+         }},
         {"code",
          [](QList<MessageSummary> &thread, ReaderPageInput &in) {
              thread[0].subject = u"Your sign-in code"_qs;

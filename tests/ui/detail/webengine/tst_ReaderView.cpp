@@ -1,3 +1,5 @@
+#include "DropModel.h"
+#include "Dropdown.h"
 #include "LoopbackServer.h"
 #include "MailStore.h"
 #include "PageScript.h"
@@ -102,6 +104,9 @@ private slots:
     void remoteLoads_data();
     void remoteLoads();
     void pageFollowsTheStore();
+    void pageMenusOpenTheDropDown_data();
+    void pageMenusOpenTheDropDown();
+    void messagePictureCopied();
 };
 
 void tst_ReaderView::settingsAreSafe()
@@ -234,6 +239,79 @@ void tst_ReaderView::pageFollowsTheStore()
     QVERIFY(!reader.coordinator.controller().tokens.values().contains(first));
     QCOMPARE(reader.evaluate(u"document.querySelector('iframe.mail').contentDocument.body.innerText.trim()"_qs).toString(),
              u"Second"_qs);
+}
+
+void tst_ReaderView::pageMenusOpenTheDropDown_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("language button") << u".langpick"_qs << u"Translate into"_qs << u"German"_qs;
+    QTest::newRow("sender name") << u".from .nm"_qs << QString() << u"Search Mail from "_qs;
+}
+
+// A click in the page on the language button or the sender's name opens the kit's drop-down beside the
+// view's window with the menu's rows; a chosen row reaches the page and the store.
+void tst_ReaderView::pageMenusOpenTheDropDown()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, header);
+    QFETCH(QString, choice);
+    Reader reader;
+    Dropdown::shared().setEngine(&reader.engine);
+    QStringList picked;
+    reader.coordinator.controller().onPickLanguage = [&picked](const QString &id, const QString &code) {
+        picked = {id, code};
+    };
+    const QString id = reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    const MessageSummary message = reader.store.messages().value(id);
+    const QVariantList box = reader.evaluate(u"(function(){var r=document.querySelector('%1').getBoundingClientRect();"
+                                             "return [r.left+r.width/2, r.top+r.height/2];})()"_qs.arg(element)).toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint point = reader.web()->mapToScene(QPointF(box[0].toDouble(), box[1].toDouble())).toPoint();
+    QTest::mouseClick(reader.window.get(), Qt::LeftButton, {}, point);
+    QTRY_VERIFY_WITH_TIMEOUT(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible(), 10000);
+    const QList<DropItem> rows = Dropdown::shared().model()->currentRows();
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first().kind, DropItem::Kind::header);
+    QCOMPARE(rows.first().title, header.isEmpty() ? message.from.email : header);
+    qsizetype chosen = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.at(i).title.startsWith(choice))
+            chosen = i;
+    QVERIFY(chosen >= 0);
+    Dropdown::shared().model()->click(int(chosen));
+    if (header.isEmpty()) {
+        QTRY_COMPARE(reader.store.searchText(), u"from:"_qs + message.from.email);
+    } else {
+        QTRY_COMPARE(picked, (QStringList{id, u"de"_qs}));
+        QTRY_COMPARE(reader.evaluate(u"document.querySelector('.langname').textContent"_qs).toString(), u"German"_qs);
+    }
+    Dropdown::shared().close(false);
+    QTest::qWait(50);
+}
+
+// The picture button copies the message's section as an image at twice the view's scale, and says so.
+void tst_ReaderView::messagePictureCopied()
+{
+    Reader reader;
+    QList<QImage> copied;
+    reader.coordinator.setClipboard({}, [&copied](const QImage &image) { copied.append(image); });
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    const QVariantList size = reader.evaluate(u"(function(){var r=document.querySelector('section.msg').getBoundingClientRect();"
+                                              "return [r.width, Math.min(r.bottom, innerHeight)-Math.max(r.top,0)];})()"_qs)
+                                  .toList();
+    QCOMPARE(size.size(), 2);
+    reader.evaluate(u"document.querySelector('.hbtn[title=\"Copy a picture of the message\"]').click();true"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 10000);
+    QVERIFY(std::abs(copied.first().width() - 2 * size[0].toDouble()) <= 2);
+    QVERIFY(std::abs(copied.first().height() - 2 * size[1].toDouble()) <= 2);
+    QVERIFY(reader.store.toast());
+    QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
+    QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
+    QCOMPARE(reader.store.toast()->seconds, 2.0);
 }
 
 int main(int argc, char **argv)

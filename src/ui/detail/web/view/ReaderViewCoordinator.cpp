@@ -3,10 +3,12 @@
 #include "AvatarInitials.h"
 #include "AvatarToneColors.h"
 #include "CustomIconData.h"
+#include "Dropdown.h"
 #include "HugeIconData.h"
 #include "IconLibrary.h"
 #include "MailStore.h"
 #include "StoreLog.h"
+#include "ReaderMenus.h"
 #include "ReaderPage.h"
 #include "ReaderProfile.h"
 #include "ReaderRules.h"
@@ -15,12 +17,15 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QQuickItemGrabResult>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -30,9 +35,23 @@ constexpr std::array<MailStore::Property, 7> pageInputs{
     MailStore::Property::bodies,   MailStore::Property::focusedID, MailStore::Property::selectedIDs,
     MailStore::Property::translations};
 
+// The drop-downs' least widths, and where the address menu opens below the pointer.
+constexpr double languageMenuWidth = 236;
+constexpr double addressMenuWidth = 220;
+constexpr double pointerGap = 2;
+// The message picture is drawn at twice the view's size, as on a high-density screen.
+constexpr qreal pictureScale = 2;
+
 // A picture a mail refers to by content id is served from memory; larger parts stay out of the page
 // rather than hold the reader's memory.
 constexpr qint64 maxPartBytes = 16 * 1024 * 1024;
+
+// The web view's zoom: page units to view units.
+double zoomOf(const QQuickItem &web)
+{
+    const double zoom = web.property("zoomFactor").toDouble();
+    return zoom > 0 ? zoom : 1;
+}
 
 QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, MessageBody> &bodies)
 {
@@ -56,8 +75,14 @@ QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, Messa
 } // namespace
 
 ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
+    : ReaderViewCoordinator(store, m_ownController, parent)
+{
+}
+
+ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_controller(controller)
     , m_fileOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , m_attachments([this](const QUrl &url) { m_fileOpener(url); },
                     [this](const QString &name, std::function<void(bool)> answer) {
@@ -78,6 +103,7 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
                         m_store.showToast(text, icon, std::nullopt, seconds);
                     })
 {
+    setClipboard({}, {});
     m_channel.registerObject(u"reader"_qs, &m_bridge);
     connect(&m_bridge, &ReaderBridge::received, this, &ReaderViewCoordinator::handle);
     m_navigation.setOpener([this](const QUrl &url) { open(url); });
@@ -97,11 +123,22 @@ ReaderViewCoordinator::~ReaderViewCoordinator()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    // A controller shared with the card outlives this page.
+    m_controller.run = {};
+    m_controller.reload = {};
+    m_controller.tokens.clear();
     // Waiting callers get their empty answer rather than never hearing back.
     const auto pending = std::exchange(m_pending, {});
     for (const auto &done : pending)
         if (done)
             done(QVariant());
+}
+
+void ReaderViewCoordinator::setClipboard(std::function<void(const QString &)> text,
+                                         std::function<void(const QImage &)> image)
+{
+    m_copyText = text ? std::move(text) : [](const QString &copied) { QGuiApplication::clipboard()->setText(copied); };
+    m_copyImage = image ? std::move(image) : [](const QImage &copied) { QGuiApplication::clipboard()->setImage(copied); };
 }
 
 void ReaderViewCoordinator::setColors(const ReaderPageColors &colors)
@@ -123,12 +160,7 @@ QQuickWebEngineProfile *ReaderViewCoordinator::profile()
 
 void ReaderViewCoordinator::setPalette(const Palette &palette)
 {
-    setColors(colorsOf(palette));
-}
-
-ReaderPageColors ReaderViewCoordinator::colorsOf(const Palette &p)
-{
-    return {p.isDark, p.text, p.text2, p.text3, p.hair, p.outline, p.pill, p.pillText, p.card, p.selection};
+    setColors(ReaderPageColors::of(palette));
 }
 
 void ReaderViewCoordinator::attach(QQuickItem *web)
@@ -179,9 +211,16 @@ void ReaderViewCoordinator::newWindow(const QUrl &url, bool userInitiated)
 
 void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
 {
-    if (!succeeded || url != m_page)
+    if (succeeded && url == m_page)
+        setPageReady(true);
+}
+
+void ReaderViewCoordinator::setPageReady(bool ready)
+{
+    if (ready == m_pageReady)
         return;
-    m_pageReady = true;
+    m_pageReady = ready;
+    emit pageReadyChanged();
 }
 
 void ReaderViewCoordinator::run(const QString &script, std::function<void(const QVariant &)> done)
@@ -283,7 +322,7 @@ void ReaderViewCoordinator::render()
             m_page.clear();
             m_lastKey.clear();
             m_controller.tokens.clear();
-            m_pageReady = false;
+            setPageReady(false);
             emit pageChanged();
         }
         return;
@@ -309,7 +348,7 @@ void ReaderViewCoordinator::render()
     const ReaderPage::Page built = ReaderPage::build(thread, message, in);
     m_controller.tokens = built.tokens;
     m_schemes.setParts(inlineParts(in.bodies));
-    m_pageReady = false;
+    setPageReady(false);
     m_page = m_schemes.setPage(built.html);
     emit pageChanged();
 }
@@ -345,6 +384,12 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     } else if (act == u"images") {
         m_controller.allowImages.insert(id);
         reload();
+    } else if (act == u"langMenu") {
+        languageMenu(id, message);
+    } else if (act == u"addr") {
+        addressMenu({message.text(u"name").trimmed(), message.text(u"email").trimmed()});
+    } else if (act == u"shot") {
+        screenshot(message);
     } else if (act == u"dark") {
         m_controller.toggleDarkLook(id);
     } else if (act == u"expand") {
@@ -362,7 +407,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
             m_store.blockSender(summary->from.email, false);
     } else if (act == u"copycode") {
         if (summary && summary->code) {
-            QGuiApplication::clipboard()->setText(QString(*summary->code).remove(u' '));
+            m_copyText(QString(*summary->code).remove(u' '));
             m_store.log(ActivityItem::Kind::code, u"Copied "_qs + summary->from.display() + u"'s code"_qs,
                         *summary->code);
         }
@@ -374,4 +419,71 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
                                                              : u"Wrenfield sends their unsubscribe request for you."_qs);
         }
     }
+}
+
+void ReaderViewCoordinator::languageMenu(const QString &messageID, const ReaderPageMessage &message)
+{
+    if (!m_web || !m_web->window())
+        return;
+    // The button's rectangle is in page units of the visible area; the view may be zoomed.
+    const double zoom = zoomOf(*m_web);
+    const QRectF button(message.number(u"x") * zoom, message.number(u"y") * zoom, message.number(u"w") * zoom,
+                        message.number(u"h") * zoom);
+    const QRectF anchor(m_web->mapToGlobal(button.topLeft()), button.size());
+    const QPointer<ReaderViewCoordinator> self(this);
+    const QList<DropItem> rows
+        = ReaderMenus::languageRows(m_store.settings().translateTo, [self, messageID](const TranslateLanguage &language) {
+              if (!self)
+                  return;
+              // The pills show the choice before the card starts translating.
+              self->m_controller.showLanguage(language.name, language.flag);
+              if (self->m_controller.onPickLanguage)
+                  self->m_controller.onPickLanguage(messageID, language.code);
+          });
+    Dropdown::shared().show(rows, anchor, m_web->window(), std::max(languageMenuWidth, anchor.width()),
+                            DropPlacement::Alignment::trailing);
+}
+
+void ReaderViewCoordinator::addressMenu(const MailAddress &address)
+{
+    const QRectF anchor(QPointF(QCursor::pos()) + QPointF(0, pointerGap), QSizeF(1, 2));
+    Dropdown::shared().show(ReaderMenus::addressRows(address, m_store, m_copyText), anchor,
+                            m_web ? m_web->window() : nullptr, addressMenuWidth, DropPlacement::Alignment::leading);
+}
+
+void ReaderViewCoordinator::screenshot(const ReaderPageMessage &message)
+{
+    if (!m_web)
+        return;
+    const QRectF section(message.number(u"x"), message.number(u"y"), message.number(u"w"), message.number(u"h"));
+    // The section is given in page coordinates; the view shows the page from its scroll position.
+    run(u"[window.scrollX, window.scrollY]"_qs, [self = QPointer(this), section](const QVariant &answer) {
+        const QVariantList scroll = answer.toList();
+        if (!self || !self->m_web || scroll.size() != 2)
+            return;
+        const double zoom = zoomOf(*self->m_web);
+        const QRectF shown = QRectF(section.topLeft() - QPointF(scroll[0].toDouble(), scroll[1].toDouble()), section.size());
+        const QRectF inView = QRectF(shown.topLeft() * zoom, shown.size() * zoom)
+                                  .intersected(QRectF(0, 0, self->m_web->width(), self->m_web->height()));
+        if (inView.isEmpty())
+            return;
+        const QSize pixels(int(std::ceil(self->m_web->width() * pictureScale)),
+                           int(std::ceil(self->m_web->height() * pictureScale)));
+        // The result lives while it is held (until the next picture replaces it); an earlier picture still
+        // being drawn is dropped.
+        self->m_pictureGrab = self->m_web->grabToImage(pixels);
+        if (!self->m_pictureGrab)
+            return;
+        QQuickItemGrabResult *grab = self->m_pictureGrab.data();
+        QObject::connect(grab, &QQuickItemGrabResult::ready, self.data(), [self, grab, inView] {
+            if (!self || self->m_pictureGrab.data() != grab)
+                return;
+            const QRect cut(QRectF(inView.topLeft() * pictureScale, inView.size() * pictureScale).toAlignedRect());
+            const QImage picture = grab->image().copy(cut);
+            if (picture.isNull())
+                return;
+            self->m_copyImage(picture);
+            self->m_store.showToast(u"Picture of the message copied"_qs, u"image-crop"_qs, std::nullopt, 2);
+        });
+    });
 }

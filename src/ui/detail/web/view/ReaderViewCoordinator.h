@@ -12,11 +12,13 @@
 #include "ReaderSchemeHandler.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -40,9 +42,15 @@ class ReaderViewCoordinator : public QObject
     Q_PROPERTY(QQmlWebChannel *channel READ channel CONSTANT)
     // The page on screen; empty while there is no message to show.
     Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
+    // The page of what the reader must show now (message, palette, settings) has finished loading; false
+    // from the moment a new page is built until the view reports it loaded.
+    Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
 
 public:
     explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr);
+    // With the reading card's controller, so that the card's translation reaches this page and the page's
+    // Translate pill and language menu reach the card.
+    ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent = nullptr);
     ~ReaderViewCoordinator() override;
 
     // The reader's browser profile, made when the view first asks: off the record, memory cache only,
@@ -59,7 +67,6 @@ public:
     void setColors(const ReaderPageColors &colors);
     // The interface palette's colours for the page; a change draws the page again.
     Q_INVOKABLE void setPalette(const Palette &palette);
-    static ReaderPageColors colorsOf(const Palette &palette);
     // Replaces what opening an attachment hands the file to (the desktop's application by default).
     void setFileOpener(ReaderAttachments::Opener opener) { m_fileOpener = std::move(opener); }
 
@@ -85,12 +92,15 @@ public:
     bool pageReady() const { return m_pageReady; }
     // Performs one checked page message.
     void handle(const ReaderPageMessage &message);
+    // Replaces where copied text and pictures go (the system clipboard by default).
+    void setClipboard(std::function<void(const QString &)> text, std::function<void(const QImage &)> image);
 
     // The address a "mailto:" link writes to: everything after the scheme up to its first "?", as written.
     static QString mailtoAddress(const QUrl &url);
 
 signals:
     void pageChanged();
+    void pageReadyChanged();
     // Asks the view to run a script in the page's top frame and report the answer under `call`.
     void runScript(const QString &script, int call);
     // The view asks the user before an application's own link opens, showing the full address.
@@ -104,6 +114,11 @@ private:
     ReaderPageInput input(const QList<MessageSummary> &thread) const;
     void run(const QString &script, std::function<void(const QVariant &)> done);
     void open(const QUrl &url);
+    void setPageReady(bool ready);
+    // The drop-downs and the picture the page asks for.
+    void languageMenu(const QString &messageID, const ReaderPageMessage &message);
+    void addressMenu(const MailAddress &address);
+    void screenshot(const ReaderPageMessage &message);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     MailStore &m_store;
@@ -114,9 +129,13 @@ private:
     ReaderBridge m_bridge;
     QQmlWebChannel m_channel;
     ReaderNavigation m_navigation;
-    ReaderController m_controller;
+    ReaderController m_ownController;
+    ReaderController &m_controller;
     ReaderAttachments::Opener m_fileOpener;
     ReaderAttachments m_attachments;
+    std::function<void(const QString &)> m_copyText;
+    std::function<void(const QImage &)> m_copyImage;
+    QSharedPointer<QQuickItemGrabResult> m_pictureGrab;
     ReaderPageColors m_colors = ReaderPageColors::light();
 
     QPointer<QQuickItem> m_web;

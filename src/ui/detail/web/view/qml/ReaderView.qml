@@ -32,6 +32,8 @@ Item {
             webChannel: root.coordinator.channel
             backgroundColor: "transparent"
             url: attached ? root.coordinator.page : ""
+            // Pictures of the window wait for this: the page of the current palette and message loaded.
+            readonly property bool pageReady: root.coordinator.pageReady
 
             Component.onCompleted: {
                 root.coordinator.attach(web)
