@@ -41,7 +41,7 @@ class tst_ListPaneView : public QObject {
 
     MailStore &store() { return m_fixture->store(); }
     QQuickItem *pane() { return ViewDriver::item(*m_window, u"listPane"); }
-    QQuickItem *row(int position) { return m_ids.size() <= position ? nullptr : ViewDriver::item(*m_window, QString(u"row:"_qs + m_ids[position])); }
+    QQuickItem *row(int position) { return !m_window || m_ids.size() <= position ? nullptr : ViewDriver::item(*m_window, QString(u"row:"_qs + m_ids[position])); }
     QPoint rowCentre(int position)
     {
         QQuickItem *item = row(position);
@@ -52,19 +52,20 @@ class tst_ListPaneView : public QObject {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    void show(int messages)
+    bool show(int messages)
     {
         m_ids = m_fixture->fill(messages);
         settle();
-        showPane(QSize(420, 760), false);
+        return showPane(QSize(420, 760), false);
     }
-    void showPane(QSize size, bool dark)
+    bool showPane(QSize size, bool dark)
     {
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.List
             Window {
+                id: window
                 required property var card
                 required property var tabs
                 required property var vips
@@ -74,8 +75,8 @@ class tst_ListPaneView : public QObject {
                 ListPane {
                     anchors.fill: parent
                     anchors.margins: 6
-                    pal: dark ? Kit.dark : Kit.light
-                    card: parent.card; tabs: parent.tabs; vips: parent.vips; scheduled: parent.scheduled
+                    pal: window.dark ? Kit.dark : Kit.light
+                    card: window.card; tabs: window.tabs; vips: window.vips; scheduled: window.scheduled
                 }
             })"),
                                     {{u"card"_qs, QVariant::fromValue(m_card.get())},
@@ -83,7 +84,7 @@ class tst_ListPaneView : public QObject {
                                      {u"vips"_qs, QVariant::fromValue(m_vips.get())},
                                      {u"scheduled"_qs, QVariant::fromValue(m_scheduled.get())},
                                      {u"dark"_qs, dark}, {u"width"_qs, size.width()}, {u"height"_qs, size.height()}});
-        QVERIFY(m_window);
+        return m_window != nullptr;
     }
     // Row positions of a set of ids, in list order: "023".
     QString positions(const QSet<QString> &ids) const
@@ -145,7 +146,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, selected);
         QFETCH(QString, focus);
-        show(6);
+        QVERIFY(show(6));
         for (const QString &step : script.split(u' ')) {
             const QChar kind = step.front();
             if (kind == u'k') {
@@ -170,7 +171,7 @@ private slots:
     // has the focus, without a reset.
     void syncKeepsTheRows()
     {
-        show(40);
+        QVERIFY(show(40));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(2));
         settle();
         auto *list = qobject_cast<QQuickItem *>(ViewDriver::item(*m_window, u"rows"));
@@ -196,7 +197,7 @@ private slots:
     // What the list area shows instead of rows.
     void emptyAndScheduled()
     {
-        show(3);
+        QVERIFY(show(3));
         store().setSelection(MailboxSelection::allTrash());
         settle();
         QQuickItem *empty = ViewDriver::item(*m_window, u"emptyList");
@@ -217,7 +218,7 @@ private slots:
     // The header's buttons and the search field reach the store.
     void headerAndEditBar()
     {
-        show(4);
+        QVERIFY(show(4));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(0));
         QVERIFY(ViewDriver::click(*m_window, u"editSwitch"));
         QVERIFY(m_card->editMode());
@@ -245,20 +246,21 @@ private slots:
     // A right-click asks the pane's owner for the row's menu; it does not change the selection.
     void rightClickAsksForTheMenu()
     {
-        show(4);
+        QVERIFY(show(4));
         QSignalSpy asked(pane(), SIGNAL(contextMenuRequested(QString, double, double)));
         const QPoint at = rowCentre(2);
         QTest::mouseClick(m_window.get(), Qt::RightButton, {}, at);
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().at(0).toString(), m_ids[2]);
-        QCOMPARE(QPointF(asked.first().at(1).toDouble(), asked.first().at(2).toDouble()).toPoint(), at);
+        // In the pane's coordinates: the pane stands 6 in from the window's corner.
+        QCOMPARE(QPointF(asked.first().at(1).toDouble(), asked.first().at(2).toDouble()).toPoint(), at - QPoint(6, 6));
         QVERIFY(store().selectedIDs().isEmpty());
     }
 
     // The hover buttons act on the row's message alone; the star unstars it.
     void rowButtons()
     {
-        show(3);
+        QVERIFY(show(3));
         const QString id = m_ids[1];
         MessageSummary message = store().messages().value(id);
         message.flagged = true;
@@ -286,7 +288,7 @@ private slots:
     // The code chip copies the code and logs it; a link opens only when it is a web link.
     void codeChip()
     {
-        show(2);
+        QVERIFY(show(2));
         MessageSummary message = store().messages().value(m_ids[0]);
         message.code = u"482913"_qs;
         store().setMessage(message);
@@ -342,7 +344,7 @@ private slots:
         const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/x\">"_qs.arg(canary.serverPort());
         store().applyLayout(layout == u"wide" ? MailLayout::wide : MailLayout::columns);
         store().changeSettings([](AppSettings &s) { s.showAccountInList = true; });
-        show(2);
+        QVERIFY(show(2));
         MessageSummary message = store().messages().value(m_ids[0]);
         message.subject = markup;
         message.preview = markup;
@@ -408,7 +410,7 @@ private slots:
         m_scheduled = std::make_unique<ScheduledList>(sample);
         m_card->setEditMode(editMode);
         settle();
-        showPane(size, dark);
+        QVERIFY(showPane(size, dark));
         const QImage picture = ViewGrab::settled(*m_window);
         const Palette &palette = dark ? Palette::dark() : Palette::light();
         QVERIFY(ViewGrab::near(picture.pixelColor(size.width() - 6 - 3, size.height() / 2), palette.card));

@@ -2,7 +2,7 @@ import QtQuick
 import Wren.Kit
 
 // The account a row belongs to: its provider's mark and its short name in the account's ink.
-Row {
+Item {
     id: root
     property var tag
     property var pal: Kit.light
@@ -10,6 +10,12 @@ Row {
     // The stacked row's tag names the provider and address; the wide row's does not.
     property bool withHelp: false
 
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
+    width: implicitWidth
+    height: implicitHeight
+  Row {
+    id: content
     spacing: 4
     ProviderLogo {
         objectName: "providerGlyph"
@@ -27,5 +33,6 @@ Row {
         font.weight: Font.DemiBold
         color: root.tag ? root.tag.ink : "transparent"
     }
+  }
     LazyHelp { text: root.withHelp && root.tag ? root.tag.tooltip : ""; pal: root.pal }
 }

@@ -11,7 +11,7 @@ Item {
     property string code
     property bool hasLink: false
     property bool copied: false
-    readonly property color green: Qt.rgb(22 / 255, 163 / 255, 74 / 255)
+    readonly property color green: "#16a34a"
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 15

@@ -11,7 +11,7 @@ Rectangle {
     width: implicitWidth
     height: 30
     radius: 15
-    color: Qt.rgb(40 / 255, 40 / 255, 40 / 255)
+    color: "#282828"
     Row {
         id: row
         x: 12

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Wren.Kit
 
 // The top of the list: title with the filter chip, the counts and sync line, the header buttons, and
@@ -26,7 +25,7 @@ Column {
         id: block
         property var card
         property var pal
-        readonly property color blue: Qt.rgb(63 / 255, 134 / 255, 247 / 255)
+        readonly property color blue: "#3f86f7"
         spacing: 2
         Row {
             width: parent.width
@@ -113,7 +112,7 @@ Column {
         id: buttons
         property var card
         property var pal
-        readonly property color blue: Qt.rgb(63 / 255, 134 / 255, 247 / 255)
+        readonly property color blue: "#3f86f7"
         spacing: 6
         GlassGroup {
             pal: buttons.pal
@@ -174,31 +173,51 @@ Column {
     }
 
     // One row: the sidebar button when the sidebar is hidden, the title, the buttons.
-    RowLayout {
+    Item {
         visible: !root.card.twoRowHeader
         width: root.width
-        spacing: 8
+        height: Math.max(36, oneTitle.implicitHeight)
         SidebarButton {
+            id: oneSidebar
             visible: root.card.showSidebarButton
-            Layout.leftMargin: 62
+            x: 62
+            anchors.verticalCenter: parent.verticalCenter
             card: root.card
             pal: root.pal
         }
         TitleBlock {
-            Layout.fillWidth: true
+            id: oneTitle
+            x: oneSidebar.visible ? oneSidebar.x + oneSidebar.width + 8 : 0
+            width: Math.max(0, oneButtons.x - 8 - x)
+            anchors.verticalCenter: parent.verticalCenter
             card: root.card
             pal: root.pal
         }
-        Buttons { card: root.card; pal: root.pal }
+        Buttons {
+            id: oneButtons
+            x: parent.width - width
+            anchors.verticalCenter: parent.verticalCenter
+            card: root.card
+            pal: root.pal
+        }
     }
     // Two rows: the sidebar button and the buttons, then the title.
-    RowLayout {
+    Item {
         visible: root.card.twoRowHeader
         width: root.width
-        spacing: 8
-        SidebarButton { Layout.leftMargin: 62; card: root.card; pal: root.pal }
-        Item { Layout.fillWidth: true }
-        Buttons { card: root.card; pal: root.pal }
+        height: 36
+        SidebarButton {
+            x: 62
+            anchors.verticalCenter: parent.verticalCenter
+            card: root.card
+            pal: root.pal
+        }
+        Buttons {
+            x: parent.width - width
+            anchors.verticalCenter: parent.verticalCenter
+            card: root.card
+            pal: root.pal
+        }
     }
     TitleBlock {
         visible: root.card.twoRowHeader

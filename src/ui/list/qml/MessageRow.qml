@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Wren.Kit
 
 // One row of the message list, in the wide layout's single line or as the stacked standard row. What it
@@ -45,7 +44,7 @@ Item {
     // The pointer is over the row; not taken while the list scrolls, dropped when scrolling starts.
     property bool hover: false
     readonly property bool showActions: hover && !editMode
-    readonly property color amber: Qt.rgb(245 / 255, 158 / 255, 11 / 255)
+    readonly property color amber: "#f59e0b"
 
     signal clicked(int modifiers)
     signal contextMenuRequested(real x, real y)
@@ -148,14 +147,16 @@ Item {
             x: standard.textX
             y: row.compact ? 9 : 12
             width: row.width - x - 20
-            RowLayout {
+            // Line 1: sender and count at the leading end, the marks and the date at the trailing end.
+            Item {
                 width: parent.width
                 height: 17 * row.s
-                spacing: 5
                 Text {
+                    id: senderText
                     objectName: "sender"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, parent.width - marks.width - 4
+                                                - (countText.visible ? countText.width + 5 : 0) - 5))
                     text: row.sender
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -165,64 +166,79 @@ Item {
                     color: row.pal.text
                 }
                 Text {
+                    id: countText
                     visible: row.count >= 2
+                    x: senderText.width + 5
+                    anchors.verticalCenter: parent.verticalCenter
                     text: row.count
                     textFormat: Text.PlainText
                     font.pointSize: 11.5 * 0.75
                     font.weight: Font.Medium
                     color: row.pal.text3
                 }
-                Item { Layout.fillWidth: true }
-                Icon {
-                    visible: row.pinned
-                    Layout.preferredWidth: 11; Layout.preferredHeight: 11
-                    size: 11
-                    name: "pin"
-                    color: Qt.rgb(249 / 255, 115 / 255, 22 / 255)
-                }
-                Icon {
-                    objectName: "starButton"
-                    visible: row.flagged
-                    Layout.preferredWidth: 10; Layout.preferredHeight: 10
-                    size: 10
-                    symbol: true
-                    name: "star.fill"
-                    color: row.amber
-                    MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: row.card.unstar(row.messageID) }
-                    LazyHelp { text: "Unstar"; pal: row.pal }
-                }
-                Icon {
-                    visible: row.snoozed
-                    Layout.preferredWidth: 11; Layout.preferredHeight: 11
-                    size: 11
-                    name: "alarm-clock"
-                    color: row.amber
-                }
-                Text {
-                    text: row.date
-                    textFormat: Text.PlainText
-                    font.pointSize: 12 * row.s * 0.75
-                    font.family: "Noto Sans" // tabular digits
-                    color: row.pal.text3
+                Row {
+                    id: marks
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    Icon {
+                        visible: row.pinned
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 11; height: 11; size: 11
+                        name: "pin"
+                        color: "#f97316"
+                    }
+                    Icon {
+                        objectName: "starButton"
+                        visible: row.flagged
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10; height: 10; size: 10
+                        symbol: true
+                        name: "star.fill"
+                        color: row.amber
+                        MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: row.card.unstar(row.messageID) }
+                        LazyHelp { text: "Unstar"; pal: row.pal }
+                    }
+                    Icon {
+                        visible: row.snoozed
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 11; height: 11; size: 11
+                        name: "alarm-clock"
+                        color: row.amber
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.date
+                        textFormat: Text.PlainText
+                        font.pointSize: 12 * row.s * 0.75
+                        font.family: "Noto Sans" // tabular digits
+                        color: row.pal.text3
+                    }
                 }
             }
             Item { width: 1; height: row.compact ? 2 : 3 }
-            RowLayout {
+            // Line 2: the chips at their natural widths, then the subject in what is left.
+            Item {
                 width: parent.width
                 height: 17 * row.s
-                spacing: 0
-                Repeater {
-                    model: row.chips
-                    delegate: RowChip {
-                        required property var modelData
-                        Layout.rightMargin: 5
-                        pal: row.pal
-                        chip: modelData
+                Row {
+                    id: chipRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    Repeater {
+                        model: row.chips
+                        delegate: RowChip {
+                            required property var modelData
+                            pal: row.pal
+                            chip: modelData
+                        }
                     }
                 }
                 Text {
                     objectName: "subject"
-                    Layout.fillWidth: true
+                    x: row.chips.length > 0 ? chipRow.width + 5 : 0
+                    width: Math.max(0, parent.width - x)
+                    anchors.verticalCenter: parent.verticalCenter
                     text: row.subject
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -233,13 +249,14 @@ Item {
                 }
             }
             Item { width: 1; height: 3; visible: !row.compact }
-            RowLayout {
+            // Line 3: the code chip or the excerpt, then the account tag at the trailing end.
+            Item {
                 visible: !row.compact
                 width: parent.width
                 height: 16 * row.s
-                spacing: 8
                 CodeChip {
                     visible: row.code !== "" || row.link !== ""
+                    anchors.verticalCenter: parent.verticalCenter
                     card: row.card
                     pal: row.pal
                     messageID: row.messageID
@@ -249,7 +266,8 @@ Item {
                 Text {
                     objectName: "preview"
                     visible: row.code === "" && row.link === ""
-                    Layout.fillWidth: true
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, parent.width - (tag.visible ? tag.width + 8 : 0))
                     text: row.preview
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -257,9 +275,11 @@ Item {
                     font.pointSize: 12 * row.s * 0.75
                     color: row.pal.text2
                 }
-                Item { Layout.fillWidth: true; visible: row.code !== "" || row.link !== "" }
                 AccountTag {
+                    id: tag
                     visible: row.accountTag !== undefined
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     tag: row.accountTag
                     s: row.s
                     pal: row.pal
@@ -332,81 +352,38 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: row.bar.color !== undefined ? row.bar.color : "transparent"
         }
-        RowLayout {
+        // Leading items at their fixed widths, the subject in the middle, the trailing group at its
+        // natural size.
+        Row {
+            id: leading
             x: 20
-            width: parent.width - 20 - 18
             height: parent.height
-            spacing: 0
             Icon {
                 visible: row.editMode
-                Layout.preferredWidth: 22; Layout.preferredHeight: 22
-                Layout.rightMargin: 8
-                size: 15
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22; height: 22; size: 15
                 symbol: true
                 name: row.selected ? "checkmark.circle.fill" : "circle"
                 color: row.selected ? row.card.highlightColor : row.pal.text3
             }
+            Item { visible: row.editMode; width: 8; height: 1 }
             Avatar {
-                Layout.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 pal: row.pal
                 name: row.fromName
                 email: row.fromEmail
                 size: 22
                 unreadDot: row.unread && !row.editMode
             }
+            Item { width: 12; height: 1 }
             Item {
-                Layout.preferredWidth: Math.min(row.s, 1.15) * 190
-                Layout.fillHeight: true
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    spacing: 4
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - (wideCount.visible ? wideCount.width + 4 : 0))
-                        text: row.sender
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pointSize: 13 * row.s * 0.75
-                        font.weight: row.unread ? Font.DemiBold : Font.Normal
-                        color: row.pal.text
-                    }
-                    Text {
-                        id: wideCount
-                        visible: row.count >= 2
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: row.count
-                        textFormat: Text.PlainText
-                        font.pointSize: 11.5 * 0.75
-                        font.weight: Font.Medium
-                        color: row.pal.text3
-                    }
-                }
-            }
-            Repeater {
-                model: row.wideChips
-                delegate: RowChip {
-                    required property var modelData
-                    Layout.rightMargin: 6
-                    pal: row.pal
-                    chip: modelData
-                }
-            }
-            CodeChip {
-                visible: row.code !== ""
-                Layout.rightMargin: 6
-                card: row.card
-                pal: row.pal
-                messageID: row.messageID
-                code: row.code
-            }
-            Row {
-                Layout.fillWidth: true
-                clip: true
+                width: Math.min(row.s, 1.15) * 190
+                height: parent.height
                 Text {
-                    id: wideSubject
-                    width: Math.min(implicitWidth, parent.width)
-                    text: row.subject !== "" ? row.subject : "(No subject)"
+                    id: wideSender
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - (wideCount.visible ? wideCount.width + 4 : 0))
+                    text: row.sender
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pointSize: 13 * row.s * 0.75
@@ -414,84 +391,144 @@ Item {
                     color: row.pal.text
                 }
                 Text {
-                    visible: row.preview.trim() !== "" && width > 0
-                    width: Math.max(0, parent.width - wideSubject.width)
-                    text: "  —  " + row.preview
+                    id: wideCount
+                    visible: row.count >= 2
+                    x: wideSender.width + 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.count
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pointSize: 13 * row.s * 0.75
+                    font.pointSize: 11.5 * 0.75
+                    font.weight: Font.Medium
                     color: row.pal.text3
                 }
             }
-            Item {
-                Layout.preferredWidth: Math.max(details.implicitWidth, hoverButtons.implicitWidth)
-                Layout.fillHeight: true
-                Row {
-                    id: details
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
-                    opacity: row.showActions ? 0 : 1
-                    Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
-                    Icon {
-                        visible: row.flagged
+            Repeater {
+                model: row.wideChips
+                delegate: Item {
+                    required property var modelData
+                    width: wideChip.width + 6
+                    height: parent.height
+                    RowChip {
+                        id: wideChip
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 10; height: 10; size: 10
-                        symbol: true
-                        name: "star.fill"
-                        color: row.amber
-                    }
-                    Icon {
-                        visible: row.attachments
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 12; height: 12; size: 12
-                        name: "attachment-02"
-                        color: row.pal.text3
-                    }
-                    AccountTag {
-                        visible: row.accountTag !== undefined && row.bar.wideShown === true
-                        anchors.verticalCenter: parent.verticalCenter
-                        tag: row.accountTag
-                        s: row.s
+                        width: implicitWidth
                         pal: row.pal
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(64, implicitWidth)
-                        horizontalAlignment: Text.AlignRight
-                        text: row.date
-                        textFormat: Text.PlainText
-                        font.pointSize: 12 * row.s * 0.75
-                        font.family: "Noto Sans" // tabular digits
-                        font.weight: row.unread ? Font.DemiBold : Font.Normal
-                        color: row.unread ? row.pal.text : row.pal.text3
+                        chip: parent.modelData
                     }
                 }
-                Row {
-                    id: hoverButtons
-                    anchors.right: parent.right
+            }
+            Item {
+                visible: row.code !== ""
+                width: wideCode.width + 6
+                height: parent.height
+                CodeChip {
+                    id: wideCode
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: opacity > 0
-                    opacity: row.showActions && row.wide ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
-                    HoverButton {
-                        pal: row.pal; icon: "archive-03"; help: "Archive"
-                        onClicked: row.card.archiveMessage(row.messageID)
-                    }
-                    HoverButton {
-                        pal: row.pal
-                        icon: row.seen ? "mail-01" : "mail-open-01"
-                        help: row.seen ? "Mark as Unread" : "Mark as Read"
-                        onClicked: row.card.toggleRead(row.messageID)
-                    }
-                    HoverButton {
-                        pal: row.pal; icon: "alarm-clock"; help: "Snooze until tomorrow"
-                        onClicked: row.card.snoozeUntilTomorrow(row.messageID)
-                    }
-                    HoverButton {
-                        pal: row.pal; icon: "delete-02"; help: "Delete"
-                        onClicked: row.card.trashMessage(row.messageID)
-                    }
+                    card: row.card
+                    pal: row.pal
+                    messageID: row.messageID
+                    code: row.code
+                }
+            }
+        }
+        Item {
+            x: leading.x + leading.width
+            width: Math.max(0, trailing.x - x - 8)
+            height: parent.height
+            clip: true
+            Text {
+                id: wideSubject
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                text: row.subject !== "" ? row.subject : "(No subject)"
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: 13 * row.s * 0.75
+                font.weight: row.unread ? Font.DemiBold : Font.Normal
+                color: row.pal.text
+            }
+            Text {
+                visible: row.preview.trim() !== "" && width > 0
+                x: wideSubject.width
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - wideSubject.width)
+                text: "  —  " + row.preview
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: 13 * row.s * 0.75
+                color: row.pal.text3
+            }
+        }
+        Item {
+            id: trailing
+            x: parent.width - 18 - width
+            width: Math.max(details.implicitWidth, hoverButtons.implicitWidth)
+            height: parent.height
+            Row {
+                id: details
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                opacity: row.showActions ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                Icon {
+                    visible: row.flagged
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 10; height: 10; size: 10
+                    symbol: true
+                    name: "star.fill"
+                    color: row.amber
+                }
+                Icon {
+                    visible: row.attachments
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12; height: 12; size: 12
+                    name: "attachment-02"
+                    color: row.pal.text3
+                }
+                AccountTag {
+                    visible: row.accountTag !== undefined && row.bar.wideShown === true
+                    anchors.verticalCenter: parent.verticalCenter
+                    tag: row.accountTag
+                    s: row.s
+                    pal: row.pal
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(64, implicitWidth)
+                    horizontalAlignment: Text.AlignRight
+                    text: row.date
+                    textFormat: Text.PlainText
+                    font.pointSize: 12 * row.s * 0.75
+                    font.family: "Noto Sans" // tabular digits
+                    font.weight: row.unread ? Font.DemiBold : Font.Normal
+                    color: row.unread ? row.pal.text : row.pal.text3
+                }
+            }
+            Row {
+                id: hoverButtons
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: opacity > 0
+                opacity: row.showActions && row.wide ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                HoverButton {
+                    pal: row.pal; icon: "archive-03"; help: "Archive"
+                    onClicked: row.card.archiveMessage(row.messageID)
+                }
+                HoverButton {
+                    pal: row.pal
+                    icon: row.seen ? "mail-01" : "mail-open-01"
+                    help: row.seen ? "Mark as Unread" : "Mark as Read"
+                    onClicked: row.card.toggleRead(row.messageID)
+                }
+                HoverButton {
+                    pal: row.pal; icon: "alarm-clock"; help: "Snooze until tomorrow"
+                    onClicked: row.card.snoozeUntilTomorrow(row.messageID)
+                }
+                HoverButton {
+                    pal: row.pal; icon: "delete-02"; help: "Delete"
+                    onClicked: row.card.trashMessage(row.messageID)
                 }
             }
         }

@@ -7,8 +7,8 @@ ListView {
     id: root
     property var pal: Kit.light
     property var scheduled
-    readonly property color red: Qt.rgb(239 / 255, 68 / 255, 68 / 255)
-    readonly property color blue: Qt.rgb(63 / 255, 134 / 255, 247 / 255)
+    readonly property color red: "#ef4444"
+    readonly property color blue: "#3f86f7"
 
     objectName: "scheduledList"
     clip: true

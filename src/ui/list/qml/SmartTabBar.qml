@@ -9,10 +9,10 @@ Item {
     property var pal: Kit.light
     property var tabs
     readonly property var candidates: [
-        { icons: true, short: false, pad: 8 },
-        { icons: false, short: false, pad: 8 },
-        { icons: false, short: true, pad: 8 },
-        { icons: false, short: true, pad: 5 }
+        { icons: true, narrow: false, pad: 8 },
+        { icons: false, narrow: false, pad: 8 },
+        { icons: false, narrow: true, pad: 8 },
+        { icons: false, narrow: true, pad: 5 }
     ]
     // The first candidate whose natural width fits the bar; 4 is the scrolling row.
     readonly property int variant: {
@@ -42,7 +42,7 @@ Item {
                     required property var modelData
                     tab: modelData
                     icons: parent.modelData.icons
-                    short: parent.modelData.short
+                    narrow: parent.modelData.narrow
                     pad: parent.modelData.pad
                 }
             }
@@ -106,7 +106,7 @@ Item {
                     pal: root.pal
                     tab: modelData
                     icons: root.shown.icons
-                    short: root.shown.short
+                    narrow: root.shown.narrow
                     pad: root.shown.pad
                     width: implicitWidth + tabRow.spare
                     height: 28

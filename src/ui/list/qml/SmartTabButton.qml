@@ -8,11 +8,11 @@ Item {
     property var pal: Kit.light
     property var tab
     property bool icons: true
-    property bool short: false
+    property bool narrow: false
     property real pad: 8
     readonly property bool on: tab.on
     readonly property bool hover: area.containsMouse
-    readonly property color blue: Qt.rgb(63 / 255, 134 / 255, 247 / 255)
+    readonly property color blue: "#3f86f7"
     signal clicked()
 
     implicitWidth: content.implicitWidth + 2 * pad
@@ -40,7 +40,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.short ? root.tab.shortTitle : root.tab.title
+            text: root.narrow ? root.tab.shortTitle : root.tab.title
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: root.on ? Font.DemiBold : Font.Medium

@@ -7,7 +7,7 @@ Item {
     id: root
     property var pal: Kit.light
     property var strip
-    readonly property color blue: Qt.rgb(63 / 255, 134 / 255, 247 / 255)
+    readonly property color blue: "#3f86f7"
 
     objectName: "vipStrip"
     implicitHeight: 10 + 36 + 4 + 14 + 10
@@ -23,10 +23,14 @@ Item {
             spacing: 14
             Repeater {
                 model: root.strip.chips
-                delegate: Column {
+                delegate: Item {
                     id: chip
                     required property var modelData
                     objectName: "vip:" + modelData.vip
+                    width: chipColumn.width
+                    height: chipColumn.height
+                  Column {
+                    id: chipColumn
                     spacing: 4
                     Item {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -55,12 +59,13 @@ Item {
                         font.pointSize: 10.5 * 0.75
                         color: root.pal.text2
                     }
+                  }
                     DropMenuState {
                         id: menu
                         items: () => [{ title: "Remove from VIPs", action: () => root.strip.remove(chip.modelData.vip) }]
                     }
                     MouseArea {
-                        width: parent.width; height: parent.height
+                        anchors.fill: parent
                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                         onClicked: mouse => {
                             if (mouse.button === Qt.RightButton)
