@@ -5,12 +5,16 @@
 #include "AddAccountController.h"
 #include "DetailCardModel.h"
 #include "LabelPrompt.h"
+#include "ListCard.h"
 #include "MainWindowLayout.h"
 #include "MessageExport.h"
 #include "PaneResizer.h"
 #include "Palette.h"
 #include "ReaderViewCoordinator.h"
+#include "ScheduledList.h"
 #include "SidebarModel.h"
+#include "SmartTabs.h"
+#include "VIPStrip.h"
 #include "WorkspaceMenuModel.h"
 
 #include <QObject>
@@ -62,6 +66,11 @@ class MainWindowModel : public QObject {
     // state outlives the sheet's view by a turn of the event loop, so the view never reads it as null.
     Q_PROPERTY(bool addAccountOpen READ addAccountOpen NOTIFY addAccountChanged)
     Q_PROPERTY(AddAccountController *addAccount READ addAccount NOTIFY addAccountChanged)
+    // The message list pane and the parts it shows for some mailboxes.
+    Q_PROPERTY(ListCard *listCard READ listCard CONSTANT)
+    Q_PROPERTY(SmartTabs *smartTabs READ smartTabs CONSTANT)
+    Q_PROPERTY(VIPStrip *vipStrip READ vipStrip CONSTANT)
+    Q_PROPERTY(ScheduledList *scheduledList READ scheduledList CONSTANT)
     // The reading card around the focused message.
     Q_PROPERTY(DetailCardModel *detailCard READ detailCard CONSTANT)
     // The prompts of the "Label…" and "Save as EML…" commands.
@@ -102,6 +111,10 @@ public:
     QVariantList shortcuts() const { return m_commands.shortcuts(); }
     AddAccountController *addAccount() const { return m_addAccount; }
     bool addAccountOpen() const { return m_addAccountOpen; }
+    ListCard *listCard() { return &m_listCard; }
+    SmartTabs *smartTabs() { return &m_smartTabs; }
+    VIPStrip *vipStrip() { return &m_vipStrip; }
+    ScheduledList *scheduledList() { return &m_scheduledList; }
     DetailCardModel *detailCard() { return &m_detailCard; }
     LabelPrompt *labelPrompt() { return &m_labelPrompt; }
     MessageExport *messageExport() { return &m_export; }
@@ -158,6 +171,10 @@ private:
     MessageExport m_export;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
+    ListCard m_listCard;
+    SmartTabs m_smartTabs;
+    VIPStrip m_vipStrip;
+    ScheduledList m_scheduledList;
     DetailCardModel m_detailCard;
     ReaderViewCoordinator m_reader;
     Palette m_palette;

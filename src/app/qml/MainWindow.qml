@@ -3,6 +3,7 @@ import QtQuick.Window
 import Wren.Kit
 import Wren.App
 import Wren.Sidebar
+import Wren.List
 import Wren.Rail
 import Wren.Setup
 import QtQuick.Controls
@@ -11,8 +12,8 @@ import Wren.Card
 import Wren.Reader
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
-// The list view comes later; until then its column is an empty placeholder. The detail column shows
-// the reading card around the reader.
+// The list column holds the message list pane; the detail column shows the reading card around the
+// reader.
 Window {
     id: window
     required property MainWindowModel shell
@@ -100,12 +101,26 @@ Window {
         pal: window.pal
     }
 
-    CardBackground {
+    Item {
         objectName: "list"
         visible: window.shell.list.width > 0
-        pal: window.pal
         x: window.shell.list.x; y: window.shell.list.y
         width: window.shell.list.width; height: window.shell.list.height
+        // Empty parts of the list's header move the window; the header's controls lie above it.
+        WindowDragArea {
+            width: parent.width
+            height: listPane.headerHeight
+            target: window
+        }
+        ListPane {
+            id: listPane
+            anchors.fill: parent
+            pal: window.pal
+            card: window.shell.listCard
+            tabs: window.shell.smartTabs
+            vips: window.shell.vipStrip
+            scheduled: window.shell.scheduledList
+        }
     }
     Item {
         objectName: "detail"

@@ -11,6 +11,7 @@
 #include "ReaderPageScript.h"
 #include "ReaderPageStyle.h"
 #include "Regex.h"
+#include "TextScale.h"
 #include "TrackerCounter.h"
 
 #include <QCryptographicHash>
@@ -30,17 +31,6 @@ constexpr int maxNamedRecipients = 4;
 QString esc(QStringView text)
 {
     return HTMLText::escape(text);
-}
-
-double textScale(TextSizeChoice size)
-{
-    switch (size) {
-    case TextSizeChoice::small: return 0.92;
-    case TextSizeChoice::standard: return 1.0;
-    case TextSizeChoice::large: return 1.1;
-    case TextSizeChoice::extraLarge: return 1.22;
-    }
-    return 1.0;
 }
 
 QString mediumDate(double seconds)

@@ -3,8 +3,15 @@
 #include "EmptyListState.h"
 #include "ListFilter.h"
 #include "SnoozeMenu.h"
+#include "TextScale.h"
 
+#include "ReaderLinkPolicy.h"
+
+#include <QClipboard>
 #include <QCoroTask>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -257,6 +264,78 @@ QVariantMap ListCard::emptyState() const
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
 
+double ListCard::textScale() const
+{
+    return ::textScale(m_store.settings().textSize);
+}
+
+// ---- a row's own buttons ---------------------------------------------------------------------
+
+void ListCard::unstar(const QString &id)
+{
+    m_store.setFlagged({id}, false, true);
+}
+
+void ListCard::toggleRead(const QString &id)
+{
+    m_store.toggleSeen(QList<QString>{id});
+}
+
+void ListCard::toggleNeedsReply(const QString &id)
+{
+    m_store.toggleNeedsReply(QList<QString>{id});
+}
+
+void ListCard::trashMessage(const QString &id)
+{
+    m_store.trash(QList<QString>{id});
+}
+
+void ListCard::archiveMessage(const QString &id)
+{
+    m_store.move(QList<QString>{id}, FolderRole::archive, u"Archived"_qs);
+}
+
+void ListCard::snoozeUntilTomorrow(const QString &id)
+{
+    // Local wall time: across a change to or from summer time the hour stays, not the 24 hours.
+    const double now = m_clock->now();
+    const QDateTime tomorrow = QDateTime::fromMSecsSinceEpoch(std::int64_t(now * 1000)).addDays(1);
+    m_store.snooze(QList<QString>{id}, tomorrow.isValid() ? double(tomorrow.toMSecsSinceEpoch()) / 1000 : now);
+}
+
+bool ListCard::copyCode(const QString &id)
+{
+    const auto found = m_store.messages().constFind(id);
+    if (found == m_store.messages().cend() || !found->code)
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(*found->code);
+    m_store.log(ActivityItem::Kind::code, u"Copied a sign-in code"_qs, *found->code, id);
+    return true;
+}
+
+QUrl ListCard::signInLink(const QString &text)
+{
+    // Only web links: the chip names no address, so nothing the user could check before it opens.
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != u"http" && scheme != u"https") || url.host().isEmpty()
+        || ReaderLinkPolicy::decide(url) != ReaderLinkPolicy::Decision::open)
+        return {};
+    return url;
+}
+
+bool ListCard::openLink(const QString &id)
+{
+    const auto found = m_store.messages().constFind(id);
+    if (found == m_store.messages().cend() || found->code || !found->magicLink)
+        return false;
+    const QUrl url = signInLink(*found->magicLink);
+    return !url.isEmpty() && QDesktopServices::openUrl(url);
+}
+
 // ---- clicks, keys, drags, menus --------------------------------------------------------------
 
 void ListCard::click(const QString &id, int modifiers)
@@ -503,6 +582,11 @@ void ListCard::checkMail()
 void ListCard::showReader()
 {
     m_store.toggleReader();
+}
+
+void ListCard::showSidebar()
+{
+    m_store.showSidebar();
 }
 
 void ListCard::openSearch()

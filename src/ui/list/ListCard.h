@@ -5,7 +5,9 @@
 #include "StoreClock.h"
 
 #include <QObject>
+#include <QColor>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -44,6 +46,12 @@ class ListCard : public QObject {
     Q_PROPERTY(QString focusedID READ focusedID NOTIFY storeChanged)
     // { title, icon, hint, vipHint } of the empty list.
     Q_PROPERTY(QVariantMap emptyState READ emptyState NOTIFY storeChanged)
+    // The rows' layout: one line each in the wide window layout, else stacked, short in compact mode.
+    Q_PROPERTY(bool wide READ wide NOTIFY storeChanged)
+    Q_PROPERTY(bool compact READ compact NOTIFY storeChanged)
+    // The factor of the chosen text size.
+    Q_PROPERTY(double textScale READ textScale NOTIFY storeChanged)
+    Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY storeChanged)
 
 public:
     // Older mail asked of a folder's engine each time the last row comes into view.
@@ -77,6 +85,10 @@ public:
     QVariantList filterMenu() const;
     QString focusedID() const { return m_store.focusedID().value_or(QString()); }
     QVariantMap emptyState() const;
+    bool wide() const { return m_store.isWide(); }
+    bool compact() const { return m_store.settings().compactMode; }
+    double textScale() const;
+    QColor highlightColor() const { return QColor::fromRgb(QRgb(m_store.settings().accentHex)); }
 
     // A single click on a row with the modifier keys held at that moment (Qt::KeyboardModifiers).
     Q_INVOKABLE void click(const QString &id, int modifiers);
@@ -98,12 +110,29 @@ public:
     // (account id, raw path) of every folder the list is showing.
     QList<std::pair<QString, QString>> visibleFolders() const;
 
+    // A row's own buttons, each on the row's newest message.
+    Q_INVOKABLE void unstar(const QString &id);
+    // Read when any of the conversation is unread, else unread.
+    Q_INVOKABLE void toggleRead(const QString &id);
+    Q_INVOKABLE void toggleNeedsReply(const QString &id);
+    Q_INVOKABLE void trashMessage(const QString &id);
+    Q_INVOKABLE void archiveMessage(const QString &id);
+    // Until the same time of day tomorrow.
+    Q_INVOKABLE void snoozeUntilTomorrow(const QString &id);
+    // The code chip: copies the message's sign-in code, or opens its sign-in link when that is a web
+    // link the reader would open too. False when nothing happened.
+    Q_INVOKABLE bool copyCode(const QString &id);
+    Q_INVOKABLE bool openLink(const QString &id);
+    // The link the chip opens, or an empty URL when it would open none.
+    static QUrl signInLink(const QString &text);
+
     // Header.
     Q_INVOKABLE void toggleEditMode();
     Q_INVOKABLE void chooseFilter(int filter);
     Q_INVOKABLE void filterMenuChosen(int row);
     Q_INVOKABLE void checkMail();
     Q_INVOKABLE void showReader();
+    Q_INVOKABLE void showSidebar();
     Q_INVOKABLE void openSearch();
     Q_INVOKABLE void clearSearch();
     // Edit bar.

@@ -159,6 +159,24 @@ int ListRowModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
+namespace {
+
+QVariantList chipList(const QList<MessageRowText::Chip> &chips)
+{
+    QVariantList list;
+    for (const MessageRowText::Chip &chip : chips) {
+        QVariantMap map{{u"title"_qs, chip.title}, {u"icon"_qs, chip.icon}, {u"symbol"_qs, chip.symbol},
+                        {u"tooltip"_qs, chip.tooltip}};
+        // Without a colour the view takes the palette's tertiary text.
+        if (chip.color.isValid())
+            map.insert(u"color"_qs, chip.color);
+        list.append(map);
+    }
+    return list;
+}
+
+} // namespace
+
 QVariant ListRowModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
@@ -182,28 +200,30 @@ QVariant ListRowModel::data(const QModelIndex &index, int role) const
     case FlaggedRole: return message.flagged;
     case PinnedRole: return message.pinned;
     case SnoozedRole: return message.snoozedUntil && *message.snoozedUntil > m_clock->now();
-    case ChipsRole: {
-        QVariantList chips;
-        for (const MessageRowText::Chip &chip : MessageRowText::lineTwoChips(row.item, m_store))
-            chips.append(QVariantMap{{u"title"_qs, chip.title}, {u"icon"_qs, chip.icon}, {u"symbol"_qs, chip.symbol},
-                                     {u"color"_qs, chip.color}, {u"tooltip"_qs, chip.tooltip}});
-        return chips;
-    }
+    case ChipsRole: return chipList(MessageRowText::lineTwoChips(row.item, m_store));
+    case WideChipsRole: return chipList(MessageRowText::wideChips(row.item, m_store));
     case AccountTagRole: {
         const std::optional<MessageRowText::AccountTag> tag = MessageRowText::accountTag(message, m_store);
         if (!tag)
             return {};
-        return QVariantMap{{u"shortName"_qs, tag->shortName}, {u"ink"_qs, tag->ink}, {u"tooltip"_qs, tag->tooltip}};
+        return QVariantMap{{u"shortName"_qs, tag->shortName}, {u"ink"_qs, tag->ink}, {u"tooltip"_qs, tag->tooltip},
+                           {u"provider"_qs, rawValue(tag->provider)}, {u"glyphInk"_qs, tag->glyphInk}};
     }
     case BarRole: {
         const MessageRowText::Bar bar = MessageRowText::standardBar(row.item, m_store);
-        return QVariantMap{{u"shown"_qs, bar.shown}, {u"emphasised"_qs, bar.emphasised}, {u"color"_qs, bar.color},
+        return QVariantMap{{u"shown"_qs, bar.shown}, {u"wideShown"_qs, bar.wideShown}, {u"emphasised"_qs, bar.emphasised}, {u"color"_qs, bar.color},
                            {u"tooltip"_qs, bar.tooltip}};
     }
     case BackgroundRole:
         return MessageRowText::background(row.item, row.flags.selected, m_store.settings().unreadStyle);
     case CodeRole: return message.code.value_or(QString());
     case LinkRole: return message.code ? QString() : message.magicLink.value_or(QString());
+    case FromNameRole: return message.from.display();
+    case FromEmailRole: return message.from.email;
+    case SeenRole: return message.seen;
+    case NeedsReplyRole: return message.needsReply;
+    case AttachmentsRole: return message.hasAttachments;
+    case BarColorRole: return MessageRowText::barColor(m_store.settings(), m_store.account(message.accountID));
     }
     return {};
 }
@@ -216,5 +236,7 @@ QHash<int, QByteArray> ListRowModel::roleNames() const
             {CountRole, "count"},      {FlaggedRole, "flagged"},     {PinnedRole, "pinned"},
             {SnoozedRole, "snoozed"},  {ChipsRole, "chips"},         {AccountTagRole, "accountTag"},
             {BarRole, "bar"},          {BackgroundRole, "background"}, {CodeRole, "code"},
-            {LinkRole, "link"}};
+            {LinkRole, "link"},        {FromNameRole, "fromName"},   {FromEmailRole, "fromEmail"},
+            {SeenRole, "seen"},        {NeedsReplyRole, "needsReply"}, {AttachmentsRole, "attachments"},
+            {BarColorRole, "barColor"}, {WideChipsRole, "wideChips"}};
 }

@@ -46,6 +46,17 @@ public:
         BackgroundRole,
         CodeRole,
         LinkRole,
+        // The newest message's sender, for the avatar.
+        FromNameRole,
+        FromEmailRole,
+        // The newest message's own read and needs-reply state, which the hover buttons show.
+        SeenRole,
+        NeedsReplyRole,
+        AttachmentsRole,
+        // The unread tint of the light palette.
+        BarColorRole,
+        // The wide row's chips, as ChipsRole.
+        WideChipsRole,
     };
 
     // A changed stretch of the list longer than this (rows on either side) is replaced by removing and

@@ -28,6 +28,15 @@ QString accountTooltip(const QString &lead, const Account &account)
     return lead + u" · "_qs + account.address().email.trimmed();
 }
 
+std::optional<Chip> topicChip(const MessageSummary &message, const MailStore &store)
+{
+    const std::optional<MailTopic> topic = store.topic(message);
+    if (!topic)
+        return std::nullopt;
+    const QString name = title(*topic);
+    return Chip{name, {}, symbol(*topic), rgb(color(*topic)), u"About: "_qs + name};
+}
+
 } // namespace
 
 QString senderLine(const ListItem &item, FolderRole role, const std::function<bool(const MailAddress &)> &isMine)
@@ -73,6 +82,18 @@ QColor barColor(const AppSettings &settings, const Account *account)
     return settings.customColours && account ? accountInk(*account) : blue;
 }
 
+QList<Chip> wideChips(const ListItem &item, const MailStore &store)
+{
+    QList<Chip> chips;
+    if (item.message.needsReply)
+        chips.append({u"Needs Reply"_qs, u"mail-reply-01"_qs, {}, needsReplyBlue, {}});
+    if (store.settings().showLabelsInList) {
+        if (const std::optional<Chip> chip = topicChip(item.message, store))
+            chips.append(*chip);
+    }
+    return chips;
+}
+
 QList<Chip> lineTwoChips(const ListItem &item, const MailStore &store)
 {
     const MessageSummary &message = item.message;
@@ -87,10 +108,8 @@ QList<Chip> lineTwoChips(const ListItem &item, const MailStore &store)
         chips.append({u"New sender"_qs, {}, {}, newSenderAmber, {}});
     if (!settings.showLabelsInList)
         return chips;
-    if (const std::optional<MailTopic> topic = store.topic(message)) {
-        const QString name = title(*topic);
-        chips.append({name, {}, symbol(*topic), rgb(color(*topic)), u"About: "_qs + name});
-    }
+    if (const std::optional<Chip> chip = topicChip(message, store))
+        chips.append(*chip);
     for (const QString &id : message.labelIDs.mid(0, labelChipLimit)) {
         if (const MailLabel *label = store.label(id))
             chips.append({label->name, {}, {}, rgb(label->colorHex), {}});
@@ -128,7 +147,7 @@ Bar standardBar(const ListItem &item, const MailStore &store)
     const bool several = store.accounts().size() > 1;
     if (!account || (!several && !emphasised))
         return {};
-    return Bar{true, emphasised, several ? accountInk(*account) : barColor(store.settings(), account),
+    return Bar{true, several, emphasised, several ? accountInk(*account) : barColor(store.settings(), account),
                accountTooltip(shortName(*account, store.accounts()), *account)};
 }
 

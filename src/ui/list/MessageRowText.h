@@ -57,6 +57,8 @@ QColor accountInk(const Account &account);
 QColor barColor(const AppSettings &settings, const Account *account);
 // The status chips, the topic chip and the label chips of the second line, in order.
 QList<Chip> lineTwoChips(const ListItem &item, const MailStore &store);
+// The wide row's chips before its subject: needs reply, then the topic.
+QList<Chip> wideChips(const ListItem &item, const MailStore &store);
 // The account tag of the third line and of the wide row; none when it is off or the account is unknown.
 std::optional<AccountTag> accountTag(const MessageSummary &message, const MailStore &store);
 // "selection", "unread" (the 3.5 % tint; the view swaps in its hover fill while hovered) or "" for the
@@ -65,6 +67,8 @@ QString background(const ListItem &item, bool selected, UnreadStyle style);
 // The account bar of the standard row: shown, wide (unread under the bar style), and its colour.
 struct Bar {
     bool shown = false;
+    // The wide row's bar: every row of a known account once there are several accounts.
+    bool wideShown = false;
     bool emphasised = false;
     QColor color;
     QString tooltip;

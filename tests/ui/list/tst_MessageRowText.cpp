@@ -131,14 +131,17 @@ private slots:
         item.message.isNewSender = true;
         item.message.labelIDs = {u"gone"_qs, u"l2"_qs, u"l3"_qs};
         item.message.gmailLabels = {u"Receipts"_qs, u"Other"_qs};
-        auto titles = [&] {
+        auto titlesOf = [](const QList<MessageRowText::Chip> &chips) {
             QStringList list;
-            for (const MessageRowText::Chip &chip : MessageRowText::lineTwoChips(item, store))
+            for (const MessageRowText::Chip &chip : chips)
                 list.append(chip.title);
             return list;
         };
+        auto titles = [&] { return titlesOf(MessageRowText::lineTwoChips(item, store)); };
         // Not a Gmail account: no "Important"; a missing label still takes one of the two places.
         QCOMPARE(titles(), (QStringList{u"Needs Reply"_qs, u"New sender"_qs, u"Receipt"_qs, u"Home"_qs, u"Receipts"_qs}));
+        // The wide row keeps only the needs-reply and topic chips.
+        QCOMPARE(titlesOf(MessageRowText::wideChips(item, store)), (QStringList{u"Needs Reply"_qs, u"Receipt"_qs}));
         QCOMPARE(MessageRowText::lineTwoChips(item, store)[3].color, QColor(0x11, 0x22, 0x33));
         QCOMPARE(MessageRowText::lineTwoChips(item, store)[2].tooltip, u"About: Receipt"_qs);
         store.changeSettings([](AppSettings &settings) {
@@ -146,6 +149,7 @@ private slots:
             settings.askAboutNewSenders = false;
         });
         QCOMPARE(titles(), QStringList{u"Needs Reply"_qs});
+        QCOMPARE(titlesOf(MessageRowText::wideChips(item, store)), QStringList{u"Needs Reply"_qs});
         QList<Account> accounts = store.accounts();
         accounts[0].provider = ProviderKind::gmail;
         store.setAccounts(accounts);
@@ -185,6 +189,7 @@ private slots:
         // Two accounts: every row of a known account, in its ink; emphasised only unread under the bar.
         MessageRowText::Bar bar = MessageRowText::standardBar(item, store);
         QVERIFY(bar.shown);
+        QVERIFY(bar.wideShown);
         QVERIFY(!bar.emphasised);
         QCOMPARE(bar.tooltip, u"Work · noor1@fixture.example"_qs.replace(u"Work"_qs, shortName(store.accounts()[0], store.accounts())));
         item.message.accountID = u"unknown"_qs;
@@ -198,6 +203,8 @@ private slots:
         bar = MessageRowText::standardBar(item, single.store());
         QVERIFY(bar.shown);
         QVERIFY(bar.emphasised);
+        // The wide row draws account bars only to tell several accounts apart.
+        QVERIFY(!bar.wideShown);
         QCOMPARE(bar.color, MessageRowText::blue);
     }
 };

@@ -1,0 +1,423 @@
+#include "Dropdown.h"
+#include "KitFonts.h"
+#include "ListCard.h"
+#include "ListFixture.h"
+#include "Palette.h"
+#include "ScheduledList.h"
+#include "SmartTabs.h"
+#include "VIPStrip.h"
+#include "ViewDriver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
+
+// The list pane driven as a user would, offscreen over a real store: clicks, ranges and keys reach the
+// store, a sync pass keeps the rows, the row's own buttons act on its message, and mail text is never
+// read as markup.
+class tst_ListPaneView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ListFixture> m_fixture;
+    std::unique_ptr<ListCard> m_card;
+    std::unique_ptr<SmartTabs> m_tabs;
+    std::unique_ptr<VIPStrip> m_vips;
+    std::unique_ptr<ScheduledList> m_scheduled;
+    // No network factory: a text read as markup would reach the canary server.
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QStringList m_ids;
+
+    MailStore &store() { return m_fixture->store(); }
+    QQuickItem *pane() { return ViewDriver::item(*m_window, u"listPane"); }
+    QQuickItem *row(int position) { return !m_window || m_ids.size() <= position ? nullptr : ViewDriver::item(*m_window, QString(u"row:"_qs + m_ids[position])); }
+    QPoint rowCentre(int position)
+    {
+        QQuickItem *item = row(position);
+        return item ? ViewDriver::centre(*item) : QPoint(-1, -1);
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    bool show(int messages)
+    {
+        m_ids = m_fixture->fill(messages);
+        settle();
+        return showPane(QSize(420, 760), false);
+    }
+    bool showPane(QSize size, bool dark)
+    {
+        m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+            import QtQuick
+            import Wren.Kit
+            import Wren.List
+            Window {
+                id: window
+                required property var card
+                required property var tabs
+                required property var vips
+                required property var scheduled
+                required property bool dark
+                color: (dark ? Kit.dark : Kit.light).frame
+                ListPane {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    pal: window.dark ? Kit.dark : Kit.light
+                    card: window.card; tabs: window.tabs; vips: window.vips; scheduled: window.scheduled
+                }
+            })"),
+                                    {{u"card"_qs, QVariant::fromValue(m_card.get())},
+                                     {u"tabs"_qs, QVariant::fromValue(m_tabs.get())},
+                                     {u"vips"_qs, QVariant::fromValue(m_vips.get())},
+                                     {u"scheduled"_qs, QVariant::fromValue(m_scheduled.get())},
+                                     {u"dark"_qs, dark}, {u"width"_qs, size.width()}, {u"height"_qs, size.height()}});
+        return m_window != nullptr;
+    }
+    // Row positions of a set of ids, in list order: "023".
+    QString positions(const QSet<QString> &ids) const
+    {
+        QString text;
+        for (int i = 0; i < m_ids.size(); ++i) {
+            if (ids.contains(m_ids[i]))
+                text += QString::number(i);
+        }
+        return text;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<ListFixture>();
+        store().changeSettings([](AppSettings &s) { s.markRead = MarkReadPolicy::never; });
+        m_card = std::make_unique<ListCard>(store(), m_fixture->clock());
+        m_tabs = std::make_unique<SmartTabs>(store());
+        m_vips = std::make_unique<VIPStrip>(store());
+        m_scheduled = std::make_unique<ScheduledList>(store());
+    }
+
+    void cleanup()
+    {
+        Dropdown::shared().close(false);
+        m_window.reset();
+        m_scheduled.reset();
+        m_vips.reset();
+        m_tabs.reset();
+        m_card.reset();
+        m_fixture.reset();
+    }
+
+    // Gestures in order, each a letter and a row position: "c" click, "s" shift-click, "m" command-click
+    // (Control here), "k" a key (d down, u up). The store's selection and focus after them.
+    void gestures_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("click opens") << "c2" << "2" << "2";
+        QTest::newRow("shift-click selects the range down") << "c1 s4" << "1234" << "1";
+        QTest::newRow("shift-click selects the range up") << "c4 s1" << "1234" << "4";
+        QTest::newRow("a second range replaces the first") << "c2 s4 s0" << "012" << "2";
+        QTest::newRow("command-click adds and takes out") << "c1 m3 m5 m3" << "15" << "1";
+        QTest::newRow("arrow keys move the focus") << "c1 kd kd ku" << "2" << "2";
+        QTest::newRow("up from the top stays") << "c0 ku" << "0" << "0";
+    }
+    void gestures()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, selected);
+        QFETCH(QString, focus);
+        QVERIFY(show(6));
+        for (const QString &step : script.split(u' ')) {
+            const QChar kind = step.front();
+            if (kind == u'k') {
+                QTest::keyClick(m_window.get(), step.back() == u'd' ? Qt::Key_Down : Qt::Key_Up);
+            } else {
+                const Qt::KeyboardModifiers held = kind == u's' ? Qt::ShiftModifier
+                                                 : kind == u'm' ? Qt::ControlModifier
+                                                                : Qt::NoModifier;
+                const QPoint at = rowCentre(step.back().digitValue());
+                QVERIFY2(at.x() >= 0, qPrintable(step));
+                QTest::mouseClick(m_window.get(), Qt::LeftButton, held, at);
+            }
+            settle();
+        }
+        QCOMPARE(positions(store().selectedIDs()), selected);
+        QCOMPARE(positions(store().focusedID() ? QSet<QString>{*store().focusedID()} : QSet<QString>{}), focus);
+        // Every click gives the list the keyboard.
+        QVERIFY(m_card->listFocused());
+    }
+
+    // A sync pass that adds mail at the top keeps the list where it was scrolled to and the row that
+    // has the focus, without a reset.
+    void syncKeepsTheRows()
+    {
+        QVERIFY(show(40));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(2));
+        settle();
+        auto *list = qobject_cast<QQuickItem *>(ViewDriver::item(*m_window, u"rows"));
+        QVERIFY(list);
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(m_window.get(), Qt::Key_Down);
+            settle();
+        }
+        const QString focused = *store().focusedID();
+        QCOMPARE(focused, m_ids[10]);
+        QSignalSpy resets(m_card->rows(), &QAbstractItemModel::modelReset);
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(scrolled > 0);
+        m_fixture->add(100);
+        QTRY_COMPARE(m_card->rows()->rowCount(), 41);
+        settle();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(list->property("contentY").toDouble(), scrolled);
+        QCOMPARE(store().focusedID(), std::optional<QString>(focused));
+        QVERIFY(list->property("activeFocus").toBool());
+    }
+
+    // What the list area shows instead of rows.
+    void emptyAndScheduled()
+    {
+        QVERIFY(show(3));
+        store().setSelection(MailboxSelection::allTrash());
+        settle();
+        QQuickItem *empty = ViewDriver::item(*m_window, u"emptyList");
+        QVERIFY(empty);
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(ViewDriver::item(*m_window, u"emptyTitle")->property("text").toString(), u"No mail here"_qs);
+        QVERIFY(!ViewDriver::item(*m_window, u"rows")->isVisible());
+        // The edit bar still shows under an empty list.
+        QVERIFY(ViewDriver::click(*m_window, u"editSwitch"));
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"editBar")->isVisible());
+
+        store().setSelection(MailboxSelection::scheduled());
+        settle();
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledList")->isVisible());
+        QVERIFY(!empty->isVisible());
+    }
+
+    // The header's buttons and the search field reach the store.
+    void headerAndEditBar()
+    {
+        QVERIFY(show(4));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(0));
+        QVERIFY(ViewDriver::click(*m_window, u"editSwitch"));
+        QVERIFY(m_card->editMode());
+        settle();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(1));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(3));
+        QCOMPARE(positions(store().selectedIDs()), u"013"_qs); // the opened row stays selected
+        QVERIFY(ViewDriver::click(*m_window, u"editAll"));
+        QCOMPARE(positions(store().selectedIDs()), u"0123"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"editDone"));
+        QVERIFY(!m_card->editMode());
+        QCOMPARE(store().selectedIDs().size(), 4);
+
+        QVERIFY(ViewDriver::click(*m_window, u"searchField"));
+        QVERIFY(store().showPalette());
+        store().setSearchText(u"invoice"_qs);
+        settle();
+        QTRY_COMPARE(ViewDriver::item(*m_window, u"searchText")->property("text").toString(), u"invoice"_qs);
+        // The list kept the keyboard: Escape ends the search.
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCOMPARE(store().searchText(), QString());
+        QTRY_COMPARE(ViewDriver::item(*m_window, u"searchText")->property("text").toString(), u"Search everything"_qs);
+    }
+
+    // A right-click asks the pane's owner for the row's menu; it does not change the selection.
+    void rightClickAsksForTheMenu()
+    {
+        QVERIFY(show(4));
+        QSignalSpy asked(pane(), SIGNAL(contextMenuRequested(QString, double, double)));
+        const QPoint at = rowCentre(2);
+        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, at);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), m_ids[2]);
+        // In the pane's coordinates: the pane stands 6 in from the window's corner.
+        QCOMPARE(QPointF(asked.first().at(1).toDouble(), asked.first().at(2).toDouble()).toPoint(), at - QPoint(6, 6));
+        QVERIFY(store().selectedIDs().isEmpty());
+    }
+
+    // The hover buttons act on the row's message alone; the star unstars it.
+    void rowButtons()
+    {
+        QVERIFY(show(3));
+        const QString id = m_ids[1];
+        MessageSummary message = store().messages().value(id);
+        message.flagged = true;
+        store().setMessage(message);
+        settle();
+        QTest::mouseMove(m_window.get(), rowCentre(1));
+        QTest::mouseMove(m_window.get(), rowCentre(1) + QPoint(1, 1));
+        QTRY_VERIFY(ViewGrab::named(row(1), u"hoverActions")->isVisible());
+        auto clickIn = [&](QStringView name) {
+            QQuickItem *item = ViewGrab::named(row(1), name);
+            QVERIFY2(item, qPrintable(name.toString()));
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(*item));
+            settle();
+        };
+        clickIn(u"hoverRead");
+        QVERIFY(store().messages().value(id).seen);
+        clickIn(u"hoverNeedsReply");
+        QVERIFY(store().messages().value(id).needsReply);
+        clickIn(u"starButton");
+        QVERIFY(!store().messages().value(id).flagged);
+        clickIn(u"hoverDelete");
+        QTRY_COMPARE(m_card->rows()->indexOf(id), -1);
+    }
+
+    // The code chip copies the code and logs it; a link opens only when it is a web link.
+    void codeChip()
+    {
+        QVERIFY(show(2));
+        MessageSummary message = store().messages().value(m_ids[0]);
+        message.code = u"482913"_qs;
+        store().setMessage(message);
+        settle();
+        QTRY_VERIFY(ViewGrab::named(row(0), u"codeChip"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(*ViewGrab::named(row(0), u"codeChip")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"482913"_qs);
+        QVERIFY(!store().activity().isEmpty());
+        QCOMPARE(store().activity().first().title, u"Copied a sign-in code"_qs);
+        QCOMPARE(store().activity().first().detail, u"482913"_qs);
+    }
+
+    void signInLinks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://login.example.com/magic?t=1" << true;
+        QTest::newRow("http") << "http://login.example.com/m" << true;
+        QTest::newRow("mail link") << "mailto:someone@example.com" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("another application") << "zoommtg://join?x=1" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("not a link") << "sign in here" << false;
+    }
+    void signInLinks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, opens);
+        QCOMPARE(!ListCard::signInLink(text).isEmpty(), opens);
+    }
+
+    // Mail text holding markup is shown as text: a picture it names is never fetched, in any layout.
+    void markupIsText_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("standard") << "columns";
+        QTest::newRow("wide") << "wide";
+    }
+    void markupIsText()
+    {
+        QFETCH(QString, layout);
+        QTcpServer canary;
+        QVERIFY(canary.listen(QHostAddress::LocalHost));
+        int accepts = 0;
+        connect(&canary, &QTcpServer::newConnection, &canary, [&] {
+            while (QTcpSocket *socket = canary.nextPendingConnection()) {
+                ++accepts;
+                socket->deleteLater();
+            }
+        });
+        const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/x\">"_qs.arg(canary.serverPort());
+        store().applyLayout(layout == u"wide" ? MailLayout::wide : MailLayout::columns);
+        store().changeSettings([](AppSettings &s) { s.showAccountInList = true; });
+        QVERIFY(show(2));
+        MessageSummary message = store().messages().value(m_ids[0]);
+        message.subject = markup;
+        message.preview = markup;
+        message.from.name = markup;
+        message.gmailLabels = {markup};
+        store().setMessage(message);
+        settle();
+        QTRY_VERIFY(row(0));
+        if (layout == u"columns")
+            QCOMPARE(ViewGrab::named(row(0), u"subject")->property("text").toString(), markup);
+        // Hovered, so its tooltips are made too; then the search field shows the same text.
+        QTest::mouseMove(m_window.get(), rowCentre(0));
+        QTest::mouseMove(m_window.get(), rowCentre(0) + QPoint(2, 2));
+        store().setSearchText(markup);
+        // A fetch that went out would connect well within this.
+        QTest::qWait(500);
+        QCOMPARE(accepts, 0);
+    }
+
+    // Pictures of the pane on the sample mailbox, for looking at: the layouts, both palettes, edit mode
+    // and the largest text. The card's ground shows beside the rows.
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("textSize");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light") << false << "columns" << false << "standard" << QSize(420, 800);
+        QTest::newRow("dark") << true << "columns" << false << "standard" << QSize(420, 800);
+        QTest::newRow("wide-light") << false << "wide" << false << "standard" << QSize(1000, 600);
+        QTest::newRow("wide-dark") << true << "wide" << false << "standard" << QSize(1000, 600);
+        QTest::newRow("compact-dark") << true << "compact" << false << "standard" << QSize(420, 800);
+        QTest::newRow("edit-light") << false << "columns" << true << "standard" << QSize(420, 800);
+        QTest::newRow("text-extra-large-light") << false << "columns" << false << "extraLarge" << QSize(420, 800);
+    }
+    void pictures()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, layout);
+        QFETCH(bool, editMode);
+        QFETCH(QString, textSize);
+        QFETCH(QSize, size);
+        QTemporaryDir root;
+        MailStore sample(root.path() + u"/root"_qs);
+        QVERIFY(!sample.messages().isEmpty());
+        // The views read the sample store: they go before it does, however the test ends.
+        const auto release = qScopeGuard([this] {
+            m_window.reset();
+            m_scheduled.reset();
+            m_vips.reset();
+            m_tabs.reset();
+            m_card.reset();
+        });
+        sample.applyLayout(enumFromRawValue<MailLayout>(layout).value());
+        sample.changeSettings([&](AppSettings &s) {
+            s.textSize = enumFromRawValue<TextSizeChoice>(textSize).value();
+            s.unreadStyle = UnreadStyle::highlightBar;
+        });
+        m_card = std::make_unique<ListCard>(sample);
+        m_tabs = std::make_unique<SmartTabs>(sample);
+        m_vips = std::make_unique<VIPStrip>(sample);
+        m_scheduled = std::make_unique<ScheduledList>(sample);
+        m_card->setEditMode(editMode);
+        settle();
+        QVERIFY(showPane(size, dark));
+        const QImage picture = ViewGrab::settled(*m_window);
+        const Palette &palette = dark ? Palette::dark() : Palette::light();
+        QVERIFY(ViewGrab::near(picture.pixelColor(size.width() - 6 - 3, size.height() / 2), palette.card));
+        const QString path = QStringLiteral(WRENFIELD_BUILD_DIR) + u"/list-"_qs + QString::fromLatin1(QTest::currentDataTag()) + u".png"_qs;
+        QVERIFY(picture.save(path));
+    }
+};
+
+QTEST_MAIN(tst_ListPaneView)
+#include "tst_ListPaneView.moc"
