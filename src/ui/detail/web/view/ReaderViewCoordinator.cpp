@@ -10,6 +10,7 @@
 #include "ReaderPage.h"
 #include "ReaderProfile.h"
 #include "ReaderRules.h"
+#include "SenderPhotos.h"
 #include "TranslateLanguages.h"
 
 #include <QDesktopServices>
@@ -55,7 +56,7 @@ QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, Messa
 
 } // namespace
 
-ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
+ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent, SenderPhotos *photos)
     : QObject(parent)
     , m_store(store)
     , m_fileOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
@@ -77,6 +78,8 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
                     [this](const QString &text, const QString &icon, double seconds) {
                         m_store.showToast(text, icon, std::nullopt, seconds);
                     })
+    , m_avatars(photos ? *photos : SenderPhotos::shared(),
+                [this](const QString &script, std::function<void(const QVariant &)> done) { run(script, std::move(done)); })
 {
     m_channel.registerObject(u"reader"_qs, &m_bridge);
     connect(&m_bridge, &ReaderBridge::received, this, &ReaderViewCoordinator::handle);
@@ -86,6 +89,7 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
         run(script, std::move(done));
     };
     m_controller.reload = [this] { reload(); };
+    m_controller.refreshAvatars = [this] { m_avatars.refresh(); };
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (std::find(pageInputs.begin(), pageInputs.end(), property) != pageInputs.end())
             render();
@@ -182,6 +186,7 @@ void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
     if (!succeeded || url != m_page)
         return;
     m_pageReady = true;
+    m_avatars.pageReady();
 }
 
 void ReaderViewCoordinator::run(const QString &script, std::function<void(const QVariant &)> done)
@@ -284,6 +289,7 @@ void ReaderViewCoordinator::render()
             m_lastKey.clear();
             m_controller.tokens.clear();
             m_pageReady = false;
+            m_avatars.pageGone();
             emit pageChanged();
         }
         return;
@@ -310,6 +316,7 @@ void ReaderViewCoordinator::render()
     m_controller.tokens = built.tokens;
     m_schemes.setParts(inlineParts(in.bodies));
     m_pageReady = false;
+    m_avatars.pageLoading(thread, built.tokens);
     m_page = m_schemes.setPage(built.html);
     emit pageChanged();
 }

@@ -3,6 +3,7 @@
 #include "MessageSummary.h"
 #include "Palette.h"
 #include "ReaderAttachments.h"
+#include "ReaderAvatars.h"
 #include "ReaderController.h"
 #include "ReaderBridge.h"
 #include "ReaderNavigation.h"
@@ -26,6 +27,7 @@
 #include <optional>
 
 class MailStore;
+class SenderPhotos;
 
 // Everything behind the reader's web view that outlives one redraw: which message and conversation the
 // page shows, when the page must be built again, the picture rules the setting asks for, the page's
@@ -42,7 +44,8 @@ class ReaderViewCoordinator : public QObject
     Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
 
 public:
-    explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr);
+    // `photos` gives the senders' pictures; the shared service by default.
+    explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr, SenderPhotos *photos = nullptr);
     ~ReaderViewCoordinator() override;
 
     // The reader's browser profile, made when the view first asks: off the record, memory cache only,
@@ -117,6 +120,7 @@ private:
     ReaderController m_controller;
     ReaderAttachments::Opener m_fileOpener;
     ReaderAttachments m_attachments;
+    ReaderAvatars m_avatars;
     ReaderPageColors m_colors = ReaderPageColors::light();
 
     QPointer<QQuickItem> m_web;
