@@ -2,15 +2,21 @@
 
 #include "AccountNames.h"
 #include "MailStore.h"
+#include "OpenReader.h"
 #include "ReaderHTML.h"
 #include "ReaderPage.h"
+#include "TranslateLanguages.h"
 
 #include <algorithm>
 
 namespace {
 
-// The page input from the store. The interface kit's avatar colours and icons have not landed, so
-// avatars are grey and icons empty; the translation target is written as its code.
+// A reader starting its browser engine on a loaded machine takes its time; the first page is waited
+// for this many tenths of a second.
+constexpr int pageWaits = 200;
+
+// The page input from the store, for what the page's markup shows: avatars are grey and icons empty.
+// What the user sees of the language pill is checked in the open reader, which builds its own input.
 ReaderPageInput readerInput(const MailStore &store, const ReaderPageColors &colors)
 {
     ReaderPageInput input;
@@ -37,9 +43,27 @@ const MessageSummary *firstMessage(const MailStore &store, const std::function<b
     return nullptr;
 }
 
+// The language pill of the newest message as the main window's reader shows it. The message is opened
+// there and the focus put back afterwards.
+QCoro::Task<QString> shownFlag(MailStore &store, QString id)
+{
+    const std::optional<QString> focused = store.focusedID();
+    const QSet<QString> selected = store.selectedIDs();
+    OpenReader::mainWindow(store);
+    store.open(id);
+    for (int wait = 0; wait < pageWaits && !OpenReader::showsLoaded(id); ++wait)
+        co_await DeepTest::sleep(0.1);
+    const QVariant flag = co_await OpenReader::firstAnswer(
+        u"document.querySelector('.msg .langflag')?.textContent ?? null"_qs,
+        [](const QVariant &answer) { return answer.typeId() == QMetaType::QString; });
+    store.setFocusedID(focused);
+    store.setSelectedIDs(selected);
+    co_return flag.toString();
+}
+
 } // namespace
 
-void DeepTest::readerSafety(MailStore &store)
+QCoro::Task<> DeepTest::readerSafety(MailStore &store)
 {
     header(u"\nReader safety"_qs);
 
@@ -49,7 +73,12 @@ void DeepTest::readerSafety(MailStore &store)
     std::stable_sort(newestFirst.begin(), newestFirst.end(),
                      [](const MessageSummary *a, const MessageSummary *b) { return a->date > b->date; });
     if (!newestFirst.isEmpty()) {
-        const QString page = pageOf(store, *newestFirst.front(), ReaderPageColors::light());
+        // Held by value: the store may change while the reader loads.
+        const MessageSummary newest = *newestFirst.front();
+        const QString flag = TranslateLanguages::language(store.settings().translateTo).flag;
+        const QString shown = co_await shownFlag(store, newest.id);
+        check(u"The language beside Translate shows its flag"_qs, !flag.isEmpty() && shown == flag);
+        const QString page = pageOf(store, newest, ReaderPageColors::light());
         check(u"…and opens the app's own dropdown, not a web one"_qs,
               page.contains(u"FC.langMenu("_qs) && !page.contains(u"<select"_qs));
     }

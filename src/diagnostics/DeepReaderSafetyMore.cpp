@@ -6,10 +6,14 @@
 #include "MailError.h"
 #include "NetworkError.h"
 #include "Persistence.h"
+#include "SenderPhotos.h"
 #include "TrackerCounter.h"
 
+#include <algorithm>
+
 // Disguised attacks and links, which failures are worth one reconnect, how tracking pictures leave
-// mail, and attachment names. The sections on automatic senders and sender pictures join when those land.
+// mail, where sender pictures are looked for, and attachment names. The section on automatic senders
+// joins when that lands.
 void DeepTest::readerSafetyMore()
 {
     readerSafetyWaysIn();
@@ -56,6 +60,25 @@ void DeepTest::readerSafetyMore()
           !stripped.contains(u"o.gif") && !stripped.contains(u"list-manage"), [=] { return stripped; });
     check(u"Counting agrees: 3 remote, 2 trackers"_qs, TrackerCounter::count(pictures) == TrackerCounter::Count{3, 2});
     check(u"New installs load pictures but block trackers"_qs, AppSettings().pictureMode == PictureMode::blockTrackers);
+
+    header(u"\nSender pictures"_qs);
+
+    check(u"A company's subdomain finds its main site"_qs,
+          SenderPhotos::logoDomain(u"noreply@mail.notifications.northwind.com"_qs) == u"northwind.com");
+    const QString shop = u"tailspin.co.uk"_qs;
+    check(u"Two-part endings are kept ("_qs + shop + u')', SenderPhotos::logoDomain(u"hi@news."_qs + shop) == shop);
+    const QStringList personal{u"a@gmail.com"_qs, u"b@icloud.com"_qs, u"c@outlook.com"_qs, u"d@yahoo.co.in"_qs,
+                               u"e@hotmail.fr"_qs};
+    check(u"Gmail, iCloud, Outlook and Yahoo senders get no Gmail-style logo"_qs,
+          std::none_of(personal.cbegin(), personal.cend(),
+                       [](const QString &address) { return SenderPhotos::logoDomain(address).has_value(); }));
+    check(u"Sample .example senders are never looked up"_qs, !SenderPhotos::logoDomain(u"hello@news.example"_qs));
+    const QStringList icons = SenderPhotos::iconLinks(
+        u"<link rel=\"icon\" href=\"/f16.png\" sizes=\"16x16\"><link rel='apple-touch-icon' href='/touch.png'>"
+        "<link rel=\"icon\" sizes=\"192x192\" href=\"/big.png\"><link rel=\"mask-icon\" href=\"/m.svg\">"_qs);
+    check(u"The biggest icon a page names is tried first; mask icons are skipped"_qs,
+          icons == QStringList{u"/big.png"_qs, u"/touch.png"_qs, u"/f16.png"_qs}, [=] { return icons.join(u','); });
+    check(u"Nothing is looked up during tests"_qs, SenderPhotos::shared().image(u"ceo@northwind.com"_qs).isNull());
 
     header(u"\nAttachment file names"_qs);
 

@@ -38,7 +38,7 @@ QCoro::Task<> runAll()
     DeepTest::imap();
     DeepTest::sorting();
     DeepTest::search(store);
-    DeepTest::readerSafety(store);
+    co_await DeepTest::readerSafety(store);
     DeepTest::saving();
     DeepTest::storageUpgrade();
     DeepTest::storeActions(store);
@@ -50,6 +50,7 @@ QCoro::Task<> runAll()
     DeepTest::organising(store);
     DeepTest::threadsAndDates(store);
     DeepTest::readerSafetyMore();
+    co_await DeepTest::senderPhotos(store);
     co_await DeepTest::aiProviders();
     co_await DeepTest::imapOneAtATime();
     DeepTest::accounts(store);

@@ -57,8 +57,9 @@ void sorting();
 // The drop-down section of the sorting group.
 void dropdowns();
 void search(MailStore &store);
-// What the reader page shows and what the sanitiser refuses to let through.
-void readerSafety(MailStore &store);
+// What the reader page shows and what the sanitiser refuses to let through; the language pill is read
+// in the main window's reader.
+QCoro::Task<> readerSafety(MailStore &store);
 void saving();
 void storageUpgrade();
 // Mailbox actions on the sample mailbox and the lists and counts the store derives.
@@ -89,11 +90,14 @@ void composerSending(MailStore &store, const MessageSummary &chosen, const std::
 void organising(MailStore &store);
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
-// Of its sections, the disguised attacks and link checks, dropped connections, pictures in mail and
-// attachment file names are built yet.
+// Of its sections, all but the automatic senders are built: the disguised attacks and link checks,
+// dropped connections, pictures in mail, sender pictures and attachment file names.
 void readerSafetyMore();
 // The first section of readerSafetyMore: disguised attacks, harmless markup and which links open.
 void readerSafetyWaysIn();
+// An account's own picture reaches the picture service in any letter case and the open reader without a
+// reload, and leaves with it. Puts the account back as it was.
+QCoro::Task<> senderPhotos(MailStore &store);
 // One IMAP connection used by several callers at once, against a loopback server that holds back
 // every answer.
 QCoro::Task<> imapOneAtATime();

@@ -366,9 +366,14 @@ std::optional<QByteArray> SenderPhotos::squarePNG(const QImage &image)
     const double s = squareSide / std::max(w, h);
     painter.drawImage(QRectF((squareSide - w * s) / 2, (squareSide - h * s) / 2, w * s, h * s), image);
     painter.end();
+    return pngData(square);
+}
+
+std::optional<QByteArray> SenderPhotos::pngData(const QImage &image)
+{
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !square.save(&buffer, "PNG"))
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return std::nullopt;
     return png;
 }
@@ -445,10 +450,5 @@ std::optional<QByteArray> SenderPhotos::profilePhoto(const QString &path)
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    const QImage scaled = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !scaled.save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
+    return pngData(image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

@@ -82,6 +82,8 @@ public:
     static QStringList iconLinks(const QString &html);
     // The value of one attribute in the text of one tag.
     static std::optional<QString> attr(const QString &name, const QString &tag);
+    // A picture as PNG bytes; none for a null picture or when writing fails.
+    static std::optional<QByteArray> pngData(const QImage &image);
     // Any picture as a 256 x 256 PNG: scaled to fit, centred on white.
     static std::optional<QByteArray> squarePNG(const QImage &image);
     // Whether a logo look-up for `domain` may fetch `url`: https, the domain or a host under it.

@@ -4,6 +4,7 @@
 #include "Dropdown.h"
 #include "KitFonts.h"
 #include "LocalOnlyNetworkFactory.h"
+#include "NoPictureFetcher.h"
 #include "Palette.h"
 #include "SenderPhotoProvider.h"
 #include "SenderPhotos.h"
@@ -33,16 +34,7 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 
 namespace {
 
-// The views' tests never reach the network: every fetch finds nothing, and is counted.
-class NoFetcher : public PictureFetcher {
-public:
-    int asked = 0;
-    QCoro::Task<std::optional<Answer>> get(QUrl, qint64, RedirectRule) override
-    {
-        ++asked;
-        co_return std::nullopt;
-    }
-};
+using TestSupport::NoPictureFetcher;
 
 QList<DropItem> galleryRows()
 {
@@ -81,7 +73,7 @@ class KitViews : public QObject {
     QQmlEngine m_engine;
     QQuickWindow m_main;
     QTemporaryDir m_photoRoot;
-    std::shared_ptr<NoFetcher> m_fetcher = std::make_shared<NoFetcher>();
+    std::shared_ptr<NoPictureFetcher> m_fetcher = std::make_shared<NoPictureFetcher>();
     SenderPhotos m_photos{m_photoRoot.path(), m_fetcher};
 
     // One kit view, made from its QML text and placed in the main window.

@@ -2,9 +2,13 @@
 #include "Dropdown.h"
 #include "LoopbackServer.h"
 #include "MailStore.h"
+#include "NoPictureFetcher.h"
 #include "PageScript.h"
+#include "ReaderAvatars.h"
 #include "ReaderSchemeHandler.h"
 #include "ReaderViewCoordinator.h"
+#include "SenderPhotos.h"
+#include "TestPicture.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -24,11 +28,13 @@ Q_IMPORT_QML_PLUGIN(Wren_ReaderPlugin)
 namespace {
 
 // The reader's view in a window of its own, on the sample mailbox of a private data root, with the
-// desktop's link opener replaced.
+// desktop's link opener replaced and a private picture service that never reaches the network.
 struct Reader {
     QTemporaryDir root;
     MailStore store{root.path() + u"/root"_qs};
-    ReaderViewCoordinator coordinator{store};
+    std::shared_ptr<TestSupport::NoPictureFetcher> fetcher = std::make_shared<TestSupport::NoPictureFetcher>();
+    SenderPhotos photos{root.path() + u"/SenderPhotos"_qs, fetcher};
+    ReaderViewCoordinator coordinator{store, nullptr, &photos};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     QList<QUrl> opened;
@@ -107,6 +113,8 @@ private slots:
     void pageMenusOpenTheDropDown_data();
     void pageMenusOpenTheDropDown();
     void messagePictureCopied();
+    void senderPictureWithoutReload();
+    void avatarScriptWritesNoMarkup();
 };
 
 void tst_ReaderView::settingsAreSafe()
@@ -312,6 +320,64 @@ void tst_ReaderView::messagePictureCopied()
     QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
     QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
     QCOMPARE(reader.store.toast()->seconds, 2.0);
+// The avatar probe: the source of the first message's avatar picture, or "".
+const QString avatarSource = u"document.querySelector('.msg .av img')?.getAttribute('src') || ''"_qs;
+
+// A picture arriving for the sender, changing and going away reaches the open page in place: the page
+// is not loaded again (a mark set on it stays) and the initials stay under the picture.
+void tst_ReaderView::senderPictureWithoutReload()
+{
+    Reader reader;
+    reader.store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
+    const QString id = reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    QCOMPARE(reader.evaluate(avatarSource).toString(), QString());
+    const QString initials = reader.evaluate(u"document.querySelector('.msg .av').textContent"_qs).toString();
+    QVERIFY(!initials.isEmpty());
+    reader.evaluate(u"window.mark = 7; true"_qs);
+    const QUrl page = reader.coordinator.page();
+
+    // The colour at the centre of the avatar's picture; invalid without one.
+    const auto shownColour = [&reader] {
+        const QString source = reader.evaluate(avatarSource).toString();
+        if (!source.startsWith(u"data:image/png;base64,"))
+            return QColor();
+        return QImage::fromData(QByteArray::fromBase64(source.sliced(22).toLatin1()), "PNG").pixelColor(24, 24);
+    };
+    Account account;
+    account.email = reader.store.messages().value(id).from.email.toUpper();
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        account.profilePhoto = TestSupport::pngOf({48, 48}, colour);
+        reader.photos.updateAccountPhotos({account});
+        QTRY_COMPARE_WITH_TIMEOUT(shownColour(), colour, 10000);
+        QCOMPARE(reader.evaluate(u"document.querySelectorAll('.msg .av img').length"_qs).toInt(), 1);
+    }
+
+    reader.photos.updateAccountPhotos({});
+    QTRY_COMPARE_WITH_TIMEOUT(reader.evaluate(avatarSource).toString(), QString(), 10000);
+    QCOMPARE(reader.evaluate(u"document.querySelector('.msg .av').textContent"_qs).toString(), initials);
+    QCOMPARE(reader.evaluate(u"window.mark"_qs).toInt(), 7);
+    QCOMPARE(reader.coordinator.page(), page);
+    // Sample senders are looked up through the private service only.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.fetcher->asked > 0, 10000);
+}
+
+// Whatever the token and source hold, the avatar script sets them as values: no element is made from
+// them and the page's script goes on.
+void tst_ReaderView::avatarScriptWritesNoMarkup()
+{
+    Reader reader;
+    reader.store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    const QString hostile = u"x\"><b id=\"pwn\"></b><img src=x onerror=\"window.pwned=1\">'</script>"_qs;
+    reader.evaluate(ReaderAvatars::script(hostile, hostile));
+    reader.evaluate(ReaderAvatars::script(u"m0"_qs, hostile));
+    QTest::qWait(300);
+    QCOMPARE(reader.evaluate(u"!!document.getElementById('pwn') || !!window.pwned"_qs).toBool(), false);
+    QCOMPARE(reader.evaluate(avatarSource).toString(), hostile);
+    reader.evaluate(ReaderAvatars::script(u"m0"_qs, std::nullopt));
+    QCOMPARE(reader.evaluate(avatarSource).toString(), QString());
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "ReaderPage.h"
 #include "ReaderProfile.h"
 #include "ReaderRules.h"
+#include "SenderPhotos.h"
 #include "TranslateLanguages.h"
 
 #include <QDesktopServices>
@@ -74,12 +75,13 @@ QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, Messa
 
 } // namespace
 
-ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent)
-    : ReaderViewCoordinator(store, m_ownController, parent)
+ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, QObject *parent, SenderPhotos *photos)
+    : ReaderViewCoordinator(store, m_ownController, parent, photos)
 {
 }
 
-ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent)
+ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent,
+                                             SenderPhotos *photos)
     : QObject(parent)
     , m_store(store)
     , m_controller(controller)
@@ -102,6 +104,8 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController 
                     [this](const QString &text, const QString &icon, double seconds) {
                         m_store.showToast(text, icon, std::nullopt, seconds);
                     })
+    , m_avatars(photos ? *photos : SenderPhotos::shared(),
+                [this](const QString &script, std::function<void(const QVariant &)> done) { run(script, std::move(done)); })
 {
     setClipboard({}, {});
     m_channel.registerObject(u"reader"_qs, &m_bridge);
@@ -112,6 +116,7 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController 
         run(script, std::move(done));
     };
     m_controller.reload = [this] { reload(); };
+    m_controller.refreshAvatars = [this] { m_avatars.refresh(); };
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (std::find(pageInputs.begin(), pageInputs.end(), property) != pageInputs.end())
             render();
@@ -220,6 +225,8 @@ void ReaderViewCoordinator::setPageReady(bool ready)
     if (ready == m_pageReady)
         return;
     m_pageReady = ready;
+    if (ready)
+        m_avatars.pageReady();
     emit pageReadyChanged();
 }
 
@@ -323,6 +330,7 @@ void ReaderViewCoordinator::render()
             m_lastKey.clear();
             m_controller.tokens.clear();
             setPageReady(false);
+            m_avatars.pageGone();
             emit pageChanged();
         }
         return;
@@ -349,6 +357,7 @@ void ReaderViewCoordinator::render()
     m_controller.tokens = built.tokens;
     m_schemes.setParts(inlineParts(in.bodies));
     setPageReady(false);
+    m_avatars.pageLoading(thread, built.tokens);
     m_page = m_schemes.setPage(built.html);
     emit pageChanged();
 }

@@ -3,6 +3,7 @@
 #include "MessageSummary.h"
 #include "Palette.h"
 #include "ReaderAttachments.h"
+#include "ReaderAvatars.h"
 #include "ReaderController.h"
 #include "ReaderBridge.h"
 #include "ReaderNavigation.h"
@@ -28,6 +29,7 @@
 #include <optional>
 
 class MailStore;
+class SenderPhotos;
 
 // Everything behind the reader's web view that outlives one redraw: which message and conversation the
 // page shows, when the page must be built again, the picture rules the setting asks for, the page's
@@ -47,10 +49,12 @@ class ReaderViewCoordinator : public QObject
     Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
 
 public:
-    explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr);
+    // `photos` gives the senders' pictures; the shared service by default.
+    explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr, SenderPhotos *photos = nullptr);
     // With the reading card's controller, so that the card's translation reaches this page and the page's
     // Translate pill and language menu reach the card.
-    ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent = nullptr);
+    ReaderViewCoordinator(MailStore &store, ReaderController &controller, QObject *parent = nullptr,
+                          SenderPhotos *photos = nullptr);
     ~ReaderViewCoordinator() override;
 
     // The reader's browser profile, made when the view first asks: off the record, memory cache only,
@@ -133,6 +137,7 @@ private:
     ReaderController &m_controller;
     ReaderAttachments::Opener m_fileOpener;
     ReaderAttachments m_attachments;
+    ReaderAvatars m_avatars;
     std::function<void(const QString &)> m_copyText;
     std::function<void(const QImage &)> m_copyImage;
     QSharedPointer<QQuickItemGrabResult> m_pictureGrab;
