@@ -320,6 +320,8 @@ void tst_ReaderView::messagePictureCopied()
     QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
     QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
     QCOMPARE(reader.store.toast()->seconds, 2.0);
+}
+
 // The avatar probe: the source of the first message's avatar picture, or "".
 const QString avatarSource = u"document.querySelector('.msg .av img')?.getAttribute('src') || ''"_qs;
 
