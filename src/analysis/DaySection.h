@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -30,11 +31,58 @@ struct DaySection {
     static QList<DaySection> group(const QList<Item> &list, double now, const LocaleCalendar &calendar)
     {
         QList<DaySection> sections;
+        groupFrom(sections, list, 0, now, calendar);
+        return sections;
+    }
+
+    // The sections of `list` made from `sections`, which were made from the list as it was: rows before `from`
+    // stand where they stood, and those at the offsets in `replaced` among them were replaced by rows of the
+    // same date. Only the sections from `from` on are made again.
+    static void update(QList<DaySection> &sections, const QList<Item> &list, const QList<qsizetype> &replaced,
+                       qsizetype from, double now, const LocaleCalendar &calendar)
+    {
+        from = std::min(from, list.size());
+        const auto sectionOf = [&sections](qsizetype offset) {
+            return std::upper_bound(sections.begin(), sections.end(), offset,
+                                    [](qsizetype at, const DaySection &section) { return at < section.items.first().first; })
+                - 1;
+        };
+        for (qsizetype offset : replaced) {
+            if (offset >= from)
+                continue;
+            const auto section = sectionOf(offset);
+            section->items[offset - section->items.first().first].second = list[offset];
+        }
+        if (!sections.isEmpty() && from < sections.last().items.first().first + sections.last().items.size()) {
+            const auto section = sectionOf(from);
+            section->items.resize(from - section->items.first().first);
+            sections.erase(section->items.isEmpty() ? section : section + 1, sections.end());
+        }
+        groupFrom(sections, list, from, now, calendar);
+    }
+
+    // Against the clock and the user's calendar.
+    static QList<DaySection> group(const QList<Item> &list)
+    {
+        return group(list, Timestamp::now(), LocaleCalendar::current());
+    }
+
+    friend bool operator==(const DaySection &, const DaySection &) = default;
+
+private:
+    // Goes on from row `from`, the sections before it made from the rows before it.
+    static void groupFrom(QList<DaySection> &sections, const QList<Item> &list, qsizetype from, double now,
+                          const LocaleCalendar &calendar)
+    {
         // The bounds of the current day spare the calendar a look-up for every row of that day.
         std::optional<SearchCalendar::Interval> currentDay;
-        bool started = false;
+        bool started = from > 0 && !sections.isEmpty();
         QString currentTitle;
-        for (qsizetype i = 0; i < list.size(); ++i) {
+        if (started) {
+            currentDay = calendar.dayInterval(list[from - 1].message.date);
+            currentTitle = sections.last().title;
+        }
+        for (qsizetype i = from; i < list.size(); ++i) {
             const Item &item = list[i];
             const double date = item.message.date;
             const bool sameDay = currentDay && date >= currentDay->start && date < currentDay->end;
@@ -52,14 +100,5 @@ struct DaySection {
             }
             sections.append(DaySection{currentTitle + u'-' + QString::number(i), currentTitle, {{i, item}}});
         }
-        return sections;
     }
-
-    // Against the clock and the user's calendar.
-    static QList<DaySection> group(const QList<Item> &list)
-    {
-        return group(list, Timestamp::now(), LocaleCalendar::current());
-    }
-
-    friend bool operator==(const DaySection &, const DaySection &) = default;
 };

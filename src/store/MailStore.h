@@ -57,6 +57,7 @@
 #include <bitset>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -898,6 +899,14 @@ private:
     static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
     // Rows are ordered pinned first, newest first, then by the id of the message heading them.
     static bool rowBefore(const MessageSummary &a, const MessageSummary &b);
+    // What places a row among the others besides its head's id.
+    struct RowKey {
+        bool pinned = false;
+        double date = 0;
+
+        static RowKey of(const MessageSummary &message) { return RowKey{message.pinned, message.date}; }
+        friend bool operator==(const RowKey &, const RowKey &) = default;
+    };
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
@@ -1019,8 +1028,9 @@ private:
     bool keptCopy(const MessageSummary &message, const MatchContext &context) const;
     // Forgets what was carried over into the cached list, which has just been built or replaced.
     void listReplaced() const;
-    // `m_listRowOfID`, built when first needed.
-    const QHash<QString, qsizetype> &listRowOfID() const;
+    // Where the cached list holds the row headed by `id` with that pin and date, found by halving: the rows
+    // are in `rowBefore` order. None when it holds no such row.
+    std::optional<qsizetype> rowAt(const QString &id, const RowKey &key) const;
     bool listed(const MessageSummary &message, const MatchContext &context) const;
     // Of copies of one message in several folders, the inbox copy heads their shared row, then any other, then
     // the archive's; the lower rank wins, equal ranks go to the first id.
@@ -1127,16 +1137,16 @@ private:
     mutable QList<const MessageSummary *> m_order;
     mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
     mutable double m_listBuiltAt = 0;
-    // Row of each message heading a row of the cached list; built on the first carried-over change.
-    mutable QHash<QString, qsizetype> m_listRowOfID;
-    // Rows that left the cached list (by head id) and rows that joined it, not yet merged: a change to many
-    // messages then moves the list's rows once, when it is next read, not once per message.
-    mutable QSet<QString> m_rowsTaken;
+    // Rows that left the cached list (by head id, with the pin and date they stand under) and rows that joined
+    // it, not yet merged: a change to many messages then moves the list's rows once, when it is next read, not
+    // once per message.
+    mutable QHash<QString, RowKey> m_rowsTaken;
     mutable QHash<QString, ListItem> m_rowsPut;
     // Conversations whose rows in the cached list a change may have altered, by thread key, worked out again
-    // when the list is next read; and the id heading each conversation's row, built on the first of them.
+    // when the list is next read; and the id, pin and date heading each conversation's row, built on the first
+    // of them.
     mutable QSet<QString> m_threadsTouched;
-    mutable QHash<QString, QString> m_headOfThread;
+    mutable QHash<QString, std::pair<QString, RowKey>> m_headOfThread;
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;
@@ -1144,6 +1154,15 @@ private:
         QList<DaySection<ListItem>> sections;
     };
     mutable std::optional<SectionCache> m_sectionCache;
+    // What changed in the cached rows since the day sections were last made from them: rows replaced where
+    // they stand (same head, pin and date) and the first row from which rows left, joined or moved. Void
+    // (`sinceRev` -1) when the list was built afresh.
+    struct RowEdits {
+        std::int64_t sinceRev = -1;
+        QList<qsizetype> replaced;
+        qsizetype movedFrom = std::numeric_limits<qsizetype>::max();
+    };
+    mutable RowEdits m_rowEdits;
     mutable QHash<CountKey, int> m_countCache;
     mutable double m_countCacheNow = 0;
     mutable std::optional<MessageIndex> m_index;

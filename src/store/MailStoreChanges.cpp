@@ -417,12 +417,11 @@ bool MailStore::carryRowOver(const std::optional<MessageSummary> &before, const 
         if ((was ? was->id : QString()) == (is ? is->id : QString()) && (!is || is->id != id))
             continue;
         if (was && !m_rowsPut.remove(was->id))
-            m_rowsTaken.insert(was->id);
+            m_rowsTaken.insert(was->id, RowKey::of(*was));
         if (is)
             m_rowsPut.insert(is->id, ListItem{*is, 1, !is->seen, {is->from}, own.contains(UnicodeText::qtLowered(is->from.email))});
         ++m_listCacheRev;
     }
-    m_listRowOfID.clear();
     return true;
 }
 
@@ -485,7 +484,7 @@ void MailStore::regroupThreads() const
     if (m_headOfThread.isEmpty()) {
         m_headOfThread.reserve(rows.size());
         for (const ListItem &row : std::as_const(rows))
-            m_headOfThread.insert(row.message.threadKey(), row.message.id);
+            m_headOfThread.insert(row.message.threadKey(), {row.message.id, RowKey::of(row.message)});
     }
     MatchContext context = matchContext();
     context.now = m_listBuiltAt;
@@ -494,10 +493,9 @@ void MailStore::regroupThreads() const
     for (const QString &key : std::as_const(m_threadsTouched)) {
         std::optional<ListItem> row = threadRow(key, context, own);
         const auto head = m_headOfThread.find(key);
-        if (head != m_headOfThread.end() && row && *head == row->message.id) {
-            const QHash<QString, qsizetype> &rowOfID = listRowOfID();
-            const auto at = rowOfID.constFind(*head);
-            if (at == rowOfID.cend()) {
+        if (head != m_headOfThread.end() && row && head->first == row->message.id) {
+            const std::optional<qsizetype> at = rowAt(head->first, head->second);
+            if (!at) {
                 // The carried-over list went astray: built afresh.
                 m_listCache.reset();
                 return;
@@ -507,18 +505,20 @@ void MailStore::regroupThreads() const
                 continue;
             changed = true;
             // The same head at the same date and pin keeps its place among the rows.
-            if (was.message.pinned == row->message.pinned && was.message.date == row->message.date) {
+            if (RowKey::of(was.message) == RowKey::of(row->message)) {
                 rows[*at] = std::move(*row);
+                if (m_rowEdits.sinceRev >= 0)
+                    m_rowEdits.replaced.append(*at);
                 continue;
             }
         }
         changed = true;
         if (head != m_headOfThread.end()) {
-            m_rowsTaken.insert(*head);
+            m_rowsTaken.insert(head->first, head->second);
             m_headOfThread.erase(head);
         }
         if (row) {
-            m_headOfThread.insert(key, row->message.id);
+            m_headOfThread.insert(key, {row->message.id, RowKey::of(row->message)});
             m_rowsPut.insert(row->message.id, std::move(*row));
         }
     }
@@ -536,18 +536,65 @@ void MailStore::settleRows() const
     }
     if (m_rowsTaken.isEmpty() && m_rowsPut.isEmpty())
         return;
-    QList<ListItem> put = m_rowsPut.values();
-    std::sort(put.begin(), put.end(), [](const ListItem &a, const ListItem &b) { return rowBefore(a.message, b.message); });
+    // The rows leaving are found by their place in the order, not by looking every row up.
+    QHash<QString, qsizetype> leaving;
+    leaving.reserve(m_rowsTaken.size());
+    for (auto taken = m_rowsTaken.cbegin(); taken != m_rowsTaken.cend(); ++taken) {
+        const std::optional<qsizetype> at = rowAt(taken.key(), taken.value());
+        if (!at) {
+            // A row to take out that the list did not hold means the carried-over list went astray: built afresh.
+            m_listCache.reset();
+            m_rowsTaken.clear();
+            m_rowsPut.clear();
+            return;
+        }
+        leaving.insert(taken.key(), *at);
+    }
     QList<ListItem> &rows = m_listCache->second;
-    qsizetype taken = 0;
-    const auto isTaken = [&](const ListItem &row) {
-        const bool gone = m_rowsTaken.contains(row.message.id);
-        taken += gone ? 1 : 0;
-        return gone;
-    };
+    QList<ListItem> put;
+    put.reserve(m_rowsPut.size());
+    for (auto joined = m_rowsPut.begin(); joined != m_rowsPut.end(); ++joined) {
+        // A row that leaves and comes back under the same pin and date takes its old place.
+        const auto left = leaving.constFind(joined.key());
+        if (left != leaving.cend() && m_rowsTaken.value(joined.key()) == RowKey::of(joined->message)) {
+            rows[*left] = std::move(*joined);
+            if (m_rowEdits.sinceRev >= 0)
+                m_rowEdits.replaced.append(*left);
+            leaving.erase(left);
+            continue;
+        }
+        put.append(std::move(*joined));
+    }
+    m_rowsTaken.clear();
+    m_rowsPut.clear();
+    if (leaving.isEmpty() && put.isEmpty())
+        return;
+    QList<qsizetype> gone = leaving.values();
+    std::sort(gone.begin(), gone.end());
+    std::sort(put.begin(), put.end(), [](const ListItem &a, const ListItem &b) { return rowBefore(a.message, b.message); });
+    // Rows above the first that leaves or the first place one joins stay where they are.
+    qsizetype first = gone.isEmpty() ? rows.size() : gone.first();
+    if (!put.isEmpty()) {
+        const auto at = std::lower_bound(rows.cbegin(), rows.cbegin() + first, put.first(),
+                                         [](const ListItem &row, const ListItem &joined) { return rowBefore(row.message, joined.message); });
+        first = qsizetype(at - rows.cbegin());
+    }
+    if (m_rowEdits.sinceRev >= 0)
+        m_rowEdits.movedFrom = std::min(m_rowEdits.movedFrom, first);
     if (rows.isDetached()) {
         // In place: a list of this size is tens of megabytes, which a fresh copy would have to fault in.
-        rows.removeIf(isTaken);
+        qsizetype kept = first;
+        auto nextGone = gone.cbegin();
+        for (qsizetype i = first; i < rows.size(); ++i) {
+            if (nextGone != gone.cend() && *nextGone == i) {
+                ++nextGone;
+                continue;
+            }
+            if (kept != i)
+                rows[kept] = std::move(rows[i]);
+            ++kept;
+        }
+        rows.resize(kept);
         qsizetype from = rows.size() - 1;
         rows.resize(rows.size() + put.size());
         for (qsizetype to = rows.size() - 1, next = put.size() - 1; next >= 0; --to) {
@@ -558,26 +605,26 @@ void MailStore::settleRows() const
         }
     } else {
         // A reader still holds the rows as they were: they are copied, not moved from.
+        const QList<ListItem> &shared = rows;
         QList<ListItem> merged;
-        merged.reserve(rows.size() + put.size());
+        merged.reserve(shared.size() - gone.size() + put.size());
+        for (qsizetype i = 0; i < first; ++i)
+            merged.append(shared[i]);
         auto next = put.begin();
-        for (const ListItem &row : std::as_const(rows)) {
-            if (isTaken(row))
+        auto nextGone = gone.cbegin();
+        for (qsizetype i = first; i < shared.size(); ++i) {
+            if (nextGone != gone.cend() && *nextGone == i) {
+                ++nextGone;
                 continue;
-            while (next != put.end() && rowBefore(next->message, row.message))
+            }
+            while (next != put.end() && rowBefore(next->message, shared[i].message))
                 merged.append(std::move(*next++));
-            merged.append(row);
+            merged.append(shared[i]);
         }
         for (; next != put.end(); ++next)
             merged.append(std::move(*next));
         rows = std::move(merged);
     }
-    // A row to take out that the list did not hold means the carried-over list went astray: built afresh.
-    if (taken != m_rowsTaken.size())
-        m_listCache.reset();
-    m_rowsTaken.clear();
-    m_rowsPut.clear();
-    m_listRowOfID.clear();
 }
 
 void MailStore::settleOrder() const

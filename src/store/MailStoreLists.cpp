@@ -258,23 +258,29 @@ const QList<ListItem> &MailStore::listItems() const
 
 void MailStore::listReplaced() const
 {
-    m_listRowOfID.clear();
     m_rowsTaken.clear();
     m_rowsPut.clear();
     m_threadsTouched.clear();
     m_headOfThread.clear();
+    m_rowEdits = RowEdits();
     ++m_listCacheRev;
 }
 
-const QHash<QString, qsizetype> &MailStore::listRowOfID() const
+std::optional<qsizetype> MailStore::rowAt(const QString &id, const RowKey &key) const
 {
-    if (m_listRowOfID.isEmpty()) {
-        const QList<ListItem> &rows = m_listCache->second;
-        m_listRowOfID.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m_listRowOfID.insert(rows[i].message.id, i);
-    }
-    return m_listRowOfID;
+    const QList<ListItem> &rows = m_listCache->second;
+    const auto before = [](const ListItem &row, const std::pair<const QString *, RowKey> &wanted) {
+        const MessageSummary &head = row.message;
+        if (head.pinned != wanted.second.pinned)
+            return head.pinned;
+        if (head.date != wanted.second.date)
+            return head.date > wanted.second.date;
+        return head.id < *wanted.first;
+    };
+    const auto found = std::lower_bound(rows.cbegin(), rows.cend(), std::pair(&id, key), before);
+    if (found == rows.cend() || found->message.id != id)
+        return std::nullopt;
+    return qsizetype(found - rows.cbegin());
 }
 
 void MailStore::carryListOver(const MessageSummary &after, std::int64_t previousRev, double now)
@@ -289,12 +295,13 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
     settleRows();
     if (!m_listCache)
         return;
-    const QHash<QString, qsizetype> &rowOfID = listRowOfID();
-    const auto found = rowOfID.constFind(after.id);
-    if (found != rowOfID.cend()) {
-        ListItem &row = m_listCache->second[*found];
+    // The read state moves no row: it stands under the pin and date it had.
+    if (const std::optional<qsizetype> at = rowAt(after.id, RowKey::of(after))) {
+        ListItem &row = m_listCache->second[*at];
         row.message = after;
         row.unreadInThread = !after.seen;
+        if (m_rowEdits.sinceRev >= 0)
+            m_rowEdits.replaced.append(*at);
         ++m_listCacheRev;
     }
     m_listCache->first.rev = m_dataRev;
@@ -458,6 +465,15 @@ const QList<DaySection<ListItem>> &MailStore::listSections() const
     const double today = calendar.dayInterval(now).value_or(SearchCalendar::Interval{now, now}).start;
     if (m_sectionCache && m_sectionCache->rev == m_listCacheRev && m_sectionCache->today == today)
         return m_sectionCache->sections;
-    m_sectionCache = SectionCache{m_listCacheRev, today, DaySection<ListItem>::group(items, now, calendar)};
+    if (m_sectionCache && m_sectionCache->today == today && m_rowEdits.sinceRev == m_sectionCache->rev) {
+        // Rows carried over since: only the sections from the first moved row on are made again, and rows
+        // replaced where they stand above it are replaced in their sections.
+        DaySection<ListItem>::update(m_sectionCache->sections, items, m_rowEdits.replaced, m_rowEdits.movedFrom,
+                                     now, calendar);
+        m_sectionCache->rev = m_listCacheRev;
+    } else {
+        m_sectionCache = SectionCache{m_listCacheRev, today, DaySection<ListItem>::group(items, now, calendar)};
+    }
+    m_rowEdits = RowEdits{m_listCacheRev, {}, std::numeric_limits<qsizetype>::max()};
     return m_sectionCache->sections;
 }

@@ -58,6 +58,8 @@ QList<MailStore::MovedPair> MailStore::relocateToRole(const QList<QString> &targ
                                                     QList<QString> &lacking)
 {
     QList<MovedPair> moved;
+    // Each pair holds two whole summaries: growing the list step by step would copy them all again and again.
+    moved.reserve(targets.size());
     for (const QString &id : targets) {
         const auto found = m_messages.constFind(id);
         if (found == m_messages.cend())

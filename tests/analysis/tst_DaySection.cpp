@@ -149,6 +149,66 @@ private slots:
         QCOMPARE(next, rows.size());
     }
 
+    // Sections carried over from the rows as they were agree with sections made afresh: rows above `from`
+    // stand where they stood (one of them, `replaced`, with new contents), the rest changed.
+    void update_data()
+    {
+        QTest::addColumn<Dates>("before");
+        QTest::addColumn<Dates>("after");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("replaced");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const Dates week{berlin(2024, 3, 8, 9, 0),  berlin(2024, 3, 14, 9, 0), berlin(2024, 3, 14, 8, 0),
+                         berlin(2024, 3, 13, 9, 0), berlin(2024, 3, 8, 10, 0), berlin(2024, 3, 8, 8, 0),
+                         berlin(2024, 3, 7, 8, 0)};
+        QTest::newRow("a row replaced where it stands") << week << week << int(week.size()) << 2;
+        QTest::newRow("a row joins on top") << week << Dates{thursday} + week << 0 << -1;
+        Dates middleGone = week;
+        middleGone.remove(2, 2);
+        QTest::newRow("rows leave mid-section, the next day's row moves up") << week << middleGone << 2 << 0;
+        QTest::newRow("a section's only row leaves") << week << week.mid(0, 3) + week.mid(4) << 3 << 1;
+        QTest::newRow("the last rows leave") << week << week.mid(0, 5) << 5 << 4;
+        QTest::newRow("a row joins at the end, in the last section's day")
+            << week << week + Dates{berlin(2024, 3, 7, 7, 0)} << int(week.size()) << -1;
+        QTest::newRow("every row leaves") << week << Dates() << 0 << -1;
+        QTest::newRow("an undated row joins undated rows")
+            << Dates{thursday, nan, nan} << Dates{thursday, nan, nan, nan} << 3 << 0;
+    }
+
+    void update()
+    {
+        QFETCH(Dates, before);
+        QFETCH(Dates, after);
+        QFETCH(int, from);
+        QFETCH(int, replaced);
+        const auto rowsOf = [](const Dates &dates) {
+            QList<Row> rows;
+            for (double date : dates) {
+                rows.append(row(date));
+                rows.last().message.id = QString::number(rows.size());
+            }
+            return rows;
+        };
+        const QList<Row> was = rowsOf(before);
+        QList<Row> is = rowsOf(after);
+        if (replaced >= 0)
+            is[replaced].message.subject = u"changed"_qs;
+        const LocaleCalendar cal = calendar(u"en_US"_qs, zone("Europe/Berlin"));
+        QList<DaySection<Row>> sections = DaySection<Row>::group(was, thursday, cal);
+        DaySection<Row>::update(sections, is, replaced >= 0 ? QList<qsizetype>{replaced} : QList<qsizetype>(), from,
+                                thursday, cal);
+        // Undated rows never compare equal: the sections are compared by what they hold.
+        const auto contents = [](const QList<DaySection<Row>> &made) {
+            QStringList parts = shape(made);
+            for (const DaySection<Row> &section : made) {
+                for (const auto &[offset, item] : section.items)
+                    parts.append(u"%1 %2 %3"_qs.arg(offset).arg(item.message.id, item.message.subject));
+            }
+            return parts;
+        };
+        QCOMPARE(contents(sections), contents(DaySection<Row>::group(is, thursday, cal)));
+    }
+
     // The deep run's section-header checks, at moments around the day's edges.
     void headerChecks_data()
     {

@@ -141,6 +141,12 @@ bool sameList(const MailStore &store)
     return false;
 }
 
+// The day sections carried over with the rows, against sections made afresh from them.
+bool sameSections(const MailStore &store)
+{
+    return store.listSections() == DaySection<ListItem>::group(store.listItems());
+}
+
 bool sameCounts(const MailStore &store, const QList<MailboxSelection> &which)
 {
     const double now = Timestamp::now();
@@ -522,7 +528,7 @@ void tst_ListBuilding::agreesAfterChanges()
         store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
         if (isInbox(selection))
             store.setCategory(InboxCategory(random.bounded(4)));
-        store.listItems();
+        store.listSections();
         store.unreadCount(selection);
         store.unseenCount(counted);
         store.categoryUnread(InboxCategory::primary);
@@ -531,6 +537,7 @@ void tst_ListBuilding::agreesAfterChanges()
         change(store, kind, random, round);
         const double now = Timestamp::now();
         QVERIFY2(sameList(store), qPrintable(u"round %1"_qs.arg(round)));
+        QVERIFY2(sameSections(store), qPrintable(u"round %1"_qs.arg(round)));
         QCOMPARE(store.unreadCount(selection), ListReference::unreadCount(store, selection, now));
         QCOMPARE(store.unseenCount(counted), ListReference::unseenCount(store, counted, now));
         QVERIFY(sameTabCounts(store));
@@ -702,6 +709,7 @@ void tst_ListBuilding::agreesAfterActions()
                     store.setCategory(InboxCategory(random.bounded(4)));
             }
             const QList<ListItem> &rows = store.listItems();
+            store.listSections();
             store.unreadCount(MailboxSelection::allInboxes());
             store.categoryUnread(InboxCategory::primary);
             store.smartBoxCounts();
@@ -724,6 +732,7 @@ void tst_ListBuilding::agreesAfterActions()
             const QString where = u"seed %1 round %2"_qs.arg(seed).arg(round);
             const double now = Timestamp::now();
             QVERIFY2(sameList(store), qPrintable(where));
+            QVERIFY2(sameSections(store), qPrintable(where));
             QCOMPARE(ids(shown), shownIDs);
             QVERIFY2(sameTabCounts(store), qPrintable(where));
             QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
