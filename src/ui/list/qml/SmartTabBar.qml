@@ -71,6 +71,8 @@ Item {
         Rectangle {
             id: highlight
             readonly property Item target: tabRepeater.count > 0 ? tabRepeater.itemAt(root.onIndex) : null
+            // Glides only from one tab to another, not while the bar first lays itself out.
+            property bool glides: false
             visible: target !== null
             x: target ? target.x : 0
             width: target ? target.width : 0
@@ -79,8 +81,8 @@ Item {
             color: root.pal.isDark ? Qt.rgba(1, 1, 1, 0.1) : root.pal.card
             border.width: 0.5
             border.color: root.pal.isDark ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(0, 0, 0, 0.05)
-            Behavior on x { SpringAnimation { spring: Kit.spring(0.28, 0.85).spring; damping: Kit.spring(0.28, 0.85).damping; epsilon: 0.25 } }
-            Behavior on width { SpringAnimation { spring: Kit.spring(0.28, 0.85).spring; damping: Kit.spring(0.28, 0.85).damping; epsilon: 0.25 } }
+            Behavior on x { enabled: highlight.glides; SpringAnimation { spring: Kit.spring(0.28, 0.85).spring; damping: Kit.spring(0.28, 0.85).damping; epsilon: 0.25 } }
+            Behavior on width { enabled: highlight.glides; SpringAnimation { spring: Kit.spring(0.28, 0.85).spring; damping: Kit.spring(0.28, 0.85).damping; epsilon: 0.25 } }
             Rectangle {
                 z: -1
                 x: 0; y: 1
@@ -124,6 +126,7 @@ Item {
             }
         }
     }
+    onOnIndexChanged: highlight.glides = true
     readonly property int onIndex: {
         const list = tabs ? tabs.tabs : []
         for (let i = 0; i < list.length; ++i) {
