@@ -369,7 +369,8 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         for (QWindow *top : QGuiApplication::topLevelWindows()) {
             auto *sheet = qobject_cast<QQuickWindow *>(top);
             if (sheet && sheet->objectName() == u"workspaceEditor" && sheet->isVisible()) {
-                capture(sheet->contentItem(), sheet);
+                // The whole window: its own colour is the sheet's ground.
+                capture(nullptr, sheet);
                 return;
             }
         }
