@@ -1,44 +1,49 @@
 #include "SampleTranslator.h"
 
-#include <QHash>
+#include <QList>
+
+#include <utility>
 
 namespace SampleTranslator {
 
 namespace {
 
-// Keyed by the sample mail's own text (the Spanish dinner invitation), trimmed.
-const QHash<QString, QString> &table()
+// The sample mail's own sentences (the Spanish dinner invitation) and their English.
+const QList<std::pair<QString, QString>> &table()
 {
-    static const QHash<QString, QString> rows{
+    static const QList<std::pair<QString, QString>> rows{
         {u"Cena del sábado"_qs, u"Saturday dinner"_qs},
-        {u"¡Hola! Hemos reservado una mesa para ocho el sábado a las nueve en el restaurante de la plaza. "
-         u"¿Puedes traer el postre? Marta no para de hablar de tu tarta de queso."_qs,
-         u"Hi! We've booked a table for eight on Saturday at nine at the restaurant on the square. Can you "
-         u"bring dessert? Marta can't stop talking about your cheesecake."_qs},
+        {u"¡Hola!"_qs, u"Hi!"_qs},
+        {u"Hemos reservado una mesa para ocho el sábado a las nueve en el restaurante de la plaza."_qs,
+         u"We've booked a table for eight on Saturday at nine at the restaurant on the square."_qs},
+        {u"¿Puedes traer el postre?"_qs, u"Can you bring dessert?"_qs},
+        {u"Marta no para de hablar de tu tarta de queso."_qs, u"Marta can't stop talking about your cheesecake."_qs},
         {u"Un abrazo,"_qs, u"Hugs,"_qs},
     };
     return rows;
+}
+
+// Each known sentence in `text` replaced; none when it holds none.
+std::optional<QString> replaced(QString text)
+{
+    bool known = false;
+    for (const auto &[spanish, english] : table()) {
+        if (text.contains(spanish)) {
+            text.replace(spanish, english);
+            known = true;
+        }
+    }
+    return known ? std::optional(text) : std::nullopt;
 }
 
 } // namespace
 
 std::optional<QString> english(const QString &piece)
 {
-    // A page may hold a plain-text mail as one piece; its lines are translated one by one.
-    QStringList lines = piece.split(u'\n');
-    bool known = false;
-    for (QString &line : lines) {
-        const QString core = line.trimmed();
-        const auto found = table().constFind(core);
-        if (core.isEmpty() || found == table().cend())
-            continue;
-        const qsizetype start = line.indexOf(core);
-        line = line.left(start) + *found + line.mid(start + core.size());
-        known = true;
-    }
-    if (!known)
-        return std::nullopt;
-    return lines.join(u'\n');
+    // A page may break a sentence over lines; it then matches with its white space folded.
+    if (std::optional<QString> text = replaced(piece))
+        return text;
+    return replaced(piece.simplified());
 }
 
 QCoro::Task<QList<DeviceTranslator::Response>> translations(QList<DeviceTranslator::Request> requests,

@@ -12,8 +12,8 @@
 // gets no answer and stays as it is.
 namespace SampleTranslator {
 
-// The English of one piece of the sample mail, line by line, its white space kept; lines it does not
-// know stay as they are, and a piece with none it knows gets none.
+// The English of one piece of the sample mail, sentence by sentence; what it does not know stays as
+// it is, and a piece with nothing it knows gets none.
 std::optional<QString> english(const QString &piece);
 
 // Answers each request it knows under the request's identifier.

@@ -322,7 +322,15 @@ void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
         }
         TranslationFlow &flow = shell->detailCard()->translation();
         flow.setDeviceTranslator(&SampleTranslator::translations);
-        QCoro::connect(flow.start(*focused, false), this, [this, target] {
+        QCoro::connect(flow.start(*focused, false), this, [this, target, tries, id = *focused] {
+            // The mail's own frame may still be loading inside the page: its text is not there yet.
+            if (!m_store.translations().contains(id)) {
+                if (tries > 0) {
+                    translateThenPicture(target, tries - 1);
+                    return;
+                }
+                m_services.errorLine("snapshot: --translated left the page untranslated");
+            }
             m_services.scheduler->after(translatedSettle, [this, target] { pictureOrNothing(target); });
         });
     });
@@ -330,7 +338,17 @@ void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
 
 void SnapshotScenes::openPhotoMenu(QQuickWindow *window)
 {
-    QQuickItem *tile = window ? window->contentItem()->findChild<QQuickItem *>(u"accountTile"_qs) : nullptr;
+    // The rail's delegates are its list's visual children only, so the walk goes by items.
+    const std::function<QQuickItem *(QQuickItem *)> find = [&find](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == u"accountTile" && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child))
+                return found;
+        }
+        return nullptr;
+    };
+    QQuickItem *tile = window ? find(window->contentItem()) : nullptr;
     if (!tile) {
         m_services.errorLine("snapshot: --photo-menu finds no account tile");
         return;
@@ -369,7 +387,8 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         for (QWindow *top : QGuiApplication::topLevelWindows()) {
             auto *sheet = qobject_cast<QQuickWindow *>(top);
             if (sheet && sheet->objectName() == u"workspaceEditor" && sheet->isVisible()) {
-                capture(sheet->contentItem(), sheet);
+                // The whole window: its own colour is the sheet's ground.
+                capture(nullptr, sheet);
                 return;
             }
         }

@@ -181,11 +181,15 @@ private slots:
         auto *panel = qobject_cast<QQuickWindow *>(dropdown.panel());
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
+        // The rows are the card's visual children only.
         QList<QQuickItem *> titles;
-        for (QQuickItem *item : panel->contentItem()->findChildren<QQuickItem *>(u"dropTitle"_qs)) {
-            if (item->isVisible())
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == u"dropTitle" && item->isVisible())
                 titles.append(item);
-        }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(panel->contentItem());
         QCOMPARE(titles.size(), rows.size());
         for (QQuickItem *title : std::as_const(titles)) {
             const QString text = title->property("text").toString();

@@ -42,7 +42,12 @@ Item {
         Item {
             id: readerSlot
             objectName: "readerSlot"
+            // Inside the card's 1-point edge: the page never paints over it, and the fade below
+            // covers the page's foot to the edge's inner side.
             anchors.fill: parent
+            anchors.leftMargin: 1
+            anchors.rightMargin: 1
+            anchors.bottomMargin: 1
             visible: root.card.shownID !== ""
             opacity: root.card.focused ? 1 : 0
             enabled: root.card.focused
