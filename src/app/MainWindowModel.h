@@ -8,6 +8,7 @@
 #include "ListCard.h"
 #include "MainWindowLayout.h"
 #include "MessageExport.h"
+#include "RowMenu.h"
 #include "PaneResizer.h"
 #include "Palette.h"
 #include "ReaderViewCoordinator.h"
@@ -76,6 +77,8 @@ class MainWindowModel : public QObject {
     // The prompts of the "Label…" and "Save as EML…" commands.
     Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
     Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
+    // The message rows' context menu.
+    Q_PROPERTY(RowMenu *rowMenu READ rowMenu CONSTANT)
     // The reader in the detail column, showing the focused message.
     Q_PROPERTY(ReaderViewCoordinator *reader READ reader CONSTANT)
 
@@ -118,6 +121,7 @@ public:
     DetailCardModel *detailCard() { return &m_detailCard; }
     LabelPrompt *labelPrompt() { return &m_labelPrompt; }
     MessageExport *messageExport() { return &m_export; }
+    RowMenu *rowMenu() { return &m_rowMenu; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -169,6 +173,7 @@ private:
     WorkspaceMenuModel m_workspaces;
     LabelPrompt m_labelPrompt;
     MessageExport m_export;
+    RowMenu m_rowMenu;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     ListCard m_listCard;

@@ -1,5 +1,6 @@
 #include "AppAppearance.h"
 #include "AppDelegate.h"
+#include "Dropdown.h"
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
@@ -55,6 +56,7 @@ private slots:
     {
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
     }
 
     void init()
@@ -80,6 +82,7 @@ private slots:
 
     void cleanup()
     {
+        Dropdown::shared().close(false);
         m_window.reset();
         m_model.reset();
         m_appearance.reset();
@@ -238,6 +241,22 @@ private slots:
         QTRY_VERIFY(m_store->messages().value(id).folderRawPath != inbox);
         QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
+    }
+
+    // A secondary click on a row of the list opens the rows' menu, whose choice reaches the store.
+    void rowMenu()
+    {
+        m_store->setAllTabs(true);
+        QVERIFY(!m_store->listItems().isEmpty());
+        const QString id = m_store->listItems().first().id();
+        const bool flagged = m_store->messages().value(id).flagged;
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = ViewDriver::item(*m_window, u"row:"_qs + id)) && row->isVisible());
+        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, ViewDriver::centre(*row));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::menuTitles().contains(u"Archive"_qs));
+        QVERIFY(ViewDriver::choose(flagged ? u"Unstar" : u"Star"));
+        QTRY_COMPARE(m_store->messages().value(id).flagged, !flagged);
     }
 
     // In a narrow window the sidebar floats over the content from the leading edge above a scrim; a

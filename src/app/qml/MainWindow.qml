@@ -120,6 +120,14 @@ Window {
             tabs: window.shell.smartTabs
             vips: window.shell.vipStrip
             scheduled: window.shell.scheduledList
+            onContextMenuRequested: (messageID, x, y) =>
+                rowMenu.open(window.shell.listCard.menuTargets(messageID), listPane, x, y)
+        }
+        RowMenuView {
+            id: rowMenu
+            anchors.fill: parent
+            menu: window.shell.rowMenu
+            pal: window.pal
         }
     }
     Item {
