@@ -10,7 +10,8 @@
 #include <algorithm>
 
 MenuBarModel::MenuBarModel(MailStore &store, Services services, QObject *parent)
-    : QObject(parent), m_store(store), m_services(std::move(services)), m_commands(store)
+    : QObject(parent), m_store(store), m_services(std::move(services)), m_labelPrompt(store),
+      m_export(store), m_commands(store, m_labelPrompt, m_export)
 {
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;

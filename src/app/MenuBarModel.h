@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppCommands.h"
+#include "LabelPrompt.h"
+#include "MessageExport.h"
 #include "SignInCode.h"
 
 #include <QObject>
@@ -98,6 +100,10 @@ signals:
 private:
     MailStore &m_store;
     Services m_services;
+    // The command table wants the prompts of its Label… and Save as EML… commands; the popup offers
+    // neither, so these stay unasked.
+    LabelPrompt m_labelPrompt;
+    MessageExport m_export;
     AppCommands m_commands;
     std::optional<QString> m_copied;
 };
