@@ -116,4 +116,24 @@ QCoro::Task<> DeepTest::readerSafety(MailStore &store)
     check(u"Meta refresh, iframes, objects, embeds and <base> are removed"_qs,
           !containsAny({u"http-equiv", u"<iframe", u"<object", u"<embed", u"<base"}));
     check(u"Ordinary links stay"_qs, clean.contains(u"https://harmless.example/page"));
+
+    // Quoting takes the body from the store, so the inbox message lends its entry to a hostile plain
+    // text for one quote and gets it back exactly as it was.
+    const MessageSummary *inbox =
+        firstMessage(store, [&store](const MessageSummary &m) { return store.role(m) == FolderRole::inbox; });
+    if (!inbox)
+        co_return;
+    const MessageSummary quoted = *inbox;
+    const std::optional<MessageBody> kept =
+        store.bodies().contains(quoted.id) ? std::optional(store.bodies().value(quoted.id)) : std::nullopt;
+    MessageBody plain;
+    plain.text = u"Use <script>alert(1)</script> & enjoy"_qs;
+    store.setBody(quoted.id, plain);
+    const QString quote = store.quoteHTML(quoted);
+    if (kept)
+        store.setBody(quoted.id, *kept);
+    else
+        store.removeBody(quoted.id);
+    check(u"Quoting plain text escapes its < and &"_qs,
+          !quote.contains(u"<script>"_qs) && quote.contains(u"&lt;script"_qs), [&] { return quote.left(200); });
 }
