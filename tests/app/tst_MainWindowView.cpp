@@ -281,7 +281,8 @@ private slots:
         picture.save(QDir(TestSupport::buildFolder()).filePath(u"main-window-floating-sidebar.png"_qs));
         // The panel's ground over the collapsed rail, and the list card darkened by the scrim.
         QVERIFY(ViewGrab::near(picture.pixelColor(4, 400), p.frame));
-        const QColor dimmed = picture.pixelColor(600, 400);
+        // Above the list's title, where no row or text paints.
+        const QColor dimmed = picture.pixelColor(600, 12);
         QVERIFY2(ViewGrab::near(dimmed, QColor::fromRgbF(p.card.redF() * 0.82, p.card.greenF() * 0.82, p.card.blueF() * 0.82), 3),
                  qPrintable(dimmed.name()));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 400));
@@ -336,8 +337,9 @@ private slots:
             {{38, 400}, p.rail, "account rail"},
             {{200, 400}, p.frame, "sidebar column on the backdrop"},
             {{309, 400}, p.frame, "sidebar's trailing edge"},
-            {{316, 400}, p.card, "list card from the sidebar's edge on"},
-            {{450, 400}, p.card, "list card"},
+            // The list's rows and texts start below its title.
+            {{316, 12}, p.card, "list card from the sidebar's edge on"},
+            {{450, 12}, p.card, "list card"},
             {{625, 400}, p.frame, "gap between list and reading card"},
             // The reader's page fills the card below its toolbar and paints its own ground.
             {{1080, 35}, p.card, "reading card's toolbar"},

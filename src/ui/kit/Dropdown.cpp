@@ -187,19 +187,22 @@ bool Dropdown::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_model)
         return false;
-    // Each event reaches the filter once per receiver; act on the window-level delivery only.
-    QWindow *window = qobject_cast<QWindow *>(watched);
+    // Each event reaches the filter once per receiver; act on the window-level delivery only. The
+    // receiver is looked at only for the events acted on: the filter also sees events of objects that
+    // are being torn down, whose type can no longer be asked.
+    const auto windowOf = [watched] { return qobject_cast<QWindow *>(watched); };
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (!window)
+        if (!windowOf())
             return false;
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         return key(keyEvent->key(), keyEvent->modifiers(), keyEvent->text());
     }
     case QEvent::KeyRelease:
-        return window != nullptr;
+        return windowOf() != nullptr;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        QWindow *window = windowOf();
         if (!window)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -208,10 +211,12 @@ bool Dropdown::eventFilter(QObject *watched, QEvent *event)
         close(true);
         return true;
     }
-    case QEvent::Wheel:
+    case QEvent::Wheel: {
+        QWindow *window = windowOf();
         if (window && window != m_panel.get())
             close(true);
         return false;
+    }
     case QEvent::ApplicationStateChange:
         // A click in another application closes with the animation, a plain deactivation without.
         if (!m_keepOpen
@@ -222,7 +227,7 @@ bool Dropdown::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Hide:
     case QEvent::Close:
-        if (!m_keepOpen && window && window == m_anchorWindow)
+        if (!m_keepOpen && m_anchorWindow && watched == m_anchorWindow.data())
             close(false);
         return false;
     default:

@@ -178,7 +178,15 @@ private slots:
         QVERIFY(menu);
         // The card fades in: the picture once two grabs agree.
         QImage shot = ViewGrab::settled(*menu);
-        QTRY_VERIFY(std::exchange(shot, ViewGrab::settled(*menu)) == shot && shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness() > 0);
+        // The card is drawn once its middle row has a light pixel: the title now runs across the
+        // middle, so the centre itself may be a glyph's.
+        const auto cardDrawn = [](const QImage &grab) {
+            for (int x = 0; x < grab.width(); ++x)
+                if (grab.pixelColor(x, grab.height() / 2).lightness() > 128)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(std::exchange(shot, ViewGrab::settled(*menu)) == shot && cardDrawn(shot));
         QVERIFY(shot.save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-photo-menu.png"_qs));
         QVERIFY(ViewDriver::choose(u"Choose Profile Picture…"));
         QObject *dialog = m_window->findChild<QObject *>(u"accountPhotoDialog"_qs);
@@ -188,10 +196,14 @@ private slots:
         // stands in the window, and Open accepts it.
         QObject *picker = nullptr;
         for (QObject *child : m_window->findChildren<QObject *>()) {
-            if (child != dialog && child->property("selectedFile").isValid() && child->metaObject()->indexOfMethod("accept()") >= 0)
+            // Found by its interface, not by reading it: the dialog's own view cannot be read until it
+            // is shown.
+            if (child != dialog && child->metaObject()->indexOfProperty("selectedFile") >= 0
+                && child->metaObject()->indexOfMethod("accept()") >= 0)
                 picker = child;
         }
         QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
         QVERIFY(picker->setProperty("selectedFile", QUrl::fromLocalFile(picture)));
         QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
         QTRY_VERIFY(m_store->account(account)->profilePhoto);
