@@ -29,6 +29,14 @@ if(WRENFIELD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# In the sanitizer tree a test source compiles without optimisation: it is mostly assertions, and then
+# compiles in about 60 % of the time. The code under test, the folders' support libraries (fixtures and
+# reference implementations that tests run at length) and the tests named HEAVY keep the tree's level.
+set(WRENFIELD_TEST_OPTIONS "")
+if(WRENFIELD_SANITIZE)
+  set(WRENFIELD_TEST_OPTIONS -O0)
+endif()
 if(WRENFIELD_FUZZ)
   # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
@@ -53,9 +61,13 @@ set(WRENFIELD_TEST_PCH_HEADERS
   <QAbstractItemModel> <QCborArray> <QCborMap> <QCborValue> <QCoreApplication> <QRect> <QUrl> <QUuid>)
 
 option(WRENFIELD_PCH "Precompile the Qt and standard headers" ON)
-# wrenfield_use_pch(TARGET [TEST]): TEST for a test or a test folder's support library.
+# wrenfield_use_pch(TARGET [TEST]): TEST for a test or a test folder's support library, which also gets the
+# tests' compile options.
 function(wrenfield_use_pch target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "TEST" "" "")
+  if(arg_TEST)
+    target_compile_options(${target} PRIVATE ${WRENFIELD_TEST_OPTIONS})
+  endif()
   if(WRENFIELD_FUZZ OR NOT WRENFIELD_PCH)
     return()
   endif()
@@ -73,6 +85,9 @@ function(wrenfield_use_pch target)
     add_library(${host} OBJECT ${source})
     set_target_properties(${host} PROPERTIES AUTOMOC OFF)
     target_compile_options(${host} PRIVATE ${WRENFIELD_WARNINGS})
+    if(arg_TEST)
+      target_compile_options(${host} PRIVATE ${WRENFIELD_TEST_OPTIONS})
+    endif()
     target_link_libraries(${host} PRIVATE ${links})
     target_precompile_headers(${host} PRIVATE ${headers})
   endif()
@@ -227,15 +242,16 @@ function(wrenfield_add_test name)
     ENVIRONMENT_MODIFICATION "WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests;WRENFIELD_SOURCES_DIR=set:${CMAKE_SOURCE_DIR}/src;WRENFIELD_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
-# wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...]) makes one QtTest executable
+# wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...] [HEAVY tests...]) makes one QtTest executable
 # per tst_*.cpp of the calling folder and registers it with CTest, except the tests named after
 # REGISTERED_ELSEWHERE, which only run the way the folder's CMakeLists.txt registers them. Each test joins
 # the unit_tests target, which the sanitizer tree builds, except those named after OPTIMISED: they join
 # optimised_tests and carry the CTest label "optimised", so only the optimised tree builds and runs them.
+# HEAVY tests do long work in their own code and keep the tree's optimisation (see WRENFIELD_TEST_OPTIONS).
 # The other .cpp files of the folder (fixtures, shared helpers) are compiled once into the folder's
 # support library test_support_<folder>, which every test of the folder links.
 function(wrenfield_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE;OPTIMISED")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE;OPTIMISED;HEAVY")
   set(deps Qt6::Test ${arg_UNPARSED_ARGUMENTS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -250,7 +266,7 @@ function(wrenfield_tests)
     target_compile_options(${support} PRIVATE ${WRENFIELD_WARNINGS})
     target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${support} PUBLIC ${deps})
-    wrenfield_use_pch(${support} TEST)
+    wrenfield_use_pch(${support})
     wrenfield_automoc(${support})
     set(helpers "")
     list(APPEND deps ${support})
@@ -261,7 +277,11 @@ function(wrenfield_tests)
     target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
     target_link_libraries(${name} PRIVATE ${deps})
-    wrenfield_use_pch(${name} TEST)
+    if(name IN_LIST arg_HEAVY)
+      wrenfield_use_pch(${name})
+    else()
+      wrenfield_use_pch(${name} TEST)
+    endif()
     wrenfield_automoc(${name})
     if(name IN_LIST arg_OPTIMISED)
       add_dependencies(optimised_tests ${name})
