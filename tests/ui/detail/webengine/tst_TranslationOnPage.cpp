@@ -4,14 +4,10 @@
 #include "PageScript.h"
 #include "ReaderSchemeHandler.h"
 #include "ReaderViewCoordinator.h"
+#include "ReaderWindow.h"
 #include "SenderPhotos.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,8 +28,7 @@ struct Card {
     SenderPhotos photos{root.path() + u"/SenderPhotos"_qs, fetcher};
     DetailCardModel card{store};
     ReaderViewCoordinator coordinator{store, card.reader(), nullptr, &photos};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    ReaderWindow view{coordinator};
     int translatorCalls = 0;
 
     Card()
@@ -47,16 +42,6 @@ struct Card {
                     responses.append({request.clientIdentifier, u'[' + target + u"] "_qs + request.sourceText});
                 co_return responses;
             });
-        engine.addImportPath(u"qrc:/"_qs);
-        engine.rootContext()->setContextProperty(u"readerCoordinator"_qs, &coordinator);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Wren.Reader\nWindow { width: 800; height: 900\n"
-                          "ReaderView { anchors.fill: parent; coordinator: readerCoordinator } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window)
-            qFatal("the reader view did not load: %s", qPrintable(component.errorString()));
-        window->show();
     }
 
     QString token(const QString &id) { return card.reader().token(id).value_or(QString()); }
@@ -84,10 +69,7 @@ struct Card {
                                               .arg(token(id)))
                                      .toList();
         QCOMPARE(box.size(), 2);
-        auto *web = window->findChild<QQuickItem *>(u"readerWeb"_qs);
-        QVERIFY(web);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          web->mapToScene(QPointF(box[0].toDouble(), box[1].toDouble())).toPoint());
+        view.click(QPointF(box[0].toDouble(), box[1].toDouble()));
     }
 };
 
