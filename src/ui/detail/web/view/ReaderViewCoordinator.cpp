@@ -249,8 +249,8 @@ void ReaderViewCoordinator::answered(int call, const QVariant &answer)
     const auto done = m_pending.take(call);
     if (!done)
         return;
-    // The view hands an array or object over as a script value; the controller reads plain lists and maps,
-    // as a widget page gives them, and would take a list of texts for no answer at all.
+    // The view hands an array or object over as a script value; the controller expects plain lists and maps,
+    // as a widget page gives them, and would read the mail's text pieces as no answer at all.
     if (answer.metaType() == QMetaType::fromType<QJSValue>())
         done(answer.value<QJSValue>().toVariant());
     else
