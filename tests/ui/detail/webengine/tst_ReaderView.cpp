@@ -7,15 +7,12 @@
 #include "ReaderAvatars.h"
 #include "ReaderSchemeHandler.h"
 #include "ReaderViewCoordinator.h"
+#include "ReaderWindow.h"
 #include "SenderPhotos.h"
 #include "TestPicture.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,26 +32,15 @@ struct Reader {
     std::shared_ptr<TestSupport::NoPictureFetcher> fetcher = std::make_shared<TestSupport::NoPictureFetcher>();
     SenderPhotos photos{root.path() + u"/SenderPhotos"_qs, fetcher};
     ReaderViewCoordinator coordinator{store, nullptr, &photos};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    ReaderWindow view{coordinator};
     QList<QUrl> opened;
     QList<QString> asked;
 
     Reader()
     {
-        engine.addImportPath(u"qrc:/"_qs);
         coordinator.navigation().setOpener([this](const QUrl &url) { opened.append(url); });
         QObject::connect(&coordinator, &ReaderViewCoordinator::askLink, &coordinator,
                          [this](const QUrl &, const QString &address) { asked.append(address); });
-        engine.rootContext()->setContextProperty(u"readerCoordinator"_qs, &coordinator);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Wren.Reader\nWindow { width: 800; height: 900\n"
-                          "ReaderView { anchors.fill: parent; coordinator: readerCoordinator } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window)
-            qFatal("the reader view did not load: %s", qPrintable(component.errorString()));
-        window->show();
     }
 
     // Shows `html` as the body of the sample mailbox's first inbox message and waits for the page.
@@ -87,10 +73,7 @@ struct Reader {
         return PageScript::evaluate(coordinator.controller().run, script);
     }
 
-    QQuickItem *web() const
-    {
-        return window->findChild<QQuickItem *>(u"readerWeb"_qs);
-    }
+    QQuickItem *web() const { return view.web(); }
 };
 
 } // namespace
@@ -155,8 +138,7 @@ void tst_ReaderView::linkClicks()
     const QVariantList box = reader.evaluate(PageScript::linkCentre).toList();
     QCOMPARE(box.size(), 2);
     const QPointF inView(box[0].toDouble(), box[1].toDouble());
-    const QPoint point = reader.web()->mapToScene(inView).toPoint();
-    QTest::mouseClick(reader.window.get(), Qt::LeftButton, {}, point);
+    reader.view.click(inView);
     QTest::qWait(1000);
     QCOMPARE(reader.asked, asks ? QList<QString>{QUrl(href).toString(QUrl::FullyEncoded)} : QList<QString>());
     if (asks) {
@@ -266,7 +248,7 @@ void tst_ReaderView::pageMenusOpenTheDropDown()
     QFETCH(QString, header);
     QFETCH(QString, choice);
     Reader reader;
-    Dropdown::shared().setEngine(&reader.engine);
+    Dropdown::shared().setEngine(&reader.view.engine);
     QStringList picked;
     reader.coordinator.controller().onPickLanguage = [&picked](const QString &id, const QString &code) {
         picked = {id, code};
@@ -277,8 +259,7 @@ void tst_ReaderView::pageMenusOpenTheDropDown()
     const QVariantList box = reader.evaluate(u"(function(){var r=document.querySelector('%1').getBoundingClientRect();"
                                              "return [r.left+r.width/2, r.top+r.height/2];})()"_qs.arg(element)).toList();
     QCOMPARE(box.size(), 2);
-    const QPoint point = reader.web()->mapToScene(QPointF(box[0].toDouble(), box[1].toDouble())).toPoint();
-    QTest::mouseClick(reader.window.get(), Qt::LeftButton, {}, point);
+    reader.view.click(QPointF(box[0].toDouble(), box[1].toDouble()));
     QTRY_VERIFY_WITH_TIMEOUT(Dropdown::shared().panel() && Dropdown::shared().panel()->isVisible(), 10000);
     const QList<DropItem> rows = Dropdown::shared().model()->currentRows();
     QVERIFY(!rows.isEmpty());

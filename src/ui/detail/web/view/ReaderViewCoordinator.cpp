@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQuickItemGrabResult>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -246,7 +247,13 @@ void ReaderViewCoordinator::run(const QString &script, std::function<void(const 
 void ReaderViewCoordinator::answered(int call, const QVariant &answer)
 {
     const auto done = m_pending.take(call);
-    if (done)
+    if (!done)
+        return;
+    // The view hands an array or object over as a script value; the controller expects plain lists and maps,
+    // as a widget page gives them, and would read the mail's text pieces as no answer at all.
+    if (answer.metaType() == QMetaType::fromType<QJSValue>())
+        done(answer.value<QJSValue>().toVariant());
+    else
         done(answer);
 }
 
