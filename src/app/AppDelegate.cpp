@@ -33,8 +33,6 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     m_engine.setNetworkAccessManagerFactory(&m_network);
     m_engine.addImportPath(u"qrc:/"_qs);
     Dropdown::shared().setEngine(&m_engine);
-    // Drop-downs draw in the window's appearance, the desktop's scheme read as the window reads it.
-    Dropdown::shared().dark = [] { return AppAppearance::shared().dark(); };
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
