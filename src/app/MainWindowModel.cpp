@@ -1,6 +1,7 @@
 #include "MainWindowModel.h"
 
 #include "AppAppearance.h"
+#include "Dropdown.h"
 #include "MailStore.h"
 
 #include <QQuickItem>
@@ -28,6 +29,11 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     m_reader.setPalette(m_palette);
     connect(&store, &MailStore::changed, this, &MainWindowModel::storeChanged);
     connect(&appearance, &AppAppearance::darkChanged, this, &MainWindowModel::repaint);
+    // A drop-down is a window of its own and inherits no look from this one: it asks for the
+    // appearance this window draws in, and once the window's model is gone, whoever answered before.
+    Dropdown::shared().dark = [model = QPointer(this), before = Dropdown::shared().dark] {
+        return model ? model->dark() : before();
+    };
     followAddAccount();
 }
 

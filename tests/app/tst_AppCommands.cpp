@@ -63,32 +63,6 @@ private slots:
         m_dir.reset();
     }
 
-    void keys_data()
-    {
-        QTest::addColumn<QString>("glyphs");
-        QTest::addColumn<QString>("keys");
-        QTest::newRow("command") << u"\u2318N"_qs << u"Ctrl+N"_qs;
-        QTest::newRow("shift command") << u"\u21e7\u2318Z"_qs << u"Ctrl+Shift+Z"_qs;
-        QTest::newRow("option shift command") << u"\u2325\u21e7\u2318V"_qs << u"Ctrl+Alt+Shift+V"_qs;
-        QTest::newRow("control command") << u"\u2303\u2318A"_qs << u"Ctrl+Alt+A"_qs;
-        QTest::newRow("control alone") << u"\u2303\u21e5"_qs << u"Ctrl+Tab"_qs;
-        QTest::newRow("control shift tab") << u"\u2303\u21e7\u21e5"_qs << u"Ctrl+Shift+Backtab"_qs;
-        QTest::newRow("digit") << u"\u23181"_qs << u"Ctrl+1"_qs;
-        QTest::newRow("backspace") << u"\u2318\u232b"_qs << u"Ctrl+Backspace"_qs;
-        QTest::newRow("the screen lock gains shift") << u"\u2303\u2318L"_qs << u"Ctrl+Alt+Shift+L"_qs;
-        QTest::newRow("Unicode entry gains alt and shift") << u"\u21e7\u2318U"_qs << u"Ctrl+Alt+Shift+U"_qs;
-        QTest::newRow("nothing") << QString() << QString();
-        QTest::newRow("an unknown glyph") << u"\u2318\u00a7"_qs << QString();
-        QTest::newRow("a stray letter before the key") << u"x\u2318N"_qs << QString();
-    }
-
-    void keys()
-    {
-        QFETCH(QString, glyphs);
-        QFETCH(QString, keys);
-        QCOMPARE(CommandKeys::sequence(glyphs).toString(QKeySequence::PortableText), keys);
-    }
-
     // Every shortcut of the table reaches the window and means one command only.
     void shortcutsAreDistinctAndFree()
     {

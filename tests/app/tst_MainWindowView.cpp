@@ -243,9 +243,19 @@ private slots:
         QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
     }
 
-    // A secondary click on a row of the list opens the rows' menu, whose choice reaches the store.
+    // A secondary click on a row of the list opens the rows' menu, drawn in the window's appearance
+    // (its panel is a window of its own), whose choice reaches the store.
+    void rowMenu_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
     void rowMenu()
     {
+        QFETCH(bool, dark);
+        m_store->changeSettings([dark](AppSettings &s) { s.appearance = dark ? AppearanceMode::dark : AppearanceMode::light; });
+        QTRY_COMPARE(m_model->dark(), dark);
         m_store->setAllTabs(true);
         QVERIFY(!m_store->listItems().isEmpty());
         const QString id = m_store->listItems().first().id();
@@ -254,6 +264,7 @@ private slots:
         QTRY_VERIFY((row = ViewDriver::item(*m_window, u"row:"_qs + id)) && row->isVisible());
         QTest::mouseClick(m_window.get(), Qt::RightButton, {}, ViewDriver::centre(*row));
         QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(Dropdown::shared().model()->dark(), dark);
         QVERIFY(ViewDriver::menuTitles().contains(u"Archive"_qs));
         QVERIFY(ViewDriver::choose(flagged ? u"Unstar" : u"Star"));
         QTRY_COMPARE(m_store->messages().value(id).flagged, !flagged);

@@ -1,5 +1,6 @@
 #include "DropMetrics.h"
 
+#include "CommandKeys.h"
 #include "KitFonts.h"
 
 #include <QFontMetricsF>
@@ -81,7 +82,7 @@ QSizeF size(const QList<DropItem> &rows, double minWidth)
             if (row.detail)
                 w += textWidth(*row.detail, detailFont()) + 8;
             if (row.shortcut)
-                w += textWidth(*row.shortcut, detailFont()) + 18;
+                w += textWidth(CommandKeys::text(*row.shortcut), detailFont()) + 18;
             if (row.kind == DropItem::Kind::submenu)
                 w += 20;
             widest = std::max(widest, w + 14);

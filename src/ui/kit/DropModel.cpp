@@ -1,5 +1,6 @@
 #include "DropModel.h"
 
+#include "CommandKeys.h"
 #include "DropMetrics.h"
 
 #include <QVariantMap>
@@ -278,7 +279,7 @@ QVariantList DropModel::rowsForView() const
             {u"kind"_qs, QString::fromLatin1(kinds[int(row.kind)])},
             {u"title"_qs, row.title},
             {u"detail"_qs, row.detail.value_or(QString())},
-            {u"shortcut"_qs, row.shortcut.value_or(QString())},
+            {u"shortcut"_qs, CommandKeys::text(row.shortcut.value_or(QString()))},
             {u"checked"_qs, row.checked},
             {u"destructive"_qs, row.destructive},
             {u"enabled"_qs, row.enabled},

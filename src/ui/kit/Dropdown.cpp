@@ -46,7 +46,12 @@ Dropdown &Dropdown::shared()
 Dropdown::Dropdown() : m_keepOpen(QCoreApplication::arguments().contains(u"--keep-dropdowns-open"_qs))
 {
     accent = [] { return colorFromHex(MailStore::shared().settings().accentHex); };
-    dark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+    // The panel is a window of its own and inherits no appearance from the one it opens from; the
+    // platform's palette stands in for the desktop's scheme only when the setting follows it.
+    dark = [] {
+        const bool platformDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        return Palette::forSettings(MailStore::shared().settings(), platformDark).isDark;
+    };
     buttonHeld = &GlobalPointer::buttonHeld;
 }
 

@@ -30,7 +30,8 @@ public:
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
     // The highlight colour; by default the user's accent setting.
     std::function<QColor()> accent;
-    // Whether the drop-down draws dark; by default from the application's window colour.
+    // Whether the drop-down draws dark; by default the appearance setting, with the platform's
+    // palette for the desktop's scheme. The main window's model answers with the look it draws in.
     std::function<bool()> dark;
     // Whether a mouse button is held anywhere, other applications included; by default asked of
     // the window system. A deactivation with a button held is a click in another application.

@@ -1,6 +1,7 @@
 #include "DetailCardModel.h"
 
 #include "AIService.h"
+#include "CommandKeys.h"
 #include "MailStore.h"
 #include "SenderPhotos.h"
 
@@ -105,7 +106,10 @@ QString DetailCardModel::emptyTitle() const
     return m_store.listItems().isEmpty() ? u"No mail"_qs : u"No message selected"_qs;
 }
 
-QString DetailCardModel::emptyHint() const { return u"⌘K searches every account. ⌘N writes a new message."_qs; }
+QString DetailCardModel::emptyHint() const
+{
+    return CommandKeys::text(u"⌘K searches every account. ⌘N writes a new message."_qs);
+}
 
 QColor DetailCardModel::highlightColor() const { return QColor::fromRgb(QRgb(m_store.settings().accentHex)); }
 

@@ -1,5 +1,6 @@
 #include "DetailToolbarModel.h"
 
+#include "CommandKeys.h"
 #include "MailStore.h"
 #include "MoveMenu.h"
 #include "Reminder.h"
@@ -77,13 +78,13 @@ bool DetailToolbarModel::unread() const
     return message && !message->seen;
 }
 
-QString DetailToolbarModel::spamHelp() const { return inSpam() ? u"Not Spam"_qs : u"Move to Spam (⇧⌘J)"_qs; }
+QString DetailToolbarModel::spamHelp() const { return inSpam() ? u"Not Spam"_qs : CommandKeys::text(u"Move to Spam (⇧⌘J)"_qs); }
 
 QString DetailToolbarModel::readIcon() const { return unread() ? u"mail-open-01"_qs : u"mail-01"_qs; }
 
 QString DetailToolbarModel::readHelp() const
 {
-    return unread() ? u"Mark as Read (⇧⌘U)"_qs : u"Mark as Unread (⇧⌘U)"_qs;
+    return CommandKeys::text(unread() ? u"Mark as Read (⇧⌘U)"_qs : u"Mark as Unread (⇧⌘U)"_qs);
 }
 
 void DetailToolbarModel::archive() { m_store.move(std::nullopt, FolderRole::archive, u"Archived"_qs); }

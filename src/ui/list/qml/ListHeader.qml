@@ -165,7 +165,7 @@ Column {
                 objectName: "showReader"
                 pal: buttons.pal
                 icon: "sidebar-right"
-                help: "Show Reading Pane (⌥⌘R)"
+                help: CommandKeys.text("Show Reading Pane (⌥⌘R)")
                 tint: buttons.blue
                 onClicked: buttons.card.showReader()
             }

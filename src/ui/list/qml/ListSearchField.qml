@@ -23,7 +23,7 @@ Item {
         hoverEnabled: true
         onClicked: root.card.openSearch()
     }
-    OptionalHelp { text: "Search all your mail, people and commands (⌘K)"; pal: root.pal }
+    OptionalHelp { text: CommandKeys.text("Search all your mail, people and commands (⌘K)"); pal: root.pal }
     Icon {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
@@ -64,7 +64,7 @@ Item {
             visible: !root.card.searchActive
             anchors.centerIn: parent
             pal: root.pal
-            text: "⌘K"
+            text: CommandKeys.text("⌘K")
             keyHeight: 16
             fontSize: 10
         }

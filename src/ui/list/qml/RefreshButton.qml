@@ -10,7 +10,7 @@ ToolIconButton {
 
     objectName: "refreshButton"
     icon: "refresh"
-    help: "Check for Mail (⇧⌘N)"
+    help: CommandKeys.text("Check for Mail (⇧⌘N)")
     rotation: spin ? 360 : 0
     Behavior on rotation { NumberAnimation { duration: 700; easing.type: Easing.Linear } }
     RotationAnimator on rotation {

@@ -220,7 +220,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             pal: root.pal
             icon: "settings-02"
-            help: "Settings (⌘,)"
+            help: CommandKeys.text("Settings (⌘,)")
             onClicked: root.sidebar.settingsRequested()
         }
         FooterButton {
@@ -228,7 +228,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             pal: root.pal
             icon: "sidebar-left"
-            help: "Collapse Sidebar to Icons (⌃⌘S)"
+            help: CommandKeys.text("Collapse Sidebar to Icons (⌃⌘S)")
             onClicked: root.sidebar.collapseSidebar()
         }
     }

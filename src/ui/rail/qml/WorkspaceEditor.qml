@@ -149,6 +149,7 @@ Window {
                                 width: 14; height: 14
                                 size: 14
                                 kind: account.modelData.provider
+                                secondary: root.pal.text2
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter

@@ -38,7 +38,7 @@ Item {
             Text {
                 id: cap
                 anchors.centerIn: parent
-                text: "⌘N"
+                text: CommandKeys.text("⌘N")
                 textFormat: Text.PlainText
                 font.pixelSize: 10
                 font.weight: Font.Medium
@@ -46,5 +46,5 @@ Item {
             }
         }
     }
-    OptionalHelp { text: "New Message (⌘N)"; pal: root.pal }
+    OptionalHelp { text: CommandKeys.text("New Message (⌘N)"); pal: root.pal }
 }

@@ -54,5 +54,5 @@ Item {
             drop.accept(Qt.CopyAction)
         }
     }
-    OptionalHelp { text: "New Message (⌘N)"; pal: root.pal }
+    OptionalHelp { text: CommandKeys.text("New Message (⌘N)"); pal: root.pal }
 }

@@ -36,6 +36,7 @@ Item {
                     width: 16; height: 16
                     size: 16
                     kind: line.modelData.provider
+                    secondary: root.pal.text2
                 }
                 Column {
                     id: texts

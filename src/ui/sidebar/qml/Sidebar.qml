@@ -55,7 +55,7 @@ Item {
             objectName: "assistantButton"
             size: 36
             icon: "sparkles"
-            help: "WrenfieldAI (⌘J)"
+            help: CommandKeys.text("WrenfieldAI (⌘J)")
             pal: root.pal
             onClicked: root.sidebar.toggleAssistant()
         }
@@ -123,7 +123,7 @@ Item {
             FooterButton {
                 pal: root.pal
                 icon: "sidebar-left"
-                help: "Collapse Sidebar to Icons (⌃⌘S)"
+                help: CommandKeys.text("Collapse Sidebar to Icons (⌃⌘S)")
                 onClicked: root.sidebar.collapseSidebar()
             }
             FooterButton {
@@ -169,7 +169,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             pal: root.pal
             icon: "settings-02"
-            help: "Settings (⌘,)"
+            help: CommandKeys.text("Settings (⌘,)")
             onClicked: root.sidebar.settingsRequested()
         }
     }

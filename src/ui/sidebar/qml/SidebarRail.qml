@@ -43,7 +43,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             size: 36
             icon: "sparkles"
-            help: "WrenfieldAI (⌘J)"
+            help: CommandKeys.text("WrenfieldAI (⌘J)")
             pal: root.pal
             onClicked: root.sidebar.toggleAssistant()
         }
@@ -147,7 +147,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             pal: root.pal
             icon: "settings-02"
-            help: "Settings (⌘,)"
+            help: CommandKeys.text("Settings (⌘,)")
             onClicked: root.sidebar.settingsRequested()
         }
         Item {
@@ -159,7 +159,7 @@ Item {
                 y: 2
                 pal: root.pal
                 icon: "sidebar-left"
-                help: "Expand Sidebar (⌃⌘S)"
+                help: CommandKeys.text("Expand Sidebar (⌃⌘S)")
                 onClicked: root.sidebar.expandSidebar()
             }
         }

@@ -112,7 +112,7 @@ private slots:
         store().setFocusedID(std::nullopt);
         settle();
         QCOMPARE(m_model->emptyTitle(), u"No message selected"_qs);
-        QCOMPARE(m_model->emptyHint(), u"⌘K searches every account. ⌘N writes a new message."_qs);
+        QCOMPARE(m_model->emptyHint(), u"Ctrl+K searches every account. Ctrl+N writes a new message."_qs);
         store().setSearchText(u"zzz-nothing-matches-this"_qs);
         settle();
         QCOMPARE(m_model->emptyTitle(), u"No mail"_qs);

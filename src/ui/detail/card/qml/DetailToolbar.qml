@@ -49,7 +49,7 @@ Item {
         visible: !root.toolbar.wide
         pal: root.pal
         icon: "sidebar-right"
-        help: "Hide Reading Pane (⌥⌘R)"
+        help: CommandKeys.text("Hide Reading Pane (⌥⌘R)")
         onClicked: root.toolbar.hideReader()
     }
     component EditDraft: GlassGroup {
@@ -61,7 +61,7 @@ Item {
             pal: root.pal
             icon: "pencil-edit-01"
             tint: root.blue
-            help: "Continue editing this draft (⌘R)"
+            help: CommandKeys.text("Continue editing this draft (⌘R)")
             label: parent.parent.labelled ? "Edit Draft" : ""
             onClicked: root.toolbar.editDraft()
         }
@@ -91,7 +91,7 @@ Item {
                     objectName: "archive"
                     pal: root.pal
                     icon: "archive-03"
-                    help: "Archive (⌃⌘A)"
+                    help: CommandKeys.text("Archive (⌃⌘A)")
                     label: full.labels ? "Archive" : ""
                     disabled: !root.toolbar.hasTarget
                     onClicked: root.toolbar.archive()
@@ -108,7 +108,7 @@ Item {
                     objectName: "delete"
                     pal: root.pal
                     icon: "delete-02"
-                    help: "Delete (⌘⌫)"
+                    help: CommandKeys.text("Delete (⌘⌫)")
                     label: full.labels ? "Delete" : ""
                     disabled: !root.toolbar.hasTarget
                     onClicked: root.toolbar.trash()
@@ -120,7 +120,7 @@ Item {
                     objectName: "moveTo"
                     pal: root.pal
                     icon: "folder-transfer"
-                    help: "Move To… (⇧⌘M)"
+                    help: CommandKeys.text("Move To… (⇧⌘M)")
                     disabled: !root.toolbar.hasTarget
                     rows: root.menu("move")
                 }
@@ -128,7 +128,7 @@ Item {
                     objectName: "label"
                     pal: root.pal
                     icon: "tag-01"
-                    help: "Label (⌃⌘L)"
+                    help: CommandKeys.text("Label (⌃⌘L)")
                     disabled: !root.toolbar.hasTarget
                     rows: root.menu("label")
                 }
@@ -136,7 +136,7 @@ Item {
                     objectName: "snooze"
                     pal: root.pal
                     icon: "alarm-clock"
-                    help: "Snooze (⌃⌘H)"
+                    help: CommandKeys.text("Snooze (⌃⌘H)")
                     disabled: !root.toolbar.hasTarget
                     rows: root.menu("snooze")
                 }
@@ -192,7 +192,7 @@ Item {
                     objectName: "compactArchive"
                     pal: root.pal
                     icon: "archive-03"
-                    help: "Archive (⌃⌘A)"
+                    help: CommandKeys.text("Archive (⌃⌘A)")
                     disabled: !root.toolbar.hasTarget
                     onClicked: root.toolbar.archive()
                 }
@@ -200,7 +200,7 @@ Item {
                     objectName: "compactDelete"
                     pal: root.pal
                     icon: "delete-02"
-                    help: "Delete (⌘⌫)"
+                    help: CommandKeys.text("Delete (⌘⌫)")
                     disabled: !root.toolbar.hasTarget
                     onClicked: root.toolbar.trash()
                 }

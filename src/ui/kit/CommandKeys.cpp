@@ -55,7 +55,8 @@ QKeySequence CommandKeys::sequence(const QString &glyphs)
         key = Qt::Key_Tab;
     else if (last == backspace)
         key = Qt::Key_Backspace;
-    else if (last.isLetterOrNumber() && last.unicode() < 0x80)
+    // Printable ASCII keys have their character's code in Qt (letters as capitals).
+    else if (last.unicode() > 0x20 && last.unicode() < 0x7f)
         key = Qt::Key(last.toUpper().unicode());
     else
         return {};
@@ -79,4 +80,31 @@ bool CommandKeys::reserved(const QKeySequence &keys)
             return true;
     }
     return false;
+}
+
+QString CommandKeys::text(const QString &written)
+{
+    const auto modifier = [](QChar c) { return c == command || c == shift || c == option || c == control; };
+    QString result;
+    qsizetype i = 0;
+    while (i < written.size()) {
+        // A run of modifier glyphs and the key after it.
+        qsizetype key = i;
+        while (key < written.size() && modifier(written[key]))
+            ++key;
+        if (key > i && key < written.size()) {
+            if (const QKeySequence keys = sequence(written.mid(i, key - i + 1)); !keys.isEmpty()) {
+                // Backtab is what Shift+Tab arrives as; people know the key as Tab.
+                QKeyCombination combination = keys[0];
+                if (combination.key() == Qt::Key_Backtab)
+                    combination = QKeyCombination(combination.keyboardModifiers(), Qt::Key_Tab);
+                result += QKeySequence(combination).toString(QKeySequence::NativeText);
+                i = key + 1;
+                continue;
+            }
+        }
+        result += written[i];
+        ++i;
+    }
+    return result;
 }
