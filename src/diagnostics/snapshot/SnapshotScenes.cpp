@@ -9,6 +9,7 @@
 #include "MenuBarModel.h"
 #include "NotchModel.h"
 #include "Palette.h"
+#include "RawSourceWindow.h"
 #include "SampleTranslator.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
@@ -288,6 +289,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
     }
     if (m_options.photoMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
+    if (m_options.rawSource)
+        m_services.scheduler->after(sidebarDelay, [this] { RawSourceWindow::show(m_store); });
     if (m_options.translated) {
         translateThenPicture(window, pageLooks);
         return;
@@ -381,6 +384,18 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
     }
     if (m_options.photoMenu) {
         captureDropdown();
+        return;
+    }
+    if (m_options.rawSource) {
+        for (QWindow *top : QGuiApplication::topLevelWindows()) {
+            auto *source = qobject_cast<QQuickWindow *>(top);
+            if (source && source->objectName() == u"rawSource" && source->isVisible()) {
+                capture(nullptr, source);
+                return;
+            }
+        }
+        m_services.errorLine("snapshot: --raw-source finds no source window");
+        m_services.exit(2);
         return;
     }
     if (m_options.workspaceEditor) {
