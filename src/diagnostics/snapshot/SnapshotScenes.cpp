@@ -370,6 +370,16 @@ void SnapshotScenes::captureDropdown()
     capture(panel->contentItem(), panel);
 }
 
+QQuickWindow *SnapshotScenes::shownWindow(QStringView name)
+{
+    for (QWindow *top : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(top);
+        if (quick && quick->objectName() == name && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
 void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
 {
     // The main window is frameless: its whole window is the rectangle its content fills.
@@ -387,25 +397,19 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         return;
     }
     if (m_options.rawSource) {
-        for (QWindow *top : QGuiApplication::topLevelWindows()) {
-            auto *source = qobject_cast<QQuickWindow *>(top);
-            if (source && source->objectName() == u"rawSource" && source->isVisible()) {
-                capture(nullptr, source);
-                return;
-            }
+        if (QQuickWindow *source = shownWindow(u"rawSource")) {
+            capture(nullptr, source);
+            return;
         }
         m_services.errorLine("snapshot: --raw-source finds no source window");
         m_services.exit(2);
         return;
     }
     if (m_options.workspaceEditor) {
-        for (QWindow *top : QGuiApplication::topLevelWindows()) {
-            auto *sheet = qobject_cast<QQuickWindow *>(top);
-            if (sheet && sheet->objectName() == u"workspaceEditor" && sheet->isVisible()) {
-                // The whole window: its own colour is the sheet's ground.
-                capture(nullptr, sheet);
-                return;
-            }
+        if (QQuickWindow *sheet = shownWindow(u"workspaceEditor")) {
+            // The whole window: its own colour is the sheet's ground.
+            capture(nullptr, sheet);
+            return;
         }
         m_services.errorLine("snapshot: --workspace-editor finds no editor");
     }
