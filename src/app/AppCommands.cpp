@@ -5,6 +5,7 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "MoveToPrompt.h"
+#include "RawSourceWindow.h"
 #include "SnoozeMenu.h"
 
 #include <QGuiApplication>
@@ -85,8 +86,7 @@ void AppCommands::build()
         return [&store, change] { store.changeSettings(change); };
     };
 
-    // Waiting for the composer window, the tour and the raw source window: shown, but disabled until
-    // those exist.
+    // Waiting for the composer window and the tour: shown, but disabled until those exist.
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
@@ -243,7 +243,8 @@ void AppCommands::build()
                    m_export.saveEML(*message);
            },
            always);
-    button(u"Message"_qs, u"rawSource"_qs, u"Show Raw Source"_qs, u"\u2325\u2318U"_qs, [] {}, never);
+    button(u"Message"_qs, u"rawSource"_qs, u"Show Raw Source"_qs, u"\u2325\u2318U"_qs,
+           [&store] { RawSourceWindow::show(store); }, always);
 }
 
 const AppCommands::Entry *AppCommands::find(const QString &id) const

@@ -10,6 +10,8 @@
 #include "MainWindowModel.h"
 #include "NotchWindows.h"
 #include "OAuthFlow.h"
+#include "Palette.h"
+#include "RawSourceWindow.h"
 #include "ReaderProfile.h"
 #include "ReaderWarmup.h"
 #include "SenderPhotos.h"
@@ -33,6 +35,9 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     m_engine.setNetworkAccessManagerFactory(&m_network);
     m_engine.addImportPath(u"qrc:/"_qs);
     Dropdown::shared().setEngine(&m_engine);
+    RawSourceWindow::setEngine(&m_engine, [&store] {
+        return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark());
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
@@ -87,6 +92,7 @@ AppDelegate::~AppDelegate()
     // The panel was made in this delegate's engine.
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);
+    RawSourceWindow::setEngine(nullptr, {});
     delete m_window;
 }
 

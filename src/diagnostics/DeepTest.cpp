@@ -46,6 +46,7 @@ QCoro::Task<> runAll()
     co_await DeepTest::outbox(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();
+    DeepTest::snoozeTimes();
     DeepTest::composer(store);
     DeepTest::organising(store);
     DeepTest::threadsAndDates(store);

@@ -73,6 +73,8 @@ QCoro::Task<> outbox(MailStore &store);
 // SMTP submission against the loopback SMTP server, and the attachment-reading step of sending.
 QCoro::Task<> smtpDelivery();
 void addresses();
+// The snooze presets at fixed moments in a zone of its own; reads and changes nothing of the store.
+void snoozeTimes();
 // Setting composers up from requests: replies and drafts, then forwarding, attachments and formatting,
 // then sending rules, templates and reopening. The store ends as it began but for the window state.
 void composer(MailStore &store);

@@ -297,8 +297,9 @@ public:
     // Keeps (unless memory has one) and saves a body fetched ahead; `preview` fills an empty one.
     void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
 
-    // The message's source as received, byte for byte, once its download was kept on disk
-    // (MailStoreRawSource.cpp). A write still queued is waited for.
+    // The message's source as received, byte for byte, once its download was kept on disk (a write
+    // still queued is waited for); else one rebuilt from the summary and its loaded body; else none
+    // (MailStoreRawSource.cpp).
     std::optional<QByteArray> rawSource(const QString &id);
 
     // ---- in-place changes (always announced) ----

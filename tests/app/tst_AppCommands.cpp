@@ -134,6 +134,11 @@ private slots:
     void enabledStates()
     {
         m_store->setFocusedID(std::nullopt);
+        // Show Raw Source stays on and says why nothing opens.
+        QVERIFY(item(*m_commands, u"rawSource"_qs).enabled);
+        QVERIFY(m_commands->trigger(u"rawSource"_qs));
+        QCOMPARE(m_store->toast()->message, u"Open the message first"_qs);
+        QCOMPARE(m_store->toast()->seconds, 4.0);
         for (const QString &id : {u"reply"_qs, u"replyAll"_qs})
             QVERIFY2(!item(*m_commands, id).enabled, qPrintable(id));
         QVERIFY(!m_commands->trigger(u"reply"_qs));
@@ -142,9 +147,9 @@ private slots:
         QVERIFY(item(*m_commands, u"reply"_qs).enabled);
         QVERIFY(m_commands->trigger(u"reply"_qs));
         QVERIFY(m_store->inlineReply());
-        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"welcomeTour"_qs, u"rawSource"_qs})
+        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"welcomeTour"_qs})
             QVERIFY2(!m_commands->trigger(id), qPrintable(id));
-        for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs})
+        for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs, u"rawSource"_qs})
             QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
         QVERIFY(!m_commands->trigger(u"Layout"_qs));
         QVERIFY(!m_commands->trigger(u"no such command"_qs));

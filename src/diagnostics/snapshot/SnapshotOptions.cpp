@@ -64,6 +64,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.translated = present(u"--translated");
     o.workspaceEditor = present(u"--workspace-editor");
     o.photoMenu = present(u"--photo-menu");
+    o.rawSource = present(u"--raw-source");
     o.compose = present(u"--compose");
     return o;
 }

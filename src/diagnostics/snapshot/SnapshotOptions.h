@@ -70,6 +70,8 @@ struct SnapshotOptions {
     bool workspaceEditor = false;
     // The picture menu of the rail's first account, pictured alone.
     bool photoMenu = false;
+    // The focused message's source window, pictured alone.
+    bool rawSource = false;
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;

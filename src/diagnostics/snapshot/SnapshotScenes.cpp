@@ -9,6 +9,7 @@
 #include "MenuBarModel.h"
 #include "NotchModel.h"
 #include "Palette.h"
+#include "RawSourceWindow.h"
 #include "SampleTranslator.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
@@ -288,6 +289,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
     }
     if (m_options.photoMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
+    if (m_options.rawSource)
+        m_services.scheduler->after(sidebarDelay, [this] { RawSourceWindow::show(m_store); });
     if (m_options.translated) {
         translateThenPicture(window, pageLooks);
         return;
@@ -367,6 +370,16 @@ void SnapshotScenes::captureDropdown()
     capture(panel->contentItem(), panel);
 }
 
+QQuickWindow *SnapshotScenes::shownWindow(QStringView name)
+{
+    for (QWindow *top : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(top);
+        if (quick && quick->objectName() == name && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
 void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
 {
     // The main window is frameless: its whole window is the rectangle its content fills.
@@ -383,14 +396,20 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         captureDropdown();
         return;
     }
+    if (m_options.rawSource) {
+        if (QQuickWindow *source = shownWindow(u"rawSource")) {
+            capture(nullptr, source);
+            return;
+        }
+        m_services.errorLine("snapshot: --raw-source finds no source window");
+        m_services.exit(2);
+        return;
+    }
     if (m_options.workspaceEditor) {
-        for (QWindow *top : QGuiApplication::topLevelWindows()) {
-            auto *sheet = qobject_cast<QQuickWindow *>(top);
-            if (sheet && sheet->objectName() == u"workspaceEditor" && sheet->isVisible()) {
-                // The whole window: its own colour is the sheet's ground.
-                capture(nullptr, sheet);
-                return;
-            }
+        if (QQuickWindow *sheet = shownWindow(u"workspaceEditor")) {
+            // The whole window: its own colour is the sheet's ground.
+            capture(nullptr, sheet);
+            return;
         }
         m_services.errorLine("snapshot: --workspace-editor finds no editor");
     }

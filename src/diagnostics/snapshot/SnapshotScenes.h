@@ -89,6 +89,8 @@ private:
     // The open drop-down's panel, pictured; status 2 without one.
     void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);
+    // The visible top-level window of that object name (a sheet, the source window); null without one.
+    static QQuickWindow *shownWindow(QStringView name);
     // A frameless placeholder window of `size` whose content is `qml` (an item).
     QQuickWindow *makeWindow(QSizeF size, const QByteArray &qml);
 

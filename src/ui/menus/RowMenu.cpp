@@ -3,6 +3,7 @@
 #include "Dropdown.h"
 #include "MailStore.h"
 #include "MoveMenu.h"
+#include "RawSourceWindow.h"
 #include "SnoozeMenu.h"
 #include "UnicodeText.h"
 
@@ -120,6 +121,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
             store.setShowPalette(false);
         }));
         rows.append(button(u"Save as EML…"_qs, [exporter = &m_export, message = *first] { exporter->saveEML(message); }));
+        rows.append(button(u"Show Raw Source"_qs, [&store, id = first->id] { RawSourceWindow::showMessage(store, id); }));
     }
     return rows;
 }

@@ -42,7 +42,8 @@ private slots:
                                   u"Snooze"_qs, u"Label"_qs, u"Move To"_qs};
         const QStringList toSpam{u"—"_qs, u"Archive"_qs, u"Move to Spam"_qs, u"Delete"_qs, u"—"_qs};
         const QStringList sender{u"Add Ada to VIPs"_qs, u"Block Ada Sender"_qs, u"Block Everyone at sender.example"_qs,
-                                 u"Copy Sender Address"_qs, u"Search Mail from Ada"_qs, u"Save as EML…"_qs};
+                                 u"Copy Sender Address"_qs, u"Search Mail from Ada"_qs, u"Save as EML…"_qs,
+                                 u"Show Raw Source"_qs};
         QTest::newRow("one unread inbox message")
             << u"inbox"_qs << reply + fresh + QStringList{u"Smart Inbox"_qs} + toSpam + sender;
         QTest::newRow("many, the first read, starred, pinned and waiting for a reply")
@@ -62,7 +63,8 @@ private slots:
             << u"vip"_qs
             << reply + fresh + QStringList{u"Smart Inbox"_qs} + toSpam
                    + QStringList{u"Remove from VIPs"_qs, u"Block ada"_qs, u"Block Everyone at sender.example"_qs,
-                                 u"Copy Sender Address"_qs, u"Search Mail from ada"_qs, u"Save as EML…"_qs};
+                                 u"Copy Sender Address"_qs, u"Search Mail from ada"_qs, u"Save as EML…"_qs,
+                                 u"Show Raw Source"_qs};
     }
     void entries()
     {

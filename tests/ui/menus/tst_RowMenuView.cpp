@@ -1,5 +1,6 @@
 #include "KitFonts.h"
 #include "MenuStore.h"
+#include "RawSourceWindow.h"
 #include "RowMenu.h"
 #include "ViewDriver.h"
 
@@ -11,27 +12,17 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 
 // The row menu's view driven offscreen as the list will drive it: a secondary click on a row opens
-// the menu at the pointer, a chosen entry reaches the store, and "New Label…" asks in the alert.
+// the menu at the pointer, a chosen entry reaches the store, "New Label…" asks in the alert, and
+// "Show Raw Source" opens a source window each time.
 class tst_RowMenuView : public QObject {
     Q_OBJECT
 
     QQmlEngine m_engine;
 
-private slots:
-    void initTestCase()
+    // A window with one row whose secondary click opens the menu on `id`, as the list does.
+    std::unique_ptr<QQuickWindow> rowWindow(RowMenu &menu, const QString &id)
     {
-        KitFonts::install();
-        m_engine.addImportPath(u"qrc:/"_qs);
-        Dropdown::shared().setEngine(&m_engine);
-    }
-    void cleanup() { Dropdown::shared().close(false); }
-
-    void secondaryClickOpensTheMenu()
-    {
-        MenuStore fixture;
-        const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
-        RowMenu menu(fixture.store());
-        std::unique_ptr<QQuickWindow> window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        return ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.Menus
@@ -55,8 +46,31 @@ private slots:
                     menu: window.menu
                 }
             })"),
-                                                                        {{u"menu"_qs, QVariant::fromValue(&menu)},
-                                                                         {u"messageID"_qs, id}});
+                                {{u"menu"_qs, QVariant::fromValue(&menu)}, {u"messageID"_qs, id}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
+        RawSourceWindow::setEngine(&m_engine, {});
+    }
+    void cleanup()
+    {
+        Dropdown::shared().close(false);
+        // Closes the source windows still open.
+        RawSourceWindow::setEngine(&m_engine, {});
+    }
+    void cleanupTestCase() { RawSourceWindow::setEngine(nullptr, {}); }
+
+    void secondaryClickOpensTheMenu()
+    {
+        MenuStore fixture;
+        const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
+        RowMenu menu(fixture.store());
+        std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);
         QVERIFY(window);
         QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
         QTRY_VERIFY(ViewDriver::menuShown());
@@ -79,6 +93,62 @@ private slots:
         QCOMPARE(fixture.store().labels().size(), 1);
         QCOMPARE(fixture.store().labels().first().name, u"Travel"_qs);
         QVERIFY(fixture.message(id).labelIDs.contains(fixture.store().labels().first().id));
+    }
+
+    void rawSourceOpensAWindowEachTime()
+    {
+        MenuStore fixture;
+        const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
+        const QString subject = u"<img src=\"http://127.0.0.1:9/subject\">Plans"_qs;
+        fixture.change(id, [&subject](MessageSummary &m) { m.subject = subject; });
+        const QByteArray source = "Subject: Plans\r\nContent-Type: text/html\r\n\r\n<b>bold</b><img src=\"http://127.0.0.1:9/x\">\r\n";
+        fixture.store().persistence().saveRaw(source, id);
+        RowMenu menu(fixture.store());
+        std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);
+        QVERIFY(window);
+
+        const auto sourceWindows = [] {
+            QList<QQuickWindow *> found;
+            for (QWindow *top : QGuiApplication::topLevelWindows()) {
+                if (top->objectName() == u"rawSource" && top->isVisible())
+                    found.append(qobject_cast<QQuickWindow *>(top));
+            }
+            return found;
+        };
+        for (int opened = 1; opened <= 2; ++opened) {
+            QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
+            QTRY_VERIFY(ViewDriver::menuShown());
+            QVERIFY(ViewDriver::choose(u"Show Raw Source"));
+            QTRY_COMPARE(sourceWindows().size(), opened);
+        }
+        QQuickWindow *shown = sourceWindows().first();
+        QCOMPARE(shown->title(), u"Source: "_qs + subject);
+        QCOMPARE(shown->size(), QSize(760, 560));
+
+        // The source as plain text that cannot be changed: the markup is shown, not drawn.
+        auto *text = shown->findChild<QQuickItem *>(u"rawSourceText"_qs);
+        QVERIFY(text);
+        QQuickItem *piece = nullptr;
+        QTRY_VERIFY((piece = [text]() -> QQuickItem * {
+            for (QQuickItem *child : text->property("contentItem").value<QQuickItem *>()->childItems()) {
+                if (child->property("piece").isValid())
+                    return child;
+            }
+            return nullptr;
+        }()));
+        QCOMPARE(piece->property("piece").toString(), QString::fromUtf8(source));
+        // The text view keeps its lines apart by LF alone.
+        QCOMPARE(piece->property("text").toString(), QString::fromUtf8(source).replace(u"\r\n"_qs, u"\n"_qs));
+        QCOMPARE(piece->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(piece->property("readOnly").toBool());
+        QVERIFY(piece->property("selectByMouse").toBool());
+        QVERIFY(ViewGrab::settled(*shown).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/raw-source-light.png"_qs));
+
+        // Closing a window is its end; the other stays.
+        QPointer<QQuickWindow> closed = shown;
+        shown->close();
+        QTRY_VERIFY(closed.isNull());
+        QCOMPARE(sourceWindows().size(), 1);
     }
 };
 
