@@ -270,15 +270,14 @@ private slots:
         QTest::mouseMove(m_window.get(), rowCentre(1) + QPoint(1, 1));
         QTRY_VERIFY(ViewGrab::named(row(1), u"hoverActions")->isVisible());
         auto clickIn = [&](QStringView name) {
-            // The pointer moves on the row until its buttons show, as a user's would between clicks: a
-            // store change may briefly scroll the list, which drops the hover until the next movement.
-            int nudge = 0;
-            QTRY_VERIFY((QTest::mouseMove(m_window.get(), rowCentre(1) + QPoint(++nudge % 5, 0)),
-                         ViewGrab::named(row(1), u"hoverActions")->isVisible()));
             QQuickItem *item = ViewGrab::named(row(1), name);
-            QVERIFY2(item, qPrintable(name.toString()));
+            QVERIFY2(item && item->isVisible(), qPrintable(name.toString()));
+            // Resting on a button of the row keeps the row hovered, so its buttons stay under the pointer.
+            QTest::mouseMove(m_window.get(), ViewDriver::centre(*item));
+            QVERIFY2(row(1)->property("hover").toBool(), qPrintable(name.toString()));
             QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(*item));
             settle();
+            QVERIFY2(row(1) == nullptr || row(1)->property("hover").toBool(), qPrintable(name.toString()));
         };
         clickIn(u"hoverRead");
         QVERIFY(store().messages().value(id).seen);

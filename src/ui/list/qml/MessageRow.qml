@@ -72,16 +72,20 @@ Item {
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
 
+    // Hover is tracked on the row itself, so the pointer resting on one of the row's own buttons still
+    // counts as over the row (an area beside them would lose it and fade the buttons out under it).
+    HoverHandler {
+        id: pointer
+        onPointChanged: if (hovered && !row.hover && !row.scrolling) row.hover = true
+        onHoveredChanged: if (!hovered) row.hover = false
+    }
     MouseArea {
         id: area
         objectName: "rowArea"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        hoverEnabled: true
         pressAndHoldInterval: 500
         onPositionChanged: mouse => {
-            if (!row.hover && !row.scrolling)
-                row.hover = true
             if (pressed && (pressedButtons & Qt.LeftButton) && !dragSent
                     && Math.abs(mouse.x - pressX) + Math.abs(mouse.y - pressY) > 6) {
                 dragSent = true
@@ -93,7 +97,6 @@ Item {
         property real pressX: 0
         property real pressY: 0
         onPressed: mouse => { pressX = mouse.x; pressY = mouse.y; dragSent = false }
-        onExited: row.hover = false
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
                 row.contextMenuRequested(mouse.x, mouse.y)
