@@ -289,6 +289,50 @@ private slots:
         QTRY_COMPARE(m_card->rows()->indexOf(id), -1);
     }
 
+    // A selected row scrolled across the card's bottom edge stays inside its rounded corners, in both
+    // looks; beside the corners it still reaches the edge.
+    void rowsStayInsideTheCorners_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rowsStayInsideTheCorners()
+    {
+        QFETCH(bool, dark);
+        m_ids = m_fixture->fill(40);
+        settle();
+        QVERIFY(showPane(QSize(420, 760), dark));
+        QQuickItem *card = pane();
+        const QRectF bounds = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const double bottom = bounds.bottom();
+        // The first row that runs past the bottom is scrolled to stand half out of the card.
+        auto *list = ViewDriver::item(*m_window, u"rows");
+        QVERIFY(list);
+        int across = -1;
+        for (int i = 0; i < m_ids.size() && across < 0; ++i) {
+            QQuickItem *item = row(i);
+            const QRectF at = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            if (item && at.bottom() > bottom) {
+                across = i;
+                list->setProperty("contentY", list->property("contentY").toDouble() + at.top() - (bottom - at.height() / 2));
+            }
+        }
+        QVERIFY2(across >= 0, "no row runs past the bottom edge");
+        store().setFocusedID(m_ids[across]);
+        settle();
+        const QImage picture = ViewGrab::settled(*m_window);
+        const Palette &palette = dark ? Palette::dark() : Palette::light();
+        const int y = int(bottom) - 1;
+        // Just outside the arc at both ends the card's ground shows; halfway along, the row's own fill
+        // (as beside its avatar, higher up) reaches the edge.
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 6, y), palette.frame));
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.right()) - 7, y), palette.frame));
+        const QColor fill = picture.pixelColor(int(bounds.left()) + 10, y - 20);
+        QVERIFY(!ViewGrab::near(fill, palette.card));
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.center().x()), y - 2), fill));
+    }
+
     // The code chip copies the code and logs it; a link opens only when it is a web link.
     void codeChip()
     {

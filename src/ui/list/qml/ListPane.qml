@@ -180,6 +180,11 @@ Item {
         }
     }
 
+    CardCorners {
+        anchors.fill: parent
+        pal: root.pal
+    }
+
     // The drag picture, drawn once per drag and handed to the drag as an image.
     DragPreview {
         id: preview
