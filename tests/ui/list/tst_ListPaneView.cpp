@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QQmlEngine>
@@ -331,6 +332,78 @@ private slots:
         const QColor fill = picture.pixelColor(int(bounds.left()) + 10, y - 20);
         QVERIFY(!ViewGrab::near(fill, palette.card));
         QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.center().x()), y - 2), fill));
+    }
+
+    // A change of the counts keeps the tab buttons (and the pointer's hover on one) and rolls the
+    // badge from the old number to the new one.
+    void tabsKeepTheirButtons()
+    {
+        QVERIFY(show(3));
+        const QPointer<QQuickItem> primary = ViewDriver::item(*m_window, u"tab:Primary");
+        QVERIFY(primary);
+        QTest::mouseMove(m_window.get(), ViewDriver::centre(*primary));
+        QTest::mouseMove(m_window.get(), ViewDriver::centre(*primary) + QPoint(1, 0));
+        QVERIFY(primary->property("hover").toBool());
+        const QPointer<QQuickItem> badge = ViewGrab::named(primary, u"badge");
+        QVERIFY(badge);
+        QCOMPARE(badge->property("text").toString(), u"3"_qs);
+
+        store().setSeen({m_ids[0]}, true, false);
+        settle();
+        QCOMPARE(ViewDriver::item(*m_window, u"tab:Primary"), primary.data());
+        QVERIFY(primary && primary->property("hover").toBool());
+        QTRY_COMPARE(badge->property("text").toString(), u"2"_qs);
+        QQuickItem *units = ViewGrab::named(badge, u"digit");
+        QCOMPARE(units->property("leaving").toString(), u"3"_qs);
+        QTRY_COMPARE(units->property("progress").toDouble(), 1.0);
+    }
+
+    // The rolling digits end on the new text, each column with its own character counted from the
+    // right, whatever the lengths before and after.
+    void rollingDigits_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("unitsLeft");
+        QTest::newRow("one digit") << QStringList{u"7"_qs, u"8"_qs} << "7";
+        QTest::newRow("a column comes") << QStringList{u"9"_qs, u"10"_qs} << "9";
+        QTest::newRow("columns go") << QStringList{u"12"_qs, u"3"_qs} << "2";
+        QTest::newRow("capped") << QStringList{u"999"_qs, u"999+"_qs} << "9";
+        // More characters than the columns kept: shown at once, without a roll.
+        QTest::newRow("longer than the columns kept") << QStringList{u"5"_qs, u"12345"_qs} << "";
+        QTest::newRow("to nothing") << QStringList{u"4"_qs, u""_qs} << "4";
+    }
+    void rollingDigits()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, unitsLeft);
+        m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+            import QtQuick
+            import Wren.List
+            Window {
+                required property string first
+                RollingNumber { objectName: "number"; text: first; font.pixelSize: 10 }
+            })"),
+                                    {{u"first"_qs, texts.first()}, {u"width"_qs, 100}, {u"height"_qs, 40}});
+        QVERIFY(m_window);
+        QQuickItem *number = ViewDriver::item(*m_window, u"number");
+        for (const QString &text : texts.mid(1))
+            number->setProperty("text", text);
+        // The columns, units first.
+        QList<QQuickItem *> columns;
+        for (QQuickItem *child : number->childItems().constLast()->childItems()) {
+            if (child->objectName() == u"digit")
+                columns.append(child);
+        }
+        std::sort(columns.begin(), columns.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        QTRY_VERIFY(std::all_of(columns.begin(), columns.end(), [](QQuickItem *c) { return c->property("progress").toDouble() == 1.0; }));
+        QString shown;
+        for (QQuickItem *column : std::as_const(columns))
+            shown.prepend(column->property("shown").toString());
+        QCOMPARE(shown, texts.last());
+        QCOMPARE(columns.first()->property("leaving").toString(), unitsLeft);
+        // Empty columns take no room once settled.
+        QTRY_COMPARE(number->implicitWidth(), ViewGrab::named(number, u"digit")->parentItem()->childrenRect().width());
     }
 
     // The code chip copies the code and logs it; a link opens only when it is a web link.

@@ -25,6 +25,9 @@ Item {
         return 4
     }
     readonly property var shown: candidates[Math.min(variant, 3)]
+    // Read once per change; the buttons stay the same items across changes (a new list given to a
+    // Repeater would make them anew, losing the pointer's hover and the badges' rolling digits).
+    readonly property var list: tabs ? tabs.tabs : []
 
     implicitHeight: 28 + 6
 
@@ -37,10 +40,10 @@ Item {
             visible: false
             spacing: 2
             Repeater {
-                model: root.tabs.tabs
+                model: root.list.length
                 delegate: SmartTabButton {
-                    required property var modelData
-                    tab: modelData
+                    required property int index
+                    tab: root.list[index]
                     icons: parent.modelData.icons
                     narrow: parent.modelData.narrow
                     pad: parent.modelData.pad
@@ -99,14 +102,13 @@ Item {
                 : Math.max(0, (strip.width - (measures.count > root.variant ? measures.itemAt(root.variant).implicitWidth : 0)) / Math.max(1, tabRepeater.count))
             Repeater {
                 id: tabRepeater
-                model: root.tabs.tabs
+                model: root.list.length
                 delegate: SmartTabButton {
                     id: button
-                    required property var modelData
                     required property int index
-                    objectName: "tab:" + modelData.title
+                    objectName: "tab:" + tab.title
                     pal: root.pal
-                    tab: modelData
+                    tab: root.list[index]
                     icons: root.shown.icons
                     narrow: root.shown.narrow
                     pad: root.shown.pad
@@ -115,7 +117,7 @@ Item {
                     onClicked: root.tabs.click(index)
                     DropArea {
                         anchors.fill: parent
-                        enabled: button.modelData.drops
+                        enabled: button.tab.drops
                         onEntered: drag => { drag.accepted = drag.hasText }
                         onDropped: drop => {
                             root.tabs.drop(button.index, [drop.text])
@@ -128,7 +130,6 @@ Item {
     }
     onOnIndexChanged: highlight.glides = true
     readonly property int onIndex: {
-        const list = tabs ? tabs.tabs : []
         for (let i = 0; i < list.length; ++i) {
             if (list[i].on)
                 return i
