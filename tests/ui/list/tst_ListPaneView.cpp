@@ -320,18 +320,20 @@ private slots:
             }
         }
         QVERIFY2(across >= 0, "no row runs past the bottom edge");
-        store().setFocusedID(m_ids[across]);
-        settle();
-        const QImage picture = ViewGrab::settled(*m_window);
+        // Selected, not focused: the focus would scroll the row into view.
+        store().setSelectedIDs({m_ids[across]});
         const Palette &palette = dark ? Palette::dark() : Palette::light();
+        // The fill fades in.
+        QTRY_COMPARE(ViewGrab::named(row(across), u"rowBackground")->property("color").value<QColor>(), palette.selection);
+        const QImage picture = ViewGrab::settled(*m_window);
         const int y = int(bottom) - 1;
-        // Just outside the arc at both ends the card's ground shows; halfway along, the row's own fill
-        // (as beside its avatar, higher up) reaches the edge.
+        // Just outside the arc at both ends the card's ground shows; a little inside it, between the
+        // account bar and the avatar, the row's own fill reaches the edge.
         QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 6, y), palette.frame));
         QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.right()) - 7, y), palette.frame));
-        const QColor fill = picture.pixelColor(int(bounds.left()) + 10, y - 20);
+        const QColor fill = picture.pixelColor(int(bounds.left()) + 15, y - 20);
         QVERIFY(!ViewGrab::near(fill, palette.card));
-        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.center().x()), y - 2), fill));
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 15, y - 2), fill));
     }
 
     // A change of the counts keeps the tab buttons (and the pointer's hover on one) and rolls the
