@@ -227,11 +227,20 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(1));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(3));
         QCOMPARE(positions(store().selectedIDs()), u"013"_qs); // the opened row stays selected
+        // The check boxes slide in to their place and show which rows are selected.
+        const auto checked = [&](int position) {
+            QQuickItem *box = ViewGrab::named(row(position), u"checkbox");
+            return box->isVisible() && box->x() == 14 && ViewGrab::named(box, u"checkmark")->opacity() == 1;
+        };
+        QTRY_VERIFY(checked(0) && checked(1) && checked(3));
+        QVERIFY(!ViewGrab::named(row(2), u"checkmark")->isVisible());
         QVERIFY(ViewDriver::click(*m_window, u"editAll"));
         QCOMPARE(positions(store().selectedIDs()), u"0123"_qs);
+        QTRY_VERIFY(checked(2));
         QVERIFY(ViewDriver::click(*m_window, u"editDone"));
         QVERIFY(!m_card->editMode());
         QCOMPARE(store().selectedIDs().size(), 4);
+        QTRY_VERIFY(!ViewGrab::named(row(0), u"checkbox")->isVisible());
 
         QVERIFY(ViewDriver::click(*m_window, u"searchField"));
         QVERIFY(store().showPalette());
@@ -358,6 +367,13 @@ private slots:
         QQuickItem *units = ViewGrab::named(badge, u"digit");
         QCOMPARE(units->property("leaving").toString(), u"3"_qs);
         QTRY_COMPARE(units->property("progress").toDouble(), 1.0);
+
+        // A click moves the highlight onto the tab clicked.
+        QQuickItem *promotions = ViewDriver::item(*m_window, u"tab:Promotions");
+        QVERIFY(ViewDriver::click(*m_window, u"tab:Promotions"));
+        QCOMPARE(store().category(), InboxCategory::promotions);
+        QQuickItem *highlight = ViewDriver::item(*m_window, u"tabHighlight");
+        QTRY_VERIFY(qAbs(highlight->x() - promotions->x()) < 0.5 && qAbs(highlight->width() - promotions->width()) < 0.5);
     }
 
     // The rolling digits end on the new text, each column with its own character counted from the

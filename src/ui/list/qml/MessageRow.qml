@@ -44,6 +44,10 @@ Item {
     // The pointer is over the row; not taken while the list scrolls, dropped when scrolling starts.
     property bool hover: false
     readonly property bool showActions: hover && !editMode
+    // 1 in edit mode: the check boxes slide in from the leading edge with the edit switch's spring and
+    // push the avatars aside.
+    property real edit: editMode ? 1 : 0
+    Behavior on edit { NumberAnimation { duration: Kit.springMs(0.2, 0.85); easing: Kit.springEasing(0.2, 0.85) } }
     readonly property color amber: "#f59e0b"
 
     signal clicked(int modifiers)
@@ -112,7 +116,7 @@ Item {
         visible: !row.wide
         anchors.fill: parent
         readonly property real avatarSize: row.compact ? 20 : 26
-        readonly property real avatarX: row.editMode ? 14 + 22 + 8 : 20
+        readonly property real avatarX: 20 + row.edit * (14 + 22 + 8 - 20)
         readonly property real textX: avatarX + avatarSize + 12
 
         // The account bar.
@@ -128,14 +132,16 @@ Item {
             Behavior on height { SpringAnimation { spring: Kit.spring(0.2, 0.85).spring; damping: Kit.spring(0.2, 0.85).damping; epsilon: 0.25 } }
             LazyHelp { text: row.bar.tooltip !== undefined ? row.bar.tooltip : ""; pal: row.pal }
         }
-        Icon {
+        EditCheck {
             objectName: "checkbox"
-            visible: row.editMode
-            x: 14; y: 17
-            width: 22; height: 22; size: 16
-            symbol: true
-            name: row.selected ? "checkmark.circle.fill" : "circle"
-            color: row.selected ? row.card.highlightColor : row.pal.text3
+            visible: row.edit > 0
+            x: 14 - (1 - row.edit) * (14 + 22)
+            y: (row.compact ? 16 + 10 : 13 + 13) - 9
+            opacity: Math.min(1, row.edit)
+            size: 16
+            checked: row.selected
+            onColor: row.card.highlightColor
+            offColor: row.pal.text3
         }
         Avatar {
             x: standard.avatarX
@@ -335,7 +341,7 @@ Item {
         }
         Rectangle {
             visible: row.separator && !row.selected && !row.hover
-            x: (row.editMode ? 8 : 20) + standard.avatarSize + 12
+            x: 20 - 12 * row.edit + standard.avatarSize + 12
             width: row.width - x - 20
             y: row.height - 1
             height: 1
@@ -361,15 +367,21 @@ Item {
             id: leading
             x: 20
             height: parent.height
-            Icon {
-                visible: row.editMode
-                anchors.verticalCenter: parent.verticalCenter
-                width: 22; height: 22; size: 15
-                symbol: true
-                name: row.selected ? "checkmark.circle.fill" : "circle"
-                color: row.selected ? row.card.highlightColor : row.pal.text3
+            // The check box and the space after it open from nothing.
+            Item {
+                visible: row.edit > 0
+                width: row.edit * (22 + 8)
+                height: parent.height
+                EditCheck {
+                    x: parent.width - 22 - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    opacity: Math.min(1, row.edit)
+                    size: 15
+                    checked: row.selected
+                    onColor: row.card.highlightColor
+                    offColor: row.pal.text3
+                }
             }
-            Item { visible: row.editMode; width: 8; height: 1 }
             Avatar {
                 anchors.verticalCenter: parent.verticalCenter
                 pal: row.pal

@@ -15,6 +15,10 @@ Item {
     readonly property int duration: Kit.springMs(0.28, 0.85)
     readonly property var easing: Kit.springEasing(0.28, 0.85)
 
+    // The first text shows at once; only changes roll.
+    property bool ready: false
+    Component.onCompleted: ready = true
+
     implicitWidth: strip.width
     implicitHeight: probe.implicitHeight
 
@@ -41,6 +45,10 @@ Item {
                 height: probe.implicitHeight
                 Behavior on width { NumberAnimation { duration: root.duration; easing: root.easing } }
                 onWantedChanged: {
+                    if (!root.ready) {
+                        shown = wanted
+                        return
+                    }
                     leaving = shown
                     shown = wanted
                     roll.restart()

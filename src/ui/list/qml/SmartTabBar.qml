@@ -73,9 +73,14 @@ Item {
         // The highlight behind the tab that is on; it moves from tab to tab.
         Rectangle {
             id: highlight
+            objectName: "tabHighlight"
             readonly property Item target: tabRepeater.count > 0 ? tabRepeater.itemAt(root.onIndex) : null
-            // Glides only from one tab to another, not while the bar first lays itself out.
+            // Glides only from one tab to another: not while the bar first lays itself out (the store
+            // may hand the tabs over after the bar was made), nor when the tabs change width.
+            property bool placed: false
             property bool glides: false
+            onTargetChanged: if (target !== null && !placed) Qt.callLater(() => { highlight.placed = true })
+            Timer { id: glide; interval: Kit.springMs(0.28, 0.85); onTriggered: highlight.glides = false }
             visible: target !== null
             x: target ? target.x : 0
             width: target ? target.width : 0
@@ -128,7 +133,12 @@ Item {
             }
         }
     }
-    onOnIndexChanged: highlight.glides = true
+    onOnIndexChanged: {
+        if (!highlight.placed)
+            return
+        highlight.glides = true
+        glide.restart()
+    }
     readonly property int onIndex: {
         for (let i = 0; i < list.length; ++i) {
             if (list[i].on)
