@@ -345,9 +345,9 @@ private slots:
         QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 15, y - 2), fill));
     }
 
-    // A change of the counts keeps the tab buttons (and the pointer's hover on one) and rolls the
-    // badge from the old number to the new one.
-    void tabsKeepTheirButtons()
+    // A change of the counts keeps the tab buttons (and the pointer's hover on one), rolls the badge
+    // from the old number to the new one and cross-fades the subtitle.
+    void countChanges()
     {
         QVERIFY(show(3));
         const QPointer<QQuickItem> primary = ViewDriver::item(*m_window, u"tab:Primary");
@@ -358,6 +358,9 @@ private slots:
         const QPointer<QQuickItem> badge = ViewGrab::named(primary, u"badge");
         QVERIFY(badge);
         QCOMPARE(badge->property("text").toString(), u"3"_qs);
+        QQuickItem *subtitle = ViewDriver::item(*m_window, u"subtitle");
+        const QString before = subtitle->property("shown").toString();
+        QVERIFY2(before.endsWith(u"3 unread"), qPrintable(before));
 
         store().setSeen({m_ids[0]}, true, false);
         settle();
@@ -367,6 +370,9 @@ private slots:
         QQuickItem *units = ViewGrab::named(badge, u"digit");
         QCOMPARE(units->property("leaving").toString(), u"3"_qs);
         QTRY_COMPARE(units->property("progress").toDouble(), 1.0);
+        QVERIFY2(subtitle->property("shown").toString().endsWith(u"2 unread"), qPrintable(subtitle->property("shown").toString()));
+        QCOMPARE(subtitle->property("leaving").toString(), before);
+        QTRY_COMPARE(subtitle->property("progress").toDouble(), 1.0);
 
         // A click moves the highlight onto the tab clicked.
         QQuickItem *promotions = ViewDriver::item(*m_window, u"tab:Promotions");

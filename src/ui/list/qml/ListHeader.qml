@@ -91,7 +91,7 @@ Column {
             }
         }
         // The full subtitle when it fits, else its last part alone.
-        Text {
+        FadingText {
             id: subtitle
             objectName: "subtitle"
             readonly property string full: block.card.subtitleParts.join(" · ")
@@ -99,9 +99,6 @@ Column {
                 ? block.card.subtitleParts[block.card.subtitleParts.length - 1] : full
             width: parent.width
             text: fullMetrics.advanceWidth <= width ? full : last
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
             font.pixelSize: 11
             color: block.pal.text3
             TextMetrics { id: fullMetrics; font.pixelSize: 11; text: subtitle.full }
