@@ -64,6 +64,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.translated = present(u"--translated");
     o.workspaceEditor = present(u"--workspace-editor");
     o.photoMenu = present(u"--photo-menu");
+    o.rowMenu = present(u"--row-menu");
     o.compose = present(u"--compose");
     return o;
 }

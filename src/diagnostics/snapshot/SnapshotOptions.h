@@ -70,6 +70,8 @@ struct SnapshotOptions {
     bool workspaceEditor = false;
     // The picture menu of the rail's first account, pictured alone.
     bool photoMenu = false;
+    // The context menu of the list's selected row (else its top row), pictured alone.
+    bool rowMenu = false;
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;
