@@ -136,7 +136,8 @@ Item {
             objectName: "checkbox"
             visible: row.edit > 0
             x: 14 - (1 - row.edit) * (14 + 22)
-            y: (row.compact ? 16 + 10 : 13 + 13) - 9
+            // Centred on the avatar: the symbol's own 17-point top space does the same for its glyph.
+            y: (row.compact ? 16 + 10 : 13 + 13) - height / 2
             opacity: Math.min(1, row.edit)
             size: 16
             checked: row.selected
