@@ -26,8 +26,8 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
 
 // The list pane driven as a user would, offscreen over a real store: clicks, ranges and keys reach the
-// store, a sync pass keeps the rows, the row's own buttons act on its message, and mail text is never
-// read as markup.
+// store, a sync pass keeps the rows, the row's own buttons act on its message, rows stay inside the
+// card's corners, counts change in place, and mail text is never read as markup.
 class tst_ListPaneView : public QObject {
     Q_OBJECT
     std::unique_ptr<ListFixture> m_fixture;
