@@ -241,6 +241,7 @@ private slots:
         QVERIFY(!m_card->editMode());
         QCOMPARE(store().selectedIDs().size(), 4);
         QTRY_VERIFY(!ViewGrab::named(row(0), u"checkbox")->isVisible());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"editBar")->isVisible());
 
         QVERIFY(ViewDriver::click(*m_window, u"searchField"));
         QVERIFY(store().showPalette());
