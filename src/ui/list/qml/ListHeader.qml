@@ -155,8 +155,9 @@ Column {
             opacity: buttons.card.readerButton ? 1 : 0
             scale: buttons.card.readerButton ? 1 : 0.8
             width: buttons.card.readerButton ? implicitWidth : 0
-            Behavior on opacity { NumberAnimation { duration: 200 } }
-            Behavior on scale { NumberAnimation { duration: 200 } }
+            // The reading pane's own spring: the button comes and goes as the pane does.
+            Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.28, 0.85); easing: Kit.springEasing(0.28, 0.85) } }
+            Behavior on scale { NumberAnimation { duration: Kit.springMs(0.28, 0.85); easing: Kit.springEasing(0.28, 0.85) } }
             pal: buttons.pal
             ToolIconButton {
                 objectName: "showReader"
