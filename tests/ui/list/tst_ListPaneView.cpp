@@ -334,7 +334,7 @@ private slots:
         store().setSelectedIDs({m_ids[across]});
         const Palette &palette = dark ? Palette::dark() : Palette::light();
         // The fill fades in.
-        QTRY_COMPARE(ViewGrab::named(row(across), u"rowBackground")->property("color").value<QColor>(), palette.selection);
+        QTRY_COMPARE(ViewGrab::named(row(across), u"rowSelection")->opacity(), 1.0);
         const QImage picture = ViewGrab::settled(*m_window);
         const int y = int(bottom) - 1;
         // Just outside the arc at both ends the card's ground shows; a little inside it, between the

@@ -62,18 +62,27 @@ Item {
     Accessible.name: sender + ", " + subject
     Accessible.onPressAction: clicked(Qt.NoModifier)
 
-    // Background, shared by both layouts.
+    // Background, shared by both layouts: the hover or unread fill, and over it the opaque selection,
+    // each fading at its own pace.
     Rectangle {
         objectName: "rowBackground"
         x: 6; y: 1
         width: parent.width - 12; height: parent.height - 2
         radius: 9
-        color: row.background === "selection" ? row.pal.selection
-             : row.hover ? row.pal.hover
+        color: row.hover ? row.pal.hover
              : row.background === "unread" ? (row.pal.isDark ? Qt.rgba(1, 1, 1, 0.035)
                                                             : Qt.rgba(row.barColor.r, row.barColor.g, row.barColor.b, 0.035))
              : "transparent"
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        Rectangle {
+            objectName: "rowSelection"
+            anchors.fill: parent
+            radius: parent.radius
+            color: row.pal.selection
+            visible: opacity > 0
+            opacity: row.background === "selection" ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        }
     }
 
     // Hover is tracked on the row itself, so the pointer resting on one of the row's own buttons still
