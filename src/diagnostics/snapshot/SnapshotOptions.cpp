@@ -65,6 +65,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.workspaceEditor = present(u"--workspace-editor");
     o.photoMenu = present(u"--photo-menu");
     o.rawSource = present(u"--raw-source");
+    o.rowMenu = present(u"--row-menu");
     o.compose = present(u"--compose");
     return o;
 }

@@ -72,6 +72,8 @@ struct SnapshotOptions {
     bool photoMenu = false;
     // The focused message's source window, pictured alone.
     bool rawSource = false;
+    // The context menu of the list's selected row (else its top row), pictured alone.
+    bool rowMenu = false;
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;

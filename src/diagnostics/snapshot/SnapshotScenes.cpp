@@ -23,6 +23,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 
 #include <cstdio>
 
@@ -39,6 +40,20 @@ void writeErrorLine(const QByteArray &line)
 QByteArray qmlColor(const QColor &colour)
 {
     return '"' + colour.name(QColor::HexArgb).toLatin1() + '"';
+}
+
+// The visible items under `root` that `wanted` picks, depth first. Lists' delegates are their views'
+// visual children only, so the walk goes by items, not by objects.
+QList<QQuickItem *> visibleItems(QQuickItem *root, const std::function<bool(const QQuickItem &)> &wanted)
+{
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (wanted(*root))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += visibleItems(child, wanted);
+    return found;
 }
 
 } // namespace
@@ -291,6 +306,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
     if (m_options.rawSource)
         m_services.scheduler->after(sidebarDelay, [this] { RawSourceWindow::show(m_store); });
+    if (m_options.rowMenu)
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openRowMenu(target); });
     if (m_options.translated) {
         translateThenPicture(window, pageLooks);
         return;
@@ -341,22 +358,41 @@ void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
 
 void SnapshotScenes::openPhotoMenu(QQuickWindow *window)
 {
-    // The rail's delegates are its list's visual children only, so the walk goes by items.
-    const std::function<QQuickItem *(QQuickItem *)> find = [&find](QQuickItem *item) -> QQuickItem * {
-        if (item->objectName() == u"accountTile" && item->isVisible())
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = find(child))
-                return found;
-        }
-        return nullptr;
-    };
-    QQuickItem *tile = window ? find(window->contentItem()) : nullptr;
-    if (!tile) {
+    const QList<QQuickItem *> tiles = visibleItems(window ? window->contentItem() : nullptr, [](const QQuickItem &item) {
+        return item.objectName() == u"accountTile";
+    });
+    if (tiles.isEmpty()) {
         m_services.errorLine("snapshot: --photo-menu finds no account tile");
         return;
     }
-    QMetaObject::invokeMethod(tile, "menuRequested", Q_ARG(QQuickItem *, tile));
+    QMetaObject::invokeMethod(tiles.first(), "menuRequested", Q_ARG(QQuickItem *, tiles.first()));
+}
+
+void SnapshotScenes::openRowMenu(QQuickWindow *window)
+{
+    const QList<QQuickItem *> panes = visibleItems(window ? window->contentItem() : nullptr, [](const QQuickItem &item) {
+        return item.objectName() == u"listPane";
+    });
+    QList<QQuickItem *> rows = visibleItems(panes.value(0), [](const QQuickItem &item) {
+        return item.objectName().startsWith(u"row:");
+    });
+    if (rows.isEmpty()) {
+        m_services.errorLine("snapshot: --row-menu finds no row");
+        return;
+    }
+    QQuickItem *pane = panes.first();
+    // The selected row, else the highest one the list shows.
+    const auto shownAt = [pane](QQuickItem *row) { return row->mapToItem(pane, QPointF(0, 0)).y(); };
+    std::stable_sort(rows.begin(), rows.end(), [&](QQuickItem *a, QQuickItem *b) {
+        const bool aSelected = a->property("selected").toBool();
+        const bool bSelected = b->property("selected").toBool();
+        return aSelected != bSelected ? aSelected : shownAt(a) < shownAt(b);
+    });
+    QQuickItem *row = rows.first();
+    // Where a secondary click would land: on the sender, a little into the row.
+    const QPointF at = row->mapToItem(pane, QPointF(row->width() / 3, row->height() / 3));
+    QMetaObject::invokeMethod(pane, "contextMenuRequested", Q_ARG(QString, row->property("messageID").toString()),
+                              Q_ARG(double, at.x()), Q_ARG(double, at.y()));
 }
 
 void SnapshotScenes::captureDropdown()
@@ -392,7 +428,7 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
             chosen = sheet;
     }
-    if (m_options.photoMenu) {
+    if (m_options.photoMenu || m_options.rowMenu) {
         captureDropdown();
         return;
     }

@@ -86,6 +86,8 @@ private:
     void translateThenPicture(QQuickWindow *window, int tries);
     // Opens the picture menu of the rail's first account tile, as its context click does.
     void openPhotoMenu(QQuickWindow *window);
+    // Opens the context menu of the list's selected row (else its top row), as a secondary click does.
+    void openRowMenu(QQuickWindow *window);
     // The open drop-down's panel, pictured; status 2 without one.
     void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);

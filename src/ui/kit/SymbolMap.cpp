@@ -28,7 +28,6 @@ const QHash<QString, QString> &table()
         {u"character.bubble.fill"_qs, u"icon:translate"_qs},
         {u"checklist"_qs, u"icon:check-list"_qs},
         {u"checkmark"_qs, u"icon:tick-02"_qs},
-        {u"checkmark.circle.fill"_qs, u"icon:checkmark-circle-02"_qs},
         {u"chevron.down"_qs, u"icon:arrow-down-01"_qs},
         {u"chevron.left"_qs, u"icon:arrow-left-01"_qs},
         {u"chevron.right"_qs, u"icon:arrow-right-01"_qs},
@@ -51,7 +50,6 @@ const QHash<QString, QString> &table()
         {u"photo"_qs, u"icon:image-01"_qs},
         {u"plus"_qs, u"icon:plus-sign"_qs},
         {u"sparkles"_qs, u"icon:sparkles"_qs},
-        {u"star.fill"_qs, u"icon:star"_qs},
         {u"strikethrough"_qs, u"icon:text-strikethrough"_qs},
         {u"sun.max"_qs, u"icon:sun-03"_qs},
         {u"textformat"_qs, u"icon:text-font"_qs},
@@ -60,7 +58,12 @@ const QHash<QString, QString> &table()
         {u"tray.full.fill"_qs, u"icon:inbox-unread"_qs},
         {u"underline"_qs, u"icon:text-underline"_qs},
         {u"xmark"_qs, u"icon:cancel-01"_qs},
-        // Drawings of their own.
+        // Drawings of their own. The filled symbols are solid shapes: the tick of the filled circle is
+        // cut out of its disc (one path, filled even-odd), so the ground shows through it.
+        {u"checkmark.circle.fill"_qs, u"p|1|0|0|1|M12 2.5A9.5 9.5 0 1 1 12 21.5A9.5 9.5 0 1 1 12 2.5Z"
+                                      "M7.8 11.7L10.5 14.5L16.2 8.3L17.8 9.8L10.5 17.6L6.2 13.3Z"_qs},
+        {u"star.fill"_qs, u"p|1|1|1.5|1|M12 2.8L14.8 8.5L21.1 9.4L16.5 13.8L17.6 20.1L12 17.1L6.4 20.1L7.5 13.8"
+                          "L2.9 9.4L9.2 8.5Z"_qs},
         {u"chevron.up.chevron.down"_qs, u"p|0|1|1.8|1|M8 9L12 5L16 9M8 15L12 19L16 15"_qs},
         {u"circle.slash"_qs, u"c|0|1|1.5|1|12 12 8.5\np|0|1|1.5|1|M6 18L18 6"_qs},
         {u"circle.lefthalf.filled"_qs, u"c|0|1|1.5|1|12 12 8.5\np|1|1|1.5|1|M12 3.5C7.3 3.5 3.5 7.3 3.5 12C3.5 16.7 7.3 20.5 12 20.5Z"_qs},

@@ -238,6 +238,30 @@ private slots:
         QVERIFY(!SymbolMap::contains(u"no.such.symbol"_qs));
     }
 
+    // Filled symbols are solid: ink at a point inside the shape, and the filled circle's tick cut out
+    // of its disc so the ground shows through.
+    void filledSymbols_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("inked");
+        QTest::addColumn<QPoint>("clear");
+        QTest::newRow("star") << "star.fill" << QPoint(24, 26) << QPoint(2, 46);
+        QTest::newRow("check mark inside its disc") << "checkmark.circle.fill" << QPoint(24, 12) << QPoint(21, 31);
+    }
+    void filledSymbols()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, inked);
+        QFETCH(QPoint, clear);
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SymbolMap::paint(painter, QRectF(0, 0, 48, 48), name, Qt::black);
+        painter.end();
+        QCOMPARE(qAlpha(image.pixel(inked)), 255);
+        QCOMPARE(qAlpha(image.pixel(clear)), 0);
+    }
+
     // Every platform symbol a view names must be one the map draws: the fallback glyph is for
     // data, never for our own views.
     void symbolNamesUsedByViews()

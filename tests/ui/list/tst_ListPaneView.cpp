@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QQmlEngine>
@@ -25,8 +26,8 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
 
 // The list pane driven as a user would, offscreen over a real store: clicks, ranges and keys reach the
-// store, a sync pass keeps the rows, the row's own buttons act on its message, and mail text is never
-// read as markup.
+// store, a sync pass keeps the rows, the row's own buttons act on its message, rows stay inside the
+// card's corners, counts change in place, and mail text is never read as markup.
 class tst_ListPaneView : public QObject {
     Q_OBJECT
     std::unique_ptr<ListFixture> m_fixture;
@@ -226,11 +227,21 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(1));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(3));
         QCOMPARE(positions(store().selectedIDs()), u"013"_qs); // the opened row stays selected
+        // The check boxes slide in to their place and show which rows are selected.
+        const auto checked = [&](int position) {
+            QQuickItem *box = ViewGrab::named(row(position), u"checkbox");
+            return box->isVisible() && box->x() == 14 && ViewGrab::named(box, u"checkmark")->opacity() == 1;
+        };
+        QTRY_VERIFY(checked(0) && checked(1) && checked(3));
+        QVERIFY(!ViewGrab::named(row(2), u"checkmark")->isVisible());
         QVERIFY(ViewDriver::click(*m_window, u"editAll"));
         QCOMPARE(positions(store().selectedIDs()), u"0123"_qs);
+        QTRY_VERIFY(checked(2));
         QVERIFY(ViewDriver::click(*m_window, u"editDone"));
         QVERIFY(!m_card->editMode());
         QCOMPARE(store().selectedIDs().size(), 4);
+        QTRY_VERIFY(!ViewGrab::named(row(0), u"checkbox")->isVisible());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"editBar")->isVisible());
 
         QVERIFY(ViewDriver::click(*m_window, u"searchField"));
         QVERIFY(store().showPalette());
@@ -270,15 +281,14 @@ private slots:
         QTest::mouseMove(m_window.get(), rowCentre(1) + QPoint(1, 1));
         QTRY_VERIFY(ViewGrab::named(row(1), u"hoverActions")->isVisible());
         auto clickIn = [&](QStringView name) {
-            // The pointer moves on the row until its buttons show, as a user's would between clicks: a
-            // store change may briefly scroll the list, which drops the hover until the next movement.
-            int nudge = 0;
-            QTRY_VERIFY((QTest::mouseMove(m_window.get(), rowCentre(1) + QPoint(++nudge % 5, 0)),
-                         ViewGrab::named(row(1), u"hoverActions")->isVisible()));
             QQuickItem *item = ViewGrab::named(row(1), name);
-            QVERIFY2(item, qPrintable(name.toString()));
+            QVERIFY2(item && item->isVisible(), qPrintable(name.toString()));
+            // Resting on a button of the row keeps the row hovered, so its buttons stay under the pointer.
+            QTest::mouseMove(m_window.get(), ViewDriver::centre(*item));
+            QVERIFY2(row(1)->property("hover").toBool(), qPrintable(name.toString()));
             QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, ViewDriver::centre(*item));
             settle();
+            QVERIFY2(row(1) == nullptr || row(1)->property("hover").toBool(), qPrintable(name.toString()));
         };
         clickIn(u"hoverRead");
         QVERIFY(store().messages().value(id).seen);
@@ -288,6 +298,137 @@ private slots:
         QVERIFY(!store().messages().value(id).flagged);
         clickIn(u"hoverDelete");
         QTRY_COMPARE(m_card->rows()->indexOf(id), -1);
+    }
+
+    // A selected row scrolled across the card's bottom edge stays inside its rounded corners, in both
+    // looks; beside the corners it still reaches the edge.
+    void rowsStayInsideTheCorners_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rowsStayInsideTheCorners()
+    {
+        QFETCH(bool, dark);
+        m_ids = m_fixture->fill(40);
+        settle();
+        QVERIFY(showPane(QSize(420, 760), dark));
+        QQuickItem *card = pane();
+        const QRectF bounds = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const double bottom = bounds.bottom();
+        // The first row that runs past the bottom is scrolled to stand half out of the card.
+        auto *list = ViewDriver::item(*m_window, u"rows");
+        QVERIFY(list);
+        int across = -1;
+        for (int i = 0; i < m_ids.size() && across < 0; ++i) {
+            QQuickItem *item = row(i);
+            const QRectF at = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            if (item && at.bottom() > bottom) {
+                across = i;
+                list->setProperty("contentY", list->property("contentY").toDouble() + at.top() - (bottom - at.height() / 2));
+            }
+        }
+        QVERIFY2(across >= 0, "no row runs past the bottom edge");
+        // Selected, not focused: the focus would scroll the row into view.
+        store().setSelectedIDs({m_ids[across]});
+        const Palette &palette = dark ? Palette::dark() : Palette::light();
+        // The fill fades in.
+        QTRY_COMPARE(ViewGrab::named(row(across), u"rowSelection")->opacity(), 1.0);
+        const QImage picture = ViewGrab::settled(*m_window);
+        const int y = int(bottom) - 1;
+        // Just outside the arc at both ends the card's ground shows; a little inside it, between the
+        // account bar and the avatar, the row's own fill reaches the edge.
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 6, y), palette.frame));
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.right()) - 7, y), palette.frame));
+        const QColor fill = picture.pixelColor(int(bounds.left()) + 15, y - 20);
+        QVERIFY(!ViewGrab::near(fill, palette.card));
+        QVERIFY(ViewGrab::near(picture.pixelColor(int(bounds.left()) + 15, y - 2), fill));
+    }
+
+    // A change of the counts keeps the tab buttons (and the pointer's hover on one), rolls the badge
+    // from the old number to the new one and cross-fades the subtitle.
+    void countChanges()
+    {
+        QVERIFY(show(3));
+        const QPointer<QQuickItem> primary = ViewDriver::item(*m_window, u"tab:Primary");
+        QVERIFY(primary);
+        QTest::mouseMove(m_window.get(), ViewDriver::centre(*primary));
+        QTest::mouseMove(m_window.get(), ViewDriver::centre(*primary) + QPoint(1, 0));
+        QVERIFY(primary->property("hover").toBool());
+        const QPointer<QQuickItem> badge = ViewGrab::named(primary, u"badge");
+        QVERIFY(badge);
+        QCOMPARE(badge->property("text").toString(), u"3"_qs);
+        QQuickItem *subtitle = ViewDriver::item(*m_window, u"subtitle");
+        const QString before = subtitle->property("shown").toString();
+        QVERIFY2(before.endsWith(u"3 unread"), qPrintable(before));
+
+        store().setSeen({m_ids[0]}, true, false);
+        settle();
+        QCOMPARE(ViewDriver::item(*m_window, u"tab:Primary"), primary.data());
+        QVERIFY(primary && primary->property("hover").toBool());
+        QTRY_COMPARE(badge->property("text").toString(), u"2"_qs);
+        QQuickItem *units = ViewGrab::named(badge, u"digit");
+        QCOMPARE(units->property("leaving").toString(), u"3"_qs);
+        QTRY_COMPARE(units->property("progress").toDouble(), 1.0);
+        QVERIFY2(subtitle->property("shown").toString().endsWith(u"2 unread"), qPrintable(subtitle->property("shown").toString()));
+        QCOMPARE(subtitle->property("leaving").toString(), before);
+        QTRY_COMPARE(subtitle->property("progress").toDouble(), 1.0);
+
+        // A click moves the highlight onto the tab clicked.
+        QQuickItem *promotions = ViewDriver::item(*m_window, u"tab:Promotions");
+        QVERIFY(ViewDriver::click(*m_window, u"tab:Promotions"));
+        QCOMPARE(store().category(), InboxCategory::promotions);
+        QQuickItem *highlight = ViewDriver::item(*m_window, u"tabHighlight");
+        QTRY_VERIFY(qAbs(highlight->x() - promotions->x()) < 0.5 && qAbs(highlight->width() - promotions->width()) < 0.5);
+    }
+
+    // The rolling digits end on the new text, each column with its own character counted from the
+    // right, whatever the lengths before and after.
+    void rollingDigits_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("unitsLeft");
+        QTest::newRow("one digit") << QStringList{u"7"_qs, u"8"_qs} << "7";
+        QTest::newRow("a column comes") << QStringList{u"9"_qs, u"10"_qs} << "9";
+        QTest::newRow("columns go") << QStringList{u"12"_qs, u"3"_qs} << "2";
+        QTest::newRow("capped") << QStringList{u"999"_qs, u"999+"_qs} << "9";
+        // More characters than the columns kept: shown at once, without a roll.
+        QTest::newRow("longer than the columns kept") << QStringList{u"5"_qs, u"12345"_qs} << "";
+        QTest::newRow("to nothing") << QStringList{u"4"_qs, u""_qs} << "4";
+    }
+    void rollingDigits()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, unitsLeft);
+        m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+            import QtQuick
+            import Wren.List
+            Window {
+                required property string first
+                RollingNumber { objectName: "number"; text: first; font.pixelSize: 10 }
+            })"),
+                                    {{u"first"_qs, texts.first()}, {u"width"_qs, 100}, {u"height"_qs, 40}});
+        QVERIFY(m_window);
+        QQuickItem *number = ViewDriver::item(*m_window, u"number");
+        for (const QString &text : texts.mid(1))
+            number->setProperty("text", text);
+        // The columns, units first.
+        QList<QQuickItem *> columns;
+        for (QQuickItem *child : number->childItems().constLast()->childItems()) {
+            if (child->objectName() == u"digit")
+                columns.append(child);
+        }
+        std::sort(columns.begin(), columns.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        QTRY_VERIFY(std::all_of(columns.begin(), columns.end(), [](QQuickItem *c) { return c->property("progress").toDouble() == 1.0; }));
+        QString shown;
+        for (QQuickItem *column : std::as_const(columns))
+            shown.prepend(column->property("shown").toString());
+        QCOMPARE(shown, texts.last());
+        QCOMPARE(columns.first()->property("leaving").toString(), unitsLeft);
+        // Empty columns take no room once settled.
+        QTRY_COMPARE(number->implicitWidth(), ViewGrab::named(number, u"digit")->parentItem()->childrenRect().width());
     }
 
     // The code chip copies the code and logs it; a link opens only when it is a web link.

@@ -91,7 +91,7 @@ Column {
             }
         }
         // The full subtitle when it fits, else its last part alone.
-        Text {
+        FadingText {
             id: subtitle
             objectName: "subtitle"
             readonly property string full: block.card.subtitleParts.join(" · ")
@@ -99,9 +99,6 @@ Column {
                 ? block.card.subtitleParts[block.card.subtitleParts.length - 1] : full
             width: parent.width
             text: fullMetrics.advanceWidth <= width ? full : last
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
             font.pixelSize: 11
             color: block.pal.text3
             TextMetrics { id: fullMetrics; font.pixelSize: 11; text: subtitle.full }
@@ -158,8 +155,9 @@ Column {
             opacity: buttons.card.readerButton ? 1 : 0
             scale: buttons.card.readerButton ? 1 : 0.8
             width: buttons.card.readerButton ? implicitWidth : 0
-            Behavior on opacity { NumberAnimation { duration: 200 } }
-            Behavior on scale { NumberAnimation { duration: 200 } }
+            // The reading pane's own spring: the button comes and goes as the pane does.
+            Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.28, 0.85); easing: Kit.springEasing(0.28, 0.85) } }
+            Behavior on scale { NumberAnimation { duration: Kit.springMs(0.28, 0.85); easing: Kit.springEasing(0.28, 0.85) } }
             pal: buttons.pal
             ToolIconButton {
                 objectName: "showReader"

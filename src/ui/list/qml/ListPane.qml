@@ -66,7 +66,7 @@ Item {
         Item {
             id: content
             width: parent.width
-            height: stack.height - y - (editBar.visible ? editBar.height : 0)
+            height: stack.height - y - editSlot.height
 
             ScheduledListView {
                 anchors.fill: parent
@@ -171,13 +171,29 @@ Item {
                 }
             }
         }
-        EditBar {
-            id: editBar
-            visible: root.card.editMode
+        // The edit bar rises from the card's bottom edge with the edit switch's spring, and sinks back.
+        Item {
+            id: editSlot
+            property real shown: root.card.editMode ? 1 : 0
+            Behavior on shown { NumberAnimation { duration: Kit.springMs(0.2, 0.85); easing: Kit.springEasing(0.2, 0.85) } }
+            visible: shown > 0
             width: parent.width
-            pal: root.pal
-            card: root.card
+            height: editBar.height * Math.max(0, shown)
+            clip: true
+            EditBar {
+                id: editBar
+                y: editSlot.height - height
+                width: parent.width
+                opacity: Math.min(1, editSlot.shown)
+                pal: root.pal
+                card: root.card
+            }
         }
+    }
+
+    CardCorners {
+        anchors.fill: parent
+        pal: root.pal
     }
 
     // The drag picture, drawn once per drag and handed to the drag as an image.

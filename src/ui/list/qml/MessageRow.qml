@@ -44,6 +44,10 @@ Item {
     // The pointer is over the row; not taken while the list scrolls, dropped when scrolling starts.
     property bool hover: false
     readonly property bool showActions: hover && !editMode
+    // 1 in edit mode: the check boxes slide in from the leading edge with the edit switch's spring and
+    // push the avatars aside.
+    property real edit: editMode ? 1 : 0
+    Behavior on edit { NumberAnimation { duration: Kit.springMs(0.2, 0.85); easing: Kit.springEasing(0.2, 0.85) } }
     readonly property color amber: "#f59e0b"
 
     signal clicked(int modifiers)
@@ -58,30 +62,43 @@ Item {
     Accessible.name: sender + ", " + subject
     Accessible.onPressAction: clicked(Qt.NoModifier)
 
-    // Background, shared by both layouts.
+    // Background, shared by both layouts: the hover or unread fill, and over it the opaque selection,
+    // each fading at its own pace.
     Rectangle {
         objectName: "rowBackground"
         x: 6; y: 1
         width: parent.width - 12; height: parent.height - 2
         radius: 9
-        color: row.background === "selection" ? row.pal.selection
-             : row.hover ? row.pal.hover
+        color: row.hover ? row.pal.hover
              : row.background === "unread" ? (row.pal.isDark ? Qt.rgba(1, 1, 1, 0.035)
                                                             : Qt.rgba(row.barColor.r, row.barColor.g, row.barColor.b, 0.035))
              : "transparent"
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        Rectangle {
+            objectName: "rowSelection"
+            anchors.fill: parent
+            radius: parent.radius
+            color: row.pal.selection
+            visible: opacity > 0
+            opacity: row.background === "selection" ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        }
     }
 
+    // Hover is tracked on the row itself, so the pointer resting on one of the row's own buttons still
+    // counts as over the row (an area beside them would lose it and fade the buttons out under it).
+    HoverHandler {
+        id: pointer
+        onPointChanged: if (hovered && !row.hover && !row.scrolling) row.hover = true
+        onHoveredChanged: if (!hovered) row.hover = false
+    }
     MouseArea {
         id: area
         objectName: "rowArea"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        hoverEnabled: true
         pressAndHoldInterval: 500
         onPositionChanged: mouse => {
-            if (!row.hover && !row.scrolling)
-                row.hover = true
             if (pressed && (pressedButtons & Qt.LeftButton) && !dragSent
                     && Math.abs(mouse.x - pressX) + Math.abs(mouse.y - pressY) > 6) {
                 dragSent = true
@@ -93,7 +110,6 @@ Item {
         property real pressX: 0
         property real pressY: 0
         onPressed: mouse => { pressX = mouse.x; pressY = mouse.y; dragSent = false }
-        onExited: row.hover = false
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
                 row.contextMenuRequested(mouse.x, mouse.y)
@@ -109,7 +125,7 @@ Item {
         visible: !row.wide
         anchors.fill: parent
         readonly property real avatarSize: row.compact ? 20 : 26
-        readonly property real avatarX: row.editMode ? 14 + 22 + 8 : 20
+        readonly property real avatarX: 20 + row.edit * (14 + 22 + 8 - 20)
         readonly property real textX: avatarX + avatarSize + 12
 
         // The account bar.
@@ -125,14 +141,17 @@ Item {
             Behavior on height { SpringAnimation { spring: Kit.spring(0.2, 0.85).spring; damping: Kit.spring(0.2, 0.85).damping; epsilon: 0.25 } }
             LazyHelp { text: row.bar.tooltip !== undefined ? row.bar.tooltip : ""; pal: row.pal }
         }
-        Icon {
+        EditCheck {
             objectName: "checkbox"
-            visible: row.editMode
-            x: 14; y: 17
-            width: 22; height: 22; size: 16
-            symbol: true
-            name: row.selected ? "checkmark.circle.fill" : "circle"
-            color: row.selected ? row.card.highlightColor : row.pal.text3
+            visible: row.edit > 0
+            x: 14 - (1 - row.edit) * (14 + 22)
+            // Centred on the avatar: the symbol's own 17-point top space does the same for its glyph.
+            y: (row.compact ? 16 + 10 : 13 + 13) - height / 2
+            opacity: Math.min(1, row.edit)
+            size: 16
+            checked: row.selected
+            onColor: row.card.highlightColor
+            offColor: row.pal.text3
         }
         Avatar {
             x: standard.avatarX
@@ -332,7 +351,7 @@ Item {
         }
         Rectangle {
             visible: row.separator && !row.selected && !row.hover
-            x: (row.editMode ? 8 : 20) + standard.avatarSize + 12
+            x: 20 - 12 * row.edit + standard.avatarSize + 12
             width: row.width - x - 20
             y: row.height - 1
             height: 1
@@ -358,15 +377,21 @@ Item {
             id: leading
             x: 20
             height: parent.height
-            Icon {
-                visible: row.editMode
-                anchors.verticalCenter: parent.verticalCenter
-                width: 22; height: 22; size: 15
-                symbol: true
-                name: row.selected ? "checkmark.circle.fill" : "circle"
-                color: row.selected ? row.card.highlightColor : row.pal.text3
+            // The check box and the space after it open from nothing.
+            Item {
+                visible: row.edit > 0
+                width: row.edit * (22 + 8)
+                height: parent.height
+                EditCheck {
+                    x: parent.width - 22 - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    opacity: Math.min(1, row.edit)
+                    size: 15
+                    checked: row.selected
+                    onColor: row.card.highlightColor
+                    offColor: row.pal.text3
+                }
             }
-            Item { visible: row.editMode; width: 8; height: 1 }
             Avatar {
                 anchors.verticalCenter: parent.verticalCenter
                 pal: row.pal

@@ -25,6 +25,9 @@ Item {
         return 4
     }
     readonly property var shown: candidates[Math.min(variant, 3)]
+    // Read once per change; the buttons stay the same items across changes (a new list given to a
+    // Repeater would make them anew, losing the pointer's hover and the badges' rolling digits).
+    readonly property var list: tabs ? tabs.tabs : []
 
     implicitHeight: 28 + 6
 
@@ -37,10 +40,10 @@ Item {
             visible: false
             spacing: 2
             Repeater {
-                model: root.tabs.tabs
+                model: root.list.length
                 delegate: SmartTabButton {
-                    required property var modelData
-                    tab: modelData
+                    required property int index
+                    tab: root.list[index]
                     icons: parent.modelData.icons
                     narrow: parent.modelData.narrow
                     pad: parent.modelData.pad
@@ -70,9 +73,14 @@ Item {
         // The highlight behind the tab that is on; it moves from tab to tab.
         Rectangle {
             id: highlight
+            objectName: "tabHighlight"
             readonly property Item target: tabRepeater.count > 0 ? tabRepeater.itemAt(root.onIndex) : null
-            // Glides only from one tab to another, not while the bar first lays itself out.
+            // Glides only from one tab to another: not while the bar first lays itself out (the store
+            // may hand the tabs over after the bar was made), nor when the tabs change width.
+            property bool placed: false
             property bool glides: false
+            onTargetChanged: if (target !== null && !placed) Qt.callLater(() => { highlight.placed = true })
+            Timer { id: glide; interval: Kit.springMs(0.28, 0.85); onTriggered: highlight.glides = false }
             visible: target !== null
             x: target ? target.x : 0
             width: target ? target.width : 0
@@ -99,14 +107,13 @@ Item {
                 : Math.max(0, (strip.width - (measures.count > root.variant ? measures.itemAt(root.variant).implicitWidth : 0)) / Math.max(1, tabRepeater.count))
             Repeater {
                 id: tabRepeater
-                model: root.tabs.tabs
+                model: root.list.length
                 delegate: SmartTabButton {
                     id: button
-                    required property var modelData
                     required property int index
-                    objectName: "tab:" + modelData.title
+                    objectName: "tab:" + tab.title
                     pal: root.pal
-                    tab: modelData
+                    tab: root.list[index]
                     icons: root.shown.icons
                     narrow: root.shown.narrow
                     pad: root.shown.pad
@@ -115,7 +122,7 @@ Item {
                     onClicked: root.tabs.click(index)
                     DropArea {
                         anchors.fill: parent
-                        enabled: button.modelData.drops
+                        enabled: button.tab.drops
                         onEntered: drag => { drag.accepted = drag.hasText }
                         onDropped: drop => {
                             root.tabs.drop(button.index, [drop.text])
@@ -126,9 +133,13 @@ Item {
             }
         }
     }
-    onOnIndexChanged: highlight.glides = true
+    onOnIndexChanged: {
+        if (!highlight.placed)
+            return
+        highlight.glides = true
+        glide.restart()
+    }
     readonly property int onIndex: {
-        const list = tabs ? tabs.tabs : []
         for (let i = 0; i < list.length; ++i) {
             if (list[i].on)
                 return i

@@ -52,13 +52,14 @@ Item {
             width: Math.max(18, badge.implicitWidth + 10)
             height: 16
             radius: 8
+            clip: true
             color: root.on ? Qt.rgba(root.blue.r, root.blue.g, root.blue.b, root.pal.isDark ? 0.2 : 0.12)
                            : root.pal.isDark ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(0, 0, 0, 0.05)
-            Text {
+            RollingNumber {
                 id: badge
+                objectName: "badge"
                 anchors.centerIn: parent
                 text: root.tab.badge
-                textFormat: Text.PlainText
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 font.family: "Noto Sans" // tabular digits
