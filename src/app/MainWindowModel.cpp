@@ -1,6 +1,8 @@
 #include "MainWindowModel.h"
 
 #include "AppAppearance.h"
+#include "AppMenus.h"
+#include "DropMenu.h"
 #include "MailStore.h"
 
 #include <QQuickItem>
@@ -9,6 +11,13 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+
+namespace {
+
+// Wide enough for the Message menu's longest title beside its shortcut.
+constexpr double menuWidth = 240;
+
+} // namespace
 
 // The window's QML imports the reader and the list; every program that shows the window makes this model, so the
 // static module is pulled in here rather than in each program's main().
@@ -125,6 +134,12 @@ bool MainWindowModel::runCommand(const QString &id)
     const QQuickItem *focus = quick ? quick->activeFocusItem() : nullptr;
     const bool textFocused = focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
     return m_commands.trigger(id, textFocused);
+}
+
+bool MainWindowModel::openMenu(QQuickItem *anchor)
+{
+    const AppMenus menus(m_commands, [this](const QString &id) { runCommand(id); });
+    return DropMenu::open(anchor, [&menus] { return menus.tree(); }, menuWidth, false, DropPlacement::Alignment::leading);
 }
 
 void MainWindowModel::setWindowSize(double width, double height)

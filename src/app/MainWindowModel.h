@@ -24,6 +24,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppAppearance;
+class QQuickItem;
 class QWindow;
 class MailStore;
 
@@ -145,6 +146,8 @@ public:
     // A command's shortcut was pressed; false when the command did nothing (disabled, or the focused
     // text's own).
     Q_INVOKABLE bool runCommand(const QString &id);
+    // Opens the menu tree below `anchor` (the window's menu button); false when nothing opened.
+    Q_INVOKABLE bool openMenu(QQuickItem *anchor);
 
 signals:
     void layoutChanged();

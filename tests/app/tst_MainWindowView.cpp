@@ -243,6 +243,35 @@ private slots:
         QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
     }
 
+    // The menu button in the title strip opens the menu tree; a command chosen in it reaches the store.
+    // Where the docked sidebar leaves the button no room, F10 opens the same tree.
+    void menus()
+    {
+        QQuickItem *button = ViewDriver::item(*m_window, u"menuButton");
+        QVERIFY(button && button->isVisible());
+        // Beside the window's own buttons, clear of the workspace switch.
+        QVERIFY(button->x() >= 76);
+        QCOMPARE(button->y() + button->height() / 2, 25.0);
+        ViewDriver::click(*button);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles(),
+                 (QStringList{u"File"_qs, u"Edit"_qs, u"View"_qs, u"Mailbox"_qs, u"Message"_qs, u"Help"_qs}));
+        QVERIFY(ViewDriver::choose(u"Mailbox"));
+        QTRY_VERIFY(ViewDriver::menuTitles().contains(u"Starred"_qs));
+        QVERIFY(ViewDriver::choose(u"Starred"));
+        QTRY_COMPARE(m_store->selection(), MailboxSelection::starred());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        resizeTo(961, 800);
+        QTRY_VERIFY(!button->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_F10);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"View"));
+        QTRY_VERIFY(ViewDriver::menuTitles().contains(u"Hide Reading Pane"_qs));
+        QVERIFY(ViewDriver::choose(u"Hide Reading Pane"));
+        QTRY_VERIFY(m_store->settings().readerHidden);
+    }
+
     // A secondary click on a row of the list opens the rows' menu, whose choice reaches the store.
     void rowMenu()
     {

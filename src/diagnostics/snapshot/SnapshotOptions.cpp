@@ -64,6 +64,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.translated = present(u"--translated");
     o.workspaceEditor = present(u"--workspace-editor");
     o.photoMenu = present(u"--photo-menu");
+    o.appMenu = value(u"--app-menu");
     o.compose = present(u"--compose");
     return o;
 }

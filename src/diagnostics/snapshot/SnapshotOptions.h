@@ -70,6 +70,9 @@ struct SnapshotOptions {
     bool workspaceEditor = false;
     // The picture menu of the rail's first account, pictured alone.
     bool photoMenu = false;
+    // The window's menu tree, opened from its menu button and pictured alone; a value naming one of
+    // its menus opens that menu's page.
+    std::optional<QString> appMenu;
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;

@@ -288,6 +288,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
     }
     if (m_options.photoMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
+    if (m_options.appMenu)
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openAppMenu(target); });
     if (m_options.translated) {
         translateThenPicture(window, pageLooks);
         return;
@@ -356,6 +358,23 @@ void SnapshotScenes::openPhotoMenu(QQuickWindow *window)
     QMetaObject::invokeMethod(tile, "menuRequested", Q_ARG(QQuickItem *, tile));
 }
 
+void SnapshotScenes::openAppMenu(QQuickWindow *window)
+{
+    auto *shell = window ? qobject_cast<MainWindowModel *>(window->property("shell").value<QObject *>()) : nullptr;
+    auto *button = window ? window->findChild<QQuickItem *>(u"menuButton"_qs) : nullptr;
+    if (!shell || !button || !shell->openMenu(button)) {
+        m_services.errorLine("snapshot: --app-menu finds no menu button");
+        return;
+    }
+    DropModel *menu = Dropdown::shared().model();
+    for (const DropItem &row : menu->currentRows()) {
+        if (row.kind == DropItem::Kind::submenu && row.title == *m_options.appMenu) {
+            menu->push(row);
+            return;
+        }
+    }
+}
+
 void SnapshotScenes::captureDropdown()
 {
     // The drop-down's panel never takes the focus, so the open panel stands for the key window.
@@ -379,7 +398,7 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
             chosen = sheet;
     }
-    if (m_options.photoMenu) {
+    if (m_options.photoMenu || m_options.appMenu) {
         captureDropdown();
         return;
     }

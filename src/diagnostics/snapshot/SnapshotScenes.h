@@ -86,6 +86,8 @@ private:
     void translateThenPicture(QQuickWindow *window, int tries);
     // Opens the picture menu of the rail's first account tile, as its context click does.
     void openPhotoMenu(QQuickWindow *window);
+    // Opens the menu tree from the window's menu button, then the page of the menu it names.
+    void openAppMenu(QQuickWindow *window);
     // The open drop-down's panel, pictured; status 2 without one.
     void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);
