@@ -1,9 +1,11 @@
 #include "MailStore.h"
 #include "OneAccountStore.h"
 #include "NotchController.h"
+#include "NotchOverlay.h"
 #include "NotchPanels.h"
 #include "NotchShape.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -337,6 +339,61 @@ private slots:
         };
         QTRY_VERIFY(archived());
         QVERIFY(!m_panels->model().expanded());
+    }
+
+    // Wayland gives a client no say over where its windows stand: there the alert shows at the top
+    // centre of the main window, and not at all while that window is hidden; elsewhere it takes a
+    // window of its own.
+    void placement_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("wayland") << u"wayland"_qs << true;
+        QTest::newRow("wayland with EGL") << u"wayland-egl"_qs << true;
+        QTest::newRow("X11, XWayland included") << u"xcb"_qs << false;
+        QTest::newRow("offscreen") << u"offscreen"_qs << false;
+    }
+    void placement()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, inWindow);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_qs);
+        QQuickWindow main;
+        main.resize(900, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        std::unique_ptr<NotchPanels::Host> host = NotchOverlay::forPlatform(platform, engine, [&main] { return &main; });
+        auto *overlay = dynamic_cast<NotchOverlay *>(host.get());
+        QCOMPARE(overlay != nullptr, inWindow);
+        // Windows of their own that show an alert.
+        const auto alertWindows = [&main] {
+            int count = 0;
+            for (QWindow *top : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(top);
+                if (quick && quick != &main && quick->isVisible() && quick->findChild<QQuickItem *>(u"notchOutline"_qs))
+                    ++count;
+            }
+            return count;
+        };
+        NotchPanels panels(m_clock, std::move(host));
+        panels.show(codeAlert(), *m_store, std::nullopt);
+        QCOMPARE(alertWindows(), inWindow ? 0 : 1);
+        if (!inWindow)
+            return;
+        QQuickItem *view = overlay->view();
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->window(), &main);
+        QCOMPARE(view->y(), 0.0);
+        QCOMPARE(view->x() + view->width() / 2, 450.0);
+        QCOMPARE(view->property("notchHeight").toDouble(), 24.0);
+        m_clock->advance(3.5);
+        QVERIFY(!view->isVisible());
+
+        main.hide();
+        panels.show(codeAlert(), *m_store, std::nullopt);
+        QVERIFY(!overlay->view());
+        QVERIFY(panels.model().expanded());
     }
 
 private:
