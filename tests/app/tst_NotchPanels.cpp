@@ -300,18 +300,8 @@ private slots:
     void card()
     {
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_qs);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Wren.App\nWindow { id: w; required property NotchPanels panels\n"
-                          "width: 520; height: 210; color: \"gray\"\n"
-                          "NotchView { anchors.fill: parent; model: w.panels.model; panels: w.panels; notchHeight: 32 } }",
-                          QUrl());
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
-            component.createWithInitialProperties({{u"panels"_qs, QVariant::fromValue(m_panels.get())}})));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::unique_ptr<QQuickWindow> window = cardWindow(engine);
+        QVERIFY(window);
         m_panels->show(codeAlert(), *m_store, std::nullopt);
         const auto find = [&window](const char *name) {
             return window->findChild<QQuickItem *>(QLatin1String(name));
@@ -339,6 +329,44 @@ private slots:
         };
         QTRY_VERIFY(archived());
         QVERIFY(!m_panels->model().expanded());
+    }
+
+    // The provider badge names the message's account only while the store holds two accounts or more,
+    // and sits with its disc 4 right of and 3 below the picture's corner.
+    void badge()
+    {
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> window = cardWindow(engine);
+        QVERIFY(window);
+        m_panels->show(codeAlert(), *m_store, std::nullopt);
+        auto *badge = window->findChild<QQuickItem *>(u"notchBadge"_qs);
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+
+        Account own = m_store->accounts().first();
+        own.provider = ProviderKind::gmail;
+        own.colorIndex = 3;
+        own.name = u"Personal"_qs;
+        Account other;
+        other.id = u"b"_qs;
+        other.email = u"other@own.example"_qs;
+        m_store->setAccounts({own, other});
+        m_panels->show(codeAlert(), *m_store, std::nullopt);
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->metaObject()->className(), "ProviderBadge");
+        QCOMPARE(badge->property("provider").toString(), u"gmail"_qs);
+        QCOMPARE(badge->property("colorIndex").toLongLong(), 3);
+        QCOMPARE(badge->property("accountName").toString(), u"Personal"_qs);
+        const double size = badge->property("size").toDouble();
+        QCOMPARE(size, 15.0);
+        const QPointF disc = badge->position() + QPointF(badge->width() + size, badge->height() + size) / 2;
+        QCOMPARE(disc, QPointF(44, 43));
+
+        // A message of an account the store no longer holds shows no badge.
+        NotchAlert stray = codeAlert();
+        stray.message.accountID = u"gone"_qs;
+        m_panels->show(stray, *m_store, std::nullopt);
+        QTRY_VERIFY(!badge->isVisible());
     }
 
     // Wayland gives a client no say over where its windows stand: there the alert shows at the top
@@ -397,6 +425,27 @@ private slots:
     }
 
 private:
+    // The alert's view on a grey window, drawing the fixture's panels; null when it does not load.
+    std::unique_ptr<QQuickWindow> cardWindow(QQmlEngine &engine)
+    {
+        engine.addImportPath(u"qrc:/"_qs);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Wren.App\nWindow { id: w; required property NotchPanels panels\n"
+                          "width: 520; height: 210; color: \"gray\"\n"
+                          "NotchView { anchors.fill: parent; model: w.panels.model; panels: w.panels; notchHeight: 32 } }",
+                          QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{u"panels"_qs, QVariant::fromValue(m_panels.get())}})));
+        if (!window) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MailStore> m_store;
     Record m_record;
