@@ -13,20 +13,6 @@
 
 namespace {
 
-MessageSummary mail(const QString &id, bool seen, bool flagged)
-{
-    MessageSummary value;
-    value.id = id;
-    value.accountID = u"a"_qs;
-    value.folderRawPath = u"INBOX"_qs;
-    value.messageID = id + u"@sender.example"_qs;
-    value.from = MailAddress{u"Ada"_qs, u"ada@sender.example"_qs};
-    value.date = 1'800'000'000;
-    value.seen = seen;
-    value.flagged = flagged;
-    return value;
-}
-
 // Titles, check marks and states as the menus show them, by id.
 AppCommands::Item item(const AppCommands &commands, const QString &id)
 {
@@ -50,7 +36,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<MailStore>(m_dir->path());
-        oneAccountStore(*m_store, {{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
+        oneAccountStore(*m_store, {{u"read"_qs, inboxMail(u"read"_qs, true, true)}, {u"new"_qs, inboxMail(u"new"_qs, false, false)}});
         m_labelPrompt = std::make_unique<LabelPrompt>(*m_store);
         m_export = std::make_unique<MessageExport>(*m_store);
         m_commands = std::make_unique<AppCommands>(*m_store, *m_labelPrompt, *m_export);

@@ -140,17 +140,7 @@ private slots:
     {
         QTemporaryDir dir;
         MailStore store(dir.path());
-        const auto mail = [](const QString &id) {
-            MessageSummary value;
-            value.id = id;
-            value.accountID = u"a"_qs;
-            value.folderRawPath = u"INBOX"_qs;
-            value.messageID = id + u"@sender.example"_qs;
-            value.from = MailAddress{u"Ada"_qs, u"ada@sender.example"_qs};
-            value.date = 1'800'000'000;
-            return value;
-        };
-        oneAccountStore(store, {{u"one"_qs, mail(u"one"_qs)}, {u"two"_qs, mail(u"two"_qs)}});
+        oneAccountStore(store, {{u"one"_qs, inboxMail(u"one"_qs, false, false)}, {u"two"_qs, inboxMail(u"two"_qs, false, false)}});
         SystemColorScheme scheme(SystemColorScheme::Source::none);
         AppAppearance appearance(scheme);
         QQmlEngine engine;
