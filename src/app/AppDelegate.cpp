@@ -131,6 +131,7 @@ QQuickWindow *AppDelegate::showMainWindow()
 {
     if (!m_window) {
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
+        m_model->setQuit([this] { requestQuit(); });
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSnoozedOnLaunch();

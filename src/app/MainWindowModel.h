@@ -146,6 +146,8 @@ public:
     // A command's shortcut was pressed; false when the command did nothing (disabled, or the focused
     // text's own).
     Q_INVOKABLE bool runCommand(const QString &id);
+    // The "Quit" command's way out.
+    void setQuit(std::function<void()> quit) { m_commands.setQuit(std::move(quit)); }
     // Opens the menu tree below `anchor` (the window's menu button); false when nothing opened.
     Q_INVOKABLE bool openMenu(QQuickItem *anchor);
 

@@ -88,7 +88,7 @@ private slots:
             QVERIFY2(!taken.contains(keys), qPrintable(id + u" and "_qs + taken.value(keys)));
             taken.insert(keys, id);
         }
-        QCOMPARE(taken.size(), 31);
+        QCOMPARE(taken.size(), 32);
     }
 
     void tabCycle_data()
@@ -159,6 +159,14 @@ private slots:
             QVERIFY2(!m_commands->trigger(id), qPrintable(id));
         for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs})
             QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
+        // Quit goes through the application's own way out once it has one.
+        QVERIFY(!item(*m_commands, u"quit"_qs).enabled);
+        QVERIFY(!m_commands->trigger(u"quit"_qs));
+        int quits = 0;
+        m_commands->setQuit([&quits] { ++quits; });
+        QVERIFY(item(*m_commands, u"quit"_qs).enabled);
+        QVERIFY(m_commands->trigger(u"quit"_qs));
+        QCOMPARE(quits, 1);
         QVERIFY(!m_commands->trigger(u"Layout"_qs));
         QVERIFY(!m_commands->trigger(u"no such command"_qs));
     }
