@@ -14,7 +14,7 @@
 
 namespace {
 
-// Wide enough for the Message menu's longest title beside its shortcut.
+// The menus' least width; a page with longer rows widens to fit them.
 constexpr double menuWidth = 240;
 
 } // namespace
