@@ -90,6 +90,14 @@ void AppCommands::build()
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
+    // Closing the window only hides it, and not every desktop has a tray to quit from.
+    divider(u"File"_qs);
+    button(u"File"_qs, u"quit"_qs, u"Quit"_qs, u"\u2318Q"_qs,
+           [this] {
+               if (m_quit)
+                   m_quit();
+           },
+           [this] { return bool(m_quit); });
     button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(), [] {}, never);
 
     // Undo and delete belong to the focused text first; redo and plain paste only ever to text.

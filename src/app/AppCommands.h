@@ -44,6 +44,10 @@ public:
     // delete while a text field has the focus, redo and plain paste always).
     bool trigger(const QString &id, bool textFocused = false);
 
+    // What "Quit" does: the application's own way out, which asks the open windows first. Without
+    // it the item stays disabled.
+    void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+
     // The smart-tab cycle: 0 is all tabs together, 1 to 4 the tabs in their order.
     static int cycledTab(int position, int step);
 
@@ -58,4 +62,5 @@ private:
     LabelPrompt &m_labelPrompt;
     MessageExport &m_export;
     std::vector<Entry> m_entries;
+    std::function<void()> m_quit;
 };

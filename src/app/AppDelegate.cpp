@@ -8,7 +8,7 @@
 #include "LoginPicture.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
-#include "NotchWindows.h"
+#include "NotchOverlay.h"
 #include "OAuthFlow.h"
 #include "Palette.h"
 #include "RawSourceWindow.h"
@@ -57,7 +57,9 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         if (id)
             m_store.reveal(*id);
     });
-    m_notch = std::make_unique<NotchPanels>(StoreClock::system(), std::make_unique<NotchWindows>(m_engine));
+    m_notch = std::make_unique<NotchPanels>(
+        StoreClock::system(),
+        NotchOverlay::forPlatform(QGuiApplication::platformName(), m_engine, [this] { return m_window.data(); }));
     // The test modes show no alert on screen; the feature checks install a windowless one of their own.
     if (!TestModes::any()) {
         store.notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
@@ -135,6 +137,7 @@ QQuickWindow *AppDelegate::showMainWindow()
 {
     if (!m_window) {
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
+        m_model->setQuit([this] { requestQuit(); });
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSnoozedOnLaunch();

@@ -2,14 +2,25 @@
 
 #include "AppAppearance.h"
 #include "Dropdown.h"
+#include "AppMenus.h"
+#include "DropMenu.h"
 #include "MailStore.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+
+namespace {
+
+// The menus' least width; a page with longer rows widens to fit them.
+constexpr double menuWidth = 240;
+
+} // namespace
 
 // The window's QML imports the reader and the list; every program that shows the window makes this model, so the
 // static module is pulled in here rather than in each program's main().
@@ -125,12 +136,53 @@ void MainWindowModel::attach(QWindow *window)
     follow();
 }
 
-bool MainWindowModel::runCommand(const QString &id)
+QQuickItem *MainWindowModel::focusedText() const
 {
     const auto *quick = qobject_cast<const QQuickWindow *>(m_window.data());
-    const QQuickItem *focus = quick ? quick->activeFocusItem() : nullptr;
-    const bool textFocused = focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
-    return m_commands.trigger(id, textFocused);
+    QQuickItem *focus = quick ? quick->activeFocusItem() : nullptr;
+    // A field of any kind, but only a text area the user can edit.
+    if (focus && (focus->inherits("QQuickTextInput")
+                  || (focus->inherits("QQuickTextEdit") && !focus->property("readOnly").toBool())))
+        return focus;
+    return nullptr;
+}
+
+bool MainWindowModel::runCommand(const QString &id)
+{
+    return m_commands.trigger(id, focusedText() != nullptr);
+}
+
+void MainWindowModel::runMenuCommand(const QString &id)
+{
+    if (runCommand(id))
+        return;
+    // A key the text claims reaches it by itself; a menu row has to be handed on.
+    QQuickItem *text = focusedText();
+    if (!text)
+        return;
+    if (id == u"undo" || id == u"redo") {
+        QMetaObject::invokeMethod(text, id == u"undo" ? "undo" : "redo");
+    } else if (id == u"delete") {
+        // To the start of the line the cursor is on.
+        const int cursor = text->property("cursorPosition").toInt();
+        QString before;
+        QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, before), Q_ARG(int, 0), Q_ARG(int, cursor));
+        QMetaObject::invokeMethod(text, "remove", Q_ARG(int, int(before.lastIndexOf(u'\n') + 1)), Q_ARG(int, cursor));
+    } else if (id == u"pasteAndMatchStyle") {
+        const QClipboard *board = QGuiApplication::clipboard();
+        const QString plain = board ? board->text() : QString();
+        const int start = text->property("selectionStart").toInt();
+        const int end = text->property("selectionEnd").toInt();
+        if (end > start)
+            QMetaObject::invokeMethod(text, "remove", Q_ARG(int, start), Q_ARG(int, end));
+        QMetaObject::invokeMethod(text, "insert", Q_ARG(int, text->property("cursorPosition").toInt()), Q_ARG(QString, plain));
+    }
+}
+
+bool MainWindowModel::openMenu(QQuickItem *anchor)
+{
+    const AppMenus menus(m_commands, [this](const QString &id) { runMenuCommand(id); });
+    return DropMenu::open(anchor, [&menus] { return menus.tree(); }, menuWidth, false, DropPlacement::Alignment::leading);
 }
 
 void MainWindowModel::setWindowSize(double width, double height)

@@ -24,6 +24,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppAppearance;
+class QQuickItem;
 class QWindow;
 class MailStore;
 
@@ -145,6 +146,13 @@ public:
     // A command's shortcut was pressed; false when the command did nothing (disabled, or the focused
     // text's own).
     Q_INVOKABLE bool runCommand(const QString &id);
+    // A command chosen in the menus: what the command leaves to the focused text (undo, redo, delete
+    // to the line's start, plain paste) is done to that text.
+    void runMenuCommand(const QString &id);
+    // The "Quit" command's way out.
+    void setQuit(std::function<void()> quit) { m_commands.setQuit(std::move(quit)); }
+    // Opens the menu tree below `anchor` (the window's menu button); false when nothing opened.
+    Q_INVOKABLE bool openMenu(QQuickItem *anchor);
 
 signals:
     void layoutChanged();
@@ -155,6 +163,8 @@ signals:
     void wasShown();
 
 private:
+    // The field, or the editable text area, with the keyboard focus; null when it is something else.
+    QQuickItem *focusedText() const;
     void storeChanged(MailStore::Property property);
     void relayout();
     void repaint();

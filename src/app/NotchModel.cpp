@@ -60,12 +60,29 @@ QString NotchModel::code() const
     return m_alert ? m_alert->code : QString();
 }
 
-QString NotchModel::badgeProvider() const
+const Account *NotchModel::badgeAccount() const
 {
     if (!m_alert || !m_store || m_store->accounts().size() < 2)
-        return {};
-    const Account *account = m_store->account(m_alert->message.accountID);
+        return nullptr;
+    return m_store->account(m_alert->message.accountID);
+}
+
+QString NotchModel::badgeProvider() const
+{
+    const Account *account = badgeAccount();
     return account ? rawValue(account->provider) : QString();
+}
+
+qint64 NotchModel::badgeColorIndex() const
+{
+    const Account *account = badgeAccount();
+    return account ? account->colorIndex : 0;
+}
+
+QString NotchModel::badgeAccountName() const
+{
+    const Account *account = badgeAccount();
+    return account ? account->name : QString();
 }
 
 void NotchModel::setExpanded(bool value)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class MailStore;
+struct Account;
 
 // What the sign-in code alert draws: the alert on show, whether it is open, and what the pointer and
 // the user did to it. Writing a value equal to the current one notifies nobody.
@@ -27,6 +28,9 @@ class NotchModel : public QObject {
     Q_PROPERTY(QString code READ code NOTIFY alertChanged)
     // The provider of the message's account, only while the store holds two accounts or more.
     Q_PROPERTY(QString badgeProvider READ badgeProvider NOTIFY alertChanged)
+    // The same account's tint and name, which the badge draws and names.
+    Q_PROPERTY(qint64 badgeColorIndex READ badgeColorIndex NOTIFY alertChanged)
+    Q_PROPERTY(QString badgeAccountName READ badgeAccountName NOTIFY alertChanged)
     Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
     Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
@@ -62,6 +66,8 @@ public:
     QString subject() const;
     QString code() const;
     QString badgeProvider() const;
+    qint64 badgeColorIndex() const;
+    QString badgeAccountName() const;
 
     bool expanded() const { return m_expanded; }
     void setExpanded(bool value);
@@ -79,6 +85,9 @@ signals:
     void copiedChanged();
 
 private:
+    // The message's account while the store holds two accounts or more; the badge shows nothing else.
+    const Account *badgeAccount() const;
+
     std::optional<NotchAlert> m_alert;
     std::optional<QString> m_headline;
     // The alert's actions reach the store only while it lives.

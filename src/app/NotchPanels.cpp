@@ -2,6 +2,9 @@
 
 #include "MailStore.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace {
@@ -16,12 +19,30 @@ constexpr int minimumNotchHeight = 24;
 
 } // namespace
 
+QString NotchPanels::Host::clipboard() const
+{
+    const QClipboard *board = QGuiApplication::clipboard();
+    return board ? board->text() : QString();
+}
+
+void NotchPanels::Host::setClipboard(const QString &text)
+{
+    if (QClipboard *board = QGuiApplication::clipboard()) {
+        board->clear();
+        board->setText(text);
+    }
+}
+
 NotchPanels::NotchPanels(std::shared_ptr<StoreClock> clock, std::unique_ptr<Host> host, QObject *parent)
     : QObject(parent), m_clock(std::move(clock)), m_host(std::move(host))
 {
 }
 
-NotchPanels::~NotchPanels() = default;
+NotchPanels::~NotchPanels()
+{
+    // The host's views draw the model: they go first.
+    m_host.reset();
+}
 
 QList<NotchPanels::Screen> NotchPanels::chosen(const QList<Screen> &screens, NotchDisplays displays)
 {

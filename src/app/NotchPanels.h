@@ -46,8 +46,9 @@ public:
         virtual void build(const QList<Screen> &screens, NotchPanels &panels) = 0;
         virtual void raise() = 0;
         virtual void orderOut() = 0;
-        virtual QString clipboard() const = 0;
-        virtual void setClipboard(const QString &text) = 0;
+        // The application's clipboard unless a test says otherwise.
+        virtual QString clipboard() const;
+        virtual void setClipboard(const QString &text);
     };
     static constexpr QSize panelSize{520, 210};
 

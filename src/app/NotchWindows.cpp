@@ -1,6 +1,5 @@
 #include "NotchWindows.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -63,19 +62,5 @@ void NotchWindows::orderOut()
     for (const QPointer<QQuickWindow> &window : std::as_const(m_windows)) {
         if (window)
             window->hide();
-    }
-}
-
-QString NotchWindows::clipboard() const
-{
-    const QClipboard *board = QGuiApplication::clipboard();
-    return board ? board->text() : QString();
-}
-
-void NotchWindows::setClipboard(const QString &text)
-{
-    if (QClipboard *board = QGuiApplication::clipboard()) {
-        board->clear();
-        board->setText(text);
     }
 }

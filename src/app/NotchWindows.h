@@ -11,8 +11,8 @@
 class QQmlEngine;
 
 // The alert's panels as windows of their own: frameless, on top of everything, never taking the
-// focus, at the top centre of their screens. Window managers that place their own windows
-// (Wayland) may put them elsewhere.
+// focus, at the top centre of their screens. Where the compositor places windows itself (Wayland)
+// NotchOverlay stands in.
 class NotchWindows final : public NotchPanels::Host {
 public:
     explicit NotchWindows(QQmlEngine &engine);
@@ -22,8 +22,6 @@ public:
     void build(const QList<NotchPanels::Screen> &screens, NotchPanels &panels) override;
     void raise() override;
     void orderOut() override;
-    QString clipboard() const override;
-    void setClipboard(const QString &text) override;
 
 private:
     QQmlEngine &m_engine;

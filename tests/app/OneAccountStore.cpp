@@ -27,3 +27,17 @@ void oneAccountStore(MailStore &store, const QHash<QString, MessageSummary> &mes
                         folder(u"Trash"_qs, FolderRole::trash), folder(u"Drafts"_qs, FolderRole::drafts)}}});
     store.setMessages(messages);
 }
+
+MessageSummary inboxMail(const QString &id, bool seen, bool flagged)
+{
+    MessageSummary value;
+    value.id = id;
+    value.accountID = u"a"_qs;
+    value.folderRawPath = u"INBOX"_qs;
+    value.messageID = id + u"@sender.example"_qs;
+    value.from = MailAddress{u"Ada"_qs, u"ada@sender.example"_qs};
+    value.date = 1'800'000'000;
+    value.seen = seen;
+    value.flagged = flagged;
+    return value;
+}

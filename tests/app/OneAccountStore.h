@@ -9,3 +9,6 @@ struct MessageSummary;
 // A store of one account "a" (me@own.example) whose Inbox, Archive, Trash and Drafts carry their
 // roles, holding `messages` in place of the sample mailbox.
 void oneAccountStore(MailStore &store, const QHash<QString, MessageSummary> &messages);
+
+// A message from Ada in that account's Inbox.
+MessageSummary inboxMail(const QString &id, bool seen, bool flagged);

@@ -1,4 +1,5 @@
 #include "AppCommands.h"
+#include "AppMenus.h"
 #include "CommandKeys.h"
 #include "LabelPrompt.h"
 #include "MailStore.h"
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-MessageSummary mail(const QString &id, bool seen, bool flagged)
-{
-    MessageSummary value;
-    value.id = id;
-    value.accountID = u"a"_qs;
-    value.folderRawPath = u"INBOX"_qs;
-    value.messageID = id + u"@sender.example"_qs;
-    value.from = MailAddress{u"Ada"_qs, u"ada@sender.example"_qs};
-    value.date = 1'800'000'000;
-    value.seen = seen;
-    value.flagged = flagged;
-    return value;
-}
 
 // Titles, check marks and states as the menus show them, by id.
 AppCommands::Item item(const AppCommands &commands, const QString &id)
@@ -49,7 +36,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<MailStore>(m_dir->path());
-        oneAccountStore(*m_store, {{u"read"_qs, mail(u"read"_qs, true, true)}, {u"new"_qs, mail(u"new"_qs, false, false)}});
+        oneAccountStore(*m_store, {{u"read"_qs, inboxMail(u"read"_qs, true, true)}, {u"new"_qs, inboxMail(u"new"_qs, false, false)}});
         m_labelPrompt = std::make_unique<LabelPrompt>(*m_store);
         m_export = std::make_unique<MessageExport>(*m_store);
         m_commands = std::make_unique<AppCommands>(*m_store, *m_labelPrompt, *m_export);
@@ -75,7 +62,7 @@ private slots:
             QVERIFY2(!taken.contains(keys), qPrintable(id + u" and "_qs + taken.value(keys)));
             taken.insert(keys, id);
         }
-        QCOMPARE(taken.size(), 31);
+        QCOMPARE(taken.size(), 32);
     }
 
     void tabCycle_data()
@@ -151,6 +138,14 @@ private slots:
             QVERIFY2(!m_commands->trigger(id), qPrintable(id));
         for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs, u"rawSource"_qs})
             QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
+        // Quit goes through the application's own way out once it has one.
+        QVERIFY(!item(*m_commands, u"quit"_qs).enabled);
+        QVERIFY(!m_commands->trigger(u"quit"_qs));
+        int quits = 0;
+        m_commands->setQuit([&quits] { ++quits; });
+        QVERIFY(item(*m_commands, u"quit"_qs).enabled);
+        QVERIFY(m_commands->trigger(u"quit"_qs));
+        QCOMPARE(quits, 1);
         QVERIFY(!m_commands->trigger(u"Layout"_qs));
         QVERIFY(!m_commands->trigger(u"no such command"_qs));
     }
@@ -244,6 +239,83 @@ private slots:
         QCOMPARE(item(*m_commands, u"readingPane"_qs).title, u"Hide Reading Pane"_qs);
         QVERIFY(m_commands->trigger(u"readingPane"_qs));
         QCOMPARE(item(*m_commands, u"readingPane"_qs).title, u"Show Reading Pane"_qs);
+    }
+
+    // The window's menu tree: the table's top-level menus in order, each row with its title, keys as
+    // this desktop writes them, state and kind; a chosen row hands its command to the runner.
+    void menuTree()
+    {
+        m_store->setFocusedID(std::nullopt);
+        QStringList ran;
+        const AppMenus menus(*m_commands, [&ran](const QString &id) { ran.append(id); });
+        const QList<DropItem> tree = menus.tree();
+        QStringList titles;
+        for (const DropItem &menu : tree) {
+            QCOMPARE(menu.kind, DropItem::Kind::submenu);
+            QVERIFY2(menu.enabled && !menu.children.isEmpty(), qPrintable(menu.title));
+            titles.append(menu.title);
+        }
+        QCOMPARE(titles, (QStringList{u"File"_qs, u"Edit"_qs, u"View"_qs, u"Mailbox"_qs, u"Message"_qs, u"Help"_qs}));
+
+        using K = DropItem::Kind;
+        const struct {
+            K kind;
+            QString title;
+            QString keys;
+            bool enabled;
+        } message[] = {
+            {K::action, u"Reply"_qs, u"Ctrl+R"_qs, false},
+            {K::action, u"Reply All"_qs, u"Ctrl+Shift+R"_qs, false},
+            {K::action, u"Forward"_qs, u"Ctrl+Shift+F"_qs, false},
+            {K::divider, {}, {}, true},
+            {K::action, u"Archive"_qs, u"Ctrl+Alt+A"_qs, true},
+            {K::action, u"Delete"_qs, u"Ctrl+Backspace"_qs, true},
+            {K::action, u"Move to Spam"_qs, u"Ctrl+Shift+J"_qs, true},
+            {K::action, u"Move To\u2026"_qs, u"Ctrl+Shift+M"_qs, true},
+            {K::divider, {}, {}, true},
+            // Shift+Ctrl+U is the desktop's Unicode entry and Ctrl+Alt+L its screen lock.
+            {K::action, u"Mark as Read / Unread"_qs, u"Ctrl+Alt+Shift+U"_qs, true},
+            {K::action, u"Star"_qs, u"Ctrl+Shift+L"_qs, true},
+            {K::action, u"Pin to Top"_qs, u"Ctrl+Alt+P"_qs, true},
+            {K::action, u"Needs Reply"_qs, {}, true},
+            {K::action, u"Snooze Until Tomorrow"_qs, u"Ctrl+Alt+H"_qs, true},
+            {K::action, u"Label\u2026"_qs, u"Ctrl+Alt+Shift+L"_qs, true},
+            {K::divider, {}, {}, true},
+            {K::action, u"Summarize"_qs, {}, true},
+            {K::action, u"Block Sender"_qs, {}, true},
+            {K::action, u"Save as EML\u2026"_qs, {}, true},
+            {K::action, u"Show Raw Source"_qs, u"Ctrl+Alt+U"_qs, false},
+        };
+        const QList<DropItem> rows = tree.at(4).children;
+        QCOMPARE(rows.size(), qsizetype(std::size(message)));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const auto &want = message[i];
+            const DropItem &row = rows.at(i);
+            const QByteArray where = QByteArray::number(i) + ": " + want.title.toUtf8();
+            QVERIFY2(row.kind == want.kind, where);
+            QVERIFY2(row.title == want.title, where + " is " + row.title.toUtf8());
+            QVERIFY2(row.shortcut.value_or(QString()) == want.keys, where + " has " + row.shortcut.value_or(QString()).toUtf8());
+            QVERIFY2(row.enabled == want.enabled, where);
+        }
+
+        // The View menu opens its picker as a submenu, the chosen layout checked.
+        m_store->changeSettings([](AppSettings &settings) { settings.layout = MailLayout::wide; });
+        const QList<DropItem> view = AppMenus(*m_commands, [](const QString &) {}).rows(u"View"_qs);
+        const auto layout = std::find_if(view.cbegin(), view.cend(), [](const DropItem &row) { return row.title == u"Layout"; });
+        QVERIFY(layout != view.cend());
+        QCOMPARE(layout->kind, DropItem::Kind::submenu);
+        QStringList checked;
+        for (const DropItem &row : layout->children) {
+            if (row.checked)
+                checked.append(row.title);
+        }
+        QCOMPARE(checked, QStringList{u"Wide List"_qs});
+
+        // A row runs its own command, and only when chosen.
+        QVERIFY(ran.isEmpty());
+        rows.at(4).action();
+        tree.at(3).children.first().action();
+        QCOMPARE(ran, (QStringList{u"archive"_qs, u"checkMail"_qs}));
     }
 
 private:

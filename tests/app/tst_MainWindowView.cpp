@@ -8,7 +8,9 @@
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -241,6 +243,77 @@ private slots:
         QTRY_VERIFY(m_store->messages().value(id).folderRawPath != inbox);
         QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(m_store->messages().value(id).folderRawPath, inbox);
+    }
+
+    // The menu button in the title strip opens the menu tree; a command chosen in it reaches the store.
+    // Where the docked sidebar leaves the button no room, F10 opens the same tree.
+    void menus()
+    {
+        QQuickItem *button = ViewDriver::item(*m_window, u"menuButton");
+        QVERIFY(button && button->isVisible());
+        // Beside the window's own buttons, clear of the workspace switch.
+        QVERIFY(button->x() >= 76);
+        QCOMPARE(button->y() + button->height() / 2, 25.0);
+        ViewDriver::click(*button);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles(),
+                 (QStringList{u"File"_qs, u"Edit"_qs, u"View"_qs, u"Mailbox"_qs, u"Message"_qs, u"Help"_qs}));
+        QVERIFY(ViewDriver::choose(u"Mailbox"));
+        QTRY_VERIFY(ViewDriver::menuTitles().contains(u"Starred"_qs));
+        QVERIFY(ViewDriver::choose(u"Starred"));
+        QTRY_COMPARE(m_store->selection(), MailboxSelection::starred());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        resizeTo(961, 800);
+        QTRY_VERIFY(!button->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_F10);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"View"));
+        QTRY_VERIFY(ViewDriver::menuTitles().contains(u"Hide Reading Pane"_qs));
+        QVERIFY(ViewDriver::choose(u"Hide Reading Pane"));
+        QTRY_VERIFY(m_store->settings().readerHidden);
+    }
+
+    // With a field focused, the menus' Undo, Redo, Delete and Paste and Match Style act on its text, and
+    // the mailbox stays as it was.
+    void menusLeaveTextToTheField()
+    {
+        m_store->setAllTabs(true);
+        QVERIFY(!m_store->listItems().isEmpty());
+        const QString id = m_store->listItems().first().id();
+        const QString folder = m_store->messages().value(id).folderRawPath;
+        m_store->setSelectedIDs({id});
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nTextInput { x: 400; y: 300; width: 200; height: 30 }", QUrl());
+        std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(field);
+        field->setParentItem(m_window->contentItem());
+        field->forceActiveFocus();
+        for (const char key : std::string_view("one two"))
+            QTest::keyClick(m_window.get(), key);
+        QCOMPARE(field->property("text").toString(), u"one two"_qs);
+        const auto choose = [this](QStringView menu, QStringView row) {
+            ViewDriver::click(*m_window, u"menuButton");
+            QTRY_VERIFY(ViewDriver::menuShown());
+            QVERIFY(ViewDriver::choose(menu));
+            QTRY_VERIFY(ViewDriver::menuTitles().contains(row.toString()));
+            QVERIFY(ViewDriver::choose(row));
+            QTRY_VERIFY(!ViewDriver::menuShown());
+        };
+
+        choose(u"Edit", u"Undo");
+        QTRY_COMPARE(field->property("text").toString(), QString());
+        choose(u"Edit", u"Redo");
+        QTRY_COMPARE(field->property("text").toString(), u"one two"_qs);
+        // Delete takes the line up to the cursor only.
+        field->setProperty("cursorPosition", 4);
+        choose(u"Message", u"Delete");
+        QTRY_COMPARE(field->property("text").toString(), u"two"_qs);
+        QGuiApplication::clipboard()->setText(u"one "_qs);
+        choose(u"Edit", u"Paste and Match Style");
+        QTRY_COMPARE(field->property("text").toString(), u"one two"_qs);
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(m_store->messages().value(id).folderRawPath, folder);
     }
 
     // A secondary click on a row of the list opens the rows' menu, drawn in the window's appearance

@@ -1,9 +1,11 @@
 #include "MailStore.h"
 #include "OneAccountStore.h"
 #include "NotchController.h"
+#include "NotchOverlay.h"
 #include "NotchPanels.h"
 #include "NotchShape.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -298,18 +300,8 @@ private slots:
     void card()
     {
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_qs);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Wren.App\nWindow { id: w; required property NotchPanels panels\n"
-                          "width: 520; height: 210; color: \"gray\"\n"
-                          "NotchView { anchors.fill: parent; model: w.panels.model; panels: w.panels; notchHeight: 32 } }",
-                          QUrl());
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
-            component.createWithInitialProperties({{u"panels"_qs, QVariant::fromValue(m_panels.get())}})));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::unique_ptr<QQuickWindow> window = cardWindow(engine);
+        QVERIFY(window);
         m_panels->show(codeAlert(), *m_store, std::nullopt);
         const auto find = [&window](const char *name) {
             return window->findChild<QQuickItem *>(QLatin1String(name));
@@ -339,7 +331,121 @@ private slots:
         QVERIFY(!m_panels->model().expanded());
     }
 
+    // The provider badge names the message's account only while the store holds two accounts or more,
+    // and sits with its disc 4 right of and 3 below the picture's corner.
+    void badge()
+    {
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> window = cardWindow(engine);
+        QVERIFY(window);
+        m_panels->show(codeAlert(), *m_store, std::nullopt);
+        auto *badge = window->findChild<QQuickItem *>(u"notchBadge"_qs);
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+
+        Account own = m_store->accounts().first();
+        own.provider = ProviderKind::gmail;
+        own.colorIndex = 3;
+        own.name = u"Personal"_qs;
+        Account other;
+        other.id = u"b"_qs;
+        other.email = u"other@own.example"_qs;
+        m_store->setAccounts({own, other});
+        m_panels->show(codeAlert(), *m_store, std::nullopt);
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->metaObject()->className(), "ProviderBadge");
+        QCOMPARE(badge->property("provider").toString(), u"gmail"_qs);
+        QCOMPARE(badge->property("colorIndex").toLongLong(), 3);
+        QCOMPARE(badge->property("accountName").toString(), u"Personal"_qs);
+        const double size = badge->property("size").toDouble();
+        QCOMPARE(size, 15.0);
+        const QPointF disc = badge->position() + QPointF(badge->width() + size, badge->height() + size) / 2;
+        QCOMPARE(disc, QPointF(44, 43));
+
+        // A message of an account the store no longer holds shows no badge.
+        NotchAlert stray = codeAlert();
+        stray.message.accountID = u"gone"_qs;
+        m_panels->show(stray, *m_store, std::nullopt);
+        QTRY_VERIFY(!badge->isVisible());
+    }
+
+    // Wayland gives a client no say over where its windows stand: there the alert shows at the top
+    // centre of the main window, and not at all while that window is hidden; elsewhere it takes a
+    // window of its own.
+    void placement_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("wayland") << u"wayland"_qs << true;
+        QTest::newRow("wayland with EGL") << u"wayland-egl"_qs << true;
+        QTest::newRow("X11, XWayland included") << u"xcb"_qs << false;
+        QTest::newRow("offscreen") << u"offscreen"_qs << false;
+    }
+    void placement()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, inWindow);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_qs);
+        QQuickWindow main;
+        main.resize(900, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        std::unique_ptr<NotchPanels::Host> host = NotchOverlay::forPlatform(platform, engine, [&main] { return &main; });
+        auto *overlay = dynamic_cast<NotchOverlay *>(host.get());
+        QCOMPARE(overlay != nullptr, inWindow);
+        // Windows of their own that show an alert.
+        const auto alertWindows = [&main] {
+            int count = 0;
+            for (QWindow *top : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(top);
+                if (quick && quick != &main && quick->isVisible() && quick->findChild<QQuickItem *>(u"notchOutline"_qs))
+                    ++count;
+            }
+            return count;
+        };
+        NotchPanels panels(m_clock, std::move(host));
+        panels.show(codeAlert(), *m_store, std::nullopt);
+        QCOMPARE(alertWindows(), inWindow ? 0 : 1);
+        if (!inWindow)
+            return;
+        QQuickItem *view = overlay->view();
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->window(), &main);
+        QCOMPARE(view->y(), 0.0);
+        QCOMPARE(view->x() + view->width() / 2, 450.0);
+        QCOMPARE(view->property("notchHeight").toDouble(), 24.0);
+        m_clock->advance(3.5);
+        QVERIFY(!view->isVisible());
+
+        main.hide();
+        panels.show(codeAlert(), *m_store, std::nullopt);
+        QVERIFY(!overlay->view());
+        QVERIFY(panels.model().expanded());
+    }
+
 private:
+    // The alert's view on a grey window, drawing the fixture's panels; null when it does not load.
+    std::unique_ptr<QQuickWindow> cardWindow(QQmlEngine &engine)
+    {
+        engine.addImportPath(u"qrc:/"_qs);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Wren.App\nWindow { id: w; required property NotchPanels panels\n"
+                          "width: 520; height: 210; color: \"gray\"\n"
+                          "NotchView { anchors.fill: parent; model: w.panels.model; panels: w.panels; notchHeight: 32 } }",
+                          QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{u"panels"_qs, QVariant::fromValue(m_panels.get())}})));
+        if (!window) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MailStore> m_store;
     Record m_record;

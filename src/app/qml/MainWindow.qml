@@ -317,7 +317,26 @@ Window {
     }
 
     WindowButtons {
+        id: windowButtons
         target: window
+    }
+    // A frameless window has no menu bar: its menus open as one tree from a button in the title
+    // strip beside the window's own buttons, where the docked sidebar leaves it room, and from F10
+    // in every layout.
+    ToolIconButton {
+        id: menuButton
+        objectName: "menuButton"
+        visible: window.shell.sidebar.width > 0
+        x: 76; y: 7
+        z: 2
+        pal: window.pal
+        icon: "menu-01"
+        help: "Menu"
+        onClicked: window.shell.openMenu(menuButton)
+    }
+    Shortcut {
+        sequence: "F10"
+        onActivated: window.shell.openMenu(menuButton.visible ? menuButton : windowButtons)
     }
 
     WindowEdges {

@@ -25,18 +25,18 @@ Column {
                 email: card.model.senderEmail
                 size: 40
             }
-            Rectangle {
+            // The disc's corner 4 right of and 3 below the picture's; the item reaches beyond the
+            // disc by its ring and shadow. It keeps the light palette the alert leaves untouched.
+            ProviderBadge {
+                id: badge
                 objectName: "notchBadge"
                 visible: card.model.badgeProvider !== ""
-                x: 40 - width + 4; y: 40 - height + 3
-                width: 15; height: 15
-                radius: 4
-                color: "white"
-                ProviderLogo {
-                    anchors.centerIn: parent
-                    width: 11; height: 11; size: 11
-                    kind: card.model.badgeProvider
-                }
+                size: 15
+                provider: card.model.badgeProvider === "" ? "imap" : card.model.badgeProvider
+                colorIndex: card.model.badgeColorIndex
+                accountName: card.model.badgeAccountName
+                x: 40 + 4 - size - (width - size) / 2
+                y: 40 + 3 - size - (height - size) / 2
             }
         }
 

@@ -66,6 +66,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.photoMenu = present(u"--photo-menu");
     o.rawSource = present(u"--raw-source");
     o.rowMenu = present(u"--row-menu");
+    o.appMenu = value(u"--app-menu");
     o.compose = present(u"--compose");
     return o;
 }

@@ -74,6 +74,9 @@ struct SnapshotOptions {
     bool rawSource = false;
     // The context menu of the list's selected row (else its top row), pictured alone.
     bool rowMenu = false;
+    // The window's menu tree, opened from its menu button and pictured alone; a value naming one of
+    // its menus opens that menu's page.
+    std::optional<QString> appMenu;
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;

@@ -308,6 +308,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this] { RawSourceWindow::show(m_store); });
     if (m_options.rowMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openRowMenu(target); });
+    if (m_options.appMenu)
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openAppMenu(target); });
     if (m_options.translated) {
         translateThenPicture(window, pageLooks);
         return;
@@ -395,6 +397,23 @@ void SnapshotScenes::openRowMenu(QQuickWindow *window)
                               Q_ARG(double, at.x()), Q_ARG(double, at.y()));
 }
 
+void SnapshotScenes::openAppMenu(QQuickWindow *window)
+{
+    auto *shell = window ? qobject_cast<MainWindowModel *>(window->property("shell").value<QObject *>()) : nullptr;
+    auto *button = window ? window->findChild<QQuickItem *>(u"menuButton"_qs) : nullptr;
+    if (!shell || !button || !shell->openMenu(button)) {
+        m_services.errorLine("snapshot: --app-menu finds no menu button");
+        return;
+    }
+    DropModel *menu = Dropdown::shared().model();
+    for (const DropItem &row : menu->currentRows()) {
+        if (row.kind == DropItem::Kind::submenu && row.title == *m_options.appMenu) {
+            menu->push(row);
+            return;
+        }
+    }
+}
+
 void SnapshotScenes::captureDropdown()
 {
     // The drop-down's panel never takes the focus, so the open panel stands for the key window.
@@ -428,7 +447,7 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
             chosen = sheet;
     }
-    if (m_options.photoMenu || m_options.rowMenu) {
+    if (m_options.photoMenu || m_options.rowMenu || m_options.appMenu) {
         captureDropdown();
         return;
     }

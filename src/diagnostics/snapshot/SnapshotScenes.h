@@ -88,6 +88,8 @@ private:
     void openPhotoMenu(QQuickWindow *window);
     // Opens the context menu of the list's selected row (else its top row), as a secondary click does.
     void openRowMenu(QQuickWindow *window);
+    // Opens the menu tree from the window's menu button, then the page of the menu it names.
+    void openAppMenu(QQuickWindow *window);
     // The open drop-down's panel, pictured; status 2 without one.
     void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);

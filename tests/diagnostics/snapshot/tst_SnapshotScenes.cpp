@@ -249,6 +249,8 @@ void tst_SnapshotScenes::stagedViewsMissing_data()
         << QStringList{u"--photo-menu"_qs} << QByteArray("snapshot: --photo-menu finds no account tile") << 3.0 << 2;
     QTest::newRow("row menu: no list, so no drop-down")
         << QStringList{u"--row-menu"_qs} << QByteArray("snapshot: --row-menu finds no row") << 3.0 << 2;
+    QTest::newRow("menu tree: no menu button, so no drop-down")
+        << QStringList{u"--app-menu"_qs, u"Message"_qs} << QByteArray("snapshot: --app-menu finds no menu button") << 3.0 << 2;
     QTest::newRow("workspace editor: the window instead")
         << QStringList{u"--workspace-editor"_qs} << QByteArray("snapshot: --workspace-editor finds no editor") << 3.0 << 0;
     QTest::newRow("translated: no page, pictured at once")
