@@ -2,6 +2,12 @@
 
 namespace {
 
+// "ready" tells the host the page is drawn as it will stay: the window's load event comes after every
+// mail frame's, each frame is fitted again at the page's final width, and two animation frames pass with
+// no fitting pending, so the engine has painted the fitted sizes. A frame whose content keeps resizing
+// holds it back for at most maxFrames. The page's own address goes with it, so that a late message from
+// a page already replaced is not taken for the new one's.
+//
 // fit() writes zoom and height only when they changed, at most once per animation frame (later()):
 // resetting them on every call made the frame lay out again and set off its own size observer. The zoom
 // is compared as a number: the engine reads "0.800" back as "0.8". A scroll height is never less than
@@ -9,7 +15,7 @@ namespace {
 // fit would grow it without end.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null;
+var queue=[],bridge=null,maxFrames=120;
 if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
   new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
 }
@@ -79,6 +85,15 @@ var FC=window.FC={
 };
 document.querySelectorAll('iframe.mail').forEach(FC.watch);
 window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);});
+window.addEventListener('load',function(){
+  var fs=Array.prototype.slice.call(document.querySelectorAll('iframe.mail')),calm=0,frames=0;
+  fs.forEach(FC.fit);
+  var wait=function(){requestAnimationFrame(function(){
+    calm=fs.some(function(f){return f._pending;})?0:calm+1;
+    if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href});
+  });};
+  wait();
+});
 })();
 )JS";
 

@@ -73,13 +73,10 @@ struct Reader {
         return id;
     }
 
+    // The page says it is drawn through the bridge, so the bridge is up too.
     bool waitForPage()
     {
-        for (int waited = 0; !coordinator.pageReady() && waited < 60000; waited += 50)
-            QTest::qWait(50);
-        // The bridge connects asynchronously once the page has loaded.
-        QTest::qWait(300);
-        return coordinator.pageReady();
+        return QTest::qWaitFor([this] { return coordinator.pageReady(); }, 60000);
     }
 
     QVariant evaluate(const QString &script)
@@ -104,6 +101,7 @@ class tst_ReaderView : public QObject
 
 private slots:
     void settingsAreSafe();
+    void readyOnlyWithFittedFrames();
     void linkClicks_data();
     void linkClicks();
     void postedLinkWithoutInputOpensNothing();
@@ -128,6 +126,24 @@ void tst_ReaderView::settingsAreSafe()
     for (const char *off : {"dnsPrefetchEnabled", "hyperlinkAuditingEnabled", "pluginsEnabled", "javascriptCanOpenWindows",
                             "localContentCanAccessFileUrls", "autoLoadIconsForPage"})
         QVERIFY2(!settings->property(off).toBool(), off);
+}
+
+// A mail whose content keeps growing for a while after it has loaded: the page is not ready until its
+// frame holds the full height, and a hidden reader, which the engine does not draw, is not ready at all.
+void tst_ReaderView::readyOnlyWithFittedFrames()
+{
+    Reader reader;
+    reader.window->hide();
+    reader.show(u"<style>@keyframes grow{to{height:700px}}</style>"
+                "<div style=\"height:20px;animation:grow .6s forwards\">Growing</div>"_qs);
+    QTest::qWait(1500);
+    QVERIFY(reader.web());
+    QVERIFY(!reader.coordinator.pageReady());
+    reader.window->show();
+    QVERIFY(reader.waitForPage());
+    const double height
+        = reader.evaluate(u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs).toDouble();
+    QVERIFY2(height >= 700, qPrintable(QString::number(height)));
 }
 
 void tst_ReaderView::linkClicks_data()

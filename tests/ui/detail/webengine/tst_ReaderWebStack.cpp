@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 using namespace ReaderPageFixture;
 using PageScript::evaluate;
 
@@ -43,8 +45,12 @@ struct Shown {
         page->showPage(html);
         loaded.wait(60000);
         page->navigation().watchInput(view.focusProxy());
-        // The bridge connects asynchronously and the page posts "shown" once it is up.
-        for (int waited = 0; messages.isEmpty() && waited < 10000; waited += 50)
+        // The bridge connects asynchronously; the page's last word after loading is "ready".
+        const auto ready = [this] {
+            return std::any_of(messages.cbegin(), messages.cend(),
+                               [](const ReaderPageMessage &message) { return message.act == u"ready"; });
+        };
+        for (int waited = 0; !ready() && waited < 10000; waited += 50)
             QTest::qWait(50);
     }
 };
