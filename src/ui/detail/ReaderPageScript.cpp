@@ -2,6 +2,9 @@
 
 namespace {
 
+// The engine restyles the page's scroll bar only when a style sheet changes, not when a class does, so the
+// thumb is shown and hidden by switching a sheet of its own on and off.
+//
 // "ready" tells the host the page is drawn as it will stay: the window's load event comes after every
 // mail frame's, each frame is fitted again at the page's final width, and two animation frames pass with
 // no fitting pending, so the engine has painted the fitted sizes. A frame whose content keeps resizing
@@ -15,7 +18,7 @@ namespace {
 // fit would grow it without end.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null,maxFrames=120;
+var queue=[],bridge=null,maxFrames=120,scrollEdge=16;
 if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
   new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
 }
@@ -72,7 +75,9 @@ var FC=window.FC={
       if(n._saved===undefined)n._saved=n.nodeValue;n._tr=texts[i];n.nodeValue=texts[i];}
     var f=FC.frame(t);if(f)FC.fit(f);},
   has:function(t){return (FC.nodes[t]||[]).some(function(n){return n._tr!==undefined&&n.isConnected;});},
-  label:function(t,text){var b=document.querySelector('[data-tr="'+t+'"]');var s=b&&b.querySelector('span');if(s)s.textContent=text;return b;},
+  label:function(t,text){var b=document.querySelector('[data-tr="'+t+'"]');var s=b&&b.querySelector('span');if(s)s.textContent=text;FC.notices();return b;},
+  notices:function(){document.querySelectorAll('.notices').forEach(function(n){n.classList.remove('tight');
+    var t=n.querySelector('.trk>span');if(n.scrollWidth>n.clientWidth||(t&&t.scrollWidth>t.clientWidth))n.classList.add('tight');});},
   restore:function(t){(FC.nodes[t]||[]).forEach(function(n){if(n._saved!==undefined)n.nodeValue=n._saved;});
     var b=FC.label(t,'Translate');if(b)b.classList.remove('done');},
   translating:function(t,on){var b=FC.label(t,on?'Translating\u2026':'Translate');if(b)b.classList.toggle('busy',!!on);},
@@ -81,10 +86,17 @@ var FC=window.FC={
   langMenu:function(e,t,b){e.preventDefault();e.stopPropagation();var r=b.getBoundingClientRect();
     FC.post('langMenu',t,{x:r.left,y:r.top,w:r.width,h:r.height});},
   setLang:function(name,flag){document.querySelectorAll('.langname').forEach(function(e){e.textContent=name;});
-    document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});}
+    document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});FC.notices();}
 };
 document.querySelectorAll('iframe.mail').forEach(FC.watch);
-window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);});
+FC.notices();
+window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);FC.notices();});
+var root=document.documentElement,bars=document.createElement('style'),hideBars=0;
+bars.textContent='::-webkit-scrollbar-thumb{background-color:'+getComputedStyle(root).getPropertyValue('--thumb')+'}';
+document.head.appendChild(bars);bars.sheet.disabled=true;
+var showBars=function(){bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
+window.addEventListener('scroll',showBars,{passive:true});
+document.addEventListener('mousemove',function(e){if(e.clientX>=root.clientWidth-scrollEdge)showBars();});
 window.addEventListener('load',function(){
   var fs=Array.prototype.slice.call(document.querySelectorAll('iframe.mail')),calm=0,frames=0;
   fs.forEach(FC.fit);

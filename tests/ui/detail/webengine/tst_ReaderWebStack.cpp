@@ -84,6 +84,8 @@ private slots:
     void attachmentClicks_data();
     void attachmentClicks();
     void controllerOnThePage();
+    void noticesRowStaysInside_data();
+    void noticesRowStaysInside();
     void warmup();
 
 private:
@@ -403,6 +405,39 @@ void tst_ReaderWebStack::controllerOnThePage()
 
 // The warm-up page loads on the reader's profile through its filter and scheme, and is let go once its
 // time is up.
+void tst_ReaderWebStack::noticesRowStaysInside_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("state"); // the Translate pill's state, as the controller sets it
+    QTest::addColumn<bool>("tight");
+    QTest::newRow("wide reader") << 1000 << QString() << false;
+    QTest::newRow("reader of a 900-pixel window") << 500 << QString() << true;
+    QTest::newRow("above the narrow layout, translated") << 640 << u"FC.translated('m0','Portuguese (Brazil)')"_qs << true;
+}
+
+// The notices row with the trackers, the translate pills and Unsubscribe: at any width every pill stays
+// inside the row, giving up its words (and the tracker text its end) only when the row has no room.
+void tst_ReaderWebStack::noticesRowStaysInside()
+{
+    QFETCH(int, width);
+    QFETCH(QString, state);
+    QFETCH(bool, tight);
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    thread[0].trackersBlocked = 3;
+    thread[0].listUnsubscribe = u"<https://news.example/unsubscribe>"_qs;
+    in.bodies.insert(thread[0].id, textBody(u"Hello"_qs));
+    Shown shown(*m_profile, pageOf(thread, in));
+    shown.view.resize(width, 700);
+    QTRY_COMPARE(evaluate(*shown.page, u"innerWidth"_qs).toInt(), width);
+    if (!state.isEmpty())
+        evaluate(*shown.page, state + u";true"_qs);
+    const QVariantList row = evaluate(*shown.page, uR"((function(){var n=document.querySelector('.notices'),r=n.getBoundingClientRect();
+        var inside=Array.prototype.every.call(n.querySelectorAll('.pillbtn,.trgroup'),function(p){var b=p.getBoundingClientRect();return b.left>=r.left&&b.right<=r.right+0.5;});
+        return [inside,n.classList.contains('tight')];})())"_qs).toList();
+    QCOMPARE(row, (QVariantList{true, tight}));
+}
+
 void tst_ReaderWebStack::warmup()
 {
     ReaderWarmup warm(m_profile.get());
