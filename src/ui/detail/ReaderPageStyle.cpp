@@ -4,6 +4,8 @@ namespace {
 
 // The page's scroll bar floats over the content, thin, and shows only while the page scrolls or the
 // pointer is at its edge: the script then switches on a sheet of its own that paints the thumb in --thumb.
+// The address pill gives way long before the sender's name: at a lesser ratio the name's share of even a
+// small shortfall is a fraction of a pixel, enough for the engine to cut it with an ellipsis.
 // A notices row that would run off the edge is made "tight" by the script: the pills keep their icons,
 // and the tracker text gives way first.
 const char16_t *const pageRules = uR"CSS(
@@ -28,7 +30,7 @@ body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:v
 .av img{position:absolute;inset:0;width:100%;height:100%;object-fit:cover;border-radius:inherit;background:#fff}
 .name{position:absolute;left:48px;top:0;right:260px;display:flex;align-items:center;gap:8px;font-size:13px;font-weight:600;white-space:nowrap;min-width:0}
 .name .nm{overflow:hidden;text-overflow:ellipsis;cursor:default;flex:0 1 auto;min-width:48px}
-.apill{font-size:12px;font-weight:400;color:var(--pilltext);background:var(--pill);border-radius:10px;padding:3px 10px;line-height:14px;cursor:default;overflow:hidden;text-overflow:ellipsis;flex:0 100 auto;min-width:0}
+.apill{font-size:12px;font-weight:400;color:var(--pilltext);background:var(--pill);border-radius:10px;padding:3px 10px;line-height:14px;cursor:default;overflow:hidden;text-overflow:ellipsis;flex:0 10000 auto;min-width:0}
 .apill:hover{filter:brightness(.96)}
 .to{position:absolute;left:48px;top:24px;right:60px;font-size:13px;color:var(--text2);white-space:nowrap;overflow:hidden;text-overflow:ellipsis;cursor:default}
 .date{position:absolute;right:56px;top:0;font-size:13px;color:var(--text2);white-space:nowrap}
