@@ -15,7 +15,9 @@ namespace {
 // resetting them on every call made the frame lay out again and set off its own size observer. The zoom
 // is compared as a number: the engine reads "0.800" back as "0.8". A scroll height is never less than
 // the frame's own height, so once the frame holds its content, adding the 2-pixel margin again on every
-// fit would grow it without end.
+// fit would grow it without end; so a new width measures again from the frame's first height, which lets a
+// widened frame shrink to its text. The page is briefly shorter while it measures, which would pull the
+// reader's scroll position up; it is put back.
 const char16_t *const script = uR"JS(
 (function(){
 var queue=[],bridge=null,maxFrames=120,scrollEdge=16;
@@ -30,13 +32,15 @@ var FC=window.FC={
   fit:function(f){try{
     var d=f.contentDocument;if(!d||!d.documentElement||!d.body||!f.clientWidth)return;
     var r=d.documentElement,b=d.body,w=f.clientWidth;
-    if(f._w!==w){f._w=w;b.style.zoom='';}
+    var sy=window.scrollY;
+    if(f._w!==w){f._w=w;b.style.zoom='';if(f._h!==undefined){f._h=undefined;f.style.height='';}}
     var z=parseFloat(b.style.zoom)||1;
     var cw=Math.max(r.scrollWidth,b.scrollWidth)*z;
     if(cw>w+4){var want=(w/(cw/z)).toFixed(3);if(Math.abs(z-want)>0.0005)b.style.zoom=want;}
     var m=Math.ceil(Math.max(r.scrollHeight,b.scrollHeight,b.offsetHeight));
     if(f._h!==undefined&&m<=f.clientHeight)return;
     var h=m+2;if(f._h!==h){f._h=h;f.style.height=h+'px';}
+    if(window.scrollY!==sy)window.scrollTo(window.scrollX,sy);
   }catch(e){}},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
   watch:function(f){

@@ -86,6 +86,7 @@ private slots:
     void controllerOnThePage();
     void noticesRowStaysInside_data();
     void noticesRowStaysInside();
+    void frameFitsAfterWidening();
     void warmup();
 
 private:
@@ -436,6 +437,38 @@ void tst_ReaderWebStack::noticesRowStaysInside()
         var inside=Array.prototype.every.call(n.querySelectorAll('.pillbtn,.trgroup'),function(p){var b=p.getBoundingClientRect();return b.left>=r.left&&b.right<=r.right+0.5;});
         return [inside,n.classList.contains('tight')];})())"_qs).toList();
     QCOMPARE(row, (QVariantList{true, tight}));
+}
+
+// A mail frame follows its width both ways: shown narrow and then widened, its text takes fewer lines and
+// the frame is as tall as when the page was first shown at the wide width. A reader scrolled into the
+// mail stays in it.
+void tst_ReaderWebStack::frameFitsAfterWidening()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, textBody(u"A long line of mail that wraps more often in a narrow reader. "_qs.repeated(80)));
+    const QString page = pageOf(thread, in);
+    const QString height = u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs;
+    // The frame's height once the view has the width and the page has settled; -1 when the width never came.
+    const auto shownAt = [&](Shown &shown, int width) {
+        shown.view.resize(width, 900);
+        if (!QTest::qWaitFor([&] { return evaluate(*shown.page, u"innerWidth"_qs).toInt() == width; }, 5000))
+            return -1.0;
+        QTest::qWait(300);
+        return evaluate(*shown.page, height).toDouble();
+    };
+    Shown wide(*m_profile, page);
+    const double fresh = shownAt(wide, 1000);
+    Shown resized(*m_profile, page);
+    const double narrow = shownAt(resized, 500);
+    QVERIFY(fresh > 0);
+    QVERIFY(narrow > fresh);
+    // Scrolled into the mail, and still inside it afterwards rather than back at the top of the page.
+    const QString frameTop = u"document.querySelector('iframe.mail').getBoundingClientRect().top"_qs;
+    evaluate(*resized.page, u"window.scrollTo(0, 300); true"_qs);
+    QVERIFY(evaluate(*resized.page, frameTop).toDouble() < 0);
+    QCOMPARE(shownAt(resized, 1000), fresh);
+    QVERIFY(evaluate(*resized.page, frameTop).toDouble() < 0);
 }
 
 void tst_ReaderWebStack::warmup()
