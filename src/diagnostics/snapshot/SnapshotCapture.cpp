@@ -56,6 +56,10 @@ void SnapshotCapture::start(QQuickItem *root)
 {
     const QMetaMethod check = metaObject()->method(metaObject()->indexOfSlot("checkLoading()"));
     for (QQuickItem *view : webViews(root)) {
+        // A hidden view is not in the picture, and the engine does not draw it, so its page never
+        // says it is drawn.
+        if (!view->isVisible())
+            continue;
         m_webViews.append(view);
         for (const char *name : {"loading", "pageReady"}) {
             const int index = view->metaObject()->indexOfProperty(name);

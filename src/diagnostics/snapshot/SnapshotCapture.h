@@ -12,8 +12,8 @@
 class SnapshotScheduler;
 
 // Takes the picture of one item (or one whole window) of a snapshot scene and writes it as an
-// sRGB PNG. It first waits until no web view in the picture is loading or, where a view says so through
-// a `pageReady` property, waiting for the page it must show, at most 4.0 s, then lets
+// sRGB PNG. It first waits until no visible web view in the picture is loading or, where a view says so
+// through a `pageReady` property, waiting for the page it must show, at most 4.0 s, then lets
 // the window draw twice so the picture shows the settled state. Main thread only; one capture per
 // object.
 class SnapshotCapture : public QObject {

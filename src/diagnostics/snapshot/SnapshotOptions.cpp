@@ -38,6 +38,9 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     if (const auto layout = value(u"--layout"))
         o.layout = enumFromRawValue<MailLayout>(*layout);
     o.wideOpen = present(u"--wide-open");
+    // The reader covers the list only in the wide layout; elsewhere the switch would stage nothing.
+    if (o.wideOpen && !o.layout)
+        o.layout = MailLayout::wide;
     o.workspace = value(u"--workspace");
     o.firstAccount = present(u"--first-account");
     o.readerHidden = present(u"--reader-hidden");

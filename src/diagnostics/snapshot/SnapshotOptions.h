@@ -44,6 +44,7 @@ struct SnapshotOptions {
     bool noRail = false;
     // Only a layout's raw value counts; any other text is ignored.
     std::optional<MailLayout> layout;
+    // The reader open over the list; in the wide layout unless "--layout" names another.
     bool wideOpen = false;
     // The workspace of that name is chosen, as the workspace menu chooses it.
     std::optional<QString> workspace;

@@ -19,8 +19,9 @@ constexpr auto rect = std::array<std::pair<QStringView, Field>, 4>{
     {{u"x", Field::number}, {u"y", Field::number}, {u"w", Field::number}, {u"h", Field::number}}};
 constexpr auto index = std::array<std::pair<QStringView, Field>, 4>{{{u"i", Field::number}, none, none, none}};
 
-const std::array<Act, 16> acts{{
+const std::array<Act, 17> acts{{
     {u"shown", {}},
+    {u"ready", {{{u"url", Field::text}, none, none, none}}},
     {u"link", {{{u"url", Field::text}, none, none, none}}},
     {u"copycode", {}},
     {u"dark", {}},

@@ -2,14 +2,25 @@
 
 namespace {
 
+// The engine restyles the page's scroll bar only when a style sheet changes, not when a class does, so the
+// thumb is shown and hidden by switching a sheet of its own on and off.
+//
+// "ready" tells the host the page is drawn as it will stay: the window's load event comes after every
+// mail frame's, each frame is fitted again at the page's final width, and two animation frames pass with
+// no fitting pending, so the engine has painted the fitted sizes. A frame whose content keeps resizing
+// holds it back for at most maxFrames. The page's own address goes with it, so that a late message from
+// a page already replaced is not taken for the new one's.
+//
 // fit() writes zoom and height only when they changed, at most once per animation frame (later()):
 // resetting them on every call made the frame lay out again and set off its own size observer. The zoom
 // is compared as a number: the engine reads "0.800" back as "0.8". A scroll height is never less than
 // the frame's own height, so once the frame holds its content, adding the 2-pixel margin again on every
-// fit would grow it without end.
+// fit would grow it without end; so a new width measures again from the frame's first height, which lets a
+// widened frame shrink to its text. The page is briefly shorter while it measures, which would pull the
+// reader's scroll position up; it is put back.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null;
+var queue=[],bridge=null,maxFrames=120,scrollEdge=16;
 if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
   new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
 }
@@ -21,13 +32,15 @@ var FC=window.FC={
   fit:function(f){try{
     var d=f.contentDocument;if(!d||!d.documentElement||!d.body||!f.clientWidth)return;
     var r=d.documentElement,b=d.body,w=f.clientWidth;
-    if(f._w!==w){f._w=w;b.style.zoom='';}
+    var sy=window.scrollY;
+    if(f._w!==w){f._w=w;b.style.zoom='';if(f._h!==undefined){f._h=undefined;f.style.height='';}}
     var z=parseFloat(b.style.zoom)||1;
     var cw=Math.max(r.scrollWidth,b.scrollWidth)*z;
     if(cw>w+4){var want=(w/(cw/z)).toFixed(3);if(Math.abs(z-want)>0.0005)b.style.zoom=want;}
     var m=Math.ceil(Math.max(r.scrollHeight,b.scrollHeight,b.offsetHeight));
     if(f._h!==undefined&&m<=f.clientHeight)return;
     var h=m+2;if(f._h!==h){f._h=h;f.style.height=h+'px';}
+    if(window.scrollY!==sy)window.scrollTo(window.scrollX,sy);
   }catch(e){}},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
   watch:function(f){
@@ -66,7 +79,9 @@ var FC=window.FC={
       if(n._saved===undefined)n._saved=n.nodeValue;n._tr=texts[i];n.nodeValue=texts[i];}
     var f=FC.frame(t);if(f)FC.fit(f);},
   has:function(t){return (FC.nodes[t]||[]).some(function(n){return n._tr!==undefined&&n.isConnected;});},
-  label:function(t,text){var b=document.querySelector('[data-tr="'+t+'"]');var s=b&&b.querySelector('span');if(s)s.textContent=text;return b;},
+  label:function(t,text){var b=document.querySelector('[data-tr="'+t+'"]');var s=b&&b.querySelector('span');if(s)s.textContent=text;FC.notices();return b;},
+  notices:function(){document.querySelectorAll('.notices').forEach(function(n){n.classList.remove('tight');
+    var t=n.querySelector('.trk>span');if(n.scrollWidth>n.clientWidth||(t&&t.scrollWidth>t.clientWidth))n.classList.add('tight');});},
   restore:function(t){(FC.nodes[t]||[]).forEach(function(n){if(n._saved!==undefined)n.nodeValue=n._saved;});
     var b=FC.label(t,'Translate');if(b)b.classList.remove('done');},
   translating:function(t,on){var b=FC.label(t,on?'Translating\u2026':'Translate');if(b)b.classList.toggle('busy',!!on);},
@@ -75,10 +90,26 @@ var FC=window.FC={
   langMenu:function(e,t,b){e.preventDefault();e.stopPropagation();var r=b.getBoundingClientRect();
     FC.post('langMenu',t,{x:r.left,y:r.top,w:r.width,h:r.height});},
   setLang:function(name,flag){document.querySelectorAll('.langname').forEach(function(e){e.textContent=name;});
-    document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});}
+    document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});FC.notices();}
 };
 document.querySelectorAll('iframe.mail').forEach(FC.watch);
-window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);});
+FC.notices();
+window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);FC.notices();});
+var root=document.documentElement,bars=document.createElement('style'),hideBars=0;
+bars.textContent='::-webkit-scrollbar-thumb{background-color:'+getComputedStyle(root).getPropertyValue('--thumb')+'}';
+document.head.appendChild(bars);bars.sheet.disabled=true;
+var showBars=function(){bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
+window.addEventListener('scroll',showBars,{passive:true});
+document.addEventListener('mousemove',function(e){if(e.clientX>=root.clientWidth-scrollEdge)showBars();});
+window.addEventListener('load',function(){
+  var fs=Array.prototype.slice.call(document.querySelectorAll('iframe.mail')),calm=0,frames=0;
+  fs.forEach(FC.fit);
+  var wait=function(){requestAnimationFrame(function(){
+    calm=fs.some(function(f){return f._pending;})?0:calm+1;
+    if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href});
+  });};
+  wait();
+});
 })();
 )JS";
 

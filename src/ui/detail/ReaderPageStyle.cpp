@@ -2,10 +2,20 @@
 
 namespace {
 
+// The page's scroll bar floats over the content, thin, and shows only while the page scrolls or the
+// pointer is at its edge: the script then switches on a sheet of its own that paints the thumb in --thumb.
+// The address pill gives way long before the sender's name: at a lesser ratio the name's share of even a
+// small shortfall is a fraction of a pixel, enough for the engine to cut it with an ellipsis.
+// A notices row that would run off the edge is made "tight" by the script: the pills keep their icons,
+// and the tracker text gives way first.
 const char16_t *const pageRules = uR"CSS(
 *{box-sizing:border-box}
 html,body{margin:0;padding:0;background:transparent}
-html{background:var(--card)}
+html{background:var(--card);overflow-y:overlay;--thumb:%THUMB%}
+::-webkit-scrollbar{width:14px;height:14px;background:transparent}
+::-webkit-scrollbar-track,::-webkit-scrollbar-corner{background:transparent}
+::-webkit-scrollbar-thumb{min-height:40px;border:4px solid transparent;border-radius:7px;background:transparent padding-box}
+::-webkit-scrollbar-thumb:hover,::-webkit-scrollbar-thumb:active{border-width:3px;background-color:%THUMBHOVER%}
 body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:var(--text);-webkit-font-smoothing:antialiased;-webkit-user-select:text}
 .page{padding:30px 0 150px}
 .subj{margin:0 44px;font-size:22px;line-height:27px;font-weight:600;letter-spacing:-.3px;display:flex;align-items:center;gap:10px}
@@ -20,7 +30,7 @@ body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:v
 .av img{position:absolute;inset:0;width:100%;height:100%;object-fit:cover;border-radius:inherit;background:#fff}
 .name{position:absolute;left:48px;top:0;right:260px;display:flex;align-items:center;gap:8px;font-size:13px;font-weight:600;white-space:nowrap;min-width:0}
 .name .nm{overflow:hidden;text-overflow:ellipsis;cursor:default;flex:0 1 auto;min-width:48px}
-.apill{font-size:12px;font-weight:400;color:var(--pilltext);background:var(--pill);border-radius:10px;padding:3px 10px;line-height:14px;cursor:default;overflow:hidden;text-overflow:ellipsis;flex:0 100 auto;min-width:0}
+.apill{font-size:12px;font-weight:400;color:var(--pilltext);background:var(--pill);border-radius:10px;padding:3px 10px;line-height:14px;cursor:default;overflow:hidden;text-overflow:ellipsis;flex:0 10000 auto;min-width:0}
 .apill:hover{filter:brightness(.96)}
 .to{position:absolute;left:48px;top:24px;right:60px;font-size:13px;color:var(--text2);white-space:nowrap;overflow:hidden;text-overflow:ellipsis;cursor:default}
 .date{position:absolute;right:56px;top:0;font-size:13px;color:var(--text2);white-space:nowrap}
@@ -57,7 +67,8 @@ body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:v
 .otp.copied .otp-d{color:#22A55A;box-shadow:inset 0 0 0 1.5px #34C46F;background:%COPIEDTILE%;animation:otppop .42s cubic-bezier(.3,1.6,.5,1) both;animation-delay:calc(var(--i)*40ms)}
 @keyframes otppop{0%{transform:scale(.86)}60%{transform:scale(1.08)}100%{transform:scale(1)}}
 .notices{display:flex;align-items:center;gap:8px;height:50px;margin:0 44px}
-.trk{display:flex;align-items:center;gap:5px;font-size:12px;color:var(--text2);white-space:nowrap}
+.trk{display:flex;align-items:center;gap:5px;font-size:12px;color:var(--text2);white-space:nowrap;min-width:0}
+.trk>span{min-width:0;overflow:hidden;text-overflow:ellipsis}
 .trk.click{cursor:default}
 .trk.click:hover span{text-decoration:underline}
 .sp{flex:1}
@@ -94,6 +105,8 @@ iframe.mail.dark{filter:invert(.92) hue-rotate(180deg)}
 ::selection{background:rgba(63,134,247,.25)}
 @media (max-width:560px){.name{right:60px}.from{height:60px}.date{right:auto;left:48px;top:43px;font-size:12px;color:var(--text3)}}
 @media (max-width:520px){.otp{flex-wrap:wrap;margin:14px 16px 6px}.otp-copy{width:100%;justify-content:center}}
+.notices.tight .pillbtn{padding:0 10px}
+.notices.tight .pillbtn span{display:none}
 @media (max-width:480px){.pillbtn{padding:0 10px}.pillbtn span{display:none}.trk{min-width:0;overflow:hidden;text-overflow:ellipsis}}
 @media (max-width:420px){.apill{display:none}}
 )CSS";
@@ -122,6 +135,8 @@ QString css(const ReaderPageColors &colors)
         {u"%NSBG%", dark ? u"rgba(217,164,0,.16)" : u"#FFF6D6"},
         {u"%NSTEXT%", dark ? u"#F2D47A" : u"#7A5B00"},
         {u"%NSBTN%", dark ? u"rgba(255,255,255,.12)" : u"#fff"},
+        {u"%THUMB%", dark ? u"rgba(255,255,255,.28)" : u"rgba(0,0,0,.28)"},
+        {u"%THUMBHOVER%", dark ? u"rgba(255,255,255,.45)" : u"rgba(0,0,0,.45)"},
     };
     for (const auto &[placeholder, value] : themed)
         rules.replace(QString::fromUtf16(placeholder), QString::fromUtf16(value));

@@ -24,6 +24,7 @@ private slots:
     void waitsForEveryWebView();
     void webViewNeverReadyTimesOut();
     void waitsForTheWantedPage();
+    void hiddenWebViewIgnored();
     void picture();
     void wholeWindow();
     void existingFileReplaced();
@@ -152,6 +153,15 @@ void tst_SnapshotCapture::waitsForTheWantedPage()
     QVERIFY(m_statuses.isEmpty());
     item(u"webA"_qs)->setProperty("pageReady", true);
     QTRY_COMPARE(m_statuses, QList<int>{0});
+    QVERIFY(m_lines.isEmpty());
+}
+
+// A reader in a hidden column is not drawn, so its page never says it is: it must not hold the picture.
+void tst_SnapshotCapture::hiddenWebViewIgnored()
+{
+    item(u"webA"_qs)->setProperty("pageReady", false);
+    item(u"webA"_qs)->setVisible(false);
+    QCOMPARE(captureAndWait(item(u"page"_qs), m_folder.filePath(u"hidden.png"_qs)), 0);
     QVERIFY(m_lines.isEmpty());
 }
 

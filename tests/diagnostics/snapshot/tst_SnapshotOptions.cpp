@@ -49,6 +49,9 @@ void tst_SnapshotOptions::switches_data()
     QTest::newRow("layout focus") << launch({u"--layout"_qs, u"focus"_qs}) << u"layout"_qs << u"focus"_qs;
     QTest::newRow("layout not a raw value is ignored")
         << launch({u"--layout"_qs, u"Focus"_qs}) << u"layout"_qs << u"-"_qs;
+    QTest::newRow("wide-open chooses the wide layout") << launch({u"--wide-open"_qs}) << u"layout"_qs << u"wide"_qs;
+    QTest::newRow("wide-open keeps a layout given")
+        << launch({u"--wide-open"_qs, u"--layout"_qs, u"compact"_qs}) << u"layout"_qs << u"compact"_qs;
     QTest::newRow("text extraLarge") << launch({u"--text"_qs, u"extraLarge"_qs}) << u"text"_qs << u"extraLarge"_qs;
     QTest::newRow("text unknown ignored") << launch({u"--text"_qs, u"huge"_qs}) << u"text"_qs << u"-"_qs;
     QTest::newRow("rail notes") << launch({u"--rail"_qs, u"notes"_qs}) << u"rail"_qs << u"notes"_qs;

@@ -18,6 +18,8 @@ void tst_ReaderPageMessage::from_data()
     // The checked message as compact JSON of act, id and fields; empty when it is dropped.
     QTest::addColumn<QString>("kept");
     QTest::newRow("shown") << uR"({"act":"shown","id":""})"_qs << uR"(shown||{})"_qs;
+    QTest::newRow("ready") << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html"})"_qs
+                           << uR"(ready||{"url":"wrmail://reader/page/2.html"})"_qs;
     QTest::newRow("link") << uR"({"act":"link","id":"","url":"https://x.example/"})"_qs
                           << uR"(link||{"url":"https://x.example/"})"_qs;
     QTest::newRow("shot") << uR"({"act":"shot","id":"m0","x":1,"y":2.5,"w":3,"h":4})"_qs

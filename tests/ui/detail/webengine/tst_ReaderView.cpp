@@ -59,13 +59,10 @@ struct Reader {
         return id;
     }
 
+    // The page says it is drawn through the bridge, so the bridge is up too.
     bool waitForPage()
     {
-        for (int waited = 0; !coordinator.pageReady() && waited < 60000; waited += 50)
-            QTest::qWait(50);
-        // The bridge connects asynchronously once the page has loaded.
-        QTest::qWait(300);
-        return coordinator.pageReady();
+        return QTest::qWaitFor([this] { return coordinator.pageReady(); }, 60000);
     }
 
     QVariant evaluate(const QString &script)
@@ -87,6 +84,8 @@ class tst_ReaderView : public QObject
 
 private slots:
     void settingsAreSafe();
+    void readyOnlyWithFittedFrames();
+    void scrollBarFloatsWhileScrolling();
     void linkClicks_data();
     void linkClicks();
     void postedLinkWithoutInputOpensNothing();
@@ -111,6 +110,53 @@ void tst_ReaderView::settingsAreSafe()
     for (const char *off : {"dnsPrefetchEnabled", "hyperlinkAuditingEnabled", "pluginsEnabled", "javascriptCanOpenWindows",
                             "localContentCanAccessFileUrls", "autoLoadIconsForPage"})
         QVERIFY2(!settings->property(off).toBool(), off);
+}
+
+// A mail whose content keeps growing for a while after it has loaded: the page is not ready until its
+// frame holds the full height, and a hidden reader, which the engine does not draw, is not ready at all.
+void tst_ReaderView::readyOnlyWithFittedFrames()
+{
+    Reader reader;
+    reader.window->hide();
+    reader.show(u"<style>@keyframes grow{to{height:700px}}</style>"
+                "<div style=\"height:20px;animation:grow .6s forwards\">Growing</div>"_qs);
+    QTest::qWait(1500);
+    QVERIFY(reader.web());
+    QVERIFY(!reader.coordinator.pageReady());
+    reader.window->show();
+    QVERIFY(reader.waitForPage());
+    const double height
+        = reader.evaluate(u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs).toDouble();
+    QVERIFY2(height >= 700, qPrintable(QString::number(height)));
+}
+
+// The page's scroll bar takes no room from the page and shows only while it scrolls: the strip at the
+// view's trailing edge is the page's own ground before, holds a thumb while scrolling, and is clear again
+// once the scrolling has stopped.
+void tst_ReaderView::scrollBarFloatsWhileScrolling()
+{
+    Reader reader;
+    QString lines;
+    for (int n = 1; n <= 150; ++n)
+        lines += u"<p>Line %1 of a long mail.</p>"_qs.arg(n);
+    reader.show(lines);
+    QVERIFY(reader.waitForPage());
+    QCOMPARE(reader.evaluate(u"document.documentElement.clientWidth"_qs).toInt(), int(reader.web()->width()));
+    const int edge = int(reader.web()->width()) - 7;
+    const QColor ground = reader.window->grabWindow().pixelColor(edge, 10);
+    // How many pixels of the strip differ from the page's ground.
+    const auto marked = [&] {
+        const QImage picture = reader.window->grabWindow();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            count += picture.pixelColor(edge, y) != ground;
+        return count;
+    };
+    QTest::qWait(1200);
+    QCOMPARE(marked(), 0);
+    reader.evaluate(u"window.scrollBy(0, 300); true"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(marked() > 40, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(marked(), 0, 3000);
 }
 
 void tst_ReaderView::linkClicks_data()

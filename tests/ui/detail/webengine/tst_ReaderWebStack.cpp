@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 using namespace ReaderPageFixture;
 using PageScript::evaluate;
 
@@ -43,8 +45,12 @@ struct Shown {
         page->showPage(html);
         loaded.wait(60000);
         page->navigation().watchInput(view.focusProxy());
-        // The bridge connects asynchronously and the page posts "shown" once it is up.
-        for (int waited = 0; messages.isEmpty() && waited < 10000; waited += 50)
+        // The bridge connects asynchronously; the page's last word after loading is "ready".
+        const auto ready = [this] {
+            return std::any_of(messages.cbegin(), messages.cend(),
+                               [](const ReaderPageMessage &message) { return message.act == u"ready"; });
+        };
+        for (int waited = 0; !ready() && waited < 10000; waited += 50)
             QTest::qWait(50);
     }
 };
@@ -78,6 +84,9 @@ private slots:
     void attachmentClicks_data();
     void attachmentClicks();
     void controllerOnThePage();
+    void noticesRowStaysInside_data();
+    void noticesRowStaysInside();
+    void frameFitsAfterWidening();
     void warmup();
 
 private:
@@ -397,6 +406,71 @@ void tst_ReaderWebStack::controllerOnThePage()
 
 // The warm-up page loads on the reader's profile through its filter and scheme, and is let go once its
 // time is up.
+void tst_ReaderWebStack::noticesRowStaysInside_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("state"); // the Translate pill's state, as the controller sets it
+    QTest::addColumn<bool>("tight");
+    QTest::newRow("wide reader") << 1000 << QString() << false;
+    QTest::newRow("reader of a 900-pixel window") << 500 << QString() << true;
+    QTest::newRow("above the narrow layout, translated") << 640 << u"FC.translated('m0','Portuguese (Brazil)')"_qs << true;
+}
+
+// The notices row with the trackers, the translate pills and Unsubscribe: at any width every pill stays
+// inside the row, giving up its words (and the tracker text its end) only when the row has no room.
+void tst_ReaderWebStack::noticesRowStaysInside()
+{
+    QFETCH(int, width);
+    QFETCH(QString, state);
+    QFETCH(bool, tight);
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    thread[0].trackersBlocked = 3;
+    thread[0].listUnsubscribe = u"<https://news.example/unsubscribe>"_qs;
+    in.bodies.insert(thread[0].id, textBody(u"Hello"_qs));
+    Shown shown(*m_profile, pageOf(thread, in));
+    shown.view.resize(width, 700);
+    QTRY_COMPARE(evaluate(*shown.page, u"innerWidth"_qs).toInt(), width);
+    if (!state.isEmpty())
+        evaluate(*shown.page, state + u";true"_qs);
+    const QVariantList row = evaluate(*shown.page, uR"((function(){var n=document.querySelector('.notices'),r=n.getBoundingClientRect();
+        var inside=Array.prototype.every.call(n.querySelectorAll('.pillbtn,.trgroup'),function(p){var b=p.getBoundingClientRect();return b.left>=r.left&&b.right<=r.right+0.5;});
+        return [inside,n.classList.contains('tight')];})())"_qs).toList();
+    QCOMPARE(row, (QVariantList{true, tight}));
+}
+
+// A mail frame follows its width both ways: shown narrow and then widened, its text takes fewer lines and
+// the frame is as tall as when the page was first shown at the wide width. A reader scrolled into the
+// mail stays in it.
+void tst_ReaderWebStack::frameFitsAfterWidening()
+{
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, textBody(u"A long line of mail that wraps more often in a narrow reader. "_qs.repeated(80)));
+    const QString page = pageOf(thread, in);
+    const QString height = u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs;
+    // The frame's height once the view has the width and the page has settled; -1 when the width never came.
+    const auto shownAt = [&](Shown &shown, int width) {
+        shown.view.resize(width, 900);
+        if (!QTest::qWaitFor([&] { return evaluate(*shown.page, u"innerWidth"_qs).toInt() == width; }, 5000))
+            return -1.0;
+        QTest::qWait(300);
+        return evaluate(*shown.page, height).toDouble();
+    };
+    Shown wide(*m_profile, page);
+    const double fresh = shownAt(wide, 1000);
+    Shown resized(*m_profile, page);
+    const double narrow = shownAt(resized, 500);
+    QVERIFY(fresh > 0);
+    QVERIFY(narrow > fresh);
+    // Scrolled into the mail, and still inside it afterwards rather than back at the top of the page.
+    const QString frameTop = u"document.querySelector('iframe.mail').getBoundingClientRect().top"_qs;
+    evaluate(*resized.page, u"window.scrollTo(0, 300); true"_qs);
+    QVERIFY(evaluate(*resized.page, frameTop).toDouble() < 0);
+    QCOMPARE(shownAt(resized, 1000), fresh);
+    QVERIFY(evaluate(*resized.page, frameTop).toDouble() < 0);
+}
+
 void tst_ReaderWebStack::warmup()
 {
     ReaderWarmup warm(m_profile.get());

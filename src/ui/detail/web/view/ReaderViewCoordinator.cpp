@@ -217,8 +217,15 @@ void ReaderViewCoordinator::newWindow(const QUrl &url, bool userInitiated)
 
 void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
 {
-    if (succeeded && url == m_page)
-        setPageReady(true);
+    if (succeeded && url == m_page) {
+        m_loadedPage = url;
+        updatePageReady();
+    }
+}
+
+void ReaderViewCoordinator::updatePageReady()
+{
+    setPageReady(!m_page.isEmpty() && m_loadedPage == m_page && m_drawnPage == m_page);
 }
 
 void ReaderViewCoordinator::setPageReady(bool ready)
@@ -389,6 +396,11 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     const QString &act = message.act;
     if (act == u"link") {
         m_navigation.openLink(QUrl(message.text(u"url"), QUrl::StrictMode));
+        return;
+    }
+    if (act == u"ready") {
+        m_drawnPage = QUrl(message.text(u"url"));
+        updatePageReady();
         return;
     }
     const QString id = m_controller.tokens.value(message.id);

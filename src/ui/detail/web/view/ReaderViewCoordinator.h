@@ -44,8 +44,9 @@ class ReaderViewCoordinator : public QObject
     Q_PROPERTY(QQmlWebChannel *channel READ channel CONSTANT)
     // The page on screen; empty while there is no message to show.
     Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
-    // The page of what the reader must show now (message, palette, settings) has finished loading; false
-    // from the moment a new page is built until the view reports it loaded.
+    // The page of what the reader must show now (message, palette, settings) is on screen as it will stay:
+    // the engine has loaded it and the page has said its mail frames are loaded, fitted and drawn. False
+    // from the moment a new page is built until both have been reported for it.
     Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
 
 public:
@@ -119,6 +120,7 @@ private:
     void run(const QString &script, std::function<void(const QVariant &)> done);
     void open(const QUrl &url);
     void setPageReady(bool ready);
+    void updatePageReady();
     // The drop-downs and the picture the page asks for.
     void languageMenu(const QString &messageID, const ReaderPageMessage &message);
     void addressMenu(const MailAddress &address);
@@ -146,6 +148,9 @@ private:
     QPointer<QQuickItem> m_web;
     QPointer<QQuickWindow> m_window;
     QUrl m_page;
+    // The last page the engine reported loaded, and the last that said it is drawn.
+    QUrl m_loadedPage;
+    QUrl m_drawnPage;
     std::optional<QString> m_shownID;
     QList<MessageSummary> m_thread;
     QString m_lastKey;
