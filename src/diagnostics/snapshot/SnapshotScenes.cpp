@@ -351,7 +351,10 @@ void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
                     translateThenPicture(target, tries - 1);
                     return;
                 }
+                // A picture of the untranslated page would pass for the translated one.
                 m_services.errorLine("snapshot: --translated left the page untranslated");
+                m_services.exit(2);
+                return;
             }
             m_services.scheduler->after(translatedSettle, [this, target] { pictureOrNothing(target); });
         });
