@@ -117,13 +117,13 @@ void tst_ReaderView::settingsAreSafe()
 void tst_ReaderView::readyOnlyWithFittedFrames()
 {
     Reader reader;
-    reader.window->hide();
+    reader.view.window->hide();
     reader.show(u"<style>@keyframes grow{to{height:700px}}</style>"
                 "<div style=\"height:20px;animation:grow .6s forwards\">Growing</div>"_qs);
     QTest::qWait(1500);
     QVERIFY(reader.web());
     QVERIFY(!reader.coordinator.pageReady());
-    reader.window->show();
+    reader.view.window->show();
     QVERIFY(reader.waitForPage());
     const double height
         = reader.evaluate(u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs).toDouble();
@@ -143,10 +143,10 @@ void tst_ReaderView::scrollBarFloatsWhileScrolling()
     QVERIFY(reader.waitForPage());
     QCOMPARE(reader.evaluate(u"document.documentElement.clientWidth"_qs).toInt(), int(reader.web()->width()));
     const int edge = int(reader.web()->width()) - 7;
-    const QColor ground = reader.window->grabWindow().pixelColor(edge, 10);
+    const QColor ground = reader.view.window->grabWindow().pixelColor(edge, 10);
     // How many pixels of the strip differ from the page's ground.
     const auto marked = [&] {
-        const QImage picture = reader.window->grabWindow();
+        const QImage picture = reader.view.window->grabWindow();
         int count = 0;
         for (int y = 0; y < picture.height(); ++y)
             count += picture.pixelColor(edge, y) != ground;
