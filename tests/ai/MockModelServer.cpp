@@ -31,6 +31,8 @@ QString MockModelServer::base() const
 void MockModelServer::serve(QTcpSocket *socket)
 {
     auto buffer = std::make_shared<QByteArray>();
+    ++m_open;
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --m_open; });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         *buffer += socket->readAll();

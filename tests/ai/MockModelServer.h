@@ -32,6 +32,8 @@ public:
 
     MockModelServer();
     QString base() const;
+    // Connections a client has opened and not yet closed.
+    int openConnections() const { return m_open; }
 
     QList<Reply> replies;
     QList<Request> requests;
@@ -40,4 +42,5 @@ private:
     void serve(class QTcpSocket *socket);
 
     QTcpServer m_server;
+    int m_open = 0;
 };

@@ -299,6 +299,9 @@ void tst_AIService::slowServiceTimesOut()
         failure = error.description();
     }
     QCOMPARE(failure, u"OpenAI took too long to answer."_qs);
+    // The abort is carried out in the network thread: leaving before it has closed the connection
+    // strands that thread's objects for the transfer when the application quits.
+    QTRY_COMPARE(m_server->openConnections(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_AIService)

@@ -284,7 +284,7 @@ private slots:
             {K::action, u"Summarize"_qs, {}, true},
             {K::action, u"Block Sender"_qs, {}, true},
             {K::action, u"Save as EML\u2026"_qs, {}, true},
-            {K::action, u"Show Raw Source"_qs, u"Ctrl+Alt+U"_qs, false},
+            {K::action, u"Show Raw Source"_qs, u"Ctrl+Alt+U"_qs, true},
         };
         const QList<DropItem> rows = tree.at(4).children;
         QCOMPARE(rows.size(), qsizetype(std::size(message)));
