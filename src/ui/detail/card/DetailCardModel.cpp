@@ -41,6 +41,7 @@ DetailCardModel::DetailCardModel(MailStore &store, SummaryCardModel::Summarizer 
     , m_toolbar(store, m_reminder)
 {
     m_reader.onTranslate = [this](const QString &messageID) { m_translation.start(messageID, true); };
+    m_reader.onShowTranslation = [this](const QString &messageID) { m_translation.start(messageID, false); };
     m_reader.onPickLanguage = [this](const QString &messageID, const QString &code) {
         m_translation.pickLanguage(messageID, code);
     };

@@ -84,14 +84,22 @@ QCoro::Task<void> TranslationFlow::begin(QString messageID, TranslateLanguage ta
         m_store.showToast(u"This mail is already in "_qs + target.name, toastIcon, std::nullopt, alreadyToastSeconds);
         co_return;
     }
-    m_page.setTranslating(messageID, true);
-    if (!target.onMac) {
-        co_await translateWithAI(messageID, target, std::nullopt);
+    // A second request while the same translation runs (a press on the busy button, a page drawn again)
+    // would ask the translator twice; the running one fills the page and the cache.
+    if (m_running.value(messageID) == target.code)
         co_return;
+    m_running.insert(messageID, target.code);
+    QPointer<TranslationFlow> self(this);
+    m_page.setTranslating(messageID, true);
+    if (target.onMac) {
+        m_translatingID = messageID;
+        m_translatingLang = target;
+        co_await runOnDevice(detected);
+    } else {
+        co_await translateWithAI(messageID, target, std::nullopt);
     }
-    m_translatingID = messageID;
-    m_translatingLang = target;
-    co_await runOnDevice(detected);
+    if (self && m_running.value(messageID) == target.code)
+        m_running.remove(messageID);
 }
 
 QCoro::Task<void> TranslationFlow::runOnDevice(std::optional<QString> source)

@@ -4,6 +4,7 @@
 #include "DeviceTranslator.h"
 #include "TranslateLanguage.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <QCoro/QCoroTask>
@@ -59,4 +60,6 @@ private:
     AITranslate m_ai;
     std::optional<QString> m_translatingID;
     std::optional<TranslateLanguage> m_translatingLang;
+    // Message id to the target code of the translation under way for it.
+    QHash<QString, QString> m_running;
 };

@@ -31,7 +31,11 @@ public:
     // Messages shown with the dark look.
     QSet<QString> darkLook;
 
+    // The page's Translate button: switches between the translation and the untranslated text.
     std::function<void(const QString &messageID)> onTranslate;
+    // A page just drawn shows the message translated: the cached translation, or a new one. Never switches
+    // an already translated page back, so a second call for the same page changes nothing.
+    std::function<void(const QString &messageID)> onShowTranslation;
     std::function<void(const QString &messageID, const QString &languageCode)> onPickLanguage;
     // Forget the last page key and draw the page again now.
     std::function<void()> reload;

@@ -3,6 +3,7 @@
 #include "DetailCardModel.h"
 #include "Dropdown.h"
 #include "DropModel.h"
+#include "Gate.h"
 #include "KitFonts.h"
 #include "ManualClock.h"
 #include "Palette.h"
@@ -20,15 +21,6 @@
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
-
-// Lets the test's summarizer wait until the test opens it.
-class SummaryGate : public QObject {
-    Q_OBJECT
-public:
-    void open() { emit opened(); }
-signals:
-    void opened();
-};
 
 // Records the composers the store opens.
 class ComposerRecorder final : public ComposerWindows {
@@ -51,7 +43,7 @@ class tst_DetailCardView : public QObject {
     std::unique_ptr<DetailCardModel> m_model;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
-    SummaryGate m_gate;
+    Gate m_gate;
     bool m_slow = false;
     int m_summaries = 0;
 
@@ -131,7 +123,7 @@ private slots:
         auto summarize = [this](QList<MessageSummary>, MailStore &, std::stop_token) -> QCoro::Task<QString> {
             ++m_summaries;
             if (m_slow)
-                co_await qCoro(&m_gate, &SummaryGate::opened);
+                co_await qCoro(&m_gate, &Gate::opened);
             co_return u"Jonas is booking the corner place on Elm and 5th for Saturday at 7:30 and needs to know "
                       "by Thursday if you and Mira are coming. 🍝 Dinner costs $45 each."_qs;
         };

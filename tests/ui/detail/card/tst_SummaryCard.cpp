@@ -1,6 +1,7 @@
 #include "AIError.h"
 #include "CardFixture.h"
 #include "DemoAI.h"
+#include "Gate.h"
 #include "HighlightedSummary.h"
 #include "RunTask.h"
 #include "SummaryCardModel.h"
@@ -10,15 +11,6 @@
 #include <QtTest>
 
 #include <QCoro/QCoroSignal>
-
-// Lets a fake summarizer wait until the test opens it.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    void open() { emit opened(); }
-signals:
-    void opened();
-};
 
 // The summary card with summarizers of the test's own: loading, the cache per conversation, the
 // activity entry, failures, "Again", and answers that come after the card closed or moved on.

@@ -1,10 +1,13 @@
 #include "AIError.h"
 #include "CardFixture.h"
+#include "Gate.h"
 #include "RunTask.h"
 #include "TranslateLanguages.h"
 #include "TranslationFlow.h"
 
 #include <QtTest>
+
+#include <QCoro/QCoroSignal>
 
 using Texts = QList<std::optional<QString>>;
 
@@ -14,7 +17,7 @@ using Texts = QList<std::optional<QString>>;
 class tst_TranslationFlow : public QObject {
     Q_OBJECT
 
-    enum class Device { answers, fails, scrambles };
+    enum class Device { answers, fails, scrambles, waits };
     enum class AI { answers, fails, failsAfterChunk };
 
     std::unique_ptr<CardStore> m_card;
@@ -26,6 +29,8 @@ class tst_TranslationFlow : public QObject {
     int m_deviceCalls = 0;
     int m_aiCalls = 0;
     std::optional<QString> m_source = u"unset"_qs;
+    // Holds a waiting on-device translation until the test opens it.
+    Gate m_gate;
 
     void make()
     {
@@ -38,6 +43,8 @@ class tst_TranslationFlow : public QObject {
                              QString target) -> QCoro::Task<QList<DeviceTranslator::Response>> {
             ++m_deviceCalls;
             m_source = source;
+            if (m_device == Device::waits)
+                co_await qCoro(&m_gate, &Gate::opened);
             if (m_device == Device::fails)
                 throw DeviceTranslator::Failure("no language data");
             QList<DeviceTranslator::Response> responses;
@@ -216,6 +223,32 @@ private slots:
         press();
         QCOMPARE(m_deviceCalls, 2);
         QCOMPARE(m_page->visible(), (QStringList{u"fr:Hallo"_qs, u"fr:Bis bald"_qs, u"fr:Gruß"_qs}));
+    }
+
+    // A press on the busy button, or a page drawn again, while the translation runs: the translator is
+    // asked once, and once it has answered the button switches as usual.
+    void oneTranslationAtATime()
+    {
+        setTarget(u"fr"_qs);
+        setDetected(u"de"_qs);
+        m_device = Device::waits;
+        QCoro::Task<void> running = m_flow->start(m_id, false);
+        QCoro::Task<void> pressed = m_flow->start(m_id, true);
+        QCoro::Task<void> redrawn = m_flow->start(m_id, false);
+        const int asked = m_deviceCalls;
+        const bool busy = m_page->busy;
+        m_gate.open();
+        TestSupport::run(std::move(running));
+        TestSupport::run(std::move(pressed));
+        TestSupport::run(std::move(redrawn));
+        QCOMPARE(asked, 1);
+        QVERIFY(busy);
+        const QStringList french{u"fr:Hallo"_qs, u"fr:Bis bald"_qs};
+        QCOMPARE(m_page->visible(), french);
+        QVERIFY(!m_page->busy);
+        press();
+        QCOMPARE(m_page->visible(), m_page->pieces);
+        QCOMPARE(m_deviceCalls, 1);
     }
 
     // Another language: the old entry goes and the page returns to the untranslated text first.

@@ -236,6 +236,33 @@ void ReaderViewCoordinator::setPageReady(bool ready)
     if (ready)
         m_avatars.pageReady();
     emit pageReadyChanged();
+    if (ready)
+        translateOnLoad();
+}
+
+void ReaderViewCoordinator::translateOnLoad()
+{
+    const std::optional<MessageSummary> message = shown();
+    if (!message)
+        return;
+    const QString &id = message->id;
+    const auto cached = m_store.translations().constFind(id);
+    if (cached != m_store.translations().cend()) {
+        if (!cached->showOriginal && m_controller.onShowTranslation)
+            m_controller.onShowTranslation(id);
+        return;
+    }
+    const AppSettings &settings = m_store.settings();
+    // Without an AI nothing here can translate, and a toast on every foreign mail opened would only nag.
+    if (!settings.translateAutomatically || settings.aiProvider == AIProvider::off || m_autoTranslated.contains(id)
+        || !m_controller.onShowTranslation)
+        return;
+    const auto body = m_store.bodies().constFind(id);
+    if (body == m_store.bodies().cend() || !body->language || body->language->isEmpty()
+        || TranslateLanguages::isAlready(body->language, TranslateLanguages::language(settings.translateTo)))
+        return;
+    m_autoTranslated.insert(id);
+    m_controller.onShowTranslation(id);
 }
 
 void ReaderViewCoordinator::run(const QString &script, std::function<void(const QVariant &)> done)

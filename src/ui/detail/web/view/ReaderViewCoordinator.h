@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QQuickItem>
@@ -121,6 +122,8 @@ private:
     void open(const QUrl &url);
     void setPageReady(bool ready);
     void updatePageReady();
+    // A page just drawn brings back the shown message's translation, or translates it automatically.
+    void translateOnLoad();
     // The drop-downs and the picture the page asks for.
     void languageMenu(const QString &messageID, const ReaderPageMessage &message);
     void addressMenu(const MailAddress &address);
@@ -155,6 +158,9 @@ private:
     QList<MessageSummary> m_thread;
     QString m_lastKey;
     bool m_pageReady = false;
+    // Messages already translated automatically: once per reader, so that the user's choice of the
+    // untranslated text survives the page being drawn again.
+    QSet<QString> m_autoTranslated;
     int m_calls = 0;
     QHash<int, std::function<void(const QVariant &)>> m_pending;
     std::function<void(bool)> m_riskyAnswer;
