@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QtWebEngineQuick>
 
+#include <cstdio>
 #include <unistd.h>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,14 +26,25 @@ Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 int main(int argc, char *argv[])
 {
-    // Chromium refuses to start as root with its sandbox on; a test run as root (as CI runs them) goes
-    // without it. Mail frames still run no script. The modes are known again from Qt's own list below.
+    // Chromium refuses to start as root with its sandbox on; a test run as root (as CI runs them) and
+    // the icon set, which shows no mail, go without it. Mail frames still run no script. The modes are
+    // known again from Qt's own list below.
     QStringList early;
     for (int i = 0; i < argc; ++i)
         early.append(QString::fromLocal8Bit(argv[i]));
     TestModes::setArguments(early);
-    if (TestModes::any() && ::geteuid() == 0)
+    if ((TestModes::any() || early.contains(u"--make-iconset"_qs)) && ::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Otherwise the engine's own refusal would end the program with a line of Chromium's log. The
+    // sandbox stays on unless the user turns it off.
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+                            || qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
+    if (::geteuid() == 0 && !sandboxOff) {
+        std::fputs("wrenfield: the reader's web engine does not run as root with its sandbox on; start Wrenfield "
+                   "as a normal user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without the sandbox\n",
+                   stderr);
+        return 1;
+    }
     // The web engine reads its scheme table once, and must start before the application object.
     ReaderSchemeHandler::registerSchemes();
     QtWebEngineQuick::initialize();
