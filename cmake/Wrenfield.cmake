@@ -30,12 +30,14 @@ if(WRENFIELD_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# In the sanitizer tree a test source compiles without optimisation: it is mostly assertions, and then
-# compiles in about 60 % of the time. The code under test, the folders' support libraries (fixtures and
-# reference implementations that tests run at length) and the tests named HEAVY keep the tree's level.
+# In the sanitizer tree a test source compiles without optimisation and under AddressSanitizer alone: it
+# is mostly assertions, which then compile in about 40 % of the time (UBSan's checks at -O0 are a third
+# of a test object's compile). The code under test, the folders' support libraries (fixtures and
+# reference implementations that tests run at length) and the tests named HEAVY keep the tree's level
+# and both sanitizers.
 set(WRENFIELD_TEST_OPTIONS "")
 if(WRENFIELD_SANITIZE)
-  set(WRENFIELD_TEST_OPTIONS -O0)
+  set(WRENFIELD_TEST_OPTIONS -O0 -fno-sanitize=undefined)
 endif()
 if(WRENFIELD_FUZZ)
   # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.

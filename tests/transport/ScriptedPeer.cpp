@@ -35,6 +35,12 @@ bool ScriptedPeer::done() const
     return true;
 }
 
+bool ScriptedPeer::connected()
+{
+    server.waitForNewConnection(0);
+    return !sessions.isEmpty();
+}
+
 void ScriptedPeer::accept()
 {
     while (QTcpSocket *socket = server.nextPendingConnection()) {

@@ -28,6 +28,9 @@ public:
     quint16 port() const { return server.serverPort(); }
     // True when every row of every connection ran.
     bool done() const;
+    // True when a client has connected. A connection reaches the listening socket's queue while the
+    // client connects, so this needs no waiting.
+    bool connected();
     QStringList failures;
     // Every line the client sent, across connections.
     QStringList received;

@@ -130,11 +130,12 @@ void tst_SMTPClient::dialogue()
         message = QByteArray("Subject: x\n\n.dot");
     const auto error = failureOf(SMTPClient::send({u"127.0.0.1"_qs, peer.port(), security}, u"user"_qs, u"secret"_qs,
                                                   oauth, from, to, message, 3));
-    spinUntil([&] { return peer.done(); }, 30'000);
+    // An empty script means the client must not connect at all.
+    if (!script.isEmpty())
+        spinUntil([&] { return peer.done(); }, 30'000);
     QCOMPARE(kindAndText(error), expected);
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
-    // An empty script means the client must not connect at all.
-    QVERIFY(script.isEmpty() ? peer.received.isEmpty() : peer.done());
+    QVERIFY(script.isEmpty() ? !peer.connected() : peer.done());
 }
 
 // The stages a caller records around the end of the data, and the refusal of the first one.
