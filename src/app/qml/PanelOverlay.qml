@@ -23,6 +23,7 @@ Item {
     readonly property int springMs: Kit.springMs(0.2, 0.85)
     readonly property var springEasing: Kit.springEasing(0.2, 0.85)
 
+    objectName: cardName + "Layer"
     anchors.fill: parent
     visible: opacity > 0
     opacity: open ? 1 : 0
