@@ -1,5 +1,7 @@
 #include "MainWindowLayout.h"
 
+#include <algorithm>
+
 MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window)
 {
     MainWindowLayout layout;
@@ -29,8 +31,14 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
     if (store.sidebarFloating() && layout.mode != MailStore::SidebarMode::full)
         layout.floatingSidebar = QRectF(0, 0, store.sidebarWidth(), height);
 
+    const double width = window.width();
+    layout.palette = QRectF(QPointF((width - paletteSize.width()) / 2, paletteTop), paletteSize);
+    layout.activity = QRectF(QPointF(width - activityTrailing - activitySize.width(), activityTop), activitySize);
+    layout.assistant = QRectF((width - assistantSize.width()) / 2, assistantTop, assistantSize.width(),
+                              std::clamp(height - assistantTop - assistantFoot, 0.0, assistantSize.height()));
+
     const double leading = layout.mode == MailStore::SidebarMode::hidden ? contentMargin : 0;
-    layout.content = QRectF(left + leading, contentMargin, window.width() - left - leading - contentMargin,
+    layout.content = QRectF(left + leading, contentMargin, width - left - leading - contentMargin,
                             height - 2 * contentMargin);
 
     if (store.rail() != RailSection::mail) {

@@ -20,6 +20,19 @@ struct MainWindowLayout {
     static constexpr double sidebarHandleShift = 5;
     static constexpr double listHandleShift = 8;
     static constexpr QSizeF minimumSize{658, 560};
+    // The panels over the window. The palette hangs 90 below the top edge, centred; the activity
+    // panel stands 44 below the top and 8 in from the trailing edge. The assistant's column is
+    // centred over the window's full height and its card hangs 60 below the top; the input bar and
+    // tab strip under the card take 112, so on a short window the card gives up height to keep
+    // them in. Each card at its tallest: the lists scrolled at their caps.
+    static constexpr double paletteTop = 90;
+    static constexpr QSizeF paletteSize{560, 422};
+    static constexpr double activityTop = 44;
+    static constexpr double activityTrailing = 8;
+    static constexpr QSizeF activitySize{340, 505};
+    static constexpr double assistantTop = 60;
+    static constexpr QSizeF assistantSize{520, 446};
+    static constexpr double assistantFoot = 112;
 
     MailStore::SidebarMode mode = MailStore::SidebarMode::full;
     QRectF rail;
@@ -35,6 +48,11 @@ struct MainWindowLayout {
     // The sidebar floating over the content at the leading edge, the window's full height, while the
     // store asks for it and no docked sidebar stands there.
     QRectF floatingSidebar;
+    // Where each panel's card stands while the store shows it; placed whether shown or not, so a
+    // closing panel leaves from where it stood.
+    QRectF palette;
+    QRectF assistant;
+    QRectF activity;
 
     static MainWindowLayout compute(const MailStore &store, QSizeF window);
 

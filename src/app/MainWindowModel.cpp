@@ -81,7 +81,14 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     case P::showAddAccount:
         followAddAccount();
         return;
+    case P::showPalette:
+    case P::showAssistant:
+    case P::showActivity:
+        emit overlaysChanged();
+        return;
     case P::settings:
+        // Whether the tour is finished is a setting.
+        emit overlaysChanged();
         repaint();
         // The account focus goes when the rail leaves the window.
         if (m_lastShowRail && !m_store.settings().showRail)
@@ -106,6 +113,41 @@ void MainWindowModel::storeChanged(MailStore::Property property)
 void MainWindowModel::closeFloatingSidebar()
 {
     m_store.setSidebarFloating(false);
+}
+
+bool MainWindowModel::paletteOpen() const
+{
+    return m_store.showPalette();
+}
+
+bool MainWindowModel::assistantOpen() const
+{
+    return m_store.showAssistant();
+}
+
+bool MainWindowModel::activityOpen() const
+{
+    return m_store.showActivity();
+}
+
+bool MainWindowModel::tourOpen() const
+{
+    return !m_store.settings().finishedOnboarding;
+}
+
+void MainWindowModel::closeOverlay(Overlay overlay)
+{
+    switch (overlay) {
+    case PaletteOverlay:
+        m_store.setShowPalette(false);
+        break;
+    case AssistantOverlay:
+        m_store.setShowAssistant(false);
+        break;
+    case ActivityOverlay:
+        m_store.setShowActivity(false);
+        break;
+    }
 }
 
 void MainWindowModel::relayout()

@@ -48,6 +48,15 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QRectF detail READ detail NOTIFY layoutChanged)
     Q_PROPERTY(QRectF panel READ panel NOTIFY layoutChanged)
     Q_PROPERTY(QRectF floatingSidebar READ floatingSidebar NOTIFY layoutChanged)
+    // Where the palette, assistant and activity cards stand while shown.
+    Q_PROPERTY(QRectF paletteOverlay READ paletteOverlay NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF assistantOverlay READ assistantOverlay NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF activityOverlay READ activityOverlay NOTIFY layoutChanged)
+    // The overlays follow the store's flags; the tour stands over the window until it is finished.
+    Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY overlaysChanged)
+    Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
+    Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
+    Q_PROPERTY(bool tourOpen READ tourOpen NOTIFY overlaysChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
     // The store's current toast; an empty id when there is none.
@@ -87,6 +96,8 @@ public:
     // QML reaches enum values only when they start with a capital.
     enum Handle { SidebarHandle, ListHandle };
     Q_ENUM(Handle)
+    enum Overlay { PaletteOverlay, AssistantOverlay, ActivityOverlay };
+    Q_ENUM(Overlay)
 
     MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent = nullptr);
 
@@ -104,6 +115,13 @@ public:
     QRectF detail() const { return m_layout.detail; }
     QRectF panel() const { return m_layout.panel; }
     QRectF floatingSidebar() const { return m_layout.floatingSidebar; }
+    QRectF paletteOverlay() const { return m_layout.palette; }
+    QRectF assistantOverlay() const { return m_layout.assistant; }
+    QRectF activityOverlay() const { return m_layout.activity; }
+    bool paletteOpen() const;
+    bool assistantOpen() const;
+    bool activityOpen() const;
+    bool tourOpen() const;
     QString toastID() const;
     QString toastMessage() const;
     QString toastIcon() const;
@@ -137,6 +155,8 @@ public:
     Q_INVOKABLE void resetHandle(MainWindowModel::Handle handle);
     // A click on the scrim behind the floating sidebar.
     Q_INVOKABLE void closeFloatingSidebar();
+    // A click on the catcher behind a panel: that panel closes, whatever stands above or below it.
+    Q_INVOKABLE void closeOverlay(MainWindowModel::Overlay overlay);
     // The window was shown: synchronisation starts (nothing in a test mode).
     Q_INVOKABLE void shown();
     // The toast's button: its action, then the toast goes. Both act only while `toastID` is still the
@@ -159,6 +179,7 @@ signals:
     void paletteChanged();
     void toastChanged();
     void addAccountChanged();
+    void overlaysChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 

@@ -146,6 +146,31 @@ private slots:
         QTEST(layout.list, "list");
     }
 
+    // The panels' cards: the palette centred 90 below the top, the assistant's centred 60 below it,
+    // the activity card 44 down and 8 in from the trailing edge. On a short window the assistant's
+    // card leaves 112 below it for the input bar and tabs.
+    void overlays_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QRectF>("palette");
+        QTest::addColumn<QRectF>("assistant");
+        QTest::addColumn<QRectF>("activity");
+        QTest::newRow("1324 x 800") << QSizeF(1324, 800) << QRectF(382, 90, 560, 422) << QRectF(402, 60, 520, 446)
+                                    << QRectF(976, 44, 340, 505);
+        QTest::newRow("smallest: the assistant's card shortens") << QSizeF(658, 560) << QRectF(49, 90, 560, 422)
+                                                                 << QRectF(69, 60, 520, 388) << QRectF(310, 44, 340, 505);
+        QTest::newRow("odd width, a point short of the whole card")
+            << QSizeF(901, 617) << QRectF(170.5, 90, 560, 422) << QRectF(190.5, 60, 520, 445) << QRectF(553, 44, 340, 505);
+    }
+    void overlays()
+    {
+        QFETCH(QSizeF, window);
+        const MainWindowLayout layout = at(window.width(), window.height());
+        QTEST(layout.palette, "palette");
+        QTEST(layout.assistant, "assistant");
+        QTEST(layout.activity, "activity");
+    }
+
     // Dragging writes an unclamped live width; the store clamps it; the release saves the clamped one.
     void drag_data()
     {

@@ -46,6 +46,35 @@ class tst_MainWindowView : public QObject {
         const QQuickItem *found = ViewDriver::item(*m_window, QString::fromLatin1(name));
         return found && found->isVisible() ? QRectF(found->x(), found->y(), found->width(), found->height()) : QRectF();
     }
+    // The three panels' store flags and cards, bottom to top.
+    enum Panel { PaletteOverlay, AssistantOverlay, ActivityOverlay };
+    struct PanelFlag {
+        const char *card;
+        void (MailStore::*set)(bool);
+        const bool &(MailStore::*shown)() const;
+    };
+    static constexpr PanelFlag panelFlags[] = {
+        {"paletteOverlay", &MailStore::setShowPalette, &MailStore::showPalette},
+        {"assistantOverlay", &MailStore::setShowAssistant, &MailStore::showAssistant},
+        {"activityOverlay", &MailStore::setShowActivity, &MailStore::showActivity},
+    };
+    // How far a panel has faded in.
+    double openness(const char *card) const
+    {
+        const QQuickItem *layer = ViewDriver::item(*m_window, QString::fromLatin1(card) + u"Layer"_qs);
+        return layer ? layer->opacity() : -1;
+    }
+    // A message whose row lies clear of every panel's card (below them all), not selected yet.
+    QString rowOutsideThePanels() const
+    {
+        for (const auto &item : m_store->listItems()) {
+            const QQuickItem *row = ViewDriver::item(*m_window, u"row:"_qs + item.id());
+            const QPoint at = row && row->isVisible() ? ViewDriver::centre(*row) : QPoint(-1, -1);
+            if (at.y() > 560 && at.y() < 780 && !m_store->selectedIDs().contains(item.id()))
+                return item.id();
+        }
+        return {};
+    }
     void resizeTo(int width, int height)
     {
         m_window->resize(width, height);
@@ -387,6 +416,97 @@ private slots:
         // The window reacts to the new mode when the store announces it, on a later turn.
         QTRY_VERIFY(!m_store->sidebarFloating());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
+    }
+
+    // Each panel opens from its command's keys (the activity panel has none: the store's flag) at its
+    // place; a click on its card stays with it, a click beside it closes it and selects no row.
+    void panelOverlays_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QRectF>("card");
+        QTest::newRow("palette") << int(PaletteOverlay) << u"Ctrl+Shift+K"_qs << QRectF(382, 90, 560, 422);
+        QTest::newRow("assistant") << int(AssistantOverlay) << u"Ctrl+J"_qs << QRectF(402, 60, 520, 446);
+        QTest::newRow("activity") << int(ActivityOverlay) << QString() << QRectF(976, 44, 340, 505);
+    }
+    void panelOverlays()
+    {
+        QFETCH(int, panel);
+        QFETCH(QString, keys);
+        QFETCH(QRectF, card);
+        const PanelFlag &flag = panelFlags[panel];
+        const QString id = rowOutsideThePanels();
+        QVERIFY(!id.isEmpty());
+        const QPoint row = ViewDriver::centre(*m_window, u"row:"_qs + id);
+        const QSet<QString> selected = m_store->selectedIDs();
+
+        if (keys.isEmpty())
+            (m_store.get()->*flag.set)(true);
+        else
+            QTest::keySequence(m_window.get(), QKeySequence(keys));
+        QVERIFY((m_store.get()->*flag.shown)());
+        QQuickItem *placeholder = ViewDriver::item(*m_window, QString::fromLatin1(flag.card));
+        QVERIFY(placeholder);
+        QTRY_COMPARE(placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height())), card);
+        QTRY_COMPARE(openness(flag.card), 1.0);
+
+        ViewDriver::click(*placeholder);
+        QVERIFY((m_store.get()->*flag.shown)());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
+        QVERIFY(!(m_store.get()->*flag.shown)());
+        QCOMPARE(m_store->selectedIDs(), selected);
+        QTRY_VERIFY(!placeholder->isVisible());
+        // Closed, the same click reaches the row.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
+        QCOMPARE(m_store->selectedIDs(), QSet<QString>{id});
+    }
+
+    // With all three panels open each catcher lies over the panels before it: clicks beside the
+    // activity and assistant cards close them one at a time, from the top, and land on the palette's
+    // card, which keeps it open. The window's own buttons stay above every catcher.
+    void panelsStackInOrder()
+    {
+        for (const PanelFlag &flag : panelFlags)
+            (m_store.get()->*flag.set)(true);
+        for (const PanelFlag &flag : panelFlags)
+            QTRY_COMPARE(openness(flag.card), 1.0);
+        // On the palette's card, left of the assistant's.
+        const QPoint onThePalette(390, 300);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
+        QVERIFY(!m_store->showActivity());
+        QVERIFY(m_store->showAssistant() && m_store->showPalette());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"activityOverlay")->isVisible());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
+        QVERIFY(!m_store->showAssistant());
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"assistantOverlay")->isVisible());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
+        QVERIFY(m_store->showPalette());
+
+        ViewDriver::click(*m_window, u"menuButton");
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(m_store->showPalette());
+    }
+
+    // The tour's place covers the window while the tour is unfinished, and comes back when it is
+    // asked for again; it has no view yet, so clicks go through to the window.
+    void tourOverlay()
+    {
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+        QQuickItem *tour = ViewDriver::item(*m_window, u"tourOverlay");
+        QVERIFY(tour);
+        QTRY_COMPARE(tour->opacity(), 1.0);
+        QVERIFY(tour->isVisible());
+        QCOMPARE(tour->mapRectToScene(QRectF(0, 0, tour->width(), tour->height())), QRectF(0, 0, 1324, 800));
+        const QString id = rowOutsideThePanels();
+        QVERIFY(!id.isEmpty());
+        ViewDriver::click(*m_window, u"row:"_qs + id);
+        QCOMPARE(m_store->selectedIDs(), QSet<QString>{id});
+
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
+        QTRY_VERIFY(!tour->isVisible());
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+        QTRY_COMPARE(tour->opacity(), 1.0);
+        QCOMPARE(tour->scale(), 1.0);
     }
 
     void closingHidesTheWindowOnly()

@@ -283,6 +283,56 @@ Window {
         }
     }
 
+    // The panels over the window, each above the ones before it and all above the toast; several
+    // can be open at once, and a click on a panel's catcher closes that panel only.
+    Item {
+        objectName: "overlays"
+        anchors.fill: parent
+
+        PanelOverlay {
+            open: window.shell.paletteOpen
+            frame: window.shell.paletteOverlay
+            pal: window.pal
+            cardName: "paletteOverlay"
+            closedScale: 0.98
+            origin: Item.Top
+            cornerRadius: 18
+            shadowBlur: 40; shadowOffset: 18; shadowStrength: 0.22
+            onClose: window.shell.closeOverlay(MainWindowModel.PaletteOverlay)
+        }
+        PanelOverlay {
+            open: window.shell.assistantOpen
+            frame: window.shell.assistantOverlay
+            pal: window.pal
+            cardName: "assistantOverlay"
+            closedScale: 0.97
+            cornerRadius: 26
+            shadowBlur: 30; shadowOffset: 14; shadowStrength: 0.18
+            onClose: window.shell.closeOverlay(MainWindowModel.AssistantOverlay)
+        }
+        PanelOverlay {
+            open: window.shell.activityOpen
+            frame: window.shell.activityOverlay
+            pal: window.pal
+            cardName: "activityOverlay"
+            slides: true
+            cornerRadius: 16
+            shadowBlur: 24; shadowOffset: 10; shadowStrength: 0.16
+            onClose: window.shell.closeOverlay(MainWindowModel.ActivityOverlay)
+        }
+        Item {
+            objectName: "tourOverlay"
+            // Empty, and passing every click through, until the tour's view exists.
+            enabled: false
+            anchors.fill: parent
+            visible: opacity > 0
+            opacity: window.shell.tourOpen ? 1 : 0
+            scale: window.shell.tourOpen ? 1 : 1.03
+            Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+            Behavior on scale { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+        }
+    }
+
     // The add-account sheet, modal over the window while the store asks for it.
     Loader {
         objectName: "addAccountLayer"

@@ -26,6 +26,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.paletteQuery = value(u"--palette-query");
     o.allTab = present(u"--all-tab");
     o.assistant = present(u"--assistant");
+    o.activity = present(u"--activity");
     o.summary = present(u"--summary");
     o.selectPrefix = value(u"--select");
     o.noFocus = present(u"--no-focus");

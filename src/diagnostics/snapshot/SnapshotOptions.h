@@ -31,6 +31,7 @@ struct SnapshotOptions {
     std::optional<QString> paletteQuery;
     bool allTab = false;
     bool assistant = false;
+    bool activity = false;
     bool summary = false;
     std::optional<QString> selectPrefix;
     // Nothing focused or selected, after "--select": the reading card shows its empty state.

@@ -80,6 +80,8 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.setAllTabs(true);
     if (options.assistant)
         m_store.setShowAssistant(true);
+    if (options.activity)
+        m_store.setShowActivity(true);
     if (options.summary)
         m_store.setShowSummaryFor(m_store.focusedID());
     if (options.selectPrefix) {

@@ -167,6 +167,7 @@ void tst_SnapshotStaging::windowState_data()
         << QStringList{u"--palette-query"_qs, u"arch"_qs} << u"palette"_qs << true;
     QTest::newRow("all tab") << QStringList{u"--all-tab"_qs} << u"allTabs"_qs << true;
     QTest::newRow("assistant") << QStringList{u"--assistant"_qs} << u"assistant"_qs << true;
+    QTest::newRow("activity") << QStringList{u"--activity"_qs} << u"activity"_qs << true;
     QTest::newRow("wide open") << QStringList{u"--wide-open"_qs} << u"wideOpen"_qs << true;
     QTest::newRow("collapsed then layout columns: expanded")
         << QStringList{u"--collapsed"_qs, u"--layout"_qs, u"columns"_qs} << u"collapsed"_qs << false;
@@ -193,6 +194,7 @@ void tst_SnapshotStaging::windowState()
         {u"palette"_qs, m_store->showPalette()},
         {u"allTabs"_qs, m_store->allTabs()},
         {u"assistant"_qs, m_store->showAssistant()},
+        {u"activity"_qs, m_store->showActivity()},
         {u"wideOpen"_qs, m_store->wideReaderOpen()},
         {u"collapsed"_qs, m_store->settings().sidebarCollapsed},
         {u"readerHidden"_qs, m_store->settings().readerHidden},
