@@ -1,20 +1,45 @@
 #include "DeepTest.h"
 
+#include "AIService.h"
 #include "AppSettings.h"
 #include "Graphemes.h"
 #include "IMAPClient.h"
 #include "MailError.h"
+#include "MailStore.h"
 #include "NetworkError.h"
 #include "Persistence.h"
 #include "SenderPhotos.h"
 #include "TrackerCounter.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
-// Disguised attacks and links, which failures are worth one reconnect, how tracking pictures leave
-// mail, where sender pictures are looked for, and attachment names. The section on automatic senders
-// joins when that lands.
-void DeepTest::readerSafetyMore()
+namespace {
+
+// A received message that differs from the others only in its sender, tab and unsubscribe value.
+MessageSummary fromSender(const QString &address, InboxCategory category,
+                          const std::optional<QString> &unsubscribe = std::nullopt)
+{
+    MessageSummary message;
+    message.id = u"t-"_qs + address;
+    message.accountID = u"x"_qs;
+    message.folderRawPath = u"INBOX"_qs;
+    message.uid = 1;
+    message.from = MailAddress{u"X"_qs, address.trimmed()};
+    message.subject = u"Hi"_qs;
+    message.date = double(QDateTime::currentSecsSinceEpoch());
+    message.seen = true;
+    message.category = category;
+    message.listUnsubscribe = unsubscribe;
+    return message;
+}
+
+} // namespace
+
+// Disguised attacks and links, which failures are worth one reconnect, which senders get no suggested
+// replies, how tracking pictures leave mail, where sender pictures are looked for, and attachment names.
+void DeepTest::readerSafetyMore(MailStore &store)
 {
     readerSafetyWaysIn();
 
@@ -46,6 +71,23 @@ void DeepTest::readerSafetyMore()
     const std::optional<IMAPClient::FolderStatus> old =
         IMAPClient::parseStatus(uR"x(* STATUS "Work (old)" (MESSAGES 3 UIDNEXT 4 UIDVALIDITY 1))x"_qs);
     check(u"A folder name with brackets and parentheses doesn't confuse it"_qs, old && old->exists == 3);
+
+    header(u"\nReplies to robots"_qs);
+
+    const auto automated = [&store](const MessageSummary &message) {
+        return AIService::automatedReason(message, store).has_value();
+    };
+    const QString sale = u"mail@notifications.paylane.example"_qs;
+    check(u"A sale notice from "_qs + sale + u" gets no suggested replies"_qs,
+          automated(fromSender(sale, InboxCategory::primary)));
+    check(u"no-reply@ and alerts@ are automatic"_qs,
+          automated(fromSender(u"no-reply@fixture.example"_qs, InboxCategory::primary))
+              && automated(fromSender(u"alerts@bank.fixture.example"_qs, InboxCategory::primary)));
+    check(u"A newsletter in Updates with an unsubscribe link is automatic"_qs,
+          automated(fromSender(u"hello@fieldnotes.example"_qs, InboxCategory::updates,
+                               u"<mailto:out@fieldnotes.example>"_qs)));
+    check(u"A person's mail gets replies"_qs,
+          !automated(fromSender(u"maren@lindqvist.example"_qs, InboxCategory::primary)));
 
     header(u"\nPictures in mail"_qs);
 

@@ -38,7 +38,7 @@ struct CodeRow {
 
 // The heuristics that sort incoming mail, pick codes and links out of it, count tracking pictures and
 // decide which mail waits for a reply; subject normalisation and the initials drawn for an account or
-// sender without a picture. The sections on summaries and translation join as those land.
+// sender without a picture; summary highlights, translation pieces and drop-down menus in between.
 void DeepTest::sorting()
 {
     header(u"\nTabs, codes, links, trackers, replies"_qs);
@@ -153,6 +153,8 @@ void DeepTest::sorting()
               (count.trackers == 1) == tracker, [=] { return printed(count); });
     }
 
+    summaryHighlights();
+    translationPieces();
     dropdowns();
 
     // Sign-in links.

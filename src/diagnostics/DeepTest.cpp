@@ -50,7 +50,7 @@ QCoro::Task<> runAll()
     DeepTest::composer(store);
     DeepTest::organising(store);
     DeepTest::threadsAndDates(store);
-    DeepTest::readerSafetyMore();
+    DeepTest::readerSafetyMore(store);
     co_await DeepTest::senderPhotos(store);
     co_await DeepTest::aiProviders();
     co_await DeepTest::imapOneAtATime();
@@ -114,6 +114,11 @@ void setupFailed(const QString &title, const QString &detail)
 void header(const QString &text)
 {
     ConsoleChecks::print(text);
+}
+
+void note(const QString &title, const QString &figure)
+{
+    ConsoleChecks::print(u"  · "_qs + title + u": "_qs + figure);
 }
 
 QCoro::Task<> sleep(double seconds)

@@ -40,6 +40,9 @@ void setupFailed(const QString &title, const QString &detail);
 void show(MailStore &store, const MailboxSelection &selection);
 // Prints a group or section header line (it begins with a line break).
 void header(const QString &text);
+// Prints a figure measured on this machine as "  · title: figure". Never a check: the machine's load,
+// not the code, decides it; the benchmarks hold the speeds.
+void note(const QString &title, const QString &figure);
 // Waits without blocking the thread: the pauses are the time bounds within which the outbox acts.
 QCoro::Task<> sleep(double seconds);
 // Tests only: the clock `sleep` waits on (the machine's by default), so a test can move the store's
@@ -52,8 +55,10 @@ QString summary(int passes, const QStringList &failed);
 // The groups built so far, in run order.
 void mime();
 void imap();
-// Of its sections, summary highlights, translation pieces and drop-down menus are not built yet.
 void sorting();
+// The summary and translation sections of the sorting group.
+void summaryHighlights();
+void translationPieces();
 // The drop-down section of the sorting group.
 void dropdowns();
 void search(MailStore &store);
@@ -92,9 +97,9 @@ void composerSending(MailStore &store, const MessageSummary &chosen, const std::
 void organising(MailStore &store);
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
-// Of its sections, all but the automatic senders are built: the disguised attacks and link checks,
-// dropped connections, pictures in mail, sender pictures and attachment file names.
-void readerSafetyMore();
+// The disguised attacks and link checks, dropped connections, replies to automatic senders, pictures in
+// mail, sender pictures and attachment file names.
+void readerSafetyMore(MailStore &store);
 // The first section of readerSafetyMore: disguised attacks, harmless markup and which links open.
 void readerSafetyWaysIn();
 // An account's own picture reaches the picture service in any letter case and the open reader without a
