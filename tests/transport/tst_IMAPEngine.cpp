@@ -128,21 +128,24 @@ const QHash<QString, Op> &operations()
          [](IMAPClient &c) -> QCoro::Task<QString> {
              QStringList uids;
              const QList<quint32> asked{7, 5, 6, 5};
-             for (const auto &item : co_await c.fetchUIDs(asked, 0))
+             const auto items = co_await c.fetchUIDs(asked, 0);
+             for (const auto &item : items)
                  uids.append(QString::number(item.uid().value_or(0)));
              co_return uids.join(u',');
          }},
         {u"fetchFlags"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
              QStringList out;
-             for (const auto &f : co_await c.fetchFlags(1, 9000))
+             const auto flags = co_await c.fetchFlags(1, 9000);
+             for (const auto &f : flags)
                  out.append(QString::number(f.uid) + u'=' + f.flags.join(u' '));
              co_return out.join(u';');
          }},
         {u"search"_qs,
          [](IMAPClient &c) -> QCoro::Task<QString> {
              QStringList out;
-             for (quint32 uid : co_await c.searchUIDs(u"ALL"_qs))
+             const auto uids = co_await c.searchUIDs(u"ALL"_qs);
+             for (quint32 uid : uids)
                  out.append(QString::number(uid));
              co_return out.join(u',');
          }},
