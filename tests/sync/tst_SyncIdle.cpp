@@ -29,7 +29,7 @@ private slots:
         ScriptedPeer peer({u"S: * PREAUTH [CAPABILITY IMAP4rev1 IDLE] hi"_qs, u"C: P0001 CAPABILITY"_qs,
                            u"S: * CAPABILITY IMAP4rev1 IDLE"_qs, u"S: P0001 OK"_qs,
                            u"C: P0002 EXAMINE \"INBOX\""_qs, u"S: P0002 OK [READ-ONLY] done"_qs,
-                           u"C: P0003 IDLE"_qs, u"S: + idling"_qs, u"S: P0003 OK ended at once"_qs,
+                           u"C: P0003 IDLE"_qs, u"S: + idling"_qs, u"H"_qs, u"S: P0003 OK ended at once"_qs,
                            u"C: P0004 EXAMINE \"INBOX\""_qs, u"S: P0004 OK [READ-ONLY] done"_qs,
                            u"C: P0005 IDLE"_qs, u"S: + idling"_qs, u"S: P0005 OK ended at once"_qs});
         ScriptedAccount fixture(peer.port());
@@ -44,8 +44,11 @@ private slots:
 
         auto sent = [&](const QString &line) { return peer.received.contains(line); };
         QVERIFY(QTest::qWaitFor([&] { return sent(u"P0003 IDLE"_qs); }, 10000));
+        // The clock starts before the IDLE ends, so a slow machine can only lengthen what it measures:
+        // the engine's own pause is a lower bound of it.
         QElapsedTimer between;
         between.start();
+        peer.release();
         QVERIFY(QTest::qWaitFor([&] { return sent(u"P0005 IDLE"_qs); }, 10000));
         QVERIFY2(between.elapsed() >= 900, qPrintable(QString::number(between.elapsed())));
         engine->stop();

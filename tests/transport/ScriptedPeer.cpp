@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 ScriptedPeer::ScriptedPeer(QStringList rows)
 {
     scripts.append(QStringList());
@@ -39,6 +41,15 @@ bool ScriptedPeer::connected()
 {
     server.waitForNewConnection(0);
     return !sessions.isEmpty();
+}
+
+void ScriptedPeer::release()
+{
+    const QList<Session *> going = std::exchange(held, {});
+    for (Session *s : going) {
+        s->waiting = false;
+        advance(*s);
+    }
 }
 
 void ScriptedPeer::accept()
@@ -106,6 +117,10 @@ void ScriptedPeer::advance(Session &s)
                 session->waiting = false;
                 advance(*session);
             });
+            return;
+        } else if (row == u"H"_qs) {
+            s.waiting = true;
+            held.append(&s);
             return;
         } else if (row == u"X"_qs) {
             s.socket->flush();

@@ -15,6 +15,9 @@
 //   "X"         the server drops the connection
 //   "W: ms"     the server waits this long before the next row (what the client sends meanwhile
 //               is checked afterwards)
+//   "H"         the server holds until `release()` (what the client sends meanwhile is checked
+//               afterwards): a test can look at the client while an answer is outstanding, however
+//               slowly the machine runs
 //   "--"        the rows after it belong to the next connection
 // A mismatch is recorded in `failures` and ends the connection. Bytes the client sends after its
 // connection's rows ran out are recorded as a failure too: a client must not send what the
@@ -31,6 +34,8 @@ public:
     // True when a client has connected. A connection reaches the listening socket's queue while the
     // client connects, so this needs no waiting.
     bool connected();
+    // Goes on past every "H" row reached so far.
+    void release();
     QStringList failures;
     // Every line the client sent, across connections.
     QStringList received;
@@ -52,4 +57,5 @@ private:
     QList<QStringList> scripts;
     qsizetype nextScript = 0;
     QList<Session *> sessions;
+    QList<Session *> held;
 };

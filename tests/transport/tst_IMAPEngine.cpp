@@ -651,7 +651,7 @@ void tst_IMAPEngine::uidSetsStayShort()
 // wait for the same attempt (one connection, no second sign-in), not find a half-ready one.
 void tst_IMAPEngine::twoConnectsShareOneAttempt()
 {
-    ScriptedPeer peer({u"S: * OK [CAPABILITY IMAP4rev1] hi"_qs, u"C: P0001 LOGIN \"u\" \"p\""_qs, u"W: 200"_qs,
+    ScriptedPeer peer({u"S: * OK [CAPABILITY IMAP4rev1] hi"_qs, u"C: P0001 LOGIN \"u\" \"p\""_qs, u"H"_qs,
                        u"S: P0001 OK"_qs, u"C: P0002 CAPABILITY"_qs, u"S: P0002 OK"_qs});
     IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
     auto first = client.ensureConnected();
@@ -661,8 +661,10 @@ void tst_IMAPEngine::twoConnectsShareOneAttempt()
         co_await c.ensureConnected();
         done = true;
     }(client, secondDone);
-    QTest::qWait(50);
+    // LOGIN stays unanswered until the release, so a second caller done by now did not wait for it.
+    QCoreApplication::processEvents();
     QVERIFY2(!secondDone, "the second caller went on before sign-in finished");
+    peer.release();
     QVERIFY(!failureOf(std::move(first)));
     QVERIFY(!failureOf(std::move(second)));
     QVERIFY(secondDone);
@@ -681,7 +683,7 @@ void tst_IMAPEngine::signInComesFirst_data()
     QTest::addColumn<QString>("arriveAfter");
     QTest::addColumn<QString>("outcome");
     QTest::newRow("LOGIN before the second caller's NOOP")
-        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"W: 200"_qs, u"S: * CAPABILITY IMAP4rev1"_qs,
+        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"H"_qs, u"S: * CAPABILITY IMAP4rev1"_qs,
                        u"S: P0001 OK"_qs, u"C: P0002 LOGIN \"u\" \"p\""_qs, u"S: P0002 OK"_qs,
                        u"C: P0003 CAPABILITY"_qs, u"S: * CAPABILITY IMAP4rev1"_qs, u"S: P0003 OK"_qs,
                        u"C: P0004 NOOP"_qs, u"S: P0004 OK"_qs}
@@ -690,7 +692,7 @@ void tst_IMAPEngine::signInComesFirst_data()
     // before sign-in sends its NOOP ahead of STARTTLS, in the clear. The peer cannot speak TLS: the
     // handshake fails, and no NOOP may have gone out at all.
     QTest::newRow("no command in the clear after STARTTLS")
-        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"W: 200"_qs,
+        << QStringList{u"S: * OK hi"_qs, u"C: P0001 CAPABILITY"_qs, u"H"_qs,
                        u"S: * CAPABILITY IMAP4rev1 STARTTLS"_qs, u"S: P0001 OK"_qs, u"C: P0002 STARTTLS"_qs,
                        u"S: P0002 OK"_qs, u"X"_qs}
         << int(Security::starttls) << u"P0001 CAPABILITY"_qs << u"failed"_qs;
@@ -710,6 +712,7 @@ void tst_IMAPEngine::signInComesFirst()
         co_await c.ensureConnected();
         co_await c.run(u"NOOP"_qs);
     }(client);
+    peer.release();
     const auto firstError = failureOf(std::move(first));
     const auto secondError = failureOf(std::move(second));
     QCOMPARE(firstError || secondError ? u"failed"_qs : QString(), outcome);
