@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 // Which command-line agents are installed: found along the agents' search path only when executable,
@@ -20,6 +21,8 @@ private slots:
 
 private:
     void place(const QString &name, bool executable);
+    // Every probe started has finished and published what it found.
+    static void settle();
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
@@ -49,6 +52,12 @@ void tst_AICLIStatus::place(const QString &name, bool executable)
     file.setPermissions(executable ? read | QFile::ExeOwner : read);
 }
 
+void tst_AICLIStatus::settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
 void tst_AICLIStatus::probeFindsExecutablesOnly()
 {
     place(u"claude"_qs, true);
@@ -65,8 +74,10 @@ void tst_AICLIStatus::testModeLeavesStatusUnchecked()
 {
     place(u"claude"_qs, true);
     AICLIStatus status;
+    QSignalSpy refreshed(&status, &AICLIStatus::refreshed);
     status.refresh();
-    QTest::qWait(100);
+    settle();
+    QCOMPARE(refreshed.size(), 0);
     QVERIFY(!status.checked());
     QVERIFY(status.installed().isEmpty());
 }
@@ -83,7 +94,7 @@ void tst_AICLIStatus::refreshPublishesOneProbe()
     status.refresh();
     status.refresh();
     QVERIFY(refreshed.wait(10'000));
-    QTest::qWait(100);
+    settle();
     QCOMPARE(refreshed.size(), 1);
     QCOMPARE(installed.size(), 1);
     QVERIFY(status.checked());

@@ -10,7 +10,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -67,6 +66,16 @@ void lockLogin()
     call << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+bool loginLocked()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, loginCollection,
+                                                      u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+    get << u"org.freedesktop.Secret.Collection"_qs << u"Locked"_qs;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && qdbus_cast<QDBusVariant>(reply.arguments().at(0)).variant().toBool();
 }
 
 void unlockLogin()
@@ -170,12 +179,10 @@ void tst_SecretService::lockedCollectionIsRefusedWithoutPrompt()
     lockLogin();
 
     const int jobsBefore = SecretServiceBackend::jobsStarted();
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY_THROWS_EXCEPTION(Keychain::AccessError, run(Keychain::read(u"password:locked"_qs, service, false)));
-    // No qtkeychain job was started, so nothing could prompt.
+    // No qtkeychain job was started, so nothing could prompt, and nothing unlocked the collection.
     QCOMPARE(SecretServiceBackend::jobsStarted(), jobsBefore);
-    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(loginLocked());
     // A missing item in a locked collection is still just missing.
     QCOMPARE(run(Keychain::read(u"password:never-stored"_qs, service, false)), std::optional<QString>());
     try {

@@ -198,8 +198,6 @@ void tst_LoopbackServers::oneCommandAtATime()
     QCOMPARE(kindAndText(failureOf(std::move(b))), QString());
 
     // Six commands at once all finish, each with its own answer, without waiting for a time-out.
-    QElapsedTimer t1;
-    t1.start();
     QStringList answers;
     std::vector<QCoro::Task<void>> running;
     for (int i = 0; i < 6; ++i) {
@@ -212,7 +210,6 @@ void tst_LoopbackServers::oneCommandAtATime()
     }
     QVERIFY(spinUntil([&] { return answers.size() == 6; }, 5000));
     QCOMPARE(QSet<QString>(answers.begin(), answers.end()).size(), 6);
-    QVERIFY(t1.elapsed() < 5000);
 
     // A mail opened during another folder's work comes from its own folder.
     QStringList results(3);
@@ -227,12 +224,10 @@ void tst_LoopbackServers::oneCommandAtATime()
     QVERIFY2(results[1].contains(u"X-Folder: [Gmail]/All Mail"_qs), qPrintable(results[1]));
     QVERIFY2(results[2].contains(u"X-Folder: Sent"_qs), qPrintable(results[2]));
 
-    // A mail in another folder: folder opened and mail fetched together, then known to be open.
-    QElapsedTimer t2;
-    t2.start();
+    // A mail in another folder, then known to be open (tst_IMAPEngine pins that the folder is opened
+    // and the mail fetched in one write).
     const auto archive = TestSupport::run(client.fetchFull(9, u"Archive"_qs));
     QVERIFY(fetched(archive).contains(u"X-Folder: Archive"_qs));
-    QVERIFY2(t2.elapsed() < 250, qPrintable(QString::number(t2.elapsed())));
     QCOMPARE(client.selected, std::optional<QString>(u"Archive"_qs));
 
     // A folder that can't be opened gives nothing, not a mail from the folder before, and no
@@ -245,8 +240,6 @@ void tst_LoopbackServers::oneCommandAtATime()
     QCOMPARE(client.selected, std::nullopt);
 
     // Disconnecting doesn't wait behind a command.
-    QElapsedTimer t3;
-    t3.start();
     bool finished = false;
     // The closure must outlive its coroutine: it holds the captures.
     auto runNoop = [&]() -> QCoro::Task<void> {
@@ -259,7 +252,6 @@ void tst_LoopbackServers::oneCommandAtATime()
     auto command = runNoop();
     TestSupport::run(client.disconnect());
     QVERIFY(spinUntil([&] { return finished; }, 5000));
-    QVERIFY(t3.elapsed() < 5000);
     server.stop();
 }
 
