@@ -178,13 +178,14 @@ QCoro::Task<> childProcesses()
                         && large->stderrText == u"oops\n",
                     [largeDetail] { return largeDetail; });
 
+    // Left alone, sleep ends by itself after 30 s with status 0 and no time-out.
     const QStringList thirtySeconds{u"30"_qs};
     QElapsedTimer clock;
     clock.start();
     const std::optional<ProcessRunner::Result> slow
         = co_await runChild(u"/bin/sleep"_qs, thirtySeconds, std::nullopt, 500);
-    DeepTest::check(u"A program that takes too long is stopped"_qs,
-                    slow && slow->timedOut && clock.elapsed() < 6'000);
+    const QString slowTook = DeepTest::seconds(clock);
+    DeepTest::check(u"A program that takes too long is stopped"_qs, slow && slow->timedOut && slow->status != 0);
 
     const std::optional<ProcessRunner::Result> missing
         = co_await runChild(u"/nonexistent/tool"_qs, none, std::nullopt, 5'000);
@@ -196,8 +197,14 @@ QCoro::Task<> childProcesses()
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     clock.restart();
     closing.request_stop();
-    co_await std::move(request);
-    DeepTest::check(u"Closing the request stops the program"_qs, clock.elapsed() < 5'000);
+    std::optional<ProcessRunner::Result> closed;
+    try {
+        closed = co_await std::move(request);
+    } catch (...) {
+    }
+    DeepTest::check(u"Closing the request stops the program"_qs, closed && !closed->timedOut && closed->status != 0,
+                    [closed] { return closed ? u"status %1"_qs.arg(closed->status) : u"no result"_qs; });
+    DeepTest::note(u"A program stopped at its time-out, and after closing"_qs, slowTook + u", "_qs + DeepTest::seconds(clock));
 }
 
 } // namespace

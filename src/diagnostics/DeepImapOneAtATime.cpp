@@ -15,11 +15,6 @@ namespace {
 constexpr double answerDelay = 0.08;
 const QString separator = u" | "_qs;
 
-QString seconds(const QElapsedTimer &timer)
-{
-    return QString::number(double(timer.nsecsElapsed()) / 1e9) + u's';
-}
-
 QCoro::Task<> connectInto(IMAPClient *client, std::shared_ptr<std::exception_ptr> failure)
 {
     try {
@@ -29,21 +24,27 @@ QCoro::Task<> connectInto(IMAPClient *client, std::shared_ptr<std::exception_ptr
     }
 }
 
-// The tagged answer's text, appended when the command finishes.
-QCoro::Task<> noopInto(IMAPClient *client, std::shared_ptr<QStringList> lines)
+// The tagged answer's text, appended when the command finishes; a failure (a time-out, say) is kept
+// in `failures`.
+QCoro::Task<> noopInto(IMAPClient *client, std::shared_ptr<QStringList> lines, std::shared_ptr<QStringList> failures)
 {
     try {
         const IMAPClient::RunResult result = co_await client->run(u"NOOP"_qs);
         lines->append(result.tagged.line);
+    } catch (const std::exception &error) {
+        failures->append(QString::fromUtf8(error.what()));
     } catch (...) {
+        failures->append(u"failed"_qs);
     }
 }
 
-QCoro::Task<> noopIgnoringOutcome(IMAPClient *client)
+// Whether the NOOP ended in an error.
+QCoro::Task<> noopFailing(IMAPClient *client, std::shared_ptr<bool> failed)
 {
     try {
         co_await client->run(u"NOOP"_qs);
     } catch (...) {
+        *failed = true;
     }
 }
 
@@ -101,17 +102,18 @@ QCoro::Task<> DeepTest::imapOneAtATime()
     QElapsedTimer sinceNoops;
     sinceNoops.start();
     auto lines = std::make_shared<QStringList>();
+    auto noopFailures = std::make_shared<QStringList>();
     std::vector<QCoro::Task<>> noops;
     for (int i = 0; i < 6; ++i)
-        noops.push_back(noopInto(&client, lines));
+        noops.push_back(noopInto(&client, lines, noopFailures));
     for (QCoro::Task<> &noop : noops)
         co_await std::move(noop);
     check(u"Six commands at once all finish"_qs, lines->size() == 6,
           [=] { return QString::number(lines->size()) + u" of 6"_qs; });
     const qsizetype distinct = QSet<QString>(lines->cbegin(), lines->cend()).size();
     check(u"…each with its own answer"_qs, lines->size() == 6 && distinct == 6, [=] { return lines->join(separator); });
-    check(u"…without waiting for a timeout"_qs, sinceNoops.nsecsElapsed() < 5'000'000'000,
-          [=] { return seconds(sinceNoops); });
+    const QString noopsTook = seconds(sinceNoops);
+    check(u"…without waiting for a timeout"_qs, noopFailures->isEmpty(), [=] { return noopFailures->join(separator); });
 
     QCoro::Task<QString> inbox = openInFolder(client, u"INBOX"_qs, 1);
     QCoro::Task<QString> allMail = openInFolder(client, u"[Gmail]/All Mail"_qs, 2);
@@ -129,16 +131,19 @@ QCoro::Task<> DeepTest::imapOneAtATime()
 
     QElapsedTimer sinceArchive;
     sinceArchive.start();
+    const int pipelinedBefore = server.pipelined();
     std::optional<QByteArray> archived;
     try {
         archived = co_await client.fetchFull(9, u"Archive"_qs);
     } catch (...) {
         archived.reset();
     }
-    const qint64 archiveNanoseconds = sinceArchive.nsecsElapsed();
+    const QString archiveTook = seconds(sinceArchive);
+    // Together: the fetch reached the server while the answer to the select was still held back.
+    const int pipelined = server.pipelined() - pipelinedBefore;
     check(u"A mail in another folder: folder opened and mail fetched together"_qs,
-          archived && QString::fromUtf8(*archived).contains(u"X-Folder: Archive") && archiveNanoseconds < 250'000'000,
-          [=] { return QString::number(double(archiveNanoseconds) / 1e9) + u's'; });
+          archived && QString::fromUtf8(*archived).contains(u"X-Folder: Archive") && pipelined == 1,
+          [=] { return QString::number(pipelined) + u" sent without waiting"_qs; });
     check(u"…and the folder is then known to be open"_qs, client.selected == u"Archive"_qs);
 
     std::optional<QByteArray> missing;
@@ -150,12 +155,17 @@ QCoro::Task<> DeepTest::imapOneAtATime()
     check(u"A folder that can't be opened gives nothing, not a mail from the folder before"_qs, !missing);
     check(u"…and no folder counts as open"_qs, !client.selected || client.selected->isEmpty());
 
+    // A disconnect that queued behind the command would let it finish first; one that does not wait
+    // closes the connection under it.
     QElapsedTimer sinceDisconnect;
     sinceDisconnect.start();
-    QCoro::Task<> running = noopIgnoringOutcome(&client);
+    auto cutOff = std::make_shared<bool>(false);
+    QCoro::Task<> running = noopFailing(&client, cutOff);
     co_await client.disconnect();
     co_await std::move(running);
-    check(u"Disconnecting doesn't wait behind a command"_qs, sinceDisconnect.nsecsElapsed() < 5'000'000'000);
+    check(u"Disconnecting doesn't wait behind a command"_qs, *cutOff);
+    note(u"Six commands, a folder opened with its mail, a disconnect"_qs,
+         noopsTook + u", "_qs + archiveTook + u", "_qs + seconds(sinceDisconnect));
 
     server.stop();
 }

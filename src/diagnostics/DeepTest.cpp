@@ -6,6 +6,7 @@
 #include "StoreClock.h"
 #include "TestModes.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 
@@ -119,6 +120,11 @@ void header(const QString &text)
 void note(const QString &title, const QString &figure)
 {
     ConsoleChecks::print(u"  · "_qs + title + u": "_qs + figure);
+}
+
+QString seconds(const QElapsedTimer &timer)
+{
+    return QString::number(double(timer.nsecsElapsed()) / 1e9) + u's';
 }
 
 QCoro::Task<> sleep(double seconds)

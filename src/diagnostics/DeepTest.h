@@ -16,6 +16,7 @@
 class ComposerModel;
 class IMAPClient;
 class MailStore;
+class QElapsedTimer;
 class QJsonObject;
 class StoreClock;
 struct AIHTTPRequest;
@@ -43,6 +44,8 @@ void header(const QString &text);
 // Prints a figure measured on this machine as "  · title: figure". Never a check: the machine's load,
 // not the code, decides it; the benchmarks hold the speeds.
 void note(const QString &title, const QString &figure);
+// The time since `timer` started, as "0.161s".
+QString seconds(const QElapsedTimer &timer);
 // Waits without blocking the thread: the pauses are the time bounds within which the outbox acts.
 QCoro::Task<> sleep(double seconds);
 // Tests only: the clock `sleep` waits on (the machine's by default), so a test can move the store's

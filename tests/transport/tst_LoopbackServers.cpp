@@ -224,10 +224,11 @@ void tst_LoopbackServers::oneCommandAtATime()
     QVERIFY2(results[1].contains(u"X-Folder: [Gmail]/All Mail"_qs), qPrintable(results[1]));
     QVERIFY2(results[2].contains(u"X-Folder: Sent"_qs), qPrintable(results[2]));
 
-    // A mail in another folder, then known to be open (tst_IMAPEngine pins that the folder is opened
-    // and the mail fetched in one write).
+    // A mail in another folder: folder opened and mail fetched together, then known to be open.
+    const int pipelined = server.pipelined();
     const auto archive = TestSupport::run(client.fetchFull(9, u"Archive"_qs));
     QVERIFY(fetched(archive).contains(u"X-Folder: Archive"_qs));
+    QCOMPARE(server.pipelined() - pipelined, 1);
     QCOMPARE(client.selected, std::optional<QString>(u"Archive"_qs));
 
     // A folder that can't be opened gives nothing, not a mail from the folder before, and no

@@ -118,13 +118,19 @@ void MockIMAPServer::answer(QTcpSocket *socket, Session *session, const QString 
         reply = tag + u" BAD unknown\r\n"_qs;
     }
 
+    if (session->held > 0)
+        ++m_pipelined;
+    ++session->held;
     // Replies on one connection leave in order, each at least `delay` after the one before.
     const qint64 deadline = std::max(session->busyUntil, now()) + qint64(delay * 1e9);
     session->busyUntil = deadline;
     const qint64 wait = std::max<qint64>(0, (deadline - now()) / 1'000'000);
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(std::chrono::milliseconds(wait), Qt::PreciseTimer, this, [target, reply] {
-        if (target)
-            target->write(reply.toUtf8());
+    // The session lives as long as its socket.
+    QTimer::singleShot(std::chrono::milliseconds(wait), Qt::PreciseTimer, this, [target, session, reply] {
+        if (!target)
+            return;
+        --session->held;
+        target->write(reply.toUtf8());
     });
 }

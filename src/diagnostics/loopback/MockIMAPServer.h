@@ -24,6 +24,10 @@ public:
     // Starts listening and remembers the port; throws ListenError.
     quint16 start();
 
+    // Commands that arrived while the answer to an earlier command on their connection was still held
+    // back: what a client sent without waiting (a pipeline).
+    int pipelined() const { return m_pipelined; }
+
     quint16 port = 0;
     double delay;
     std::optional<QString> expectedLogin;
@@ -35,6 +39,8 @@ private:
         QByteArray buffer;
         QString selected;
         qint64 busyUntil = 0;
+        // Answers scheduled and not yet written.
+        int held = 0;
         std::optional<QString> authTag;
     };
 
@@ -45,4 +51,5 @@ private:
     qint64 now() const { return clock.nsecsElapsed(); }
 
     QElapsedTimer clock;
+    int m_pipelined = 0;
 };
