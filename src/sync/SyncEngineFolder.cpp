@@ -91,6 +91,11 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         recordSelection(raw, Seen{}, selected.uidValidity);
     }
 
+    // Mail from UIDNEXT on arrived after SELECT: its count leaves it out, while the fetches below
+    // may bring it.
+    const auto arrivedAfterSelect = [&selected](const FetchItem &item) {
+        return selected.uidNext != 0 && item.uid().value_or(0) >= selected.uidNext;
+    };
     QList<FetchItem> newItems;
     const bool initial = held.isEmpty();
     if (initial) {
@@ -164,7 +169,9 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
                                [&](quint32 uid) { return !serverHas.contains(uid) && !deleted.contains(uid); });
         };
         bool compare = false;
-        if ((full && missing()) || (!full && memory.exists + newItems.size() != selected.exists)) {
+        const qsizetype countedNew
+            = newItems.size() - std::count_if(newItems.cbegin(), newItems.cend(), arrivedAfterSelect);
+        if ((full && missing()) || (!full && memory.exists + countedNew != selected.exists)) {
             const QList<quint32> uids = co_await client->searchUIDs(u"UID "_qs + QString::number(lowest) + u":*"_qs);
             checkStopped();
             serverHas = QSet<quint32>(uids.cbegin(), uids.cend()) - deleted;
@@ -212,7 +219,17 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         }
     }
 
-    const Seen now = atSelect;
+    // What the next pass compares with counts the mail fetched after SELECT too: left out, an
+    // expunge before the next pass would balance it and hide from the EXISTS arithmetic until the
+    // next whole flag fetch.
+    Seen now = atSelect;
+    for (const FetchItem &item : std::as_const(newItems)) {
+        if (!arrivedAfterSelect(item))
+            continue;
+        const quint32 uid = *item.uid();
+        ++now.exists;
+        now.uidNext = std::max(now.uidNext, uid == std::numeric_limits<quint32>::max() ? uid : uid + 1);
+    }
 
     // New mail is announced only where the store already held the folder's messages: not on an
     // account's first pass, but also after a wake, when a new engine finds mail that came meanwhile.

@@ -87,6 +87,8 @@ private slots:
     void resetsWhileRunning();
     void deletedElsewhereComesBack_data();
     void deletedElsewhereComesBack();
+    void changesBetweenSelectAndFetch_data();
+    void changesBetweenSelectAndFetch();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
@@ -606,6 +608,69 @@ void tst_SyncDovecot::deletedElsewhereComesBack()
     }
     QCOMPARE(f.store.messages().value(f.id(u"Marked"_qs, uid)).subject, subject);
     QVERIFY(!f.engine->backfilled().contains(u"Marked"_qs));
+}
+
+void tst_SyncDovecot::changesBetweenSelectAndFetch_data()
+{
+    // The command (after its tag) before which another session acts, in which pass, and whether it
+    // delivers a message (else it expunges UID 3).
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("pass");
+    QTest::addColumn<bool>("deliver");
+    QTest::newRow("delivery between SELECT and the first fetch") << QByteArray("FETCH 1:* (UID FLAGS ") << 1 << true;
+    QTest::newRow("expunge between SELECT and the first fetch") << QByteArray("FETCH 1:* (UID FLAGS ") << 1 << false;
+    QTest::newRow("delivery between SELECT and the new-mail fetch") << QByteArray("UID FETCH 6:* ") << 2 << true;
+    QTest::newRow("expunge between SELECT and the new-mail fetch") << QByteArray("UID FETCH 6:* ") << 2 << false;
+}
+
+// Another session delivers or expunges between a pass's SELECT and its fetch; then a held message
+// is expunged between passes. The next pass (asking CHANGEDSINCE, which reports no expunges) must
+// still find the store and server agreeing. Dovecot shows a session what changed only as a command
+// ends, so a fetch right after SELECT sees what SELECT counted; the scripted flag-answer test covers
+// a server that brings later mail into the fetch.
+void tst_SyncDovecot::changesBetweenSelectAndFetch()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, pass);
+    QFETCH(bool, deliver);
+    const QString user = u"carol"_qs;
+    const QString folder = u"Counted"_qs;
+    recreate(full, user, folder);
+    seed(full, user, folder, 5, 101, Timestamp::now() - 86400);
+    Fixture f(full, user);
+    LineProxy proxy(full.imapPort);
+    f.connectTo(proxy.port());
+    int passes = 0;
+    bool acted = false;
+    bool inFolder = false;
+    proxy.beforeForwarding = [&](const QByteArray &line) {
+        const QByteArray untagged = line.mid(line.indexOf(' ') + 1);
+        if (untagged.startsWith("SELECT ") || untagged.startsWith("EXAMINE "))
+            inFolder = untagged.contains(" \"Counted\"");
+        if (acted || passes != pass || !inFolder || !untagged.startsWith(command))
+            return;
+        acted = true;
+        if (deliver)
+            seed(full, user, folder, 1, 102, Timestamp::now() - 60);
+        else
+            QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, folder, u"uid"_qs, u"3"_qs}), 0);
+    };
+    const auto syncPass = [&] {
+        ++passes;
+        TestSupport::run(f.engine->syncOnce({folder}, false));
+        f.settle();
+        QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    };
+    syncPass();
+    // New mail takes the second pass to its new-mail fetch.
+    seed(full, user, folder, 1, 103, Timestamp::now() - 120);
+    syncPass();
+    QVERIFY2(acted, "no such command in that pass");
+    QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, folder, u"uid"_qs, u"2"_qs}), 0);
+    syncPass();
+    expectAgreement(full, user, f, {folder});
+    f.engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncDovecot)

@@ -56,6 +56,7 @@ class tst_SyncFlagAnswers : public QObject {
 private slots:
     void flagAnswer_data();
     void flagAnswer();
+    void arrivalAfterSelect();
 };
 
 void tst_SyncFlagAnswers::flagAnswer_data()
@@ -117,6 +118,47 @@ void tst_SyncFlagAnswers::flagAnswer()
     TestSupport::run(sync.engine->syncOnce({}, true));
     QCOMPARE(store.syncState().value(u"acc"_qs).phase, MailStore::SyncStatus::Phase::idle);
     QCOMPARE(holding(), held);
+    sync.finish();
+}
+
+// A server may bring mail that arrived after SELECT into the same pass's fetch (RFC 3501 lets it send
+// EXISTS at any time). The count the next pass compares with must include it: counted at SELECT
+// alone, an expunge before that pass balances it, and CHANGEDSINCE reports no expunges.
+void tst_SyncFlagAnswers::arrivalAfterSelect()
+{
+    SessionScript script(u"* PREAUTH [CAPABILITY IMAP4rev1 CONDSTORE] hi"_qs);
+    script.exchange(u"CAPABILITY"_qs, {u"* CAPABILITY IMAP4rev1 CONDSTORE"_qs});
+    const auto statusAndSelect = [&script](int exists, int uidNext, int modSeq) {
+        script.exchange(u"STATUS \"INBOX\" (MESSAGES UIDNEXT UIDVALIDITY HIGHESTMODSEQ)"_qs,
+                        {u"* STATUS INBOX (MESSAGES %1 UIDNEXT %2 UIDVALIDITY 7 HIGHESTMODSEQ %3)"_qs.arg(exists).arg(
+                            uidNext).arg(modSeq)});
+        script.exchange(u"SELECT \"INBOX\" (CONDSTORE)"_qs,
+                        {u"* %1 EXISTS"_qs.arg(exists), u"* OK [UIDVALIDITY 7] v"_qs, u"* OK [UIDNEXT %1] n"_qs.arg(uidNext),
+                         u"* OK [HIGHESTMODSEQ %1] m"_qs.arg(modSeq)});
+    };
+    statusAndSelect(3, 4, 10);
+    script.exchange(u"FETCH 1:* (UID FLAGS"_qs, {summaryLine(1, {}), summaryLine(2, {}), summaryLine(3, {})}, true);
+    // UID 4 came before SELECT, UID 5 after it and with the fetch.
+    statusAndSelect(4, 5, 11);
+    script.exchange(u"UID FETCH 4:* (UID FLAGS"_qs, {u"* 5 EXISTS"_qs, summaryLine(4, {}), summaryLine(5, {})}, true);
+    script.exchange(u"UID FETCH 1:* (UID FLAGS)"_qs,
+                    {u"* 1 FETCH (UID 1 FLAGS ())"_qs, u"* 2 FETCH (UID 2 FLAGS ())"_qs, u"* 3 FETCH (UID 3 FLAGS ())"_qs,
+                     u"* 4 FETCH (UID 4 FLAGS ())"_qs, u"* 5 FETCH (UID 5 FLAGS ())"_qs});
+    // UID 2 expunged since.
+    statusAndSelect(4, 6, 13);
+    script.exchange(u"UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 11)"_qs, {});
+    script.exchange(u"UID SEARCH UID 1:*"_qs, {u"* SEARCH 1 3 4 5"_qs});
+    script.exchange(u"LOGOUT"_qs, {u"* BYE"_qs});
+    ScriptedSync sync(script.rows);
+    const MailStore &store = sync.fixture.store;
+    for (int pass = 0; pass < 3; ++pass)
+        TestSupport::run(sync.engine->syncOnce({}, true));
+    QList<quint32> held;
+    for (const MessageSummary &m : store.messages())
+        if (m.accountID == u"acc")
+            held.append(m.uid);
+    std::sort(held.begin(), held.end());
+    QCOMPARE(held, (QList<quint32>{1, 3, 4, 5}));
     sync.finish();
 }
 
