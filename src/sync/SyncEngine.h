@@ -191,6 +191,8 @@ private:
                                  std::optional<IMAPClient::FolderStatus> status);
     void ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
                 const std::optional<QHash<quint32, InboxCategory>> &categories);
+    // The folder record's sync state after a pass (or a reset) of the folder.
+    void recordSelection(const QString &rawPath, const Seen &seen, quint32 uidValidity);
     // Gmail's tabs for every message held of a Gmail inbox, at most once per refresh interval;
     // the user's own choice of tab always stays.
     QCoro::Task<void> refreshCategories(std::shared_ptr<IMAPClient> client, Folder folder);
@@ -254,10 +256,11 @@ private:
     // connection of the run's own.
     void startBackfill();
     // Holds the engine to its end; stop() ends it through `stop`, checked after every await.
-    static QCoro::Task<void> backfillRun(std::shared_ptr<SyncEngine> engine, QList<Folder> folders,
-                                         std::shared_ptr<StopToken> stop);
-    // The number of messages handed to ingest.
-    QCoro::Task<int> backfill(std::shared_ptr<IMAPClient> client, Folder folder, std::shared_ptr<StopToken> stop);
+    static QCoro::Task<void> backfillRun(std::shared_ptr<SyncEngine> engine, std::shared_ptr<StopToken> stop);
+    // The number of messages handed to ingest; nothing when the folder's UIDVALIDITY is no longer
+    // the store's.
+    QCoro::Task<std::optional<int>> backfill(std::shared_ptr<IMAPClient> client, Folder folder,
+                                             std::shared_ptr<StopToken> stop);
     QCoro::Task<void> olderMail(std::shared_ptr<IMAPClient> client, Folder folder, int count);
     // Gmail's tabs for a range of a Gmail inbox; nothing elsewhere or when Gmail gave no answer.
     QCoro::Task<std::optional<QHash<quint32, InboxCategory>>> categoriesFor(std::shared_ptr<IMAPClient> client,

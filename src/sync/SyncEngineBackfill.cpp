@@ -30,6 +30,29 @@ void newestFirst(QList<quint32> &uids)
     std::stable_sort(uids.begin(), uids.end(), std::greater<>());
 }
 
+// Whether the store's record of the folder belongs to another UIDVALIDITY than the server's now:
+// its UIDs name other messages, and the next pass starts the folder over.
+bool storedForOtherUIDs(const MailStore &store, const QString &accountID, const QString &rawPath, quint32 uidValidity)
+{
+    const std::optional<Folder> stored = store.folder(accountID, rawPath);
+    return stored && stored->uidValidity != 0 && uidValidity != 0 && stored->uidValidity != uidValidity;
+}
+
+// A folder by its name and UIDVALIDITY: after a reset it is another folder to backfill.
+using FolderGeneration = std::pair<QString, quint32>;
+
+// The first role folder, in backfill order, not yet backfilled and not tried in this state.
+std::optional<Folder> nextToBackfill(const MailStore &store, const QString &accountID, const QSet<QString> &backfilled,
+                                     const QSet<FolderGeneration> &tried)
+{
+    for (FolderRole role : backfillOrder) {
+        const std::optional<Folder> folder = store.folder(accountID, role);
+        if (folder && !backfilled.contains(folder->rawPath) && !tried.contains({folder->rawPath, folder->uidValidity}))
+            return folder;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void SyncEngine::startBackfill()
@@ -41,21 +64,14 @@ void SyncEngine::startBackfill()
         return;
     QElapsedTimer started;
     started.start();
-    SyncTiming::note(u"older mail: starting"_qs, started);
-    QList<Folder> folders;
-    for (FolderRole role : backfillOrder) {
-        const std::optional<Folder> folder = m_store.folder(m_accountID, role);
-        if (folder && !m_backfilled.contains(folder->rawPath) && !folders.contains(*folder))
-            folders.append(*folder);
-    }
-    if (folders.isEmpty())
+    if (!nextToBackfill(m_store, m_accountID, m_backfilled, {}))
         return;
+    SyncTiming::note(u"older mail: starting"_qs, started);
     m_backfillStop = std::make_shared<StopToken>();
-    backfillRun(shared_from_this(), std::move(folders), m_backfillStop);
+    backfillRun(shared_from_this(), m_backfillStop);
 }
 
-QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, QList<Folder> folders,
-                                          std::shared_ptr<StopToken> stop)
+QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, std::shared_ptr<StopToken> stop)
 {
     QElapsedTimer run;
     run.start();
@@ -64,22 +80,31 @@ QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, QL
     std::shared_ptr<IMAPClient> client;
     QString current;
     std::exception_ptr failure;
+    // Chosen afresh after each folder: a pass that reset a folder meanwhile puts it back in line.
+    QSet<FolderGeneration> tried;
     try {
-        for (const Folder &folder : std::as_const(folders)) {
+        while (true) {
             if (stop->stopped() || engine->m_signInEnded) {
                 stopped = true;
                 break;
             }
-            current = folder.rawPath;
+            const std::optional<Folder> folder
+                = nextToBackfill(engine->m_store, engine->m_accountID, engine->m_backfilled, tried);
+            if (!folder)
+                break;
+            tried.insert({folder->rawPath, folder->uidValidity});
+            current = folder->rawPath;
             if (!client)
                 client = co_await engine->makeClient(false);
             co_await client->ensureConnected();
             QElapsedTimer each;
             each.start();
-            const int added = co_await engine->backfill(client, folder, stop);
-            total += added;
-            SyncTiming::note(u"older mail in "_qs + folder.rawPath + u": "_qs + QString::number(added), each);
-            engine->m_backfilled.insert(folder.rawPath);
+            const std::optional<int> added = co_await engine->backfill(client, *folder, stop);
+            if (!added)
+                continue;
+            total += *added;
+            SyncTiming::note(u"older mail in "_qs + folder->rawPath + u": "_qs + QString::number(*added), each);
+            engine->m_backfilled.insert(folder->rawPath);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -101,15 +126,16 @@ QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, QL
         engine->m_backfillStop.reset();
 }
 
-QCoro::Task<int> SyncEngine::backfill(std::shared_ptr<IMAPClient> client, Folder folder,
-                                      std::shared_ptr<StopToken> stop)
+QCoro::Task<std::optional<int>> SyncEngine::backfill(std::shared_ptr<IMAPClient> client, Folder folder,
+                                                     std::shared_ptr<StopToken> stop)
 {
     const IMAPClient::Selection selected = co_await client->select(folder.rawPath, true, false);
     if (stop->stopped())
         co_return 0;
-    // Stored UIDs name other messages after a UIDVALIDITY change; the next pass purges them first.
-    if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity)
-        co_return 0;
+    // The pass that starts such a folder over puts it back in line.
+    const auto reset = [&] { return storedForOtherUIDs(m_store, m_accountID, folder.rawPath, selected.uidValidity); };
+    if (reset())
+        co_return std::nullopt;
     if (selected.exists < 1)
         co_return 0;
     const QList<quint32> onServer = co_await client->searchUIDs(u"ALL"_qs);
@@ -151,6 +177,8 @@ QCoro::Task<int> SyncEngine::backfill(std::shared_ptr<IMAPClient> client, Folder
             = co_await categoriesFor(client, folder, IMAPClient::uidSet(slice));
         if (stop->stopped())
             co_return total;
+        if (reset())
+            co_return std::nullopt;
         if (offset + backfillBatch < missing.size())
             next.emplace(client->fetchUIDs(missing.mid(offset + backfillBatch, backfillBatch), backfillPreviewBytes));
         // The sync may have fetched some of these meanwhile: those are not handed on again.
@@ -195,15 +223,16 @@ QCoro::Task<void> SyncEngine::loadOlder(QString folder, int count)
             co_return;
         m_client = client;
     }
-    co_await client->beginOperation();
     bool failed = false;
-    try {
-        co_await olderMail(client, *found, count);
-    } catch (...) {
-        // The list learns nothing but that the load ended; the next pass connects afresh.
-        failed = true;
+    {
+        AsyncLock::Hold held = co_await client->holdOperation();
+        try {
+            co_await olderMail(client, *found, count);
+        } catch (...) {
+            // The list learns nothing but that the load ended; the next pass connects afresh.
+            failed = true;
+        }
     }
-    client->endOperation();
     if (failed && m_client == client)
         m_client.reset();
 }
@@ -212,8 +241,10 @@ QCoro::Task<void> SyncEngine::olderMail(std::shared_ptr<IMAPClient> client, Fold
 {
     co_await client->ensureConnected();
     checkStopped();
-    co_await client->select(folder.rawPath, false, false);
+    const IMAPClient::Selection selected = co_await client->select(folder.rawPath, false, false);
     checkStopped();
+    if (storedForOtherUIDs(m_store, m_accountID, folder.rawPath, selected.uidValidity))
+        co_return;
     std::optional<quint32> lowest;
     for (const MessageSummary &m : m_store.messages())
         if (m.accountID == m_accountID && m.folderRawPath == folder.rawPath && m.uid != 0)

@@ -66,7 +66,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
 
     const IMAPClient::Selection selected = co_await client->select(raw, false, true);
     checkStopped();
-    const Seen now{selected.modSeq, selected.uidNext, selected.exists};
+    const Seen atSelect{selected.modSeq, selected.uidNext, selected.exists};
     QHash<quint32, QString> held = heldNow();
 
     if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity) {
@@ -85,15 +85,24 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         m_lastSeen.remove(raw);
         remembered.reset();
         held.clear();
+        // The folder starts over as on a first sync, older mail included; a backfill still on the
+        // old UIDs sees the new UIDVALIDITY in the record and stops.
+        m_backfilled.remove(raw);
+        recordSelection(raw, Seen{}, selected.uidValidity);
     }
 
+    // Mail from UIDNEXT on arrived after SELECT: its count leaves it out, while the fetches below
+    // may bring it.
+    const auto arrivedAfterSelect = [&selected](const FetchItem &item) {
+        return selected.uidNext != 0 && item.uid().value_or(0) >= selected.uidNext;
+    };
     QList<FetchItem> newItems;
     const bool initial = held.isEmpty();
     if (initial) {
         newItems = co_await client->fetchLatest(initialCount, previewBytes);
         checkStopped();
     } else {
-        if (remembered && selected.modSeq != 0 && *remembered == now)
+        if (remembered && selected.modSeq != 0 && *remembered == atSelect)
             co_return;
         const Seen memory = remembered.value_or(Seen{});
         const quint32 highest = *std::max_element(held.keyBegin(), held.keyEnd());
@@ -118,18 +127,28 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
 
         QSet<quint32> serverHas;
         QSet<quint32> deleted;
+        QList<quint32> returning;
         QHash<QString, FlagChange> changes;
         for (const IMAPClient::MessageFlags &answer : answers) {
-            // A move without UIDPLUS leaves the source copy flagged \Deleted: it is gone for us.
+            serverHas.insert(answer.uid);
+            // A response read past a fault may have lost flags, \Deleted among them.
+            if (answer.doubtful)
+                continue;
+            // Hidden while another client (or a move without UIDPLUS) has it marked for deletion.
             if (hasFlag(answer.flags, u"\\Deleted")) {
+                serverHas.remove(answer.uid);
                 deleted.insert(answer.uid);
                 continue;
             }
-            serverHas.insert(answer.uid);
             const QString id = FetchSummary::messageID(m_accountID, raw, answer.uid);
             const auto found = m_store.messages().constFind(id);
-            if (found == m_store.messages().cend())
+            if (found == m_store.messages().cend()) {
+                // Below the newest held and not ours: hidden for \Deleted before, or dropped on a
+                // doubtful answer. Newer UIDs are the new-mail fetch's.
+                if (answer.uid >= lowest && answer.uid <= highest)
+                    returning.append(answer.uid);
                 continue;
+            }
             FlagChange change{hasFlag(answer.flags, u"\\Seen"), hasFlag(answer.flags, u"\\Flagged"),
                               hasFlag(answer.flags, u"\\Answered"), std::nullopt, false};
             const bool sameFlags = change.seen == found->seen && change.flagged == found->flagged
@@ -143,8 +162,16 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
             changes.insert(id, change);
         }
 
-        bool compare = full;
-        if (!full && memory.exists + newItems.size() != selected.exists) {
+        // A held message missing from a whole answer is gone only when a search agrees: an answer
+        // cut short or read past a fault is never the whole truth.
+        const auto missing = [&] {
+            return std::any_of(held.keyBegin(), held.keyEnd(),
+                               [&](quint32 uid) { return !serverHas.contains(uid) && !deleted.contains(uid); });
+        };
+        bool compare = false;
+        const qsizetype countedNew
+            = newItems.size() - std::count_if(newItems.cbegin(), newItems.cend(), arrivedAfterSelect);
+        if ((full && missing()) || (!full && memory.exists + countedNew != selected.exists)) {
             const QList<quint32> uids = co_await client->searchUIDs(u"UID "_qs + QString::number(lowest) + u":*"_qs);
             checkStopped();
             serverHas = QSet<quint32>(uids.cbegin(), uids.cend()) - deleted;
@@ -178,6 +205,30 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
                 messages.remove(id);
             m_store.setMessages(std::move(messages));
         }
+
+        // Mail that shows again comes back as it was, not as new mail. Not while a server action
+        // runs: the store lets go of a moved message before the server does.
+        if (!returning.isEmpty() && actionsIdle()) {
+            const std::optional<QHash<quint32, InboxCategory>> categories
+                = co_await categoriesFor(client, folder, IMAPClient::uidSet(returning));
+            checkStopped();
+            const QList<FetchItem> back = co_await client->fetchUIDs(returning, previewBytes);
+            checkStopped();
+            if (actionsIdle())
+                ingest(back, folder, false, categories);
+        }
+    }
+
+    // What the next pass compares with counts the mail fetched after SELECT too: left out, an
+    // expunge before the next pass would balance it and hide from the EXISTS arithmetic until the
+    // next whole flag fetch.
+    Seen now = atSelect;
+    for (const FetchItem &item : std::as_const(newItems)) {
+        if (!arrivedAfterSelect(item))
+            continue;
+        const quint32 uid = *item.uid();
+        ++now.exists;
+        now.uidNext = std::max(now.uidNext, uid == std::numeric_limits<quint32>::max() ? uid : uid + 1);
     }
 
     // New mail is announced only where the store already held the folder's messages: not on an
@@ -201,25 +252,30 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
     }
 
     m_lastSeen.insert(raw, now);
-    if (const std::optional<Folder> stored = m_store.folder(m_accountID, raw)) {
-        if (stored->uidValidity != selected.uidValidity || stored->uidNext != selected.uidNext
-            || stored->total != selected.exists || stored->modSeq != selected.modSeq) {
-            QList<Folder> list = m_store.folders().value(m_accountID);
-            for (Folder &entry : list) {
-                if (entry.rawPath != raw)
-                    continue;
-                entry.uidValidity = selected.uidValidity;
-                entry.uidNext = selected.uidNext;
-                entry.total = selected.exists;
-                entry.modSeq = selected.modSeq;
-                break;
-            }
-            m_store.setFolderList(m_accountID, list);
-        }
-    }
+    recordSelection(raw, now, selected.uidValidity);
     QHash<QString, double> updated = m_store.lastUpdated();
     updated.insert(m_accountID, Timestamp::now());
     m_store.setLastUpdated(std::move(updated));
+}
+
+void SyncEngine::recordSelection(const QString &rawPath, const Seen &seen, quint32 uidValidity)
+{
+    const std::optional<Folder> stored = m_store.folder(m_accountID, rawPath);
+    if (!stored
+        || (stored->uidValidity == uidValidity && stored->uidNext == seen.uidNext && stored->total == seen.exists
+            && stored->modSeq == seen.modSeq))
+        return;
+    QList<Folder> list = m_store.folders().value(m_accountID);
+    for (Folder &entry : list) {
+        if (entry.rawPath != rawPath)
+            continue;
+        entry.uidValidity = uidValidity;
+        entry.uidNext = seen.uidNext;
+        entry.total = seen.exists;
+        entry.modSeq = seen.modSeq;
+        break;
+    }
+    m_store.setFolderList(m_accountID, list);
 }
 
 QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> client, Folder folder)

@@ -47,14 +47,15 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     }
     setPhase(m_firstSyncDone ? Phase::syncing : Phase::connecting);
 
-    co_await client->beginOperation();
     std::exception_ptr failure;
-    try {
-        co_await passFolders(client, extra);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        AsyncLock::Hold held = co_await client->holdOperation();
+        try {
+            co_await passFolders(client, extra);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    client->endOperation();
 
     if (failure) {
         if (m_client == client)

@@ -66,6 +66,8 @@ public:
         quint32 uid = 0;
         QStringList flags;
         QStringList gmailLabels;
+        // Read past a fault, or without its FLAGS: the message is there, its flags are unknown.
+        bool doubtful = false;
         bool operator==(const MessageFlags &) const = default;
     };
 

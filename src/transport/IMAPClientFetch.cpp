@@ -82,9 +82,12 @@ QCoro::Task<QList<IMAPClient::MessageFlags>> IMAPClient::fetchFlags(quint32 from
         command += u" (CHANGEDSINCE %1)"_qs.arg(changedSince);
     const auto result = co_await run(command);
     QList<MessageFlags> out;
-    for (const auto &item : fetchItems(result.untagged)) {
+    for (const auto &response : result.untagged) {
+        if (response.kind() != u"FETCH"_qs)
+            continue;
+        const FetchItem item(response);
         if (const auto uid = item.uid())
-            out.append({*uid, item.flags(), item.gmailLabels()});
+            out.append({*uid, item.flags(), item.gmailLabels(), response.malformed || !item.values.contains(u"FLAGS")});
     }
     co_return out;
 }

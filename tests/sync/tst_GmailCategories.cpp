@@ -5,6 +5,7 @@
 #include "RunTask.h"
 #include "ScriptedAccount.h"
 #include "ScriptedPeer.h"
+#include "SessionScript.h"
 #include "SyncEngine.h"
 #include "TestSupport.h"
 
@@ -34,19 +35,8 @@ QString shown(const std::optional<QHash<quint32, InboxCategory>> &table)
 }
 
 // The rows of one Gmail session, tags counted as the client numbers its commands.
-struct GmailScript {
-    QStringList rows{u"S: * PREAUTH [CAPABILITY IMAP4rev1 X-GM-EXT-1] hi"_qs};
-    int tag = 0;
-
-    QString next() { return u"P%1"_qs.arg(++tag, 4, 10, QChar(u'0')); }
-    void exchange(const QString &command, const QStringList &untagged, bool prefix = false)
-    {
-        const QString t = next();
-        rows.append((prefix ? u"C~ "_qs : u"C: "_qs) + t + u' ' + command);
-        for (const QString &line : untagged)
-            rows.append(u"S: "_qs + line);
-        rows.append(u"S: "_qs + t + u" OK done"_qs);
-    }
+struct GmailScript : SessionScript {
+    GmailScript() : SessionScript(u"* PREAUTH [CAPABILITY IMAP4rev1 X-GM-EXT-1] hi"_qs) {}
     // A pass over the inbox holding UIDs 1 to 3 (none new): status, select, and a first fetch or
     // a full flag fetch (no CONDSTORE).
     void pass(bool first)

@@ -1,6 +1,7 @@
 #include "DovecotAccount.h"
 #include "LineProxy.h"
 #include "LoopbackPeers.h"
+#include "MaildirFill.h"
 #include "MailStore.h"
 #include "Persistence.h"
 #include "RunTask.h"
@@ -82,9 +83,17 @@ private slots:
     void backfillFetchesOlderMail();
     void loadOlderPagesBackwards_data();
     void loadOlderPagesBackwards();
+    void resetsWhileRunning_data();
+    void resetsWhileRunning();
+    void deletedElsewhereComesBack_data();
+    void deletedElsewhereComesBack();
+    void changesBetweenSelectAndFetch_data();
+    void changesBetweenSelectAndFetch();
 
 private:
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
+    // Deletes the mailbox (when there is one) and makes it again, empty, under a new UIDVALIDITY.
+    void recreate(DovecotPeer &p, const QString &user, const QString &mailbox);
     void seed(DovecotPeer &p, const QString &user, const QString &mailbox, int count, quint32 seed, double newest);
     Truth truth(DovecotPeer &p, const QString &user, const QString &mailbox);
     QByteArray serverBytes(DovecotPeer &p, const QString &user, const QString &mailbox, quint32 uid);
@@ -110,6 +119,14 @@ void tst_SyncDovecot::cleanupTestCase()
 {
     full.stop();
     reduced.stop();
+}
+
+void tst_SyncDovecot::recreate(DovecotPeer &p, const QString &user, const QString &mailbox)
+{
+    p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, user, mailbox});
+    // UIDVALIDITY is a time stamp in seconds on Dovecot: a recreation in the same second could reuse it.
+    QTest::qWait(1100);
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, mailbox}), 0);
 }
 
 void tst_SyncDovecot::seed(DovecotPeer &p, const QString &user, const QString &mailbox, int count, quint32 seedValue,
@@ -250,10 +267,7 @@ void tst_SyncDovecot::uidValidityChange()
     expectAgreement(p, u"carol"_qs, f, {u"Archive"_qs});
     const quint32 before = f.store.folder(f.accountID, u"Archive"_qs)->uidValidity;
 
-    QCOMPARE(p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"carol"_qs, u"Archive"_qs}), 0);
-    // UIDVALIDITY is a time stamp in seconds on Dovecot: a recreation in the same second could reuse it.
-    QTest::qWait(1100);
-    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"carol"_qs, u"Archive"_qs}), 0);
+    recreate(p, u"carol"_qs, u"Archive"_qs);
     seed(p, u"carol"_qs, u"Archive"_qs, 4, 22, Timestamp::now() - 3600);
     f.pass();
     expectAgreement(p, u"carol"_qs, f, {u"Archive"_qs});
@@ -339,9 +353,7 @@ void tst_SyncDovecot::expungeDuringAFlagFetch()
     QFETCH(bool, reducedInstance);
     QFETCH(QByteArray, flagFetch);
     DovecotPeer &p = peer(reducedInstance);
-    p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs});
-    QCOMPARE(p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs}), 0);
-    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Receipts"_qs}), 0);
+    recreate(p, u"bob"_qs, u"Receipts"_qs);
     seed(p, u"bob"_qs, u"Receipts"_qs, 6, 34, Timestamp::now() - 86400);
     Fixture f(p, u"bob"_qs);
     LineProxy proxy(p.imapPort);
@@ -493,6 +505,172 @@ void tst_SyncDovecot::serverCopyReplacesPlaceholder()
     QVERIFY(server != f.store.messages().cend());
     QVERIFY(server->pinned);
     QCOMPARE(server->category, InboxCategory::promotions);
+}
+
+void tst_SyncDovecot::resetsWhileRunning_data()
+{
+    bothInstances();
+}
+
+// One engine through a new UIDVALIDITY over the same UIDs and the re-creation of a role folder and
+// of a custom one: each reset folder is fetched again as on a first sync, older mail of the role
+// folder included, and the store agrees with the server after every round and a quiet pass.
+void tst_SyncDovecot::resetsWhileRunning()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    const QString user = u"alice"_qs;
+    const double week = Timestamp::now() - 7 * 86400;
+    // More than the 80 newest a first pass takes of a sent folder; every third one read.
+    const auto fill = [&](const QString &mailbox, int count, const QString &tag) {
+        recreate(p, user, mailbox);
+        QCOMPARE(MaildirFill::fill(p, user, mailbox, count, tag, week), QString());
+    };
+    fill(u"Sent"_qs, 100, u"sent1"_qs);
+    fill(u"Projects"_qs, 30, u"projects1"_qs);
+    Fixture f(p, user);
+    const QStringList folders{u"INBOX"_qs, u"Sent"_qs, u"Projects"_qs};
+    // Checked after every round, so a failure names the round.
+    const auto round = [&](const char *what) {
+        TestSupport::run(f.engine->syncOnce({u"Projects"_qs}, false));
+        f.settle();
+        QVERIFY2(f.store.syncState().value(f.accountID).phase == MailStore::SyncStatus::Phase::idle, what);
+        expectAgreement(p, user, f, folders);
+        if (QTest::currentTestFailed())
+            qWarning("after %s", what);
+    };
+    round("the first sync");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Dovecot ends a session whose selected mailbox changes under it: the engine's sessions go first.
+    QVERIFY(DovecotAccount::kick(p, user));
+    const quint32 before = f.store.folder(f.accountID, u"Sent"_qs)->uidValidity;
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"update"_qs, u"-u"_qs, user, u"--uid-validity"_qs,
+                        QString::number(before + 1000), u"Sent"_qs}),
+             0);
+    round("a new UIDVALIDITY");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f.store.folder(f.accountID, u"Sent"_qs)->uidValidity, before + 1000);
+
+    QVERIFY(DovecotAccount::kick(p, user));
+    fill(u"Sent"_qs, 90, u"sent2"_qs);
+    fill(u"Projects"_qs, 20, u"projects2"_qs);
+    round("the re-creations");
+    if (QTest::currentTestFailed())
+        return;
+    round("a quiet pass");
+    if (QTest::currentTestFailed())
+        return;
+    for (const MessageSummary &m : f.store.messages())
+        if (m.accountID == f.accountID && (m.folderRawPath == u"Sent" || m.folderRawPath == u"Projects"))
+            QVERIFY2(m.messageID.contains(u".sent2@"_qs) || m.messageID.contains(u".projects2@"_qs),
+                     qPrintable(m.messageID));
+}
+
+void tst_SyncDovecot::deletedElsewhereComesBack_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::addColumn<quint32>("uid");
+    QTest::newRow("full: a message among others") << false << 3u;
+    QTest::newRow("full: the newest message") << false << 5u;
+    QTest::newRow("reduced: a message among others") << true << 3u;
+}
+
+// Another client marks a message \Deleted and takes the mark back: hidden meanwhile, then shown
+// again by the next pass of a folder that is never backfilled.
+void tst_SyncDovecot::deletedElsewhereComesBack()
+{
+    QFETCH(bool, reducedInstance);
+    QFETCH(quint32, uid);
+    DovecotPeer &p = peer(reducedInstance);
+    const QString user = u"bob"_qs;
+    recreate(p, user, u"Marked"_qs);
+    seed(p, user, u"Marked"_qs, 5, 91, Timestamp::now() - 86400);
+    Fixture f(p, user);
+    const QStringList marked{u"Marked"_qs};
+    const auto pass = [&] {
+        TestSupport::run(f.engine->syncOnce(marked, false));
+        f.settle();
+    };
+    pass();
+    QCOMPARE(f.stored(u"Marked"_qs).size(), size_t(5));
+    const QString subject = f.store.messages().value(f.id(u"Marked"_qs, uid)).subject;
+
+    for (const QString &change : {u"add"_qs, u"remove"_qs}) {
+        QCOMPARE(p.doveadm({u"flags"_qs, change, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"Marked"_qs,
+                            u"uid"_qs, QString::number(uid)}),
+                 0);
+        pass();
+        expectAgreement(p, user, f, marked);
+        QCOMPARE(f.store.messages().contains(f.id(u"Marked"_qs, uid)), change == u"remove");
+    }
+    QCOMPARE(f.store.messages().value(f.id(u"Marked"_qs, uid)).subject, subject);
+    QVERIFY(!f.engine->backfilled().contains(u"Marked"_qs));
+}
+
+void tst_SyncDovecot::changesBetweenSelectAndFetch_data()
+{
+    // The command (after its tag) before which another session acts, in which pass, and whether it
+    // delivers a message (else it expunges UID 3).
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("pass");
+    QTest::addColumn<bool>("deliver");
+    QTest::newRow("delivery between SELECT and the first fetch") << QByteArray("FETCH 1:* (UID FLAGS ") << 1 << true;
+    QTest::newRow("expunge between SELECT and the first fetch") << QByteArray("FETCH 1:* (UID FLAGS ") << 1 << false;
+    QTest::newRow("delivery between SELECT and the new-mail fetch") << QByteArray("UID FETCH 6:* ") << 2 << true;
+    QTest::newRow("expunge between SELECT and the new-mail fetch") << QByteArray("UID FETCH 6:* ") << 2 << false;
+}
+
+// Another session delivers or expunges between a pass's SELECT and its fetch; then a held message
+// is expunged between passes. The next pass (asking CHANGEDSINCE, which reports no expunges) must
+// still find the store and server agreeing. Dovecot shows a session what changed only as a command
+// ends, so a fetch right after SELECT sees what SELECT counted; the scripted flag-answer test covers
+// a server that brings later mail into the fetch.
+void tst_SyncDovecot::changesBetweenSelectAndFetch()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, pass);
+    QFETCH(bool, deliver);
+    const QString user = u"carol"_qs;
+    const QString folder = u"Counted"_qs;
+    recreate(full, user, folder);
+    seed(full, user, folder, 5, 101, Timestamp::now() - 86400);
+    Fixture f(full, user);
+    LineProxy proxy(full.imapPort);
+    f.connectTo(proxy.port());
+    int passes = 0;
+    bool acted = false;
+    bool inFolder = false;
+    proxy.beforeForwarding = [&](const QByteArray &line) {
+        const QByteArray untagged = line.mid(line.indexOf(' ') + 1);
+        if (untagged.startsWith("SELECT ") || untagged.startsWith("EXAMINE "))
+            inFolder = untagged.contains(" \"Counted\"");
+        if (acted || passes != pass || !inFolder || !untagged.startsWith(command))
+            return;
+        acted = true;
+        if (deliver)
+            seed(full, user, folder, 1, 102, Timestamp::now() - 60);
+        else
+            QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, folder, u"uid"_qs, u"3"_qs}), 0);
+    };
+    const auto syncPass = [&] {
+        ++passes;
+        TestSupport::run(f.engine->syncOnce({folder}, false));
+        f.settle();
+        QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    };
+    syncPass();
+    // New mail takes the second pass to its new-mail fetch.
+    seed(full, user, folder, 1, 103, Timestamp::now() - 120);
+    syncPass();
+    QVERIFY2(acted, "no such command in that pass");
+    QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, folder, u"uid"_qs, u"2"_qs}), 0);
+    syncPass();
+    expectAgreement(full, user, f, {folder});
+    f.engine->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.open, 0, 30000);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncDovecot)
