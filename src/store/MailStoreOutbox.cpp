@@ -382,9 +382,7 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
         setMessage(answered);
         if (answered.uid != 0) {
             if (std::shared_ptr<AccountEngine> engine = this->engine(answered.accountID)) {
-                AccountEngine::UIDMap uids;
-                uids[answered.folderRawPath].append(answered.uid);
-                engine->setFlags(uids, u"\\Answered"_qs, true);
+                engine->setFlags(serverUID(answered), u"\\Answered"_qs, true);
             }
         }
         if (message.archiveOnSend.value_or(false) && m_messages.contains(answeredID))
