@@ -42,6 +42,7 @@
 #include "ProviderKind.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -327,11 +328,15 @@ public:
 
     // ---- loading and saving ----
     Persistence &persistence() { return *m_persistence; }
-    // Debounced: one save 0.6 s after the last of a burst of calls.
+    // Debounced: one save 0.6 s after the last of a burst of calls, and at least one every 3 s while
+    // a burst goes on.
     void scheduleSave();
     bool savePending() const { return m_saveTimer.isActive(); }
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
+    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
+    // the moment the user is told it is done (a queued message). Nothing in a test mode.
+    void saveStateDurably();
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
     // The state file's content as saveNow builds it.
@@ -1195,6 +1200,8 @@ private:
 
     std::unique_ptr<Persistence> m_persistence;
     QTimer m_saveTimer;
+    // Since the first call of the burst the pending save belongs to.
+    QElapsedTimer m_saveBurst;
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;

@@ -101,7 +101,8 @@ void MailStore::enqueue(OutgoingMessage message, bool scheduled)
     outgoing.append(message);
     setOutgoing(std::move(outgoing));
     startOutbox();
-    scheduleSave();
+    // The composer has closed: from here on the message must survive a crash.
+    saveStateDurably();
 
     auto undo = [store = QPointer<MailStore>(this), id = message.id] {
         if (store)
