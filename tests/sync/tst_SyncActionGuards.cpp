@@ -37,7 +37,9 @@ SyncEngine::SecretSource allowing(std::shared_ptr<int> allowed)
     return [allowed](Account, bool) { return secretIfAllowed(allowed); };
 }
 
-void addFolders(MailStore &store)
+// INBOX (UIDVALIDITY 7) and Archive (9) of the account, and message 3 of INBOX with `messageID`; gives
+// the message's id.
+QString addMessage(MailStore &store, const QString &messageID)
 {
     Folder inbox;
     inbox.accountID = u"acc"_qs;
@@ -49,6 +51,14 @@ void addFolders(MailStore &store)
     archive.role = FolderRole::archive;
     archive.uidValidity = 9;
     store.setFolderList(u"acc"_qs, {inbox, archive});
+    MessageSummary message;
+    message.id = u"acc\u0001INBOX\u00013"_qs;
+    message.accountID = u"acc"_qs;
+    message.folderRawPath = u"INBOX"_qs;
+    message.uid = 3;
+    message.messageID = messageID;
+    store.setMessage(message);
+    return message.id;
 }
 
 } // namespace
@@ -64,6 +74,7 @@ private slots:
     void recreatedFolderGetsNothing_data();
     void recreatedFolderGetsNothing();
     void undoAfterReconnectFollowsMove();
+    void undoWithoutNamedUIDsLeavesOlderCopies();
     void copiedUIDs_data();
     void copiedUIDs();
 };
@@ -114,6 +125,40 @@ void tst_SyncActionGuards::recreatedFolderGetsNothing()
     QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
 }
 
+// A server that names no new UIDs (no UIDPLUS): the move notes the destination's UIDNEXT first, and
+// the undo takes back only the copies with that Message-ID from there on, not the older one.
+void tst_SyncActionGuards::undoWithoutNamedUIDsLeavesOlderCopies()
+{
+    QStringList rows{u"S: * PREAUTH [CAPABILITY IMAP4rev1] hi"_qs, u"C: P0001 CAPABILITY"_qs,
+                     u"S: * CAPABILITY IMAP4rev1"_qs, u"S: P0001 OK"_qs};
+    rows += selectRows(u"P0002"_qs, u"INBOX"_qs, 7);
+    rows += {u"C: P0003 STATUS \"Archive\" (MESSAGES UIDNEXT UIDVALIDITY)"_qs,
+             u"S: * STATUS Archive (MESSAGES 1 UIDNEXT 10 UIDVALIDITY 9)"_qs, u"S: P0003 OK"_qs,
+             u"C: P0004 UID COPY 3 \"Archive\""_qs, u"S: P0004 OK done"_qs,
+             u"C: P0005 UID STORE 3 +FLAGS.SILENT (\\Deleted)"_qs, u"S: P0005 OK"_qs,
+             u"C: P0006 UID SEARCH DELETED"_qs, u"S: * SEARCH 3"_qs, u"S: P0006 OK"_qs,
+             u"C: P0007 EXPUNGE"_qs, u"S: * 3 EXPUNGE"_qs, u"S: P0007 OK"_qs};
+    rows += selectRows(u"P0008"_qs, u"Archive"_qs, 9);
+    rows += {u"C: P0009 UID SEARCH HEADER Message-ID \"<twice@x.test>\""_qs, u"S: * SEARCH 5 12"_qs,
+             u"S: P0009 OK"_qs, u"C: P0010 UID COPY 12 \"INBOX\""_qs, u"S: P0010 OK done"_qs,
+             u"C: P0011 UID STORE 12 +FLAGS.SILENT (\\Deleted)"_qs, u"S: P0011 OK"_qs,
+             u"C: P0012 UID SEARCH DELETED"_qs, u"S: * SEARCH 12"_qs, u"S: P0012 OK"_qs,
+             u"C: P0013 EXPUNGE"_qs, u"S: * 2 EXPUNGE"_qs, u"S: P0013 OK"_qs};
+    ScriptedPeer peer(rows);
+    ScriptedAccount fixture(peer.port());
+    MailStore &store = fixture.store;
+    const QString stored = addMessage(store, u"twice@x.test"_qs);
+    store.setEngineFactory([](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        return std::make_shared<SyncEngine>(id, s, allowing(std::make_shared<int>(1)));
+    });
+
+    store.move(QList<QString>{stored}, FolderRole::archive, u"Archived"_qs);
+    store.undoLast();
+    QTRY_VERIFY2(peer.done(), qPrintable(peer.received.join(u'\n') + u"\n"_qs + peer.failures.join(u'\n')));
+    QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
+    QTRY_VERIFY(std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs))->actionsIdle());
+}
+
 // A wake replaces the engine while its move waits for the server's OK; the user's undo goes to the
 // new engine and reaches the server after the move, and takes back the UID the move made.
 void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
@@ -129,21 +174,14 @@ void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
     ScriptedPeer peer(rows);
     ScriptedAccount fixture(peer.port());
     MailStore &store = fixture.store;
-    addFolders(store);
-    MessageSummary message;
-    message.id = u"acc\u0001INBOX\u00013"_qs;
-    message.accountID = u"acc"_qs;
-    message.folderRawPath = u"INBOX"_qs;
-    message.uid = 3;
-    message.messageID = u"undo@x.test"_qs;
-    store.setMessage(message);
+    const QString stored = addMessage(store, u"undo@x.test"_qs);
     // One secret for the first engine's action connection; the new engine's passes get none.
     auto allowed = std::make_shared<int>(1);
     store.setEngineFactory([allowed](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
         return std::make_shared<SyncEngine>(id, s, allowing(allowed));
     });
 
-    store.move(QList<QString>{message.id}, FolderRole::archive, u"Archived"_qs);
+    store.move(QList<QString>{stored}, FolderRole::archive, u"Archived"_qs);
     QTRY_VERIFY(peer.received.contains(u"P0003 UID MOVE 3 \"Archive\""_qs));
     store.reconnect(u"acc"_qs);
     *allowed = 1;
@@ -154,7 +192,7 @@ void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
     const qsizetype moved = peer.received.indexOf(u"P0003 UID MOVE 3 \"Archive\""_qs);
     QVERIFY(moved >= 0);
     QVERIFY(moved < peer.received.indexOf(u"P0002 SELECT \"Archive\""_qs));
-    QCOMPARE(store.messages().value(message.id).folderRawPath, u"INBOX"_qs);
+    QCOMPARE(store.messages().value(stored).folderRawPath, u"INBOX"_qs);
     QTRY_VERIFY(std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs))->actionsIdle());
 }
 

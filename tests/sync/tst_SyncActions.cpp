@@ -752,10 +752,10 @@ void tst_SyncActions::recreatedTrash()
 
     f.store.deleteForever({f.id(u"Trash"_qs, 2)});
     f.settle();
-    QVERIFY(f.store.toast());
-    QCOMPARE(f.store.toast()->message, u"Couldn't delete the mail: "_qs + SyncEngine::staleFolder().errorDescription());
     QCOMPARE(serverIDs(p, u"Trash"_qs),
              (std::map<quint32, QString>{{1, u"new.1@x.test"_qs}, {2, u"new.2@x.test"_qs}}));
+    QVERIFY(f.store.toast());
+    QCOMPARE(f.store.toast()->message, u"Couldn't delete the mail: "_qs + SyncEngine::staleFolder().errorDescription());
 
     f.pass();
     QCOMPARE(f.shown(u"Trash"_qs), serverIDs(p, u"Trash"_qs));
