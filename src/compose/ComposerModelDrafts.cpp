@@ -93,7 +93,7 @@ QCoro::Task<void> ComposerModel::upload(std::shared_ptr<ComposerModel> self, Out
     // A server that names no UID leaves the earlier copy alone: it might be the one just saved.
     if (message.draftUID && (!uid || *uid != *message.draftUID)) {
         AccountEngine::UIDMap replaced;
-        replaced[drafts.rawPath].append(*message.draftUID);
+        replaced.insert(drafts.rawPath, {{*message.draftUID}, message.draftUIDValidity.value_or(drafts.uidValidity)});
         engine->deleteForever(replaced);
     }
     self->m_savingDraft = false;

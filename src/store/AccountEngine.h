@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the store holds of an account's synchroniser. The sync layer implements it; the store owns
@@ -25,14 +26,34 @@ public:
         QString preview;
     };
 
+    // UIDs of one folder and the UIDVALIDITY they belong to: a UID names nothing in another
+    // incarnation of the folder (0: not known, nothing to compare).
+    struct FolderUIDs {
+        QList<quint32> uids;
+        quint32 uidValidity = 0;
+        bool operator==(const FolderUIDs &) const = default;
+    };
     // A folder's raw path to the UIDs of the messages concerned there.
-    using UIDMap = QHash<QString, QList<quint32>>;
+    using UIDMap = QHash<QString, FolderUIDs>;
+
+    // What a move made in its destination, filled in once the server has it: its undo takes back
+    // these messages and no others. Empty while the move waits and when it failed.
+    struct MoveReceipt {
+        // The destination's UIDVALIDITY when the move landed.
+        quint32 uidValidity = 0;
+        // Source folder -> the UIDs its messages got in the destination, as the server named them.
+        QHash<QString, QList<quint32>> created;
+        // Source folder -> the destination's UIDNEXT before the move, where the server named no UIDs.
+        QHash<QString, quint32> unnamedFrom;
+    };
 
     // What the store changed at once for a move, so a move the server finally refuses can be taken
-    // back: the records as they were, and the ids of the local copies made in the destination.
+    // back: the records as they were, and the ids of the local copies made in the destination; and
+    // where the engine notes what the server made of it.
     struct LocalMove {
         QList<MessageSummary> originals;
         QStringList placeholderIDs;
+        std::shared_ptr<MoveReceipt> receipt;
     };
 
     virtual ~AccountEngine() = default;
@@ -58,9 +79,11 @@ public:
     // entry and never undo the caller's change, except a move, which gives the store `local` back.
     virtual void setFlags(UIDMap uids, QString flag, bool on) = 0;
     virtual void move(UIDMap uids, QString to, LocalMove local, std::function<void()> then = {}) = 0;
-    // Undoes a move: finds the messages by Message-ID (without angle brackets) in `from` and moves
-    // them back to `to`.
-    virtual void moveBack(QStringList messageIDs, QString from, QString to) = 0;
+    // Undoes a move from `to` to `from`: moves back to `to` the messages the move made in `from`
+    // (`receipt`), those the server named no UIDs for found by Message-ID (without angle brackets)
+    // among the newer ones. Nothing once `from` was recreated.
+    virtual void moveBack(std::shared_ptr<const MoveReceipt> receipt, QStringList messageIDs, QString from,
+                          QString to) = 0;
     virtual void deleteForever(UIDMap uids) = 0;
     // Stores one message; the new UID when the server tells it or a search by its Message-ID finds
     // it. Throws the server's error.

@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -23,6 +24,8 @@ namespace {
 
 // Bursts of changes (an action, a sync pass) closer together than this give one save.
 constexpr int saveDelayMs = 600;
+// A burst that never pauses (a long pass, typing) still reaches the disk this often.
+constexpr qint64 maxSaveWaitMs = 3000;
 // The activity log keeps a month and at most this many entries; the state file stays small.
 constexpr qsizetype maxActivity = 100;
 constexpr double activityAge = 2'592'000;
@@ -546,7 +549,9 @@ void MailStore::loadAccountFiles(const QString &accountID)
 
 void MailStore::scheduleSave()
 {
-    m_saveTimer.start();
+    if (!m_saveTimer.isActive())
+        m_saveBurst.start();
+    m_saveTimer.start(int(std::clamp<qint64>(maxSaveWaitMs - m_saveBurst.elapsed(), 0, saveDelayMs)));
 }
 
 SavedState MailStore::savedState() const
@@ -596,6 +601,14 @@ void MailStore::saveNow()
         real.append(account.id);
     }
     m_persistence->saveMessages(m_messages, real);
+}
+
+void MailStore::saveStateDurably()
+{
+    if (TestModes::any())
+        return;
+    QFuture<bool> writing = m_persistence->saveStateDurably(savedState());
+    writing.waitForFinished();
 }
 
 void MailStore::writeFailed(const QString &path, const QString &error, int failures)

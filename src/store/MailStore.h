@@ -42,6 +42,7 @@
 #include "ProviderKind.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -62,6 +63,8 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+
+class AsyncLock;
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -272,6 +275,9 @@ public:
     // The account's engine, made on first use and kept; none in a test mode, without a factory,
     // for an unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    // The account's queue of server actions, shared by its engines one after another: an engine
+    // replaced on wake or a network change finishes its actions before its successor's start.
+    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID);
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
@@ -322,11 +328,15 @@ public:
 
     // ---- loading and saving ----
     Persistence &persistence() { return *m_persistence; }
-    // Debounced: one save 0.6 s after the last of a burst of calls.
+    // Debounced: one save 0.6 s after the last of a burst of calls, and at least one every 3 s while
+    // a burst goes on.
     void scheduleSave();
     bool savePending() const { return m_saveTimer.isActive(); }
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
+    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
+    // the moment the user is told it is done (a queued message). Nothing in a test mode.
+    void saveStateDurably();
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
     // The state file's content as saveNow builds it.
@@ -529,6 +539,8 @@ public:
     // Account id to the folder grouping of its UIDs; unknown ids and placeholders (UID 0) left out.
     using Grouping = QHash<QString, AccountEngine::UIDMap>;
     Grouping grouped(const QList<QString> &ids) const;
+    // The message's UID with the UIDVALIDITY of its folder as the store holds it.
+    AccountEngine::UIDMap serverUID(const MessageSummary &message) const;
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
     void undoLast();
     // Announces the unread count of All Inboxes through `dockBadge`.
@@ -600,6 +612,8 @@ private:
     struct MovedPair {
         MessageSummary before;
         MessageSummary after;
+        // What the server made of the move, for its undo.
+        std::shared_ptr<const AccountEngine::MoveReceipt> receipt;
     };
     // The message to focus once `leaving` is gone from the list; none when nothing should be.
     std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const;
@@ -619,7 +633,7 @@ private:
     UndoAction moveUndo(const QList<MovedPair> &moved, const QString &verb);
     // Hands each account's moved messages to its engine, to the folder `destination` names for the
     // account (none: that account is skipped); placeholders stay local.
-    void handOffMoves(const QList<MovedPair> &moved,
+    void handOffMoves(QList<MovedPair> &moved,
                       const std::function<std::optional<QString>(const QString &accountID)> &destination);
     void pushUndo(UndoAction action);
     // The focus after a move: the next row, else nothing focused and nothing selected.
@@ -1114,6 +1128,7 @@ private:
     QList<UndoAction> m_undoStack;
     QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
     EngineFactory m_engineFactory;
+    QHash<QString, std::shared_ptr<AsyncLock>> m_actionQueues;
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
@@ -1185,6 +1200,8 @@ private:
 
     std::unique_ptr<Persistence> m_persistence;
     QTimer m_saveTimer;
+    // Since the first call of the burst the pending save belongs to.
+    QElapsedTimer m_saveBurst;
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;

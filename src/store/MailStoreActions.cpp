@@ -11,9 +11,22 @@ MailStore::Grouping MailStore::grouped(const QList<QString> &ids) const
         // UID 0 is a local placeholder the server does not know yet.
         if (found == m_messages.cend() || found->uid == 0)
             continue;
-        groups[found->accountID][found->folderRawPath].append(found->uid);
+        AccountEngine::UIDMap &account = groups[found->accountID];
+        const auto held = account.find(found->folderRawPath);
+        if (held == account.end())
+            account.insert(serverUID(*found));
+        else
+            held->uids.append(found->uid);
     }
     return groups;
+}
+
+AccountEngine::UIDMap MailStore::serverUID(const MessageSummary &message) const
+{
+    const std::optional<Folder> held = folder(message.accountID, message.folderRawPath);
+    AccountEngine::UIDMap uids;
+    uids.insert(message.folderRawPath, {{message.uid}, held ? held->uidValidity : 0});
+    return uids;
 }
 
 std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &leaving) const

@@ -1,3 +1,4 @@
+#include "AsyncLock.h"
 #include "MailStore.h"
 #include "TestModes.h"
 #include "Timestamp.h"
@@ -20,6 +21,14 @@ std::shared_ptr<AccountEngine> MailStore::engine(const QString &accountID)
     engines.insert(accountID, made);
     setEngines(std::move(engines));
     return made;
+}
+
+std::shared_ptr<AsyncLock> MailStore::actionQueue(const QString &accountID)
+{
+    std::shared_ptr<AsyncLock> &queue = m_actionQueues[accountID];
+    if (!queue)
+        queue = std::make_shared<AsyncLock>();
+    return queue;
 }
 
 void MailStore::startEngines()

@@ -22,13 +22,6 @@ QStringList appendFlags(const MessageSummary &message)
     return flags;
 }
 
-AccountEngine::UIDMap sourceUID(const MessageSummary &message)
-{
-    AccountEngine::UIDMap uids;
-    uids.insert(message.folderRawPath, QList<quint32>{message.uid});
-    return uids;
-}
-
 } // namespace
 
 void MailStore::move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
@@ -185,7 +178,7 @@ void MailStore::move(const QList<QString> &ids, const Folder &folder)
     scheduleSave();
 }
 
-void MailStore::handOffMoves(const QList<MovedPair> &moved,
+void MailStore::handOffMoves(QList<MovedPair> &moved,
                              const std::function<std::optional<QString>(const QString &)> &destination)
 {
     struct AccountMove {
@@ -193,11 +186,18 @@ void MailStore::handOffMoves(const QList<MovedPair> &moved,
         AccountEngine::LocalMove local;
     };
     QHash<QString, AccountMove> byAccount;
-    for (const MovedPair &pair : moved) {
+    for (MovedPair &pair : moved) {
         if (pair.before.uid == 0)
             continue;
         AccountMove &entry = byAccount[pair.before.accountID];
-        entry.uids[pair.before.folderRawPath].append(pair.before.uid);
+        if (!entry.local.receipt)
+            entry.local.receipt = std::make_shared<AccountEngine::MoveReceipt>();
+        pair.receipt = entry.local.receipt;
+        const auto held = entry.uids.find(pair.before.folderRawPath);
+        if (held == entry.uids.end())
+            entry.uids.insert(serverUID(pair.before));
+        else
+            held->uids.append(pair.before.uid);
         entry.local.originals.append(pair.before);
         entry.local.placeholderIDs.append(pair.after.id);
     }
@@ -255,20 +255,24 @@ UndoAction MailStore::moveUndo(const QList<MovedPair> &moved, const QString &ver
                                   store.announce(Property::pendingLocalIDs);
                               store.setMessage(pair.before);
                           }
-                          // The server copies have new UIDs the store does not know: they are found by
-                          // Message-ID, per account and per pair of folders.
+                          // The server copies have new UIDs the store does not know: the engine noted
+                          // them in the move's receipt. Per account and per pair of folders.
                           QHash<QString, QMap<std::pair<QString, QString>, QStringList>> back;
+                          QHash<QString, std::shared_ptr<const AccountEngine::MoveReceipt>> receipts;
                           for (const MovedPair &pair : moved) {
-                              if (pair.before.uid != 0)
-                                  back[pair.before.accountID][{pair.after.folderRawPath, pair.before.folderRawPath}]
-                                      .append(pair.before.messageID);
+                              if (pair.before.uid == 0)
+                                  continue;
+                              back[pair.before.accountID][{pair.after.folderRawPath, pair.before.folderRawPath}]
+                                  .append(pair.before.messageID);
+                              receipts.insert(pair.before.accountID, pair.receipt);
                           }
                           for (auto account = back.cbegin(); account != back.cend(); ++account) {
                               const std::shared_ptr<AccountEngine> found = store.engine(account.key());
                               if (!found)
                                   continue;
                               for (auto folders = account->cbegin(); folders != account->cend(); ++folders)
-                                  found->moveBack(folders.value(), folders.key().first, folders.key().second);
+                                  found->moveBack(receipts.value(account.key()), folders.value(), folders.key().first,
+                                                  folders.key().second);
                           }
                           if (moved.isEmpty()) {
                               store.setFocusedID(std::nullopt);
@@ -308,7 +312,7 @@ QCoro::Task<void> MailStore::transferAcross(QPointer<MailStore> store, std::shar
 {
     // Built before any await: g++ 12 miscompiles braced initialisers inside a coroutine.
     const QStringList flags = appendFlags(message);
-    const AccountEngine::UIDMap atSource = sourceUID(message);
+    const AccountEngine::UIDMap atSource = store->serverUID(message);
     std::optional<QString> failure;
     try {
         const AccountEngine::Download download = co_await source->fetchBody(message);

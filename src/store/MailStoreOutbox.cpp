@@ -101,7 +101,8 @@ void MailStore::enqueue(OutgoingMessage message, bool scheduled)
     outgoing.append(message);
     setOutgoing(std::move(outgoing));
     startOutbox();
-    scheduleSave();
+    // The composer has closed: from here on the message must survive a crash.
+    saveStateDurably();
 
     auto undo = [store = QPointer<MailStore>(this), id = message.id] {
         if (store)
@@ -382,9 +383,7 @@ void MailStore::delivered(const OutgoingMessage &message, const QString &message
         setMessage(answered);
         if (answered.uid != 0) {
             if (std::shared_ptr<AccountEngine> engine = this->engine(answered.accountID)) {
-                AccountEngine::UIDMap uids;
-                uids[answered.folderRawPath].append(answered.uid);
-                engine->setFlags(uids, u"\\Answered"_qs, true);
+                engine->setFlags(serverUID(answered), u"\\Answered"_qs, true);
             }
         }
         if (message.archiveOnSend.value_or(false) && m_messages.contains(answeredID))

@@ -12,7 +12,8 @@
 #include <algorithm>
 
 SyncEngine::SyncEngine(QString accountID, MailStore &store, SecretSource secrets)
-    : m_accountID(std::move(accountID)), m_store(store), m_secrets(std::move(secrets))
+    : m_accountID(std::move(accountID)), m_store(store), m_secrets(std::move(secrets)),
+      m_actionQueue(store.actionQueue(m_accountID))
 {
     m_clock.start();
 }
@@ -54,11 +55,15 @@ void SyncEngine::stop()
     m_loop.reset();
     m_idleLoop.reset();
     QList<std::shared_ptr<IMAPClient>> open;
-    for (const auto &client : {m_client, m_actionClient, m_idleClient})
+    // Actions asked of this engine still run, before any of its successor's: the last one closes
+    // the action connection.
+    const std::shared_ptr<IMAPClient> action = m_actionsOpen == 0 ? m_actionClient : nullptr;
+    for (const auto &client : {m_client, action, m_idleClient})
         if (client)
             open.append(client);
     m_client.reset();
-    m_actionClient.reset();
+    if (action)
+        m_actionClient.reset();
     m_idleClient.reset();
     m_idleReady = false;
     if (!open.isEmpty())
@@ -111,7 +116,8 @@ QCoro::Task<void> SyncEngine::pollLoop(std::weak_ptr<SyncEngine> weak, std::shar
 
 QCoro::Task<void> SyncEngine::syncOnce(QStringList folders, bool inboxOnly)
 {
-    if (m_signInEnded)
+    // A stopped engine has handed the account to its successor.
+    if (m_signInEnded || m_engineStop->stopped())
         co_return;
     const Account *found = m_store.account(m_accountID);
     if (!found)

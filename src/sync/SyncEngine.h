@@ -6,6 +6,7 @@
 #include "Folder.h"
 #include "IMAPClient.h"
 #include "InboxCategory.h"
+#include "MailError.h"
 #include "OutgoingMessage.h"
 #include "StopToken.h"
 
@@ -73,14 +74,18 @@ public:
     // ---- server actions (SyncEngineActions.cpp) ----
     void setFlags(UIDMap uids, QString flag, bool on) override;
     void move(UIDMap uids, QString to, LocalMove local, std::function<void()> then = {}) override;
-    void moveBack(QStringList messageIDs, QString from, QString to) override;
+    void moveBack(std::shared_ptr<const MoveReceipt> receipt, QStringList messageIDs, QString from,
+                  QString to) override;
     void deleteForever(UIDMap uids) override;
     QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) override;
     // The UID criteria of a Message-ID search (angle brackets added): quoted while the value is
     // printable ASCII, else a literal after CHARSET UTF-8. Empty for an empty id.
     static QList<CommandPart> messageIDSearch(const QString &messageID);
-    // No server action, body download or append is waiting or running.
-    bool actionsIdle() const { return !m_actionQueue.busy() && m_actionQueue.waiting() == 0; }
+    // No server action, body download or append of the account is waiting or running.
+    bool actionsIdle() const { return !m_actionQueue->busy() && m_actionQueue->waiting() == 0; }
+    // The failure of an action whose UIDs belong to an earlier incarnation of their folder.
+    static MailError staleFolder();
+    static bool isStale(std::exception_ptr error);
     // ---- end of server actions ----
 
     // The reader's body from a raw message; writes the attachments under the data root, named
@@ -169,6 +174,18 @@ private:
     static QCoro::Task<void> performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
                                         std::function<void()> failed);
     QCoro::Task<void> attempt(ActionWork work, bool forceRefresh);
+    // Selects `folder` afresh: whether the server shows the incarnation `uidValidity` names (0: any).
+    static QCoro::Task<bool> selectSame(std::shared_ptr<IMAPClient> client, QString folder, quint32 uidValidity);
+    // Runs `work` on each folder's UIDs after selectSame; a recreated folder is left alone and
+    // reported by throwing staleFolder() once the others are done.
+    using FolderWork = std::function<QCoro::Task<void>(QString folder, QList<quint32> uids)>;
+    static QCoro::Task<void> eachFolder(std::shared_ptr<IMAPClient> client, UIDMap uids, FolderWork work);
+    // The UIDVALIDITY the store holds for a folder of the account now (0: none yet).
+    quint32 heldUIDValidity(const QString &folder) const;
+    // Count the actions of this engine under way; the last one of a stopped engine closes the
+    // action connection that stop() left to it.
+    void actionBegan() { ++m_actionsOpen; }
+    void actionEnded();
     // Drops the action connection after a failed attempt, without LOGOUT.
     void dropAction();
     QCoro::Task<std::optional<quint32>> appendOnce(QString folder, QByteArray data, QStringList flags);
@@ -176,11 +193,13 @@ private:
     // Deletes the replaced draft of a sent message unless Drafts was recreated since it was stored.
     // `queuedIn` is the UIDVALIDITY the outbox recorded, which outlives this engine.
     void deleteReplacedDraft(quint32 uid, std::optional<quint32> queuedIn);
-    QCoro::Task<QByteArray> fetchOnce(MessageSummary message, bool forceRefresh);
+    // The message's bytes, refused when its folder is no longer the incarnation `uidValidity` names.
+    QCoro::Task<QByteArray> fetchOnce(MessageSummary message, quint32 uidValidity, bool forceRefresh);
     // body() on a worker thread, awaited.
     QCoro::Task<MessageBody> parse(QByteArray raw, QString messageID);
     QCoro::Task<void> prefetchBodies(QStringList ids, std::shared_ptr<int> count);
-    QCoro::Task<void> prefetchSliceOf(QString folder, QList<MessageSummary> slice, std::shared_ptr<int> count);
+    QCoro::Task<void> prefetchSliceOf(QString folder, quint32 uidValidity, QList<MessageSummary> slice,
+                                      std::shared_ptr<int> count);
     // Holds the engine to its end, so a run finishes even when the store drops the engine.
     static QCoro::Task<void> prefetchRun(std::shared_ptr<SyncEngine> engine, QStringList ids);
 
@@ -211,9 +230,11 @@ private:
 
     std::shared_ptr<IMAPClient> m_client;
     std::shared_ptr<IMAPClient> m_actionClient; // opened by server actions; closed by stop()
-    // Server actions, body downloads and appends, one at a time in order of request, so an undo
-    // never reaches the server before the action it undoes.
-    AsyncLock m_actionQueue;
+    // Server actions, body downloads and appends of the account, one at a time in order of request
+    // and shared with the engines that replace this one, so an undo never reaches the server before
+    // the action it undoes.
+    std::shared_ptr<AsyncLock> m_actionQueue;
+    int m_actionsOpen = 0;
     // UIDVALIDITY of the folder when this engine stored a message there: (raw path, UID) -> value.
     QHash<std::pair<QString, quint32>, quint32> m_appendedIn;
     std::shared_ptr<IMAPClient> m_idleClient;

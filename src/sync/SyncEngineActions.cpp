@@ -6,7 +6,10 @@
 #include "MailError.h"
 #include "SyncEngine.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -90,33 +93,74 @@ QCoro::Task<void> SyncEngine::attempt(ActionWork work, bool forceRefresh)
     co_await work(client);
 }
 
+void SyncEngine::actionEnded()
+{
+    if (--m_actionsOpen > 0 || !m_engineStop->stopped() || !m_actionClient)
+        return;
+    closeAll({std::exchange(m_actionClient, nullptr)}, m_closing);
+}
+
+MailError SyncEngine::staleFolder()
+{
+    return MailError::server(u"The folder was recreated on the server since this mail was shown."_qs);
+}
+
+bool SyncEngine::isStale(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MailError &e) {
+        return e == staleFolder();
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<bool> SyncEngine::selectSame(std::shared_ptr<IMAPClient> client, QString folder, quint32 uidValidity)
+{
+    // Afresh: a selection kept from before may predate the folder's recreation.
+    co_await client->select(folder, false, true);
+    co_return uidValidity == 0 || client->selectedUIDValidity() == uidValidity;
+}
+
+quint32 SyncEngine::heldUIDValidity(const QString &folder) const
+{
+    const std::optional<Folder> held = m_store.folder(m_accountID, folder);
+    return held ? held->uidValidity : 0;
+}
+
 QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
                                          std::function<void()> failed)
 {
-    AsyncLock::Hold turn = co_await engine->m_actionQueue.acquire();
-    std::exception_ptr first;
+    engine->actionBegan();
+    const auto ended = qScopeGuard([engine] { engine->actionEnded(); });
+    AsyncLock::Hold turn = co_await engine->m_actionQueue->acquire();
+    std::exception_ptr failure;
     try {
         co_await engine->attempt(work, false);
     } catch (...) {
-        first = std::current_exception();
+        failure = std::current_exception();
     }
-    if (!first)
+    if (!failure)
         co_return;
 
-    engine->dropAction();
-    const Account *account = engine->m_store.account(engine->m_accountID);
-    const bool renew = account && account->auth == AuthKind::oauth2 && isTokenProblem(first);
-    std::exception_ptr second;
-    try {
-        co_await engine->attempt(work, renew);
-    } catch (...) {
-        second = std::current_exception();
+    // A recreated folder stays recreated: no second try; the next pass reads it again.
+    if (!isStale(failure)) {
+        engine->dropAction();
+        const Account *account = engine->m_store.account(engine->m_accountID);
+        const bool renew = account && account->auth == AuthKind::oauth2 && isTokenProblem(failure);
+        failure = nullptr;
+        try {
+            co_await engine->attempt(work, renew);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            co_return;
+        engine->dropAction();
     }
-    if (!second)
-        co_return;
 
-    engine->dropAction();
-    const QString description = ErrorDescription::of(second);
+    const QString description = ErrorDescription::of(failure);
     engine->m_store.showToast(u"Couldn't "_qs + label + u": "_qs + description, u"alert-circle"_qs, std::nullopt,
                               failureToastSeconds);
     engine->m_store.log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
@@ -126,18 +170,33 @@ QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QSt
 
 // ---- the actions -------------------------------------------------------------------------------
 
+QCoro::Task<void> SyncEngine::eachFolder(std::shared_ptr<IMAPClient> client, UIDMap uids, FolderWork work)
+{
+    bool stale = false;
+    for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+        if (it->uids.isEmpty())
+            continue;
+        const bool same = co_await selectSame(client, it.key(), it->uidValidity);
+        if (same)
+            co_await work(it.key(), it->uids);
+        else
+            stale = true;
+    }
+    if (stale)
+        throw staleFolder();
+}
+
 void SyncEngine::setFlags(UIDMap uids, QString flag, bool on)
 {
     perform(on ? u"mark the mail"_qs : u"unmark the mail"_qs,
             [uids, flag, on](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-                for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
-                    if (it.value().isEmpty())
-                        continue;
-                    co_await client->select(it.key(), false, false);
+                // Made before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
+                const FolderWork mark = [client, flag, on](QString, QList<quint32> held) -> QCoro::Task<void> {
                     QStringList flags;
                     flags.append(flag);
-                    co_await client->store(it.value(), flags, on);
-                }
+                    co_await client->store(held, flags, on);
+                };
+                co_await eachFolder(client, uids, mark);
             });
 }
 
@@ -145,16 +204,33 @@ void SyncEngine::move(UIDMap uids, QString to, LocalMove local, std::function<vo
 {
     const std::weak_ptr<SyncEngine> weak = weak_from_this();
     MailStore *store = &m_store;
+    // Messages already in the destination stay where they are.
+    uids.remove(to);
+    const std::shared_ptr<MoveReceipt> receipt = local.receipt;
     perform(
         u"move the mail"_qs,
-        [uids, to, then, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-            for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
-                // Messages already in the destination stay where they are.
-                if (it.value().isEmpty() || it.key() == to)
-                    continue;
-                co_await client->select(it.key(), false, false);
-                co_await client->move(it.value(), to);
-            }
+        [uids, to, then, weak, receipt](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+            const FolderWork moveOut = [client, to, receipt](QString from, QList<quint32> held) -> QCoro::Task<void> {
+                // Without UIDPLUS the server names no new UIDs: the undo looks among those from here on.
+                std::optional<IMAPClient::FolderStatus> before;
+                if (!client->capabilities.contains(u"UIDPLUS"_qs)) {
+                    const QStringList destination{to};
+                    const QHash<QString, IMAPClient::FolderStatus> status = co_await client->statusAll(destination);
+                    before = status.value(to);
+                }
+                const std::optional<IMAPClient::CopiedUIDs> copied = co_await client->move(held, to);
+                if (!receipt)
+                    co_return;
+                if (copied) {
+                    receipt->uidValidity = copied->uidValidity;
+                    receipt->created[from] += copied->uids;
+                } else if (before && before->uidNext != 0) {
+                    receipt->uidValidity = before->uidValidity;
+                    if (!receipt->unnamedFrom.contains(from))
+                        receipt->unnamedFrom.insert(from, before->uidNext);
+                }
+            };
+            co_await eachFolder(client, uids, moveOut);
             if (then)
                 then();
             passAfterAction(weak, {to});
@@ -162,23 +238,35 @@ void SyncEngine::move(UIDMap uids, QString to, LocalMove local, std::function<vo
         [store, local] { store->moveFailed(local); });
 }
 
-void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
+void SyncEngine::moveBack(std::shared_ptr<const MoveReceipt> receipt, QStringList messageIDs, QString from, QString to)
 {
     const std::weak_ptr<SyncEngine> weak = weak_from_this();
-    perform(u"undo"_qs, [messageIDs, from, to, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-        co_await client->select(from, false, false);
-        QList<quint32> found;
-        QStringList returning;
+    perform(u"undo"_qs, [receipt, messageIDs, from, to, weak](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+        // Read when the undo's turn comes: the move it undoes has run by then.
+        if (!receipt)
+            co_return;
+        QList<quint32> found = receipt->created.value(to);
+        const std::optional<quint32> newerThan
+            = receipt->unnamedFrom.contains(to) ? std::optional(receipt->unnamedFrom.value(to)) : std::nullopt;
+        if (found.isEmpty() && !newerThan)
+            co_return;
+        const bool same = co_await selectSame(client, from, receipt->uidValidity);
+        if (!same)
+            throw staleFolder();
+        // The server named the copies of all of these; the others only where a search finds them.
+        QStringList returning = found.isEmpty() ? QStringList() : messageIDs;
         for (const QString &id : messageIDs) {
-            if (id.isEmpty())
+            if (id.isEmpty() || !newerThan)
                 continue;
             std::shared_ptr<SyncEngine> engine = weak.lock();
             if (!engine)
                 co_return;
             try {
-                const QList<quint32> uids = co_await engine->searchMessageID(client, id);
+                QList<quint32> uids = co_await engine->searchMessageID(client, id);
+                // Copies that were there before the move stay.
+                uids.removeIf([floor = *newerThan](quint32 uid) { return uid < floor; });
                 found += uids;
-                if (!uids.isEmpty())
+                if (!uids.isEmpty() && !returning.contains(id))
                     returning.append(id);
             } catch (...) {
                 // A search the server refuses only leaves that message where it is; a dropped
@@ -193,7 +281,8 @@ void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
         if (std::shared_ptr<SyncEngine> engine = weak.lock()) {
             engine->m_lastFullFlags.remove(to);
             for (const QString &id : std::as_const(returning))
-                engine->m_comingBack.insert(id);
+                if (!id.isEmpty())
+                    engine->m_comingBack.insert(id);
         }
         passAfterAction(weak, {to, from});
     });
@@ -202,19 +291,19 @@ void SyncEngine::moveBack(QStringList messageIDs, QString from, QString to)
 void SyncEngine::deleteForever(UIDMap uids)
 {
     perform(u"delete the mail"_qs, [uids](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-        for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
-            if (it.value().isEmpty())
-                continue;
-            co_await client->select(it.key(), false, false);
-            co_await client->deleteForever(it.value());
-        }
+        const FolderWork expunge = [client](QString, QList<quint32> held) -> QCoro::Task<void> {
+            co_await client->deleteForever(held);
+        };
+        co_await eachFolder(client, uids, expunge);
     });
 }
 
 QCoro::Task<std::optional<quint32>> SyncEngine::append(QString folder, QByteArray data, QStringList flags)
 {
     const std::shared_ptr<SyncEngine> keep = shared_from_this();
-    AsyncLock::Hold turn = co_await m_actionQueue.acquire();
+    actionBegan();
+    const auto ended = qScopeGuard([keep] { keep->actionEnded(); });
+    AsyncLock::Hold turn = co_await m_actionQueue->acquire();
     std::optional<quint32> uid = co_await appendOnce(folder, data, flags);
     co_return uid;
 }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -88,7 +89,7 @@ QCoro::Task<MessageBody> SyncEngine::parse(QByteArray raw, QString messageID)
 
 // ---- download for the reader -------------------------------------------------------------------
 
-QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool forceRefresh)
+QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, quint32 uidValidity, bool forceRefresh)
 {
     QElapsedTimer began;
     began.start();
@@ -97,17 +98,14 @@ QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool force
 
     QElapsedTimer locking;
     locking.start();
-    co_await client->beginOperation();
     std::optional<QByteArray> raw;
-    std::exception_ptr failure;
-    try {
+    {
+        AsyncLock::Hold held = co_await client->holdOperation();
         raw = co_await client->fetchFull(message.uid, message.folderRawPath);
-    } catch (...) {
-        failure = std::current_exception();
+        // The UID names another message in a recreated folder.
+        if (uidValidity != 0 && client->selectedUIDValidity() != uidValidity)
+            raw.reset();
     }
-    client->endOperation();
-    if (failure)
-        std::rethrow_exception(failure);
     if (!raw)
         throw MailError::server(u"The message is no longer on the server."_qs);
     SyncTiming::note(u"  open: downloaded %1 KB"_qs.arg(raw->size() / 1024), locking);
@@ -118,12 +116,16 @@ QCoro::Task<QByteArray> SyncEngine::fetchOnce(MessageSummary message, bool force
 QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary message)
 {
     const std::shared_ptr<SyncEngine> keep = shared_from_this();
+    // The incarnation of the folder the summary was read from, before anything can replace it.
+    const quint32 uidValidity = heldUIDValidity(message.folderRawPath);
+    actionBegan();
+    const auto ended = qScopeGuard([keep] { keep->actionEnded(); });
     // Behind the server actions asked before, so the reader sees what they left on the server.
-    AsyncLock::Hold turn = co_await m_actionQueue.acquire();
+    AsyncLock::Hold turn = co_await m_actionQueue->acquire();
     QByteArray raw;
     std::exception_ptr failure;
     try {
-        raw = co_await fetchOnce(message, false);
+        raw = co_await fetchOnce(message, uidValidity, false);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -133,13 +135,16 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
         if (!renew && !IMAPClient::isDropped(failure))
             std::rethrow_exception(failure);
         dropAction();
-        raw = co_await fetchOnce(message, renew);
+        raw = co_await fetchOnce(message, uidValidity, renew);
     }
 
     QElapsedTimer parsing;
     parsing.start();
     Download download;
     download.body = co_await parse(raw, message.id);
+    // A pass that found the folder recreated meanwhile may hold another message under this id now.
+    if (heldUIDValidity(message.folderRawPath) != uidValidity)
+        throw MailError::server(u"The message is no longer on the server."_qs);
     SyncTiming::note(u"  open: parsed"_qs, parsing);
     download.preview = MessagePreview::of(download.body.text.value_or(QString()));
     download.raw = std::move(raw);
@@ -191,14 +196,18 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
 {
     QStringList folderOrder;
     QHash<QString, QList<MessageSummary>> groups;
+    // Each folder's incarnation as the summaries were read.
+    QHash<QString, quint32> validity;
     for (const QString &id : std::as_const(ids)) {
         const auto found = m_store.messages().constFind(id);
         if (found == m_store.messages().cend() || found->uid == 0 || m_store.bodies().contains(id) ||
             m_store.loadingBodies().contains(id) || m_store.persistence().hasBody(id) ||
             found->size >= prefetchSizeLimit)
             continue;
-        if (!groups.contains(found->folderRawPath))
+        if (!groups.contains(found->folderRawPath)) {
             folderOrder.append(found->folderRawPath);
+            validity.insert(found->folderRawPath, heldUIDValidity(found->folderRawPath));
+        }
         groups[found->folderRawPath].append(*found);
     }
 
@@ -219,7 +228,7 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
             }
             std::exception_ptr failure;
             try {
-                co_await prefetchSliceOf(folder, slice, count);
+                co_await prefetchSliceOf(folder, validity.value(folder), slice, count);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -233,7 +242,8 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
     }
 }
 
-QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, QList<MessageSummary> slice, std::shared_ptr<int> count)
+QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, quint32 uidValidity, QList<MessageSummary> slice,
+                                             std::shared_ptr<int> count)
 {
     if (!m_prefetchClient) {
         std::shared_ptr<IMAPClient> made = co_await makeClient(false);
@@ -242,6 +252,9 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, QList<MessageSumma
     std::shared_ptr<IMAPClient> client = m_prefetchClient;
     co_await client->ensureConnected();
     co_await client->select(folder, false, false);
+    // A recreated folder: these UIDs name other messages now; the next pass reads it again.
+    if (uidValidity != 0 && client->selectedUIDValidity() != uidValidity)
+        co_return;
     QList<quint32> uids;
     for (const MessageSummary &m : std::as_const(slice))
         uids.append(m.uid);
@@ -254,7 +267,8 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, QList<MessageSumma
         MessageBody parsed = co_await parse(*bytes, m.id);
         // The account or the message may have gone while the body was on its way; a UID reused
         // after a UIDVALIDITY change must not inherit the old message's content.
-        if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id))
+        if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id)
+            || heldUIDValidity(folder) != uidValidity)
             continue;
         m_store.storePrefetched(parsed, *bytes, m.id, MessagePreview::of(parsed.text.value_or(QString())));
         ++*count;

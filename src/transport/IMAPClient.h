@@ -158,8 +158,19 @@ public:
     QCoro::Task<QHash<quint32, QByteArray>> fetchFull(QList<quint32> uids);
     QCoro::Task<QList<quint32>> searchUIDs(QString criteria);
 
-    // Changes.
-    QCoro::Task<void> move(QList<quint32> uids, QString destination);
+    // What RFC 4315's COPYUID tells of a COPY or MOVE: the destination's UIDVALIDITY and the UIDs
+    // the messages got there.
+    struct CopiedUIDs {
+        quint32 uidValidity = 0;
+        QList<quint32> uids;
+        bool operator==(const CopiedUIDs &) const = default;
+    };
+    // The UIDs of a COPYUID code's text ("uidvalidity source-set destination-set"); nothing when it
+    // is malformed or names more messages than `sent`.
+    static std::optional<CopiedUIDs> copiedUIDs(const QString &codeText, qsizetype sent);
+
+    // Changes. A move gives the new UIDs when the server named every one of them.
+    QCoro::Task<std::optional<CopiedUIDs>> move(QList<quint32> uids, QString destination);
     QCoro::Task<void> deleteForever(QList<quint32> uids);
     QCoro::Task<void> store(QList<quint32> uids, QStringList flags, bool add);
     QCoro::Task<std::optional<quint32>> append(QString mailbox, QByteArray message, QStringList flags);

@@ -39,26 +39,74 @@ QStringList IMAPClient::uidSets(QList<quint32> uids, qsizetype maxOctets)
 // Without UIDPLUS only a plain EXPUNGE exists, which also removes messages flagged \Deleted by
 // someone else. When any other message carries \Deleted, ours stay flagged instead (the sync
 // hides them); otherwise the EXPUNGE removes exactly what we flagged.
-QCoro::Task<void> IMAPClient::move(QList<quint32> uids, QString destination)
+namespace {
+
+// RFC 4315 uid-set: "a:b" ranges (either order) and single UIDs, comma-separated; at most `limit`
+// UIDs, so a hostile range cannot make us count to four billion.
+std::optional<QList<quint32>> expandUIDSet(QStringView text, qsizetype limit)
+{
+    QList<quint32> out;
+    for (const QStringView piece : text.split(u',')) {
+        const qsizetype colon = piece.indexOf(u':');
+        const std::optional<quint32> first = parseUInt32(colon < 0 ? piece : piece.left(colon));
+        const std::optional<quint32> last = colon < 0 ? first : parseUInt32(piece.mid(colon + 1));
+        if (!first || !last || *first == 0 || *last == 0)
+            return std::nullopt;
+        const quint32 low = std::min(*first, *last);
+        const quint32 high = std::max(*first, *last);
+        if (qint64(high - low) + 1 > limit - out.size())
+            return std::nullopt;
+        for (quint64 uid = low; uid <= high; ++uid)
+            out.append(quint32(uid));
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<IMAPClient::CopiedUIDs> IMAPClient::copiedUIDs(const QString &codeText, qsizetype sent)
+{
+    const QStringList pieces = codeText.split(u' ', Qt::SkipEmptyParts);
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const std::optional<quint32> validity = parseUInt32(pieces[0]);
+    const std::optional<QList<quint32>> from = expandUIDSet(pieces[1], sent);
+    const std::optional<QList<quint32>> to = expandUIDSet(pieces[2], sent);
+    if (!validity || *validity == 0 || !from || !to || from->size() != to->size())
+        return std::nullopt;
+    return CopiedUIDs{*validity, *to};
+}
+
+QCoro::Task<std::optional<IMAPClient::CopiedUIDs>> IMAPClient::move(QList<quint32> uids, QString destination)
 {
     if (uids.isEmpty())
-        co_return;
+        co_return std::nullopt;
     const QList<CommandPart> target = mailboxArgument(destination);
     const QStringList sets = uidSets(uids);
-    if (capabilities_.contains(u"MOVE"_qs)) {
-        for (const QString &set : sets) {
-            QList<CommandPart> parts{CommandPart::text(u"UID MOVE "_qs + set + u' ')};
-            parts += target;
-            co_await run(parts);
-        }
-        co_return;
-    }
+    const bool moving = capabilities_.contains(u"MOVE"_qs);
+    // MOVE names the new UIDs in an untagged OK before its expunges (RFC 6851 section 4.3), COPY in
+    // its tagged OK; every set must name its own.
+    std::optional<CopiedUIDs> copied = CopiedUIDs{};
     for (const QString &set : sets) {
-        QList<CommandPart> parts{CommandPart::text(u"UID COPY "_qs + set + u' ')};
+        QList<CommandPart> parts{CommandPart::text((moving ? u"UID MOVE "_qs : u"UID COPY "_qs) + set + u' ')};
         parts += target;
-        co_await run(parts);
+        const RunResult result = co_await run(parts);
+        QList<IMAPResponse> answers = result.untagged;
+        answers.append(result.tagged);
+        std::optional<CopiedUIDs> named;
+        for (const IMAPResponse &r : std::as_const(answers)) {
+            const auto code = r.code();
+            if (r.kind() == u"OK"_qs && code && code->first == u"COPYUID"_qs)
+                named = copiedUIDs(code->second, uids.size());
+        }
+        if (!copied || !named || (copied->uidValidity != 0 && copied->uidValidity != named->uidValidity))
+            copied.reset();
+        else
+            *copied = CopiedUIDs{named->uidValidity, copied->uids + named->uids};
     }
-    co_await flagAndExpunge(uids, sets);
+    if (!moving)
+        co_await flagAndExpunge(uids, sets);
+    co_return copied;
 }
 
 QCoro::Task<void> IMAPClient::deleteForever(QList<quint32> uids)

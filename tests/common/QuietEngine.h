@@ -15,7 +15,7 @@ public:
     QCoro::Task<void> loadOlder(QString, int) override { co_return; }
     void setFlags(UIDMap, QString, bool) override {}
     void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
-    void moveBack(QStringList, QString, QString) override {}
+    void moveBack(std::shared_ptr<const MoveReceipt>, QStringList, QString, QString) override {}
     void deleteForever(UIDMap) override {}
     QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
     QCoro::Task<QString> send(OutgoingMessage, SubmissionMark) override { co_return QString(); }

@@ -42,7 +42,7 @@ public:
     QCoro::Task<void> loadOlder(QString, int) override { co_return; }
     void setFlags(UIDMap, QString, bool) override {}
     void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
-    void moveBack(QStringList, QString, QString) override {}
+    void moveBack(std::shared_ptr<const MoveReceipt>, QStringList, QString, QString) override {}
     void deleteForever(UIDMap uids) override { deletions.append(uids); }
     QCoro::Task<std::optional<quint32>> append(QString folder, QByteArray data, QStringList flags) override;
     QCoro::Task<QString> send(OutgoingMessage message, SubmissionMark mark) override;

@@ -944,7 +944,7 @@ void tst_ComposerModel::draftUploads()
     // A new UID: the copy it replaces goes.
     model->saveDraft();
     QTRY_COMPARE(m_engine->appends.size(), 3);
-    QCOMPARE(m_engine->deletions, (QList<AccountEngine::UIDMap>{{{draftsPath, {20}}}}));
+    QCOMPARE(m_engine->deletions, (QList<AccountEngine::UIDMap>{{{draftsPath, {{20}, 0}}}}));
     QCOMPARE(model->draftUID(), std::optional<quint32>(21));
 
     // After moving to another account its draft with the same UID is left alone.

@@ -54,7 +54,7 @@ public:
     QCoro::Task<void> loadOlder(QString, int) override { co_return; }
     void setFlags(UIDMap uids, QString flag, bool on) override { flagCalls.append({uids, flag, on}); }
     void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
-    void moveBack(QStringList, QString, QString) override {}
+    void moveBack(std::shared_ptr<const MoveReceipt>, QStringList, QString, QString) override {}
     void deleteForever(UIDMap) override {}
     QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override { co_return std::nullopt; }
     // Marks the end of the data, holds, fails as scripted, then marks the message accepted (the marks

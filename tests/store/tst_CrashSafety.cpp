@@ -1,12 +1,17 @@
 #include "JsonCodec.h"
+#include "MailStore.h"
 #include "Persistence.h"
 #include "StoreFixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <cstdio>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -19,6 +24,8 @@ class tst_CrashSafety : public QObject {
 
 private slots:
     void killedWriterLeavesWholeFiles();
+    void queuedMessageOutlivesKill();
+    void busyStoreStillSaves();
 };
 
 namespace {
@@ -149,5 +156,91 @@ void tst_CrashSafety::killedWriterLeavesWholeFiles()
     QVERIFY2(leftovers == QStringList{u"state.json"_qs}, qPrintable(leftovers.join(u", ")));
 }
 
-QTEST_GUILESS_MAIN(tst_CrashSafety)
+namespace {
+
+// The child of queuedMessageOutlivesKill: "<root> <message id>" in this variable.
+const char queueChild[] = "WRENFIELD_CRASH_QUEUE_CHILD";
+// Kill rounds; each starts a whole store.
+constexpr int queueRounds = 12;
+// A kill lands this long at most after the message was queued.
+constexpr int killWithinMicroseconds = 100'000;
+
+// Opens the store on the root, queues one message to send later, says so and waits to be killed.
+int queueAndWait(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList given = qEnvironmentVariable(queueChild).split(u' ');
+    MailStore store(given.value(0));
+    OutgoingMessage message;
+    message.id = given.value(1);
+    message.accountID = account;
+    message.from = MailAddress{QString(), u"noor@fixture.example"_qs};
+    message.to = {MailAddress{QString(), u"ann@fixture.example"_qs}};
+    message.subject = given.value(1);
+    message.sendAt = 4'000'000'000;
+    store.enqueue(message, true);
+    std::fputs("queued\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+// The composer closes once a message is queued: a crash right after must not lose it. Each round
+// kills a store within 100 ms of its enqueue; the next start finds every message queued so far.
+void tst_CrashSafety::queuedMessageOutlivesKill()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList queued;
+    for (int round = 0; round < queueRounds; ++round) {
+        const QString id = u"queued-%1"_qs.arg(round);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(queueChild), dir.path() + u' ' + id);
+        child.setProcessEnvironment(environment);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.start();
+        QVERIFY(child.waitForStarted());
+        while (!child.canReadLine())
+            QVERIFY2(child.waitForReadyRead(), qPrintable(QString::fromUtf8(child.readAllStandardError())));
+        QCOMPARE(child.readLine(), QByteArray("queued\n"));
+        QThread::usleep(QRandomGenerator::global()->bounded(killWithinMicroseconds));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        queued.append(id);
+
+        const std::optional<SavedState> state
+            = Persistence::decodeState(StoreFixtures::readFile(dir.path() + u"/state.json"_qs));
+        QVERIFY2(state, "no state file");
+        QStringList kept;
+        for (const OutgoingMessage &message : state->outgoing)
+            kept.append(message.id);
+        QCOMPARE(kept, queued);
+    }
+}
+
+// Changes that never pause for the save delay (a long pass, typing) still reach the disk.
+void tst_CrashSafety::busyStoreStillSaves()
+{
+    QTemporaryDir dir;
+    MailStore store(dir.path());
+    bool saved = false;
+    // Well past the longest wait a burst may put off its save, in steps far shorter than the delay.
+    for (int step = 0; step < 100 && !saved; ++step) {
+        store.scheduleSave();
+        QTest::qWait(100);
+        saved = !store.savePending();
+    }
+    QVERIFY(saved);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(queueChild))
+        return queueAndWait(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_CrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_CrashSafety.moc"

@@ -30,7 +30,7 @@ QString uidText(const AccountEngine::UIDMap &uids)
     QStringList folders;
     for (auto entry = uids.cbegin(); entry != uids.cend(); ++entry) {
         QStringList each;
-        for (quint32 uid : entry.value())
+        for (quint32 uid : entry->uids)
             each.append(QString::number(uid));
         folders.append(entry.key() + u":"_qs + each.join(u","_qs));
     }
@@ -75,7 +75,7 @@ public:
         calls.append({u"move"_qs, uidText(uids) + u" -> "_qs + to});
         moves.append(local);
     }
-    void moveBack(QStringList messageIDs, QString from, QString to) override
+    void moveBack(std::shared_ptr<const MoveReceipt>, QStringList messageIDs, QString from, QString to) override
     {
         messageIDs.sort();
         calls.append({u"moveBack"_qs, messageIDs.join(u",") + u" "_qs + from + u" -> "_qs + to});

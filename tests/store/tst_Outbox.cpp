@@ -614,7 +614,7 @@ void tst_Outbox::realAccountSentCopyAndAnsweredMessage()
     QVERIFY(!after.needsReply);
     QCOMPARE(m_store->localMetaStore().value(MailStore::metaKey(after)).needsReply, std::optional(false));
     QCOMPARE(m_engine->flagCalls.size(), 1);
-    QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {3u}}}));
+    QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {{3u}, 0}}}));
     QCOMPARE(m_engine->flagCalls.first().flag, u"\\Answered"_qs);
     QVERIFY(m_engine->flagCalls.first().on);
 }

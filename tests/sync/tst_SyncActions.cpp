@@ -37,6 +37,16 @@ struct Fixture : DovecotAccount {
                 out[m.uid] = m.messageID;
         return out;
     }
+    // The UIDs of each folder with the UIDVALIDITY the store holds for it, as the store hands them over.
+    AccountEngine::UIDMap held(const QHash<QString, QList<quint32>> &uids) const
+    {
+        AccountEngine::UIDMap out;
+        for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+            const std::optional<Folder> folder = store.folder(accountID, it.key());
+            out.insert(it.key(), {it.value(), folder ? folder->uidValidity : 0});
+        }
+        return out;
+    }
 };
 
 } // namespace
@@ -70,8 +80,14 @@ private slots:
     void archiveKickedBeforeItsMove_data();
     void archiveKickedBeforeItsMove();
     void storeStarAndMarkAllRead();
+    void undoLeavesEarlierCopy_data();
+    void undoLeavesEarlierCopy();
+    void recreatedTrash_data();
+    void recreatedTrash();
 
 private:
+    // Deletes and recreates a folder with new messages; the new UIDVALIDITY needs the second to turn.
+    void recreate(DovecotPeer &p, const QString &mailbox, const QList<QByteArray> &messages);
     DovecotPeer &peer(bool reducedInstance) { return reducedInstance ? reduced : full; }
     // The server's messages of a folder: UID -> flags (lower case), messages flagged \Deleted left out
     // unless asked for.
@@ -207,11 +223,11 @@ void tst_SyncActions::flagsReachServer()
     Fixture f(p, user);
     f.pass();
 
-    f.engine->setFlags({{u"INBOX"_qs, {b + 7, b + 3, b + 4, b + 5}}}, u"\\Seen"_qs, true);
-    f.engine->setFlags({{u"INBOX"_qs, {b + 9, b + 8, b + 8, b + 10, b + 2}}, {u"Archive"_qs, {}}}, u"\\Flagged"_qs,
+    f.engine->setFlags(f.held({{u"INBOX"_qs, {b + 7, b + 3, b + 4, b + 5}}}), u"\\Seen"_qs, true);
+    f.engine->setFlags(f.held({{u"INBOX"_qs, {b + 9, b + 8, b + 8, b + 10, b + 2}}, {u"Archive"_qs, {}}}), u"\\Flagged"_qs,
                        true);
-    f.engine->setFlags({{u"INBOX"_qs, {b + 4}}}, u"\\Seen"_qs, false);
-    f.engine->setFlags({{u"INBOX"_qs, {b + 9}}}, u"\\Flagged"_qs, false);
+    f.engine->setFlags(f.held({{u"INBOX"_qs, {b + 4}}}), u"\\Seen"_qs, false);
+    f.engine->setFlags(f.held({{u"INBOX"_qs, {b + 9}}}), u"\\Flagged"_qs, false);
     f.settle();
 
     const std::map<quint32, QString> server = serverFlags(p, u"INBOX"_qs);
@@ -243,9 +259,9 @@ void tst_SyncActions::moveAndUndo_data()
     QTest::newRow("reduced: COPY, \\Deleted, EXPUNGE") << true;
 }
 
-// A move takes the messages to Archive, calls back once and passes the destination; the undo finds
-// them by Message-ID (one of them with an 8-bit id) and brings them back; a message without
-// Message-ID is not searched for and stays.
+// A move takes the messages to Archive, calls back once and passes the destination; the undo brings
+// back the UIDs the server named for them (the reduced instance names them in COPY's answer too,
+// though it does not announce UIDPLUS), a message without Message-ID included.
 void tst_SyncActions::moveAndUndo()
 {
     QFETCH(bool, reducedInstance);
@@ -259,7 +275,9 @@ void tst_SyncActions::moveAndUndo()
     const int passes = f.engine->passesRun();
 
     int called = 0;
-    f.engine->move({{u"INBOX"_qs, {b + 1, b + 3, b + 4}}, {u"Archive"_qs, {99}}}, u"Archive"_qs, {}, [&] { ++called; });
+    const auto receipt = std::make_shared<AccountEngine::MoveReceipt>();
+    f.engine->move(f.held({{u"INBOX"_qs, {b + 1, b + 3, b + 4}}, {u"Archive"_qs, {99}}}), u"Archive"_qs,
+                   {{}, {}, receipt}, [&] { ++called; });
     f.settle();
     QCOMPARE(called, 1);
     QVERIFY(f.engine->passesRun() > passes);
@@ -273,16 +291,16 @@ void tst_SyncActions::moveAndUndo()
     // The pass after the move took the destination in.
     QCOMPARE(f.shown(u"Archive"_qs), archived);
 
-    f.engine->moveBack(ids, u"Archive"_qs, u"INBOX"_qs);
+    f.engine->moveBack(receipt, ids, u"Archive"_qs, u"INBOX"_qs);
     f.settle();
     const std::map<quint32, QString> back = serverIDs(p, u"INBOX"_qs);
     QStringList backIDs;
     for (const auto &[uid, id] : back)
         backIDs.append(id);
     backIDs.sort();
-    QCOMPARE(backIDs, (QStringList{u"café.3@x.test"_qs, u"move.1@x.test"_qs, u"move.2@x.test"_qs,
+    QCOMPARE(backIDs, (QStringList{QString(), u"café.3@x.test"_qs, u"move.1@x.test"_qs, u"move.2@x.test"_qs,
                                    u"move.5@x.test"_qs}));
-    QCOMPARE(serverIDs(p, u"Archive"_qs).size(), size_t(1));
+    QCOMPARE(serverIDs(p, u"Archive"_qs).size(), size_t(0));
     QVERIFY(!f.store.toast());
     if (reducedInstance) {
         const QByteArray sent = p.rawlogIn(user);
@@ -316,10 +334,11 @@ void tst_SyncActions::undoRightAfterMoveRunsSecond()
     Fixture f(p, user);
     f.pass();
 
-    f.engine->move({{u"INBOX"_qs, {b + 2, b + 3, b + 4, b + 5}}}, u"Trash"_qs, {});
-    f.engine->moveBack({u"order.2@x.test"_qs, u"order.3@x.test"_qs, u"order.4@x.test"_qs, u"order.5@x.test"_qs},
+    const auto receipt = std::make_shared<AccountEngine::MoveReceipt>();
+    f.engine->move(f.held({{u"INBOX"_qs, {b + 2, b + 3, b + 4, b + 5}}}), u"Trash"_qs, {{}, {}, receipt});
+    f.engine->moveBack(receipt, {u"order.2@x.test"_qs, u"order.3@x.test"_qs, u"order.4@x.test"_qs, u"order.5@x.test"_qs},
                        u"Trash"_qs, u"INBOX"_qs);
-    f.engine->setFlags({{u"INBOX"_qs, {b + 1}}}, u"\\Flagged"_qs, true);
+    f.engine->setFlags(f.held({{u"INBOX"_qs, {b + 1}}}), u"\\Flagged"_qs, true);
     QVERIFY(!f.engine->actionsIdle());
     const MessageSummary first = f.store.messages().value(f.id(u"INBOX"_qs, b + 1));
     QCOMPARE(first.uid, b + 1);
@@ -357,7 +376,7 @@ void tst_SyncActions::failedMoveRestoresStore()
     const int entries = int(f.store.activity().size());
 
     int called = 0;
-    f.engine->move({{u"INBOX"_qs, {b + 2}}}, u"Nowhere"_qs, {{original}, {placeholder.id}}, [&] { ++called; });
+    f.engine->move(f.held({{u"INBOX"_qs, {b + 2}}}), u"Nowhere"_qs, {{original}, {placeholder.id}}, [&] { ++called; });
     f.settle();
     QCOMPARE(called, 0);
     QVERIFY(f.store.toast());
@@ -397,7 +416,7 @@ void tst_SyncActions::deleteForever()
                  0);
     Fixture f(p, user);
     f.pass();
-    f.engine->deleteForever({{u"Trash"_qs, {2, 3}}, {u"INBOX"_qs, {}}});
+    f.engine->deleteForever(f.held({{u"Trash"_qs, {2, 3}}, {u"INBOX"_qs, {}}}));
     f.settle();
     const std::map<quint32, QString> visible = serverFlags(p, u"Trash"_qs);
     QList<quint32> uids;
@@ -427,7 +446,7 @@ void tst_SyncActions::leftoverOfMoveWithoutUIDPLUSIsNotShown()
     QCOMPARE(reduced.doveadm({u"flags"_qs, u"add"_qs, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"INBOX"_qs,
                               u"uid"_qs, QString::number(b + 4)}),
              0);
-    f.engine->move({{u"INBOX"_qs, {b + 1, b + 2}}}, u"Archive"_qs, {});
+    f.engine->move(f.held({{u"INBOX"_qs, {b + 1, b + 2}}}), u"Archive"_qs, {});
     f.settle();
     const std::map<quint32, QString> inbox = serverFlags(reduced, u"INBOX"_qs, true);
     // Still on the server, flagged: the other client's message 4 was not expunged behind its back.
@@ -663,6 +682,86 @@ void tst_SyncActions::storeStarAndMarkAllRead()
         QVERIFY(!m.seen);
         QCOMPARE(m.flagged, uid <= b + 10);
     }
+}
+
+
+void tst_SyncActions::recreate(DovecotPeer &p, const QString &mailbox, const QList<QByteArray> &messages)
+{
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"delete"_qs, u"-u"_qs, user, mailbox}), 0);
+    QTest::qWait(1100);
+    QCOMPARE(p.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, user, mailbox}), 0);
+    save(p, mailbox, messages);
+}
+
+void tst_SyncActions::undoLeavesEarlierCopy_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full: the UIDs MOVE named") << false;
+    QTest::newRow("reduced: the UIDs COPY named") << true;
+}
+
+// Archive already held a copy with the same Message-ID: undoing the archive takes back the copy the
+// move made and leaves the older one.
+void tst_SyncActions::undoLeavesEarlierCopy()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    const QByteArray message = mail(u"twice@x.test"_qs, u"twice"_qs);
+    save(p, u"Archive"_qs, {message});
+    const quint32 b = save(p, u"INBOX"_qs, {message});
+    Fixture f(p, user);
+    f.pass();
+    f.store.move(QList<QString>{f.id(u"INBOX"_qs, b + 1)}, FolderRole::archive, u"Archived"_qs);
+    f.settle();
+    QCOMPARE(serverIDs(p, u"Archive"_qs).size(), size_t(2));
+    f.store.undoLast();
+    f.settle();
+    QCOMPARE(serverIDs(p, u"Archive"_qs), (std::map<quint32, QString>{{1, u"twice@x.test"_qs}}));
+    QCOMPARE(serverIDs(p, u"INBOX"_qs).size(), size_t(1));
+    QVERIFY(!f.store.toast() || !f.store.toast()->message.startsWith(u"Couldn't"));
+}
+
+void tst_SyncActions::recreatedTrash_data()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}
+
+// Trash was deleted and made again with other mail under the same UIDs, and the app has not looked
+// since: Delete Forever of an old message expunges nothing and says it could not, and opening an old
+// message gives no body; after a pass the same UID opens the new message.
+void tst_SyncActions::recreatedTrash()
+{
+    QFETCH(bool, reducedInstance);
+    DovecotPeer &p = peer(reducedInstance);
+    save(p, u"Trash"_qs, {mail(u"old.1@x.test"_qs, u"old one"_qs), mail(u"old.2@x.test"_qs, u"old two"_qs)});
+    Fixture f(p, user);
+    f.pass();
+    const MessageSummary old = f.store.messages().value(f.id(u"Trash"_qs, 1));
+    QCOMPARE(old.messageID, u"old.1@x.test"_qs);
+    recreate(p, u"Trash"_qs, {mail(u"new.1@x.test"_qs, u"new one"_qs), mail(u"new.2@x.test"_qs, u"new two"_qs)});
+
+    bool refused = false;
+    try {
+        TestSupport::run(f.engine->fetchBody(old));
+    } catch (const MailError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+
+    f.store.deleteForever({f.id(u"Trash"_qs, 2)});
+    f.settle();
+    QCOMPARE(serverIDs(p, u"Trash"_qs),
+             (std::map<quint32, QString>{{1, u"new.1@x.test"_qs}, {2, u"new.2@x.test"_qs}}));
+    QVERIFY(f.store.toast());
+    QCOMPARE(f.store.toast()->message, u"Couldn't delete the mail: "_qs + SyncEngine::staleFolder().errorDescription());
+
+    f.pass();
+    QCOMPARE(f.shown(u"Trash"_qs), serverIDs(p, u"Trash"_qs));
+    const AccountEngine::Download body
+        = TestSupport::run(f.engine->fetchBody(f.store.messages().value(f.id(u"Trash"_qs, 1))));
+    QVERIFY(body.raw.contains("new.1@x.test"));
 }
 
 QTEST_GUILESS_MAIN(tst_SyncActions)
