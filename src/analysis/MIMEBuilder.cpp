@@ -295,7 +295,8 @@ std::optional<QString> messageIDOf(const OutgoingMessage &message, const QString
 }
 
 QByteArray build(const OutgoingMessage &message, const QString &messageID,
-                 const QList<std::pair<Attachment, QByteArray>> &attachmentsData, bool includeBcc)
+                 const QList<std::pair<Attachment, QByteArray>> &attachmentsData, bool includeBcc,
+                 std::optional<double> date)
 {
     QList<QByteArray> fields;
     fields.append(field(u"From"_qs, headerSafe(message.from).headerValue()));
@@ -306,7 +307,7 @@ QByteArray build(const OutgoingMessage &message, const QString &messageID,
     if (includeBcc && !message.bcc.isEmpty())
         fields.append(field(u"Bcc"_qs, addressList(message.bcc)));
     fields.append(field(u"Subject"_qs, MIMEWords::encodeIfNeeded(message.subject, false)));
-    fields.append(field(u"Date"_qs, MailDate::rfc2822(Timestamp::now())));
+    fields.append(field(u"Date"_qs, MailDate::rfc2822(date.value_or(Timestamp::now()))));
 
     const std::optional<QString> id = messageIDOf(message, messageID);
     fields.append(field(u"Message-ID"_qs, u"<"_qs + id.value_or(newMessageID(message.from)) + u">"_qs));

@@ -100,10 +100,16 @@ void AppCommands::build()
            [this] { return bool(m_quit); });
     button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(), [] {}, never);
 
-    // Undo and delete belong to the focused text first; redo and plain paste only ever to text.
+    // Undo and delete belong to the focused text first; redo and the clipboard commands only ever to text.
     button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoLast(); }, always);
     button(u"Edit"_qs, u"redo"_qs, u"Redo"_qs, u"\u21e7\u2318Z"_qs, [] {}, always);
+    divider(u"Edit"_qs);
+    button(u"Edit"_qs, u"cut"_qs, u"Cut"_qs, u"\u2318X"_qs, [] {}, always);
+    button(u"Edit"_qs, u"copy"_qs, u"Copy"_qs, u"\u2318C"_qs, [] {}, always);
+    button(u"Edit"_qs, u"paste"_qs, u"Paste"_qs, u"\u2318V"_qs, [] {}, always);
     button(u"Edit"_qs, u"pasteAndMatchStyle"_qs, u"Paste and Match Style"_qs, u"\u2325\u21e7\u2318V"_qs, [] {}, always);
+    button(u"Edit"_qs, u"selectAll"_qs, u"Select All"_qs, u"\u2318A"_qs, [] {}, always);
+    divider(u"Edit"_qs);
     button(u"Edit"_qs, u"searchEverywhere"_qs, u"Search Everywhere\u2026"_qs, u"\u2318K"_qs,
            [&store] {
                store.setPaletteStartsWithCommands(false);
@@ -284,12 +290,18 @@ QVariantList AppCommands::shortcuts() const
     return result;
 }
 
+bool AppCommands::textOnly(const QString &id)
+{
+    static const QStringList ids{u"redo"_qs, u"cut"_qs, u"copy"_qs, u"paste"_qs, u"pasteAndMatchStyle"_qs, u"selectAll"_qs};
+    return ids.contains(id);
+}
+
 bool AppCommands::trigger(const QString &id, bool textFocused)
 {
     const Entry *entry = find(id);
     if (!entry || entry->kind == Kind::submenu || !entry->enabled())
         return false;
-    if (id == u"redo" || id == u"pasteAndMatchStyle" || (textFocused && (id == u"undo" || id == u"delete")))
+    if (textOnly(id) || (textFocused && (id == u"undo" || id == u"delete")))
         return false;
     entry->run();
     return true;

@@ -41,8 +41,10 @@ public:
     QVariantList shortcuts() const;
 
     // Runs the command; false when it is disabled, unknown, or belongs to the focused text (undo and
-    // delete while a text field has the focus, redo and plain paste always).
+    // delete while a text field has the focus, the text-only commands always).
     bool trigger(const QString &id, bool textFocused = false);
+    // Redo, the clipboard commands and Select All: the focused text's alone, nothing without one.
+    static bool textOnly(const QString &id);
 
     // What "Quit" does: the application's own way out, which asks the open windows first. Without
     // it the item stays disabled.

@@ -5,6 +5,7 @@
 #include "ConsoleModes.h"
 #include "Dropdown.h"
 #include "HitchMonitor.h"
+#include "KitFonts.h"
 #include "LoginPicture.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
@@ -41,8 +42,10 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
-        if (property == MailStore::Property::settings)
+        if (property == MailStore::Property::settings) {
             AppAppearance::shared().apply(m_store.settings());
+            KitFonts::setRounded(m_store.settings().roundedFont);
+        }
         if (property == MailStore::Property::messages && m_window && m_window->isVisible())
             showBadge();
     });
@@ -107,6 +110,7 @@ void AppDelegate::didFinishLaunching()
 {
     HitchMonitor::shared().startIfAsked();
     AppAppearance::shared().apply(m_store.settings());
+    KitFonts::setRounded(m_store.settings().roundedFont);
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIcon::image(512))));
     if (!TestModes::any()) {
         QCoro::connect(LoginPicture::accountsServiceFile(QDBusConnection::systemBus(), qlonglong(getuid())), this,

@@ -178,13 +178,13 @@ void MainWindowModel::attach(QWindow *window)
     follow();
 }
 
-QQuickItem *MainWindowModel::focusedText() const
+QQuickItem *MainWindowModel::focusedText(bool readOnlyToo) const
 {
     const auto *quick = qobject_cast<const QQuickWindow *>(m_window.data());
     QQuickItem *focus = quick ? quick->activeFocusItem() : nullptr;
-    // A field of any kind, but only a text area the user can edit.
+    // A field of any kind, but a text area only when the user can edit it, unless only read.
     if (focus && (focus->inherits("QQuickTextInput")
-                  || (focus->inherits("QQuickTextEdit") && !focus->property("readOnly").toBool())))
+                  || (focus->inherits("QQuickTextEdit") && (readOnlyToo || !focus->property("readOnly").toBool()))))
         return focus;
     return nullptr;
 }
@@ -199,11 +199,11 @@ void MainWindowModel::runMenuCommand(const QString &id)
     if (runCommand(id))
         return;
     // A key the text claims reaches it by itself; a menu row has to be handed on.
-    QQuickItem *text = focusedText();
+    QQuickItem *text = focusedText(id == u"copy" || id == u"selectAll");
     if (!text)
         return;
-    if (id == u"undo" || id == u"redo") {
-        QMetaObject::invokeMethod(text, id == u"undo" ? "undo" : "redo");
+    if (id == u"undo" || id == u"redo" || id == u"cut" || id == u"copy" || id == u"paste" || id == u"selectAll") {
+        QMetaObject::invokeMethod(text, id.toLatin1().constData());
     } else if (id == u"delete") {
         // To the start of the line the cursor is on.
         const int cursor = text->property("cursorPosition").toInt();

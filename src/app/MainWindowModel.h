@@ -167,7 +167,7 @@ public:
     // text's own).
     Q_INVOKABLE bool runCommand(const QString &id);
     // A command chosen in the menus: what the command leaves to the focused text (undo, redo, delete
-    // to the line's start, plain paste) is done to that text.
+    // to the line's start, cut, copy, paste, plain paste, select all) is done to that text.
     void runMenuCommand(const QString &id);
     // The "Quit" command's way out.
     void setQuit(std::function<void()> quit) { m_commands.setQuit(std::move(quit)); }
@@ -184,8 +184,9 @@ signals:
     void wasShown();
 
 private:
-    // The field, or the editable text area, with the keyboard focus; null when it is something else.
-    QQuickItem *focusedText() const;
+    // The field, or the editable text area (any text area when `readOnlyToo`), with the keyboard
+    // focus; null when it is something else.
+    QQuickItem *focusedText(bool readOnlyToo = false) const;
     void storeChanged(MailStore::Property property);
     void relayout();
     void repaint();

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QQmlComponent>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -60,7 +61,15 @@ void MenuBarExtra::follow()
         m_saidNoTray = true;
         return;
     }
+    if (!m_menu) {
+        m_menu = std::make_unique<QMenu>();
+        m_menu->addAction(u"Open Wrenfield"_qs, &m_model, &MenuBarModel::openMainWindow);
+        m_menu->addAction(u"Check for Mail"_qs, &m_model, &MenuBarModel::checkMail);
+        m_menu->addSeparator();
+        m_menu->addAction(u"Quit"_qs, &m_model, &MenuBarModel::quit);
+    }
     m_tray = std::make_unique<QSystemTrayIcon>();
+    m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             togglePopup();

@@ -10,11 +10,12 @@
 
 class AppAppearance;
 class MailStore;
+class QMenu;
 class QQmlEngine;
 class QSystemTrayIcon;
 
 // The menu-bar extra: a tray icon showing the unread count of All Inboxes, whose click opens the
-// menu-bar popup beside it. It exists while the settings' `menuBarExtra` is on. Where the desktop has
+// menu-bar popup beside it and whose secondary click opens a menu of the popup's commands. It exists while the settings' `menuBarExtra` is on. Where the desktop has
 // no system tray it says so once on the log and does nothing else.
 class MenuBarExtra : public QObject {
     Q_OBJECT
@@ -45,6 +46,8 @@ private:
     QQmlEngine &m_engine;
     AppAppearance &m_appearance;
     MenuBarModel m_model;
+    // Outlives the icon that shows it.
+    std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QPointer<QQuickWindow> m_popup;
     bool m_saidNoTray = false;

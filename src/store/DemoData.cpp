@@ -125,7 +125,7 @@ h1{margin:8px 0 10px;font-size:34px;line-height:1.1}
 .foot a{color:#1f7a4d}
 </style></head>
 <body><div class="card">
-<div class="top"><span>FIELDNOTES WEEKLY</span><span>Issue 114 · March 3</span></div>
+<div class="top"><div>FIELDNOTES WEEKLY</div><div>Issue 114 · March 3</div></div>
 <div class="hero"><div class="kicker">THIS WEEK</div><h1>Room to read</h1>
 <p class="lede">Why the best tools get out of the way, and five small ones that do.</p></div>
 <div class="section"><h2>1. Let the page lead</h2><p>The work sits in the middle of the screen. Everything else waits at the edges until it is asked for.</p></div>

@@ -304,9 +304,14 @@ public:
     void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
 
     // The message's source as received, byte for byte, once its download was kept on disk (a write
-    // still queued is waited for); else one rebuilt from the summary and its loaded body; else none
-    // (MailStoreRawSource.cpp).
+    // still queued is waited for); else, unless its server has it, one rebuilt from the summary and
+    // its loaded body, dated as the message; else none (MailStoreRawSource.cpp).
     std::optional<QByteArray> rawSource(const QString &id);
+    // No source of the message is kept and its account's server can give it: `fetchRawSource` gets it.
+    bool rawSourceOnServer(const QString &id);
+    // Downloads the message whole from its server and keeps its source; none, after a toast saying
+    // why, when the download fails. The loaded body stays as it was.
+    static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
 
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);

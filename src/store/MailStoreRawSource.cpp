@@ -5,12 +5,21 @@
 #include "HTMLText.h"
 #include "MIMEBuilder.h"
 
+namespace {
+
+constexpr double loadingToastSeconds = 2;
+constexpr double failureToastSeconds = 4;
+
+} // namespace
+
 std::optional<QByteArray> MailStore::rawSource(const QString &id)
 {
     // A download just finished may still sit in the writer's queue.
     m_persistence->flush();
     if (std::optional<QByteArray> stored = m_persistence->loadRaw(id))
         return stored;
+    if (rawSourceOnServer(id))
+        return std::nullopt;
 
     // Without the file, the summary and the loaded body make an approximate source: the headers the
     // builder writes, both alternatives, no attachments. The stand-in body of a failed download holds
@@ -31,5 +40,39 @@ std::optional<QByteArray> MailStore::rawSource(const QString &id)
     rebuilt.inReplyTo = message->inReplyTo;
     rebuilt.references = message->references;
     rebuilt.sendAt = message->date;
-    return MIMEBuilder::build(rebuilt, message->messageID, {}, false);
+    return MIMEBuilder::build(rebuilt, message->messageID, {}, false, message->date);
+}
+
+bool MailStore::rawSourceOnServer(const QString &id)
+{
+    const auto message = m_messages.constFind(id);
+    if (message == m_messages.cend() || message->uid == 0)
+        return false;
+    m_persistence->flush();
+    return !m_persistence->hasRaw(id) && engine(message->accountID);
+}
+
+QCoro::Task<std::optional<QByteArray>> MailStore::fetchRawSource(QPointer<MailStore> store, QString id)
+{
+    const auto found = store->m_messages.constFind(id);
+    if (found == store->m_messages.cend() || found->uid == 0)
+        co_return std::nullopt;
+    const MessageSummary message = *found;
+    std::shared_ptr<AccountEngine> engine = store->engine(message.accountID);
+    if (!engine)
+        co_return std::nullopt;
+    store->showToast(u"Loading the message…"_qs, u"mail-receive-01"_qs, std::nullopt, loadingToastSeconds);
+    std::exception_ptr failure;
+    try {
+        const AccountEngine::Download download = co_await engine->fetchBody(message);
+        if (store)
+            store->m_persistence->saveRaw(download.raw, id);
+        QByteArray raw = download.raw;
+        co_return raw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (store)
+        store->showToast(errorText(failure), u"alert-circle"_qs, std::nullopt, failureToastSeconds);
+    co_return std::nullopt;
 }

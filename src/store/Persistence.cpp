@@ -505,6 +505,11 @@ bool Persistence::hasBody(const QString &id) const
     return QFileInfo::exists(bodyPath(id, ".json"));
 }
 
+bool Persistence::hasRaw(const QString &id) const
+{
+    return QFileInfo::exists(bodyPath(id, ".eml"));
+}
+
 void Persistence::removeDownloads(const QList<QString> &ids)
 {
     if (ids.isEmpty())

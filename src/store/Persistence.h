@@ -84,6 +84,7 @@ public:
     // The message as the server sent it, when a download kept it.
     std::optional<QByteArray> loadRaw(const QString &id) const;
     bool hasBody(const QString &id) const;
+    bool hasRaw(const QString &id) const;
     // The first 16 bytes of SHA-256 of the id's UTF-8, as 32 lower-case hex digits.
     static QString key(const QString &id);
     // A safe single path component for an attachment, unique against `taken` (lower-cased names).

@@ -197,7 +197,11 @@ private slots:
         QVERIFY(!m_store->messages().contains(u"new"_qs));
         QVERIFY(m_commands->trigger(u"undo"_qs));
         QVERIFY(m_store->messages().contains(u"new"_qs));
-        QVERIFY(!m_commands->trigger(u"redo"_qs));
+        // The text-only commands leave the mailbox alone even without a text.
+        for (const QString &id : {u"redo"_qs, u"cut"_qs, u"copy"_qs, u"paste"_qs, u"selectAll"_qs}) {
+            QVERIFY2(!m_commands->trigger(id), qPrintable(id));
+            QCOMPARE(m_store->selectedIDs(), QSet<QString>{u"new"_qs});
+        }
     }
 
     void appearance()

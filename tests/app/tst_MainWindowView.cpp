@@ -303,8 +303,9 @@ private slots:
         QTRY_VERIFY(m_store->settings().readerHidden);
     }
 
-    // With a field focused, the menus' Undo, Redo, Delete and Paste and Match Style act on its text, and
-    // the mailbox stays as it was.
+    // With a field focused, the menus' Undo, Redo, Delete, Cut, Copy, Paste, Paste and Match Style and
+    // Select All act on its text, and the mailbox stays as it was; a read-only text can be selected
+    // whole and copied.
     void menusLeaveTextToTheField()
     {
         m_store->setAllTabs(true);
@@ -341,8 +342,36 @@ private slots:
         QGuiApplication::clipboard()->setText(u"one "_qs);
         choose(u"Edit", u"Paste and Match Style");
         QTRY_COMPARE(field->property("text").toString(), u"one two"_qs);
+        choose(u"Edit", u"Select All");
+        QTRY_COMPARE(field->property("selectedText").toString(), u"one two"_qs);
+        choose(u"Edit", u"Cut");
+        QTRY_COMPARE(field->property("text").toString(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"one two"_qs);
+        choose(u"Edit", u"Paste");
+        choose(u"Edit", u"Paste");
+        QTRY_COMPARE(field->property("text").toString(), u"one twoone two"_qs);
+        field->setProperty("cursorPosition", 0);
+        field->setProperty("selectionStart", 0);
+        QMetaObject::invokeMethod(field.get(), "select", Q_ARG(int, 0), Q_ARG(int, 3));
+        choose(u"Edit", u"Copy");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"one"_qs);
+        QCOMPARE(field->property("text").toString(), u"one twoone two"_qs);
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(m_store->messages().value(id).folderRawPath, folder);
+        QCOMPARE(m_store->selectedIDs(), QSet<QString>{id});
+
+        component.setData("import QtQuick\nTextEdit { x: 400; y: 340; width: 200; height: 30; readOnly: true; text: 'kept' }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(page);
+        page->setParentItem(m_window->contentItem());
+        page->forceActiveFocus();
+        choose(u"Edit", u"Select All");
+        QTRY_COMPARE(page->property("selectedText").toString(), u"kept"_qs);
+        choose(u"Edit", u"Copy");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"kept"_qs);
+        choose(u"Edit", u"Cut");
+        QCOMPARE(page->property("text").toString(), u"kept"_qs);
     }
 
     // A secondary click on a row of the list opens the rows' menu, drawn in the window's appearance

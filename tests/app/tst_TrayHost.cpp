@@ -9,6 +9,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QMutex>
 #include <QQmlEngine>
@@ -107,6 +108,40 @@ class tst_TrayHost : public QObject {
         return title;
     }
 
+    struct MenuRow {
+        int id = 0;
+        QString label;
+    };
+    // The rows of a dbusmenu layout (id, properties, children as variants), depth first, separators
+    // and the root left out.
+    static void readLayout(const QDBusArgument &node, QList<MenuRow> &rows)
+    {
+        int id = 0;
+        QVariantMap properties;
+        node.beginStructure();
+        node >> id >> properties;
+        node.beginArray();
+        while (!node.atEnd()) {
+            QDBusVariant child;
+            node >> child;
+            readLayout(child.variant().value<QDBusArgument>(), rows);
+        }
+        node.endArray();
+        node.endStructure();
+        if (properties.contains(u"label"_qs))
+            rows.prepend({id, properties.value(u"label"_qs).toString()});
+    }
+    static QList<MenuRow> menuRows(const QString &service, const QString &path)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, path, u"com.canonical.dbusmenu"_qs, u"GetLayout"_qs);
+        get << 0 << -1 << QStringList();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::BlockWithGui);
+        QList<MenuRow> rows;
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+            readLayout(reply.arguments().at(1).value<QDBusArgument>(), rows);
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -170,6 +205,58 @@ private slots:
         // Turned off in the settings, the icon leaves the tray.
         store.changeSettings([](AppSettings &settings) { settings.menuBarExtra = false; });
         QTRY_VERIFY(toolTip(item).isEmpty());
+    }
+
+    // A secondary click on the icon shows the tray's menu with the popup's commands, which do what the
+    // popup's buttons do.
+    void menuHoldsThePopupsCommands()
+    {
+        QTemporaryDir dir;
+        MailStore store(dir.path()); // the sample mailbox
+        SystemColorScheme scheme(SystemColorScheme::Source::none);
+        AppAppearance appearance(scheme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_qs);
+        int opened = 0;
+        int quits = 0;
+        MenuBarModel::Services services;
+        services.openMainWindow = [&opened] { ++opened; };
+        services.copy = [](const QString &) {};
+        services.openUrl = [](const QUrl &) {};
+        services.quit = [&quits] { ++quits; };
+        services.now = [] { return 1'800'000'000.0; };
+        const qsizetype before = m_watcher->items().size();
+        MenuBarExtra extra(store, engine, appearance, std::move(services));
+        QTRY_COMPARE(m_watcher->items().size(), before + 1);
+        const QString item = m_watcher->items().last();
+
+        QDBusMessage get = QDBusMessage::createMethodCall(item, itemPath, u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+        get << itemInterface << u"Menu"_qs;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::BlockWithGui);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString path = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+        QVERIFY(!path.isEmpty() && path != u"/"_qs);
+        QList<MenuRow> rows;
+        QTRY_VERIFY((rows = menuRows(item, path)).size() == 3);
+        QStringList labels;
+        for (const MenuRow &row : rows)
+            labels.append(row.label);
+        QCOMPARE(labels, (QStringList{u"Open Wrenfield"_qs, u"Check for Mail"_qs, u"Quit"_qs}));
+
+        const auto click = [&](int row) {
+            QDBusMessage event = QDBusMessage::createMethodCall(item, path, u"com.canonical.dbusmenu"_qs, u"Event"_qs);
+            event << rows.at(row).id << u"clicked"_qs << QVariant::fromValue(QDBusVariant(QString())) << 0u;
+            QDBusConnection::sessionBus().call(event, QDBus::BlockWithGui);
+        };
+        click(0);
+        QTRY_COMPARE(opened, 1);
+        store.setToast(std::nullopt);
+        click(1);
+        QTRY_VERIFY(store.toast());
+        QCOMPARE(store.toast()->message, u"Sample mail is up to date"_qs);
+        click(2);
+        QTRY_COMPARE(quits, 1);
+        QCOMPARE(opened, 1);
     }
 };
 

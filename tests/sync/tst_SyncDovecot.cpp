@@ -79,6 +79,7 @@ private slots:
     void serverCopyReplacesPlaceholder();
     void openedBodiesMatchServer();
     void prefetchStoresRecentBodies();
+    void rawSourceFetchedOnDemand();
     void backfillFetchesOlderMail_data();
     void backfillFetchesOlderMail();
     void loadOlderPagesBackwards_data();
@@ -806,6 +807,32 @@ void tst_SyncDovecot::prefetchStoresRecentBodies()
         QVERIFY2(f.store.persistence().hasBody(body.key()), qPrintable(f.store.messages().value(body.key()).subject));
     }
     QVERIFY(held >= 25);
+}
+
+// A body kept without its source (an older download): the source comes from the server when asked
+// for, byte for byte, and is kept; the body stays as it was.
+void tst_SyncDovecot::rawSourceFetchedOnDemand()
+{
+    QCOMPARE(full.doveadm({u"mailbox"_qs, u"create"_qs, u"-u"_qs, u"bob"_qs, u"Kept"_qs}), 0);
+    seed(full, u"bob"_qs, u"Kept"_qs, 1, 61, Timestamp::now() - 40 * 86400);
+    Fixture f(full, u"bob"_qs);
+    f.pass();
+    const QList<MessageSummary> all = f.store.messages().values();
+    const auto found = std::find_if(all.cbegin(), all.cend(), [](const MessageSummary &m) { return m.folderRawPath == u"Kept"; });
+    QVERIFY(found != all.cend());
+    MessageBody kept;
+    kept.text = u"kept without its source"_qs;
+    f.store.setBody(found->id, kept);
+    QVERIFY(f.store.rawSourceOnServer(found->id));
+    QVERIFY(!f.store.rawSource(found->id));
+
+    const std::optional<QByteArray> raw = TestSupport::run(MailStore::fetchRawSource(&f.store, found->id));
+    QVERIFY(raw);
+    // doveadm prints LF line ends and ends its output with a line feed of its own.
+    QCOMPARE(QByteArray(*raw).replace("\r\n", "\n").trimmed(), serverBytes(full, u"bob"_qs, u"Kept"_qs, found->uid).trimmed());
+    QCOMPARE(f.store.rawSource(found->id), raw);
+    QVERIFY(!f.store.rawSourceOnServer(found->id));
+    QCOMPARE(f.store.bodies().value(found->id).text, kept.text);
 }
 
 void tst_SyncDovecot::backfillFetchesOlderMail_data()

@@ -56,7 +56,8 @@ ScheduledList::Row ScheduledList::row(const OutgoingMessage &message, const QSet
     row.subject = message.subject.isEmpty() ? u"(No subject)"_qs : message.subject;
     row.preview = message.text;
     row.error = message.deliveryError.value_or(QString());
-    row.firstButton = message.deliveryError ? u"Retry"_qs : u"Send Now"_qs;
+    row.held = message.deliveryError && message.submission == OutgoingMessage::Submission::possiblyAccepted;
+    row.firstButton = row.held ? u"Send Again"_qs : message.deliveryError ? u"Retry"_qs : u"Send Now"_qs;
     row.enabled = !isSending;
     return row;
 }
@@ -77,6 +78,7 @@ QVariantList ScheduledList::rows() const
                                 {u"preview"_qs, shown.preview},
                                 {u"error"_qs, shown.error},
                                 {u"firstButton"_qs, shown.firstButton},
+                                {u"held"_qs, shown.held},
                                 {u"enabled"_qs, shown.enabled}});
     }
     return list;
@@ -85,6 +87,11 @@ QVariantList ScheduledList::rows() const
 void ScheduledList::sendNow(const QString &id)
 {
     m_store.sendNow(id);
+}
+
+void ScheduledList::confirmSent(const QString &id)
+{
+    m_store.confirmSent(id);
 }
 
 void ScheduledList::edit(const QString &id)

@@ -11,7 +11,8 @@
 class MailStore;
 
 // The outbox's later and failed messages, shown in place of rows while the scheduled mailbox is
-// chosen, each with send now (or retry), edit and cancel.
+// chosen, each with send now (or retry), edit and cancel. A message held because its submission was
+// cut off after the server may have taken it offers "It arrived" and "Send Again" instead of retry.
 class ScheduledList : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +33,8 @@ public:
         QString preview;
         QString error;
         QString firstButton;
+        // Held: the server may have the message, only the user can tell whether it arrived.
+        bool held = false;
         bool enabled = true;
 
         friend bool operator==(const Row &, const Row &) = default;
@@ -41,6 +44,7 @@ public:
 
     QVariantList rows() const;
     Q_INVOKABLE void sendNow(const QString &id);
+    Q_INVOKABLE void confirmSent(const QString &id);
     Q_INVOKABLE void edit(const QString &id);
     Q_INVOKABLE void cancel(const QString &id);
 

@@ -37,12 +37,29 @@ QUrl MessageExport::proposedFile() const
 
 void MessageExport::saveEML(const MessageSummary &message)
 {
+    if (m_store.rawSourceOnServer(message.id)) {
+        offerFetched(QPointer<MessageExport>(this), QPointer<MailStore>(&m_store), message);
+        return;
+    }
     std::optional<QByteArray> source = m_store.rawSource(message.id);
     if (!source) {
         m_store.showToast(u"Open the message first"_qs, u"alert-circle"_qs, std::nullopt, exportToastSeconds);
         return;
     }
-    m_source = std::move(*source);
+    offer(message, std::move(*source));
+}
+
+QCoro::Task<void> MessageExport::offerFetched(QPointer<MessageExport> exporter, QPointer<MailStore> store,
+                                              MessageSummary message)
+{
+    std::optional<QByteArray> source = co_await MailStore::fetchRawSource(store, message.id);
+    if (exporter && source)
+        exporter->offer(message, std::move(*source));
+}
+
+void MessageExport::offer(const MessageSummary &message, QByteArray source)
+{
+    m_source = std::move(source);
     m_name = fileName(message.subject);
     m_folder = QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     m_open = true;

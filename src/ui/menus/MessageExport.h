@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
 
 class MailStore;
 
@@ -26,7 +29,8 @@ public:
     QUrl proposedFile() const;
     QUrl folder() const { return m_folder; }
 
-    // Without a source at hand (the message was never opened) says so in a toast and asks nothing.
+    // Without a source at hand (the message was never opened) says so in a toast and asks nothing. A
+    // source only the server has is fetched first; the dialog opens when it arrives.
     void saveEML(const MessageSummary &message);
     // Writes the source to the chosen file; a failed write is reported in a toast. False when nothing
     // was written.
@@ -41,6 +45,9 @@ signals:
     void openChanged();
 
 private:
+    void offer(const MessageSummary &message, QByteArray source);
+    static QCoro::Task<void> offerFetched(QPointer<MessageExport> exporter, QPointer<MailStore> store,
+                                          MessageSummary message);
     void close();
 
     MailStore &m_store;

@@ -36,9 +36,20 @@ void show(MailStore &store)
     showMessage(store, store.focusedID());
 }
 
-QQuickWindow *showMessage(MailStore &store, const std::optional<QString> &id)
+namespace {
+
+QQuickWindow *open(std::unique_ptr<RawSourceModel> model);
+
+QCoro::Task<void> openFetched(QPointer<MailStore> store, QString id)
 {
-    std::unique_ptr<RawSourceModel> model = RawSourceModel::forMessage(store, id);
+    const QString subject = store->messages().value(id).subject;
+    const std::optional<QByteArray> source = co_await MailStore::fetchRawSource(store, id);
+    if (store && source)
+        open(std::make_unique<RawSourceModel>(subject, *source));
+}
+
+QQuickWindow *open(std::unique_ptr<RawSourceModel> model)
+{
     if (!model || !windowEngine)
         return nullptr;
     QQmlComponent component(windowEngine, QUrl(u"qrc:/Wren/Menus/RawSourceView.qml"_qs));
@@ -70,6 +81,17 @@ QQuickWindow *showMessage(MailStore &store, const std::optional<QString> &id)
     window->raise();
     window->requestActivate();
     return window;
+}
+
+} // namespace
+
+QQuickWindow *showMessage(MailStore &store, const std::optional<QString> &id)
+{
+    if (id && store.rawSourceOnServer(*id)) {
+        openFetched(QPointer<MailStore>(&store), *id);
+        return nullptr;
+    }
+    return open(RawSourceModel::forMessage(store, id));
 }
 
 } // namespace RawSourceWindow

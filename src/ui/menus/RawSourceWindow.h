@@ -21,9 +21,10 @@ namespace RawSourceWindow {
 // or none, closes the windows made in the one before.
 void setEngine(QQmlEngine *engine, std::function<Palette()> palette);
 
-// Opens a window on the focused message's source, or says in a toast that there is none at hand.
+// Opens a window on the focused message's source, or says in a toast that there is none at hand. A
+// source only the server has is fetched first; its window opens when it arrives.
 void show(MailStore &store);
-// The same for the message `id`. Gives the window, or null when none opened.
+// The same for the message `id`. Gives the window, or null when none opened (yet).
 QQuickWindow *showMessage(MailStore &store, const std::optional<QString> &id);
 
 } // namespace RawSourceWindow

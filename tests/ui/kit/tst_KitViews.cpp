@@ -16,6 +16,7 @@
 #include "ViewGrab.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -526,6 +527,23 @@ private slots:
         }
         QTest::mouseMove(&m_main, QPoint(500, 380));
         QTRY_VERIFY(!window->isVisible());
+    }
+
+    // The rounded setting draws text made afterwards in the rounded face, and off again in the face
+    // the interface had; the face is installed, not a fallback.
+    void roundedFace()
+    {
+        const auto family = [this] {
+            std::unique_ptr<QQuickItem> text = makeItem("Text { text: \"Rounded\"; font.pixelSize: 13 }");
+            return text ? QFontInfo(text->property("font").value<QFont>()).family() : QString();
+        };
+        const QString standard = family();
+        QCOMPARE(standard, KitFonts::interfaceFamily());
+        KitFonts::setRounded(true);
+        const auto restore = qScopeGuard([] { KitFonts::setRounded(false); });
+        QCOMPARE(family(), KitFonts::roundedFamily());
+        KitFonts::setRounded(false);
+        QCOMPARE(family(), standard);
     }
 
     // An avatar shows its address's picture over the initials, and the initials again when

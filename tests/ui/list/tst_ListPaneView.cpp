@@ -216,6 +216,47 @@ private slots:
         QVERIFY(!empty->isVisible());
     }
 
+    // A message cut off after the server may have taken it waits for the user's word: its row's two
+    // ways out reach the store, and a plain failure offers only its retry.
+    void heldMessageRows()
+    {
+        QVERIFY(show(1));
+        const auto outgoing = [](const QString &id, bool cutOff) {
+            OutgoingMessage message;
+            message.id = id;
+            message.accountID = u"acct-1"_qs;
+            message.to = {MailAddress{u"Bo"_qs, u"bo@x.example"_qs}};
+            message.subject = id;
+            message.sendAt = ListFixture::noon - 60;
+            message.deliveryError = u"Cut off"_qs;
+            if (cutOff)
+                message.submission = OutgoingMessage::Submission::possiblyAccepted;
+            return message;
+        };
+        store().setOutgoing({outgoing(u"arrived"_qs, true), outgoing(u"again"_qs, true), outgoing(u"refused"_qs, false)});
+        store().setSelection(MailboxSelection::scheduled());
+        settle();
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledList")->isVisible());
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledArrived:refused"));
+        QVERIFY(!ViewDriver::item(*m_window, u"scheduledArrived:refused")->isVisible());
+        const auto find = [this](const QString &id) {
+            for (const OutgoingMessage &message : store().outgoing())
+                if (message.id == id)
+                    return message;
+            return OutgoingMessage{};
+        };
+
+        QVERIFY(ViewDriver::click(*m_window, u"scheduledArrived:arrived"));
+        QCOMPARE(find(u"arrived"_qs).submission, std::optional(OutgoingMessage::Submission::accepted));
+        QCOMPARE(find(u"arrived"_qs).deliveryError, std::nullopt);
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledSend:again"));
+        QCOMPARE(ViewDriver::item(*m_window, u"scheduledSend:again")->property("text").toString(), u"Send Again"_qs);
+        QVERIFY(ViewDriver::click(*m_window, u"scheduledSend:again"));
+        QCOMPARE(find(u"again"_qs).submission, std::nullopt);
+        QCOMPARE(find(u"again"_qs).deliveryError, std::nullopt);
+        QCOMPARE(find(u"refused"_qs).deliveryError, std::optional(u"Cut off"_qs));
+    }
+
     // The header's buttons and the search field reach the store.
     void headerAndEditBar()
     {

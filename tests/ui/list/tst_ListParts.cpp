@@ -187,19 +187,26 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("sending");
+        // The submission's end went out and no answer came back.
+        QTest::addColumn<bool>("cutOff");
         QTest::addColumn<QStringList>("row");
         const QString time = u"<time>"_qs;
-        // recipients, avatar name, avatar email, status kind, status, subject, first button, enabled.
-        QTest::newRow("waiting") << QStringList{u"Ada <ada@x.example>"_qs, u"<bo@x.example>"_qs} << "Plans" << "" << false
-            << QStringList{u"Ada, bo"_qs, u"Ada"_qs, u"ada@x.example"_qs, u"time"_qs, time, u"Plans"_qs, u"Send Now"_qs, u"1"_qs};
-        QTest::newRow("no recipients, no subject") << QStringList{} << "" << "" << false
-            << QStringList{u""_qs, u"?"_qs, u""_qs, u"time"_qs, time, u"(No subject)"_qs, u"Send Now"_qs, u"1"_qs};
-        QTest::newRow("address starting with an at sign") << QStringList{u"<@odd@x.example>"_qs} << "  " << "" << false
-            << QStringList{u"odd"_qs, u"odd"_qs, u"@odd@x.example"_qs, u"time"_qs, time, u"  "_qs, u"Send Now"_qs, u"1"_qs};
-        QTest::newRow("failed") << QStringList{u"<bo@x.example>"_qs} << "S" << "Refused" << false
-            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"failed"_qs, u"Failed"_qs, u"S"_qs, u"Retry"_qs, u"1"_qs};
-        QTest::newRow("failed and being sent") << QStringList{u"<bo@x.example>"_qs} << "S" << "Refused" << true
-            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"sending"_qs, u"Sending…"_qs, u"S"_qs, u"Retry"_qs, u"0"_qs};
+        // recipients, avatar name, avatar email, status kind, status, subject, first button, held, enabled.
+        QTest::newRow("waiting") << QStringList{u"Ada <ada@x.example>"_qs, u"<bo@x.example>"_qs} << "Plans" << "" << false << false
+            << QStringList{u"Ada, bo"_qs, u"Ada"_qs, u"ada@x.example"_qs, u"time"_qs, time, u"Plans"_qs, u"Send Now"_qs, u"0"_qs, u"1"_qs};
+        QTest::newRow("no recipients, no subject") << QStringList{} << "" << "" << false << false
+            << QStringList{u""_qs, u"?"_qs, u""_qs, u"time"_qs, time, u"(No subject)"_qs, u"Send Now"_qs, u"0"_qs, u"1"_qs};
+        QTest::newRow("address starting with an at sign") << QStringList{u"<@odd@x.example>"_qs} << "  " << "" << false << false
+            << QStringList{u"odd"_qs, u"odd"_qs, u"@odd@x.example"_qs, u"time"_qs, time, u"  "_qs, u"Send Now"_qs, u"0"_qs, u"1"_qs};
+        QTest::newRow("failed") << QStringList{u"<bo@x.example>"_qs} << "S" << "Refused" << false << false
+            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"failed"_qs, u"Failed"_qs, u"S"_qs, u"Retry"_qs, u"0"_qs, u"1"_qs};
+        QTest::newRow("failed and being sent") << QStringList{u"<bo@x.example>"_qs} << "S" << "Refused" << true << false
+            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"sending"_qs, u"Sending…"_qs, u"S"_qs, u"Retry"_qs, u"0"_qs, u"0"_qs};
+        QTest::newRow("held") << QStringList{u"<bo@x.example>"_qs} << "S" << "Cut off" << false << true
+            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"failed"_qs, u"Failed"_qs, u"S"_qs, u"Send Again"_qs, u"1"_qs, u"1"_qs};
+        // A later message that went out whole once and waits again for its time is not held.
+        QTest::newRow("cut off, error cleared") << QStringList{u"<bo@x.example>"_qs} << "S" << "" << false << true
+            << QStringList{u"bo"_qs, u"bo"_qs, u"bo@x.example"_qs, u"time"_qs, time, u"S"_qs, u"Send Now"_qs, u"0"_qs, u"1"_qs};
     }
 
     void scheduledRows()
@@ -208,6 +215,7 @@ private slots:
         QFETCH(QString, subject);
         QFETCH(QString, error);
         QFETCH(bool, sending);
+        QFETCH(bool, cutOff);
         QFETCH(QStringList, row);
         OutgoingMessage message;
         message.id = u"out-1"_qs;
@@ -220,12 +228,14 @@ private slots:
         message.sendAt = 1'781'085'600;
         if (!error.isEmpty())
             message.deliveryError = error;
+        if (cutOff)
+            message.submission = OutgoingMessage::Submission::possiblyAccepted;
         const LocaleCalendar calendar(SearchCalendar{QTimeZone("Europe/Berlin"), Qt::Monday}, u"en_US"_qs);
         const ScheduledList::Row shown =
             ScheduledList::row(message, sending ? QSet<QString>{message.id} : QSet<QString>{}, calendar);
         const QStringList got{shown.recipients, shown.avatarName, shown.avatarEmail, shown.statusKind,
                               shown.statusKind == u"time" ? u"<time>"_qs : shown.status, shown.subject,
-                              shown.firstButton, shown.enabled ? u"1"_qs : u"0"_qs};
+                              shown.firstButton, shown.held ? u"1"_qs : u"0"_qs, shown.enabled ? u"1"_qs : u"0"_qs};
         QCOMPARE(got, row);
         QCOMPARE(shown.error, error);
         QCOMPARE(shown.preview, u"Body"_qs);

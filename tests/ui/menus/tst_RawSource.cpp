@@ -1,6 +1,9 @@
+#include "MailDate.h"
 #include "MenuStore.h"
 #include "RawSourceModel.h"
+#include "RunTask.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 // A message's source as its window shows it: the bytes decoded within the limit, the pieces the view
@@ -88,14 +91,75 @@ private slots:
         const RawSourceModel model(u"big"_qs, source);
         const QStringList got = rows(model);
         QVERIFY(got.size() > 100);
-        qsizetype units = 0;
         for (const QString &piece : got) {
             QVERIFY(piece.size() <= RawSourceModel::pieceLength);
-            QVERIFY(!piece.endsWith(u'\r'));
-            units += piece.size();
+            QVERIFY(!piece.contains(u'\r'));
         }
-        // Each cut falls on a line break and drops its CR LF.
-        QCOMPARE(units + 2 * (got.size() - 1), RawSourceModel::maxBytes);
+        // Each cut falls on a line break and drops it; the rows keep LF alone.
+        QVERIFY(got.join(u'\n') == QString::fromLatin1(source.left(RawSourceModel::maxBytes)).replace(u"\r\n"_qs, u"\n"_qs));
+    }
+
+    // A selection from an anchor to a cursor, each a piece and a position, read as one text: the
+    // pieces joined by the line breaks their cuts dropped, whichever way it was made.
+    void selectionAcrossPieces_data()
+    {
+        QTest::addColumn<QList<int>>("anchor");
+        QTest::addColumn<QList<int>>("cursor");
+        QTest::addColumn<bool>("extend");
+        QTest::newRow("within a piece") << QList<int>{0, 3} << QList<int>{0, 40} << false;
+        QTest::newRow("into the next piece") << QList<int>{0, 100} << QList<int>{1, 20} << false;
+        QTest::newRow("over a whole piece, backwards") << QList<int>{2, 5} << QList<int>{0, 7} << false;
+        QTest::newRow("extended by a shift-press") << QList<int>{1, 0} << QList<int>{2, 1} << true;
+        QTest::newRow("beyond the end: to the end") << QList<int>{1, 9} << QList<int>{99, 0} << false;
+        QTest::newRow("past a piece's end: to its end") << QList<int>{0, 1'000'000} << QList<int>{1, 2} << false;
+        QTest::newRow("nothing") << QList<int>{1, 4} << QList<int>{1, 4} << false;
+    }
+    void selectionAcrossPieces()
+    {
+        QFETCH(QList<int>, anchor);
+        QFETCH(QList<int>, cursor);
+        QFETCH(bool, extend);
+        QByteArray source = "Subject: long\r\n\r\n";
+        for (int line = 0; source.size() < 3 * RawSourceModel::pieceLength; ++line)
+            source += "line " + QByteArray::number(line) + " of the body\r\n";
+        RawSourceModel model(u"long"_qs, source);
+        const QStringList pieces = rows(model);
+        QVERIFY(pieces.size() >= 3);
+        // Where a point lies in the whole text as the view shows it.
+        const QString whole = pieces.join(u'\n');
+        const auto offset = [&](QList<int> point) {
+            const int piece = std::min<int>(point[0], pieces.size() - 1);
+            qsizetype at = 0;
+            for (int i = 0; i < piece; ++i)
+                at += pieces[i].size() + 1;
+            return at + (point[0] > piece ? pieces[piece].size() : std::min<qsizetype>(point[1], pieces[piece].size()));
+        };
+        QSignalSpy changed(&model, &RawSourceModel::selectionChanged);
+        if (extend) {
+            model.press(anchor[0], anchor[1], false);
+            model.press(cursor[0], cursor[1], true);
+        } else {
+            model.press(anchor[0], anchor[1], false);
+            model.drag(cursor[0], cursor[1]);
+        }
+        QCOMPARE(changed.size(), 2);
+        const qsizetype from = std::min(offset(anchor), offset(cursor));
+        const qsizetype to = std::max(offset(anchor), offset(cursor));
+        QCOMPARE(model.selectedText(), whole.mid(from, to - from));
+        // Each piece shows its own part of it.
+        for (int piece = 0; piece < pieces.size(); ++piece) {
+            const qsizetype start = offset({piece, 0});
+            const qsizetype low = std::clamp<qsizetype>(from - start, 0, pieces[piece].size());
+            const qsizetype high = std::clamp<qsizetype>(to - start, 0, pieces[piece].size());
+            const std::pair<qsizetype, qsizetype> got{model.selectionStart(piece), model.selectionEnd(piece)};
+            if (high > low)
+                QCOMPARE(got, std::pair(low, high));
+            else
+                QCOMPARE(got.first, got.second);
+        }
+
+        model.selectAll();
+        QCOMPARE(model.selectedText(), whole);
     }
 
     void forMessage_data()
@@ -109,8 +173,8 @@ private slots:
         QTest::newRow("never opened: no source") << u"bare"_qs << QString() << QString();
         QTest::newRow("a failed download's stand-in is no source") << u"failed"_qs << QString() << QString();
         QTest::newRow("the source kept on disk") << u"kept"_qs << u"Source: Plans <b>now</b>"_qs
-                                                 << u"X-Kept: yes\r\n"_qs;
-        QTest::newRow("without a subject") << u"no subject"_qs << u"Source: "_qs << u"X-Kept: yes\r\n"_qs;
+                                                 << u"X-Kept: yes\n"_qs;
+        QTest::newRow("without a subject") << u"no subject"_qs << u"Source: "_qs << u"X-Kept: yes\n"_qs;
         QTest::newRow("rebuilt from the loaded body") << u"body"_qs << u"Source: Plans <b>now</b>"_qs
                                                       << u"Message-ID: <m1.work@fixture.example>"_qs;
     }
@@ -148,8 +212,27 @@ private slots:
         QCOMPARE(model->title(), title);
         const QString text = rows(*model).join(u'\n');
         QVERIFY2(text.contains(contains), qPrintable(text));
-        if (kind == u"body")
+        if (kind == u"body") {
             QVERIFY(text.contains(u"See you at <b>noon</b>"_qs));
+            // Dated as the message, not when it was rebuilt.
+            QVERIFY2(text.contains(u"Date: "_qs + MailDate::rfc2822(fixture.message(id).date) + u"\n"_qs), qPrintable(text));
+        }
+    }
+
+    // The sample mail's rebuilt source: its own date, and the plain text keeps the newsletter's
+    // header lines apart.
+    void sampleSource()
+    {
+        QTemporaryDir root;
+        MailStore store(root.path() + u"/root"_qs);
+        const auto found = std::find_if(store.messages().cbegin(), store.messages().cend(),
+                                        [](const MessageSummary &m) { return m.subject == u"Issue 114: Room to read"; });
+        QVERIFY(found != store.messages().cend());
+        TestSupport::run(store.ensureBody(found->id));
+        const std::optional<QByteArray> source = store.rawSource(found->id);
+        QVERIFY(source);
+        QVERIFY(source->contains("Date: " + MailDate::rfc2822(found->date).toLatin1() + "\r\n"));
+        QVERIFY2(source->contains("FIELDNOTES WEEKLY\r\nIssue 114"), source->constData());
     }
 };
 

@@ -1,15 +1,41 @@
 #include "KitFonts.h"
 #include "MenuStore.h"
+#include "QuietEngine.h"
+#include "RawSourceModel.h"
 #include "RawSourceWindow.h"
 #include "RowMenu.h"
 #include "ViewDriver.h"
 
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
+
+namespace {
+
+// A server that holds every message as `raw`, or answers with `failure`.
+class SourceServer final : public QuietEngine {
+public:
+    QCoro::Task<Download> fetchBody(MessageSummary) override
+    {
+        ++fetches;
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        Download download;
+        download.raw = raw;
+        download.body.text = u"As the server has it"_qs;
+        co_return download;
+    }
+    QByteArray raw;
+    QString failure;
+    int fetches = 0;
+};
+
+} // namespace
 
 // The row menu's view driven offscreen as the list will drive it: a secondary click on a row opens
 // the menu at the pointer, a chosen entry reaches the store, "New Label…" asks in the alert, and
@@ -95,6 +121,101 @@ private slots:
         QVERIFY(fixture.message(id).labelIDs.contains(fixture.store().labels().first().id));
     }
 
+    // A source only the server has is fetched when asked for, not rebuilt from the loaded body, and
+    // kept; a failed download says why, opens nothing and leaves the body alone.
+    void rawSourceComesFromTheServer()
+    {
+        MenuStore fixture;
+        MailStore &store = fixture.store();
+        const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
+        MessageBody loaded;
+        loaded.text = u"Loaded body"_qs;
+        store.setBody(id, loaded);
+        auto server = std::make_shared<SourceServer>();
+        server->raw = "Subject: Plans\r\nX-Server: yes\r\n\r\nbody\r\n";
+        store.setEngineFactory([server](const QString &, MailStore &) { return server; });
+        QVERIFY(store.rawSourceOnServer(id));
+        QVERIFY(!store.rawSource(id));
+        RowMenu menu(store);
+        std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);
+        QVERIFY(window);
+        const auto showSource = [&] {
+            QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
+            QTRY_VERIFY(ViewDriver::menuShown());
+            QVERIFY(ViewDriver::choose(u"Show Raw Source"));
+            QTRY_VERIFY(!ViewDriver::menuShown());
+        };
+
+        server->failure = u"The message is no longer on the server."_qs;
+        showSource();
+        QTRY_COMPARE(store.toast() ? store.toast()->message : QString(), server->failure);
+        QCOMPARE(server->fetches, 1);
+        QVERIFY(!ViewDriver::shownWindow(u"rawSource"));
+        QCOMPARE(store.bodies().value(id).text, std::optional(u"Loaded body"_qs));
+
+        server->failure.clear();
+        showSource();
+        QQuickWindow *shown = nullptr;
+        QTRY_VERIFY((shown = ViewDriver::shownWindow(u"rawSource")));
+        QCOMPARE(server->fetches, 2);
+        const auto pieces = shown->findChild<QObject *>(u"rawSourceText"_qs)->property("model").value<QAbstractItemModel *>();
+        QVERIFY(pieces);
+        QCOMPARE(pieces->index(0, 0).data(RawSourceModel::PieceRole).toString(),
+                 QString::fromLatin1(server->raw).replace(u"\r\n"_qs, u"\n"_qs));
+        QCOMPARE(store.rawSource(id), std::optional(server->raw));
+        QCOMPARE(store.bodies().value(id).text, std::optional(u"Loaded body"_qs));
+        shown->close();
+        QTRY_VERIFY(!ViewDriver::shownWindow(u"rawSource"));
+
+        // Kept now: the next window opens on it at once.
+        showSource();
+        QTRY_VERIFY(ViewDriver::shownWindow(u"rawSource"));
+        QCOMPARE(server->fetches, 2);
+        ViewDriver::shownWindow(u"rawSource")->close();
+    }
+
+    // A selection made with the pointer and Shift may run across the pieces of a long source; Copy
+    // gives all of it, and Select All the whole source.
+    void rawSourceSelectionSpansPieces()
+    {
+        MenuStore fixture;
+        const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
+        QByteArray source = "Subject: long\r\n\r\n";
+        for (int line = 0; source.size() < 3 * RawSourceModel::pieceLength; ++line)
+            source += "line " + QByteArray::number(line) + " of the body\r\n";
+        fixture.store().persistence().saveRaw(source, id);
+        QQuickWindow *shown = RawSourceWindow::showMessage(fixture.store(), id);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        const auto *model = shown->property("source").value<RawSourceModel *>();
+        QVERIFY(model && model->rowCount() >= 3);
+        QStringList pieces;
+        for (int row = 0; row < model->rowCount(); ++row)
+            pieces << model->index(row).data(RawSourceModel::PieceRole).toString();
+
+        // From the start of the second line to near the end of the source.
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(14, 12 + QFontMetrics(model->font()).lineSpacing() * 3 / 2));
+        QTest::keyClick(shown, Qt::Key_End);
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::ShiftModifier, QPoint(14, shown->height() - 30));
+        QTRY_VERIFY(model->selectedText().size() > 2 * RawSourceModel::pieceLength);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(u"\nline 0 of the body\nline 1"_qs) || copied.startsWith(u"line 0 of the body\nline 1"_qs));
+        QVERIFY(pieces.join(u'\n').contains(copied));
+        QVERIFY(copied.contains(pieces.at(1)));
+
+        QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(source).replace(u"\r\n"_qs, u"\n"_qs));
+        // Every piece in view shows its part as selected.
+        QQuickItem *text = shown->findChild<QQuickItem *>(u"rawSourceText"_qs);
+        for (QQuickItem *child : text->property("contentItem").value<QQuickItem *>()->childItems())
+            if (child->property("piece").isValid())
+                QCOMPARE(child->property("selectedText").toString(), child->property("text").toString());
+        shown->close();
+    }
+
     void rawSourceOpensAWindowEachTime()
     {
         MenuStore fixture;
@@ -136,12 +257,11 @@ private slots:
             }
             return nullptr;
         }()));
-        QCOMPARE(piece->property("piece").toString(), QString::fromUtf8(source));
-        // The text view keeps its lines apart by LF alone.
+        // The text view keeps its lines apart by LF alone, and so does its piece.
+        QCOMPARE(piece->property("piece").toString(), QString::fromUtf8(source).replace(u"\r\n"_qs, u"\n"_qs));
         QCOMPARE(piece->property("text").toString(), QString::fromUtf8(source).replace(u"\r\n"_qs, u"\n"_qs));
         QCOMPARE(piece->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(piece->property("readOnly").toBool());
-        QVERIFY(piece->property("selectByMouse").toBool());
         QVERIFY(ViewGrab::settled(*shown).save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/raw-source-light.png"_qs));
 
         // Closing a window is its end; the other stays.

@@ -181,6 +181,30 @@ private slots:
         QTRY_VERIFY(!popover());
     }
 
+    // A click anywhere else in the window closes the popover and goes no further; so does Escape,
+    // which gives the keyboard back to where it was.
+    void statusPopoverClosesOnAClickBeside()
+    {
+        show(false);
+        const auto popover = [] { return ViewDriver::shownWindow(u"statusPopover"); };
+        const MailboxSelection before = m_store->selection();
+        QVERIFY(ViewDriver::click(*m_window, u"railStatus"));
+        QTRY_VERIFY(popover());
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:starred"));
+        QTRY_VERIFY(!popover());
+        QCOMPARE(m_store->selection(), before);
+        QVERIFY(ViewDriver::click(*m_window, u"tile:rail:starred"));
+        QCOMPARE(m_store->selection(), MailboxSelection::starred());
+
+        QQuickItem *focused = ViewDriver::item(*m_window, u"railStatus");
+        focused->forceActiveFocus();
+        QVERIFY(ViewDriver::click(*m_window, u"railStatus"));
+        QTRY_VERIFY(popover());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!popover());
+        QTRY_VERIFY(focused->hasActiveFocus());
+    }
+
     void pictures_data()
     {
         QTest::addColumn<bool>("dark");

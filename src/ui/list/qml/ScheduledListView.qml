@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Wren.Kit
 
-// The outbox's later and failed messages in place of rows: send now (or retry), edit, cancel.
+// The outbox's later and failed messages in place of rows: send now (or retry), edit, cancel; a held
+// message also "It arrived".
 ListView {
     id: root
     property var pal: Kit.light
@@ -88,6 +89,14 @@ ListView {
                 spacing: 8
                 enabled: entry.modelData.enabled
                 SecondaryButton {
+                    objectName: "scheduledArrived:" + entry.modelData.id
+                    visible: entry.modelData.held
+                    pal: root.pal; buttonHeight: 24
+                    text: "It arrived"
+                    onClicked: root.scheduled.confirmSent(entry.modelData.id)
+                }
+                SecondaryButton {
+                    objectName: "scheduledSend:" + entry.modelData.id
                     pal: root.pal; buttonHeight: 24
                     text: entry.modelData.firstButton
                     onClicked: root.scheduled.sendNow(entry.modelData.id)

@@ -30,6 +30,29 @@ Window {
         target: root.transientParent
         function onActiveChanged() { if (!root.transientParent.active) root.dismissed() }
     }
+    // A click anywhere in the window that opened it closes it; the click goes no further, as over the
+    // panels. The popover cannot take the keyboard, so its window's Escape comes here too.
+    Item {
+        id: catcher
+        // Where the keyboard was, to go back to when the popover closes.
+        property Item before: null
+        objectName: "statusPopoverCatcher"
+        parent: root.transientParent ? root.transientParent.contentItem : null
+        anchors.fill: parent
+        z: 1000
+        Keys.onEscapePressed: root.dismissed()
+        Component.onCompleted: {
+            before = root.transientParent ? root.transientParent.activeFocusItem : null
+            forceActiveFocus()
+        }
+        Component.onDestruction: if (before) before.forceActiveFocus()
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: root.dismissed()
+            onWheel: (wheel) => wheel.accepted = true
+        }
+    }
     Rectangle {
         anchors.fill: parent
         color: "transparent"
