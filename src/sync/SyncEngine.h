@@ -147,7 +147,7 @@ public:
     // connection under its operation lock; never fails (errors only drop the sync connection).
     QCoro::Task<void> loadOlder(QString folder, int count) override;
     bool backfilling() const { return bool(m_backfillStop); }
-    // Folders whose backfill has run in this engine's life.
+    // Folders whose backfill has run in this engine's life since the folder's last UIDVALIDITY change.
     const QSet<QString> &backfilled() const { return m_backfilled; }
     // ---- end of older mail --------------------------------------------------------------------
 
