@@ -110,7 +110,6 @@ void AppDelegate::didFinishLaunching()
 {
     HitchMonitor::shared().startIfAsked();
     AppAppearance::shared().apply(m_store.settings());
-    KitFonts::setRounded(m_store.settings().roundedFont);
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(AppIcon::image(512))));
     if (!TestModes::any()) {
         QCoro::connect(LoginPicture::accountsServiceFile(QDBusConnection::systemBus(), qlonglong(getuid())), this,
@@ -140,6 +139,8 @@ void AppDelegate::didFinishLaunching()
 QQuickWindow *AppDelegate::showMainWindow()
 {
     if (!m_window) {
+        // Its text takes the face of the settings as they are now, also a change not yet announced.
+        KitFonts::setRounded(m_store.settings().roundedFont);
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
         m_model->setQuit([this] { requestQuit(); });
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {

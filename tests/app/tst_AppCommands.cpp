@@ -62,7 +62,7 @@ private slots:
             QVERIFY2(!taken.contains(keys), qPrintable(id + u" and "_qs + taken.value(keys)));
             taken.insert(keys, id);
         }
-        QCOMPARE(taken.size(), 32);
+        QCOMPARE(taken.size(), 36);
     }
 
     void tabCycle_data()

@@ -120,6 +120,8 @@ class tst_TrayHost : public QObject {
         QVariantMap properties;
         node.beginStructure();
         node >> id >> properties;
+        if (properties.contains(u"label"_qs))
+            rows.append({id, properties.value(u"label"_qs).toString()});
         node.beginArray();
         while (!node.atEnd()) {
             QDBusVariant child;
@@ -128,8 +130,6 @@ class tst_TrayHost : public QObject {
         }
         node.endArray();
         node.endStructure();
-        if (properties.contains(u"label"_qs))
-            rows.prepend({id, properties.value(u"label"_qs).toString()});
     }
     static QList<MenuRow> menuRows(const QString &service, const QString &path)
     {

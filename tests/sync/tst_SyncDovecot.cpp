@@ -817,6 +817,9 @@ void tst_SyncDovecot::rawSourceFetchedOnDemand()
     seed(full, u"bob"_qs, u"Kept"_qs, 1, 61, Timestamp::now() - 40 * 86400);
     Fixture f(full, u"bob"_qs);
     f.pass();
+    // A folder of the user's own is synchronised when asked for.
+    TestSupport::run(f.engine->syncOnce({u"Kept"_qs}, false));
+    f.settle();
     const QList<MessageSummary> all = f.store.messages().values();
     const auto found = std::find_if(all.cbegin(), all.cend(), [](const MessageSummary &m) { return m.folderRawPath == u"Kept"; });
     QVERIFY(found != all.cend());

@@ -255,6 +255,15 @@ private slots:
         QCOMPARE(find(u"again"_qs).submission, std::nullopt);
         QCOMPARE(find(u"again"_qs).deliveryError, std::nullopt);
         QCOMPARE(find(u"refused"_qs).deliveryError, std::optional(u"Cut off"_qs));
+
+        store().setOutgoing({outgoing(u"held"_qs, true), outgoing(u"refused"_qs, false)});
+        for (const bool dark : {false, true}) {
+            QVERIFY(showPane(QSize(420, 760), dark));
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledArrived:held"));
+            const QString path = QStringLiteral(WRENFIELD_BUILD_DIR) + u"/list-scheduled-held-"_qs
+                                 + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs;
+            QVERIFY(ViewGrab::settled(*m_window).save(path));
+        }
     }
 
     // The header's buttons and the search field reach the store.

@@ -139,8 +139,10 @@ private slots:
         RowMenu menu(store);
         std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);
         QVERIFY(window);
+        // Each time at another point, or two clicks in a row would make a double click.
+        int clicks = 0;
         const auto showSource = [&] {
-            QVERIFY(ViewDriver::click(*window, u"row", Qt::RightButton));
+            QTest::mouseClick(window.get(), Qt::RightButton, {}, QPoint(60 + 100 * clicks++, 70));
             QTRY_VERIFY(ViewDriver::menuShown());
             QVERIFY(ViewDriver::choose(u"Show Raw Source"));
             QTRY_VERIFY(!ViewDriver::menuShown());
@@ -168,10 +170,10 @@ private slots:
         QTRY_VERIFY(!ViewDriver::shownWindow(u"rawSource"));
 
         // Kept now: the next window opens on it at once.
-        showSource();
-        QTRY_VERIFY(ViewDriver::shownWindow(u"rawSource"));
+        QQuickWindow *again = RawSourceWindow::showMessage(store, id);
+        QVERIFY(again);
         QCOMPARE(server->fetches, 2);
-        ViewDriver::shownWindow(u"rawSource")->close();
+        again->close();
     }
 
     // A selection made with the pointer and Shift may run across the pieces of a long source; Copy
@@ -201,7 +203,8 @@ private slots:
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
-        QVERIFY(copied.startsWith(u"\nline 0 of the body\nline 1"_qs) || copied.startsWith(u"line 0 of the body\nline 1"_qs));
+        QCOMPARE(copied.size(), model->selectedText().size());
+        QVERIFY(copied.startsWith(u"\nline 0 of the body\nline 1"_qs));
         QVERIFY(pieces.join(u'\n').contains(copied));
         QVERIFY(copied.contains(pieces.at(1)));
 

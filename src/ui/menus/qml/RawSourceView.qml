@@ -61,7 +61,9 @@ Window {
             text: piece
             textFormat: TextEdit.PlainText
             readOnly: true
-            activeFocusOnPress: false
+            // The view gives its current piece the focus; a piece must never take the keys, which copy
+            // and select the whole source.
+            enabled: false
             wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
             font: root.source.font
             color: root.pal.text
