@@ -1,13 +1,14 @@
 // Runs the executable in snapshot mode and checks what it leaves: the exit status, and for a
 // picture the PNG, its pixel size, its sRGB tag, that it is not blank and the colour at each probe.
 //
-//   snapshot_check [--status N] [--size WxH] [--timeout S] [--running S] [--probe X,Y,COLOUR]...
+//   snapshot_check [--status N] [--size WxH] [--running S] [--probe X,Y,COLOUR]...
 //                  -- PROGRAM ARGUMENTS...
 //
 // The picture's path is the argument after "--snapshot". COLOUR names a colour of the palette the
 // arguments ask for (light, or dark with "--dark"); probes are exact, so they go on flat fills,
 // never on text. With --running the program must still be running after S seconds and must have
-// written nothing; it is then stopped.
+// written nothing; it is then stopped. Otherwise the check waits for the program's own exit, however
+// long a busy machine makes it: the only limit is the test's own time-out in CTest.
 #include "Palette.h"
 
 #include <QColorSpace>
@@ -32,7 +33,6 @@ struct Probe {
 struct Check {
     int status = 0;
     QSize size{1324, 800};
-    int timeout = 60;
     std::optional<int> running;
     QList<Probe> probes;
     QString program;
@@ -59,8 +59,6 @@ std::optional<Check> parse(const QStringList &args, QString *error)
         bool ok = true;
         if (name == u"--status") {
             check.status = value.toInt(&ok);
-        } else if (name == u"--timeout") {
-            check.timeout = value.toInt(&ok);
         } else if (name == u"--running") {
             check.running = value.toInt(&ok);
         } else if (name == u"--size") {
@@ -164,11 +162,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    if (!process.waitForFinished(check.timeout * 1000)) {
-        process.kill();
-        process.waitForFinished();
-        return fail(u"no exit within %1 s"_qs.arg(check.timeout));
-    }
+    process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit)
         return fail(u"the program crashed"_qs);
     if (process.exitCode() != check.status)

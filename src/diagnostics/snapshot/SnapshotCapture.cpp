@@ -1,6 +1,6 @@
 #include "SnapshotCapture.h"
 
-#include "SnapshotScheduler.h"
+#include "SnapshotAnimations.h"
 
 #include <QColorSpace>
 #include <QMetaProperty>
@@ -16,9 +16,8 @@ constexpr int settleFrames = 2;
 
 } // namespace
 
-SnapshotCapture::SnapshotCapture(SnapshotScheduler &scheduler, std::function<void(const QByteArray &)> errorLine,
-                                 QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_errorLine(std::move(errorLine))
+SnapshotCapture::SnapshotCapture(std::function<void(const QByteArray &)> errorLine, QObject *parent)
+    : QObject(parent), m_errorLine(std::move(errorLine))
 {
 }
 
@@ -38,6 +37,7 @@ QList<QQuickItem *> SnapshotCapture::webViews(QQuickItem *root)
 void SnapshotCapture::capture(QQuickItem *item, const QString &path, std::function<void(int)> done)
 {
     m_item = item;
+    m_hadItem = item != nullptr;
     m_window = item ? item->window() : nullptr;
     m_path = path;
     m_done = std::move(done);
@@ -54,7 +54,7 @@ void SnapshotCapture::captureWindow(QQuickWindow *window, const QString &path, s
 
 void SnapshotCapture::start(QQuickItem *root)
 {
-    const QMetaMethod check = metaObject()->method(metaObject()->indexOfSlot("checkLoading()"));
+    const QMetaMethod recheck = metaObject()->method(metaObject()->indexOfSlot("check()"));
     for (QQuickItem *view : webViews(root)) {
         // A hidden view is not in the picture, and the engine does not draw it, so its page never
         // says it is drawn.
@@ -65,18 +65,17 @@ void SnapshotCapture::start(QQuickItem *root)
             const int index = view->metaObject()->indexOfProperty(name);
             const QMetaProperty property = view->metaObject()->property(index);
             if (index >= 0 && property.hasNotifySignal())
-                m_watches.append(connect(view, property.notifySignal(), this, check));
+                connect(view, property.notifySignal(), this, recheck);
         }
     }
-    checkLoading();
-    if (!m_waitOver) {
-        m_scheduler.after(webTimeout, [self = QPointer(this)] {
-            if (!self || self->m_waitOver)
-                return;
-            self->m_errorLine("snapshot: web timeout");
-            self->afterWait();
-        });
+    connect(&SnapshotAnimations::installed(), &QAnimationDriver::stopped, this, &SnapshotCapture::check);
+    if (m_window) {
+        connect(m_window, &QWindow::visibleChanged, this, &SnapshotCapture::check);
+        connect(m_window, &QObject::destroyed, this, &SnapshotCapture::check, Qt::QueuedConnection);
     }
+    if (m_item)
+        connect(m_item, &QObject::destroyed, this, &SnapshotCapture::check, Qt::QueuedConnection);
+    check();
 }
 
 bool SnapshotCapture::busy(const QQuickItem &view)
@@ -89,33 +88,58 @@ bool SnapshotCapture::busy(const QQuickItem &view)
     return ready.isValid() && !ready.toBool();
 }
 
-void SnapshotCapture::checkLoading()
+std::optional<QString> SnapshotCapture::lost() const
 {
-    if (m_waitOver)
-        return;
-    for (const QPointer<QQuickItem> &view : std::as_const(m_webViews)) {
-        if (view && busy(*view))
-            return;
-    }
-    afterWait();
+    if (!m_window || (m_hadItem && !m_item))
+        return u"nothing was drawn"_qs;
+    if (!m_window->isVisible())
+        return u"the window closed before it was pictured"_qs;
+    return std::nullopt;
 }
 
-void SnapshotCapture::afterWait()
+bool SnapshotCapture::settled() const
 {
-    m_waitOver = true;
-    for (const QMetaObject::Connection &watch : std::as_const(m_watches))
-        disconnect(watch);
-    m_watches.clear();
+    for (const QPointer<QQuickItem> &view : m_webViews) {
+        if (view && busy(*view))
+            return false;
+    }
+    return !SnapshotAnimations::installed().isRunning();
+}
+
+void SnapshotCapture::check()
+{
+    if (m_finished || m_drawing)
+        return;
+    if (const std::optional<QString> failure = lost()) {
+        finish({}, *failure);
+        return;
+    }
+    if (!settled())
+        return;
+    m_drawing = true;
     awaitFrame(settleFrames);
 }
 
 void SnapshotCapture::awaitFrame(int left)
 {
-    // A window that is not exposed draws no frame; its picture is rendered on demand.
-    if (left == 0 || !m_window || !m_window->isExposed()) {
+    if (m_finished)
+        return;
+    if (const std::optional<QString> failure = lost()) {
+        finish({}, *failure);
+        return;
+    }
+    // Something began again while the frames were drawn (a page reloading, a late fade): wait for it
+    // to end, then draw the frames again.
+    if (!settled()) {
+        m_drawing = false;
+        return;
+    }
+    if (left == 0) {
         grab();
         return;
     }
+    // A window just shown draws its first frame once the window system exposes it, which on a busy
+    // machine comes late; a picture rendered before that lacks what only that frame lays out.
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(m_window, &QQuickWindow::frameSwapped, this, [this, once, left] {
         disconnect(*once);
@@ -127,10 +151,6 @@ void SnapshotCapture::awaitFrame(int left)
 
 void SnapshotCapture::grab()
 {
-    if (!m_window) {
-        finish({});
-        return;
-    }
     if (!m_item) {
         finish(m_window->grabWindow());
         return;
@@ -166,11 +186,13 @@ std::optional<QString> SnapshotCapture::write(QImage image, const QString &path)
     return std::nullopt;
 }
 
-void SnapshotCapture::finish(const QImage &image)
+void SnapshotCapture::finish(const QImage &image, const QString &failure)
 {
+    m_finished = true;
     int status = 0;
-    if (const auto failure = write(image, m_path)) {
-        m_errorLine("snapshot: could not write " + m_path.toUtf8() + ": " + failure->toUtf8());
+    const std::optional<QString> reason = failure.isEmpty() ? write(image, m_path) : failure;
+    if (reason) {
+        m_errorLine("snapshot: could not write " + m_path.toUtf8() + ": " + reason->toUtf8());
         status = 1;
     }
     if (m_done)

@@ -9,23 +9,18 @@
 #include <functional>
 #include <optional>
 
-class SnapshotScheduler;
-
 // Takes the picture of one item (or one whole window) of a snapshot scene and writes it as an
-// sRGB PNG. It first waits until no visible web view in the picture is loading or, where a view says so
-// through a `pageReady` property, waiting for the page it must show, at most 4.0 s, then lets
-// the window draw twice so the picture shows the settled state. Main thread only; one capture per
-// object.
+// sRGB PNG, once the scene is what it will stay: no visible web view in the picture loading or, where
+// a view says so through a `pageReady` property, waiting for the page it must show; no animation
+// running; then two frames drawn with all of that still true. There is no time limit: a busy machine
+// only makes the picture later, and a scene that never settles is ended by whoever runs it. A window
+// that closes before it settles fails the picture. Main thread only; one capture per object.
 class SnapshotCapture : public QObject {
     Q_OBJECT
 
 public:
-    // How long a page still loading may hold the picture back.
-    static constexpr double webTimeout = 4.0;
-
     // `errorLine` takes each line for standard error, without its line feed.
-    SnapshotCapture(SnapshotScheduler &scheduler, std::function<void(const QByteArray &)> errorLine,
-                    QObject *parent = nullptr);
+    explicit SnapshotCapture(std::function<void(const QByteArray &)> errorLine, QObject *parent = nullptr);
 
     // Pictures `item` at its size times the window's device pixel ratio; `done`
     // gets 0 once the file is written, 1 when it could not be.
@@ -42,24 +37,27 @@ public:
     static std::optional<QString> write(QImage image, const QString &path);
 
 private slots:
-    // A web view's `loading` changed.
-    void checkLoading();
+    // Something the picture waits for changed: a page's state, the animations, the window's visibility.
+    void check();
 
 private:
     void start(QQuickItem *root);
-    void afterWait();
+    // Why the scene cannot be pictured now and never will be; none while it still may settle.
+    std::optional<QString> lost() const;
+    bool settled() const;
     void awaitFrame(int left);
     void grab();
-    void finish(const QImage &image);
+    void finish(const QImage &image, const QString &failure = {});
 
-    SnapshotScheduler &m_scheduler;
     std::function<void(const QByteArray &)> m_errorLine;
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_item;
+    bool m_hadItem = false;
     QString m_path;
     std::function<void(int)> m_done;
     QList<QPointer<QQuickItem>> m_webViews;
-    QList<QMetaObject::Connection> m_watches;
     QSharedPointer<QQuickItemGrabResult> m_grab;
-    bool m_waitOver = false;
+    // Frames are being awaited, or the picture is being taken.
+    bool m_drawing = false;
+    bool m_finished = false;
 };

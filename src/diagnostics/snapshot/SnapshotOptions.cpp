@@ -86,6 +86,13 @@ SnapshotOptions::Scene SnapshotOptions::scene() const
     return Scene::mainWindow;
 }
 
+bool SnapshotOptions::showsMailPage() const
+{
+    if (scene() != Scene::mainWindow)
+        return false;
+    return window || !(addAccount || workspaceEditor || photoMenu || rowMenu || appMenu || rawSource);
+}
+
 QSizeF SnapshotOptions::parseSize(const QString &text)
 {
     QList<double> numbers;

@@ -87,6 +87,9 @@ struct SnapshotOptions {
 
     // Which scene the plan shows: the settings pane first, then the menu bar, then the notch.
     Scene scene() const;
+    // Whether the picture can hold a mail page: only the main window pictured as a whole can. A sheet,
+    // a drop-down or a window pictured alone cannot, nor can the scenes without the main window.
+    bool showsMailPage() const;
 
     // "WIDTHxHEIGHT": split at every "x", empty pieces dropped, pieces that are no finite number in
     // 1 to 16384 dropped too (a huge size would exhaust memory on the grab); exactly two numbers

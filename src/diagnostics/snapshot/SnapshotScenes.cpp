@@ -80,9 +80,8 @@ SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store)
         window->requestActivate();
         return window;
     };
-    services.capture = [scheduler = services.scheduler](QQuickItem *item, QQuickWindow *window, const QString &path,
-                                                         std::function<void(int)> done) {
-        auto *capture = new SnapshotCapture(*scheduler, writeErrorLine, qApp);
+    services.capture = [](QQuickItem *item, QQuickWindow *window, const QString &path, std::function<void(int)> done) {
+        auto *capture = new SnapshotCapture(writeErrorLine, qApp);
         if (item)
             capture->capture(item, path, std::move(done));
         else
@@ -104,6 +103,8 @@ void SnapshotScenes::run()
     const SnapshotOptions options = SnapshotOptions::read(TestModes::arguments());
     if (!options.path)
         return;
+    // Decided before the main window makes its reader.
+    ReaderViewCoordinator::drawsPages = options.showsMailPage();
     MailStore &store = MailStore::shared();
     SnapshotStaging staging(store, [](const AppSettings &settings) { AppAppearance::shared().apply(settings); });
     connect(&staging, &SnapshotStaging::skipped, [](const QString &line) { writeErrorLine(line.toUtf8()); });
@@ -311,7 +312,7 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
     if (m_options.appMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openAppMenu(target); });
     if (m_options.translated) {
-        translateThenPicture(window, pageLooks);
+        translateThenPicture(window);
         return;
     }
     m_services.scheduler->after(mainWindowSettle, [this, target = QPointer(window)] { pictureOrNothing(target); });
@@ -325,39 +326,50 @@ void SnapshotScenes::pictureOrNothing(QQuickWindow *window)
         capture(nullptr, nullptr);
 }
 
-void SnapshotScenes::translateThenPicture(QQuickWindow *window, int tries)
+void SnapshotScenes::translateThenPicture(QQuickWindow *window)
 {
-    m_services.scheduler->after(lookInterval, [this, target = QPointer(window), tries] {
+    m_services.scheduler->after(lookInterval, [this, target = QPointer(window)] {
         auto *shell = target ? qobject_cast<MainWindowModel *>(target->property("shell").value<QObject *>()) : nullptr;
-        const std::optional<QString> focused = m_store.focusedID();
-        if (!shell || !focused) {
+        if (!shell || !m_store.focusedID()) {
             m_services.errorLine("snapshot: --translated has no page to translate");
             pictureOrNothing(target);
             return;
         }
-        if (!shell->reader()->pageReady()) {
-            if (tries > 0) {
-                translateThenPicture(target, tries - 1);
-                return;
-            }
-            m_services.errorLine("snapshot: web timeout");
+        // The mail's text is in the page once the page says its frames are loaded: wait for that, however
+        // long a busy machine takes.
+        ReaderViewCoordinator *reader = shell->reader();
+        if (reader->pageReady()) {
+            translateShown(target, shell);
+            return;
         }
-        TranslationFlow &flow = shell->detailCard()->translation();
-        flow.setDeviceTranslator(&SampleTranslator::translations);
-        QCoro::connect(flow.start(*focused, false), this, [this, target, tries, id = *focused] {
-            // The mail's own frame may still be loading inside the page: its text is not there yet.
-            if (!m_store.translations().contains(id)) {
-                if (tries > 0) {
-                    translateThenPicture(target, tries - 1);
-                    return;
-                }
-                // A picture of the untranslated page would pass for the translated one.
-                m_services.errorLine("snapshot: --translated left the page untranslated");
-                m_services.exit(2);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(reader, &ReaderViewCoordinator::pageReadyChanged, this, [this, once, target, shell, reader] {
+            if (!reader->pageReady())
                 return;
-            }
-            m_services.scheduler->after(translatedSettle, [this, target] { pictureOrNothing(target); });
+            disconnect(*once);
+            translateShown(target, shell);
         });
+    });
+}
+
+void SnapshotScenes::translateShown(QQuickWindow *window, MainWindowModel *shell)
+{
+    const std::optional<QString> focused = m_store.focusedID();
+    if (!focused) {
+        m_services.errorLine("snapshot: --translated has no page to translate");
+        pictureOrNothing(window);
+        return;
+    }
+    TranslationFlow &flow = shell->detailCard()->translation();
+    flow.setDeviceTranslator(&SampleTranslator::translations);
+    QCoro::connect(flow.start(*focused, false), this, [this, target = QPointer(window), id = *focused] {
+        if (!m_store.translations().contains(id)) {
+            // A picture of the untranslated page would pass for the translated one.
+            m_services.errorLine("snapshot: --translated left the page untranslated");
+            m_services.exit(2);
+            return;
+        }
+        m_services.scheduler->after(translatedSettle, [this, target] { pictureOrNothing(target); });
     });
 }
 

@@ -34,8 +34,7 @@ public:
     static constexpr int extraLooks = 4;
     static constexpr double sidebarDelay = 0.8;
     static constexpr double mainWindowSettle = 2.5;
-    // A translated page: looks for the loaded page, and the settling time after the translation.
-    static constexpr int pageLooks = 40;
+    // The settling time after the translation.
     static constexpr double translatedSettle = 0.5;
     static constexpr QSizeF settingsSize{780, 560};
     static constexpr QSizeF notchSize{520, 210};
@@ -82,8 +81,9 @@ private:
     void pictureMainWindow(QQuickWindow *window);
     // The main window, or the capture's failure when it has gone meanwhile.
     void pictureOrNothing(QQuickWindow *window);
-    // Once the reader's page has loaded, translates the focused message and then pictures the window.
-    void translateThenPicture(QQuickWindow *window, int tries);
+    // Once the reader's page is drawn, translates the focused message and then pictures the window.
+    void translateThenPicture(QQuickWindow *window);
+    void translateShown(QQuickWindow *window, MainWindowModel *shell);
     // Opens the picture menu of the rail's first account tile, as its context click does.
     void openPhotoMenu(QQuickWindow *window);
     // Opens the context menu of the list's selected row (else its top row), as a secondary click does.

@@ -9,7 +9,9 @@ namespace {
 // mail frame's, each frame is fitted again at the page's final width, and two animation frames pass with
 // no fitting pending, so the engine has painted the fitted sizes. A frame whose content keeps resizing
 // holds it back for at most maxFrames. The page's own address goes with it, so that a late message from
-// a page already replaced is not taken for the new one's.
+// a page already replaced is not taken for the new one's, and the viewport's size, so that the host
+// knows a page drawn before its view was resized is not drawn yet; every resize after the load settles
+// and says "ready" again, the latest settling superseding the ones still waiting.
 //
 // fit() writes zoom and height only when they changed, at most once per animation frame (later()):
 // resetting them on every call made the frame lay out again and set off its own size observer. The zoom
@@ -20,7 +22,7 @@ namespace {
 // reader's scroll position up; it is put back.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null,maxFrames=120,scrollEdge=16;
+var queue=[],bridge=null,maxFrames=120,scrollEdge=16,settling=0,loaded=false;
 if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
   new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
 }
@@ -42,6 +44,13 @@ var FC=window.FC={
     var h=m+2;if(f._h!==h){f._h=h;f.style.height=h+'px';}
     if(window.scrollY!==sy)window.scrollTo(window.scrollX,sy);
   }catch(e){}},
+  settle:function(){var run=++settling,calm=0,frames=0,fs=Array.prototype.slice.call(document.querySelectorAll('iframe.mail'));
+    fs.forEach(FC.fit);
+    var wait=function(){requestAnimationFrame(function(){if(run!==settling)return;
+      calm=fs.some(function(f){return f._pending;})?0:calm+1;
+      if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href,width:innerWidth,height:innerHeight});
+    });};
+    wait();},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
   watch:function(f){
     var prepare=function(){try{
@@ -94,22 +103,14 @@ var FC=window.FC={
 };
 document.querySelectorAll('iframe.mail').forEach(FC.watch);
 FC.notices();
-window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);FC.notices();});
+window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);FC.notices();if(loaded)FC.settle();});
 var root=document.documentElement,bars=document.createElement('style'),hideBars=0;
 bars.textContent='::-webkit-scrollbar-thumb{background-color:'+getComputedStyle(root).getPropertyValue('--thumb')+'}';
 document.head.appendChild(bars);bars.sheet.disabled=true;
 var showBars=function(){bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
 window.addEventListener('scroll',showBars,{passive:true});
 document.addEventListener('mousemove',function(e){if(e.clientX>=root.clientWidth-scrollEdge)showBars();});
-window.addEventListener('load',function(){
-  var fs=Array.prototype.slice.call(document.querySelectorAll('iframe.mail')),calm=0,frames=0;
-  fs.forEach(FC.fit);
-  var wait=function(){requestAnimationFrame(function(){
-    calm=fs.some(function(f){return f._pending;})?0:calm+1;
-    if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href});
-  });};
-  wait();
-});
+window.addEventListener('load',function(){loaded=true;FC.settle();});
 })();
 )JS";
 

@@ -1,6 +1,5 @@
-// The picture of a scene's item: the wait for stand-in web views and its time-out, the written
+// The picture of a scene's item: the wait for stand-in web views and running animations, the written
 // PNG (size, colour space, pixels) and the failures that end with status 1.
-#include "ManualClock.h"
 #include "SnapshotCapture.h"
 #include "TestPaths.h"
 
@@ -22,7 +21,9 @@ private slots:
     void webViewsDepthFirst();
     void noWebViewsWrittenAtOnce();
     void waitsForEveryWebView();
-    void webViewNeverReadyTimesOut();
+    void webViewNeverReadyKeepsWaiting();
+    void waitsForAnimationsToEnd();
+    void windowClosedBeforeSettling();
     void waitsForTheWantedPage();
     void hiddenWebViewIgnored();
     void picture();
@@ -38,7 +39,6 @@ private:
 
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
-    ManualClock m_clock;
     std::unique_ptr<SnapshotCapture> m_capture;
     QList<QByteArray> m_lines;
     QList<int> m_statuses;
@@ -51,10 +51,9 @@ void tst_SnapshotCapture::init()
     m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
     QVERIFY2(m_window, qPrintable(component.errorString()));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_clock = ManualClock();
     m_lines.clear();
     m_statuses.clear();
-    m_capture = std::make_unique<SnapshotCapture>(m_clock, [this](const QByteArray &line) { m_lines.append(line); });
+    m_capture = std::make_unique<SnapshotCapture>([this](const QByteArray &line) { m_lines.append(line); });
 }
 
 void tst_SnapshotCapture::cleanup()
@@ -94,8 +93,6 @@ void tst_SnapshotCapture::noWebViewsWrittenAtOnce()
     QCOMPARE(captureAndWait(item(u"plain"_qs), path), 0);
     QVERIFY(QFile::exists(path));
     QVERIFY(m_lines.isEmpty());
-    // No time-out was even scheduled.
-    QVERIFY(m_clock.idle());
 }
 
 void tst_SnapshotCapture::waitsForEveryWebView()
@@ -104,38 +101,57 @@ void tst_SnapshotCapture::waitsForEveryWebView()
     item(u"webB"_qs)->setProperty("loading", true);
     const QString path = m_folder.filePath(u"two.png"_qs);
     m_capture->capture(item(u"page"_qs), path, [this](int status) { m_statuses.append(status); });
-    m_clock.advanceTo(1);
     item(u"webA"_qs)->setProperty("loading", false);
     QTest::qWait(100);
     QVERIFY(m_statuses.isEmpty());
     QVERIFY(!QFile::exists(path));
     item(u"webB"_qs)->setProperty("loading", false);
     QTRY_COMPARE(m_statuses, QList<int>{0});
-    // The time-out that was armed finds the capture over.
-    m_clock.advanceTo(10);
-    QTest::qWait(50);
-    QCOMPARE(m_statuses, QList<int>{0});
     QVERIFY(m_lines.isEmpty());
     QVERIFY(QFile::exists(path));
 }
 
-void tst_SnapshotCapture::webViewNeverReadyTimesOut()
+// A page that is slow to load (a busy machine) is waited for: a picture of the half-loaded page would
+// pass for the finished one.
+void tst_SnapshotCapture::webViewNeverReadyKeepsWaiting()
 {
     item(u"webB"_qs)->setProperty("loading", true);
     const QString path = m_folder.filePath(u"late.png"_qs);
     m_capture->capture(item(u"page"_qs), path, [this](int status) { m_statuses.append(status); });
-    m_clock.advanceTo(3.99);
-    QTest::qWait(50);
+    QTest::qWait(500);
     QVERIFY(m_statuses.isEmpty());
     QVERIFY(m_lines.isEmpty());
-    m_clock.advanceTo(4.0);
-    QCOMPARE(m_lines, QList<QByteArray>{"snapshot: web timeout"});
-    QTRY_COMPARE(m_statuses, QList<int>{0});
-    QVERIFY(QFile::exists(path));
-    // A load that ends after the time-out changes nothing.
+    QVERIFY(!QFile::exists(path));
     item(u"webB"_qs)->setProperty("loading", false);
-    QTest::qWait(50);
-    QCOMPARE(m_statuses, QList<int>{0});
+    QTRY_COMPARE(m_statuses, QList<int>{0});
+    QVERIFY(m_lines.isEmpty());
+}
+
+// A drop-down fading in is pictured at its full opacity, never mid-fade; the picture is taken after the
+// last running animation ends, however late that is.
+void tst_SnapshotCapture::waitsForAnimationsToEnd()
+{
+    QQuickItem *fader = item(u"fader"_qs);
+    QVERIFY(QMetaObject::invokeMethod(fader, "fadeIn"));
+    const QString path = m_folder.filePath(u"faded.png"_qs);
+    QCOMPARE(captureAndWait(item(u"plain"_qs), path), 0);
+    QCOMPARE(fader->opacity(), 1.0);
+    const qreal ratio = m_window->effectiveDevicePixelRatio();
+    QCOMPARE(QImage(path).pixelColor(int(90 * ratio), int(25 * ratio)), QColor(0x9933cc));
+    QVERIFY(m_lines.isEmpty());
+}
+
+// The drop-down's panel closed under the capture: a failure that says so, and no picture.
+void tst_SnapshotCapture::windowClosedBeforeSettling()
+{
+    item(u"webA"_qs)->setProperty("loading", true);
+    const QString path = m_folder.filePath(u"closed.png"_qs);
+    m_capture->capture(item(u"page"_qs), path, [this](int status) { m_statuses.append(status); });
+    m_window->hide();
+    QTRY_COMPARE(m_statuses, QList<int>{1});
+    QCOMPARE(m_lines, QList<QByteArray>{"snapshot: could not write " + path.toUtf8()
+                                        + ": the window closed before it was pictured"});
+    QVERIFY(!QFile::exists(path));
 }
 
 // A palette switch asks for a new page before the engine reports loading it: the view's own word that the
@@ -186,7 +202,7 @@ void tst_SnapshotCapture::picture()
     // A second capture pictures only the item, at its own size.
     const QString plain = m_folder.filePath(u"plain.png"_qs);
     m_statuses.clear();
-    m_capture = std::make_unique<SnapshotCapture>(m_clock, [this](const QByteArray &line) { m_lines.append(line); });
+    m_capture = std::make_unique<SnapshotCapture>([this](const QByteArray &line) { m_lines.append(line); });
     QCOMPARE(captureAndWait(item(u"plain"_qs), plain), 0);
     const QImage part(plain);
     QCOMPARE(part.size(), (QSize(120, 50) * ratio));
@@ -195,7 +211,7 @@ void tst_SnapshotCapture::picture()
     // What a rounded card leaves undrawn stays transparent: the clear notch and the menu bar's corners.
     const QString rounded = m_folder.filePath(u"rounded.png"_qs);
     m_statuses.clear();
-    m_capture = std::make_unique<SnapshotCapture>(m_clock, [this](const QByteArray &line) { m_lines.append(line); });
+    m_capture = std::make_unique<SnapshotCapture>([this](const QByteArray &line) { m_lines.append(line); });
     QCOMPARE(captureAndWait(item(u"rounded"_qs), rounded), 0);
     const QImage card(rounded);
     QVERIFY(card.hasAlphaChannel());

@@ -16,6 +16,8 @@ private slots:
     void page();
     void scene_data();
     void scene();
+    void showsMailPage_data();
+    void showsMailPage();
 };
 
 namespace {
@@ -190,6 +192,34 @@ void tst_SnapshotOptions::scene()
     QFETCH(QStringList, arguments);
     QFETCH(SnapshotOptions::Scene, expected);
     QCOMPARE(SnapshotOptions::read(arguments).scene(), expected);
+}
+
+// Only a picture that can hold the reader's page starts the browser engine.
+void tst_SnapshotOptions::showsMailPage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("main window") << launch({}) << true;
+    QTest::newRow("a message chosen") << launch({u"--select"_qs, u"Issue"_qs, u"--wide-open"_qs}) << true;
+    QTest::newRow("translated") << launch({u"--translated"_qs}) << true;
+    QTest::newRow("settings") << launch({u"--settings"_qs, u"AI"_qs, u"--ai-provider-menu"_qs}) << false;
+    QTest::newRow("menu bar") << launch({u"--menubar"_qs}) << false;
+    QTest::newRow("notch") << launch({u"--notch"_qs, u"code"_qs}) << false;
+    QTest::newRow("picture menu alone") << launch({u"--photo-menu"_qs}) << false;
+    QTest::newRow("row menu alone") << launch({u"--row-menu"_qs}) << false;
+    QTest::newRow("menu tree alone") << launch({u"--app-menu"_qs, u"View"_qs}) << false;
+    QTest::newRow("source window alone") << launch({u"--raw-source"_qs}) << false;
+    QTest::newRow("workspace editor alone") << launch({u"--workspace-editor"_qs}) << false;
+    QTest::newRow("add-account sheet alone") << launch({u"--add-account"_qs, u"gmail"_qs}) << false;
+    QTest::newRow("--add-account last is absent") << launch({u"--add-account"_qs}) << true;
+    QTest::newRow("the whole window over a menu") << launch({u"--window"_qs, u"--row-menu"_qs}) << true;
+}
+
+void tst_SnapshotOptions::showsMailPage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, expected);
+    QCOMPARE(SnapshotOptions::read(arguments).showsMailPage(), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_SnapshotOptions)

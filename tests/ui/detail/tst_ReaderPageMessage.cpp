@@ -18,8 +18,8 @@ void tst_ReaderPageMessage::from_data()
     // The checked message as compact JSON of act, id and fields; empty when it is dropped.
     QTest::addColumn<QString>("kept");
     QTest::newRow("shown") << uR"({"act":"shown","id":""})"_qs << uR"(shown||{})"_qs;
-    QTest::newRow("ready") << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html"})"_qs
-                           << uR"(ready||{"url":"wrmail://reader/page/2.html"})"_qs;
+    QTest::newRow("ready") << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html","width":640,"height":480})"_qs
+                           << uR"(ready||{"height":480,"url":"wrmail://reader/page/2.html","width":640})"_qs;
     QTest::newRow("link") << uR"({"act":"link","id":"","url":"https://x.example/"})"_qs
                           << uR"(link||{"url":"https://x.example/"})"_qs;
     QTest::newRow("shot") << uR"({"act":"shot","id":"m0","x":1,"y":2.5,"w":3,"h":4})"_qs
@@ -34,6 +34,8 @@ void tst_ReaderPageMessage::from_data()
     QTest::newRow("no id") << uR"({"act":"images"})"_qs << QString();
     QTest::newRow("index as text") << uR"({"act":"attsave","id":"m0","i":"0"})"_qs << QString();
     QTest::newRow("missing rectangle") << uR"({"act":"langMenu","id":"m0","x":1,"y":2})"_qs << QString();
+    QTest::newRow("ready without the size it was drawn at")
+        << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html"})"_qs << QString();
     QTest::newRow("url not a string") << uR"({"act":"link","id":"","url":{"href":"x"}})"_qs << QString();
     QTest::newRow("act in another case") << uR"({"act":"Link","id":"","url":"https://x.example/"})"_qs << QString();
 }

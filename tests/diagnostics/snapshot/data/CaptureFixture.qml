@@ -39,6 +39,15 @@ Window {
             x: 0; y: 70; width: 120; height: 50
 
             Rectangle { width: 60; height: 50; color: "#ffcc00" }
+            // Fades in over a while, as a drop-down appears.
+            Rectangle {
+                objectName: "fader"
+                function fadeIn() { opacity = 1 }
+                x: 60; width: 60; height: 50
+                color: "#9933cc"
+                opacity: 0
+                Behavior on opacity { NumberAnimation { duration: 800 } }
+            }
         }
         // A rounded card on nothing, as the menu bar and the clear notch draw.
         Item {

@@ -85,6 +85,7 @@ class tst_ReaderView : public QObject
 private slots:
     void settingsAreSafe();
     void readyOnlyWithFittedFrames();
+    void resizedPageReadyAgainAtItsSize();
     void scrollBarFloatsWhileScrolling();
     void linkClicks_data();
     void linkClicks();
@@ -128,6 +129,23 @@ void tst_ReaderView::readyOnlyWithFittedFrames()
     const double height
         = reader.evaluate(u"document.querySelector('iframe.mail').getBoundingClientRect().height"_qs).toDouble();
     QVERIFY2(height >= 700, qPrintable(QString::number(height)));
+}
+
+// A page drawn before its view was resized lays its frames out again: it is not ready until it has said
+// so at the new size, so a picture of the window never catches the old layout.
+void tst_ReaderView::resizedPageReadyAgainAtItsSize()
+{
+    Reader reader;
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    QList<bool> states;
+    QObject::connect(&reader.coordinator, &ReaderViewCoordinator::pageReadyChanged, &reader.coordinator,
+                     [&] { states.append(reader.coordinator.pageReady()); });
+    const int width = reader.view.window->width();
+    reader.view.window->resize(width - 120, reader.view.window->height());
+    QTRY_COMPARE_WITH_TIMEOUT(states, (QList<bool>{false, true}), 60000);
+    QCOMPARE(reader.web()->width(), double(width - 120));
+    QCOMPARE(reader.evaluate(u"innerWidth"_qs).toInt(), width - 120);
 }
 
 // The page's scroll bar takes no room from the page and shows only while it scrolls: the strip at the

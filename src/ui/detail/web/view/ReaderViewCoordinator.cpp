@@ -182,6 +182,9 @@ void ReaderViewCoordinator::attach(QQuickItem *web)
         qCWarning(lcStore) << "reader: the web view's settings could not all be set";
     if (m_window)
         m_window->installEventFilter(this);
+    // A resized page lays its frames out again: it is not drawn as it will stay until it says so anew.
+    connect(web, &QQuickItem::widthChanged, this, &ReaderViewCoordinator::resized);
+    connect(web, &QQuickItem::heightChanged, this, &ReaderViewCoordinator::resized);
     render();
 }
 
@@ -223,9 +226,21 @@ void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
     }
 }
 
+void ReaderViewCoordinator::resized()
+{
+    updatePageReady();
+    // The page settles again on its own resize event; asked as well, in case the engine's viewport keeps
+    // the size it had (a resize and its undoing between two of the engine's frames).
+    if (!m_pageReady && m_loadedPage == m_page && m_drawnPage == m_page)
+        run(u"window.FC&&FC.settle()"_qs, {});
+}
+
 void ReaderViewCoordinator::updatePageReady()
 {
-    setPageReady(!m_page.isEmpty() && m_loadedPage == m_page && m_drawnPage == m_page);
+    // The engine's viewport is the view's size in whole pixels, rounded either way.
+    const bool drawnAtSize = m_web && std::abs(m_web->width() - m_drawnSize.width()) < 1
+                             && std::abs(m_web->height() - m_drawnSize.height()) < 1;
+    setPageReady(!m_page.isEmpty() && m_loadedPage == m_page && m_drawnPage == m_page && drawnAtSize);
 }
 
 void ReaderViewCoordinator::setPageReady(bool ready)
@@ -362,6 +377,8 @@ void ReaderViewCoordinator::reload()
     render();
 }
 
+bool ReaderViewCoordinator::drawsPages = true;
+
 void ReaderViewCoordinator::render()
 {
     const MessageSummary *focused = m_store.focused();
@@ -387,6 +404,8 @@ void ReaderViewCoordinator::render()
     for (const MessageSummary &member : thread)
         if (!m_store.bodies().contains(member.id))
             m_store.loadBody(member.id, false);
+    if (!drawsPages)
+        return;
 
     const ReaderPageInput in = input(thread);
     const QString key = ReaderPage::key(thread, in);
@@ -427,6 +446,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     }
     if (act == u"ready") {
         m_drawnPage = QUrl(message.text(u"url"));
+        m_drawnSize = QSizeF(message.number(u"width"), message.number(u"height"));
         updatePageReady();
         return;
     }

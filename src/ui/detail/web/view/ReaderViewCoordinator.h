@@ -46,11 +46,16 @@ class ReaderViewCoordinator : public QObject
     // The page on screen; empty while there is no message to show.
     Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
     // The page of what the reader must show now (message, palette, settings) is on screen as it will stay:
-    // the engine has loaded it and the page has said its mail frames are loaded, fitted and drawn. False
-    // from the moment a new page is built until both have been reported for it.
+    // the engine has loaded it and the page has said its mail frames are loaded, fitted and drawn at the
+    // view's present size. False from the moment a new page is built, or the view is resized, until both
+    // have been reported for it.
     Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
 
 public:
+    // Off in a process that pictures no mail page (a snapshot of a menu alone): no page is built, so the
+    // browser engine, the costliest part of a start, never starts. Set before the first reader exists.
+    static bool drawsPages;
+
     // `photos` gives the senders' pictures; the shared service by default.
     explicit ReaderViewCoordinator(MailStore &store, QObject *parent = nullptr, SenderPhotos *photos = nullptr);
     // With the reading card's controller, so that the card's translation reaches this page and the page's
@@ -122,6 +127,7 @@ private:
     void open(const QUrl &url);
     void setPageReady(bool ready);
     void updatePageReady();
+    void resized();
     // A page just drawn brings back the shown message's translation, or translates it automatically.
     void translateOnLoad();
     // The drop-downs and the picture the page asks for.
@@ -151,9 +157,11 @@ private:
     QPointer<QQuickItem> m_web;
     QPointer<QQuickWindow> m_window;
     QUrl m_page;
-    // The last page the engine reported loaded, and the last that said it is drawn.
+    // The last page the engine reported loaded, and the last that said it is drawn, with the viewport
+    // size it was drawn at.
     QUrl m_loadedPage;
     QUrl m_drawnPage;
+    QSizeF m_drawnSize;
     std::optional<QString> m_shownID;
     QList<MessageSummary> m_thread;
     QString m_lastKey;
