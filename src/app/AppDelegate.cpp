@@ -7,6 +7,7 @@
 #include "HitchMonitor.h"
 #include "LoginPicture.h"
 #include "MailStore.h"
+#include "MainWindowLayout.h"
 #include "MainWindowModel.h"
 #include "NotchOverlay.h"
 #include "OAuthFlow.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -151,6 +153,8 @@ QQuickWindow *AppDelegate::showMainWindow()
             delete made;
             return nullptr;
         }
+        if (const QScreen *screen = m_window->screen())
+            m_window->setGeometry(MainWindowLayout::openingFrame(screen->availableGeometry()).toRect());
         m_model->attach(m_window);
     }
     m_window->show();
