@@ -6,7 +6,7 @@ QString DemoAI::summary(const MessageSummary &message, const QList<MessageSummar
     // The people named here are those of the sample mailbox: the pricing-page mail's sender, the dinner
     // invitation's sender and the second invitee named in it.
     if (message.subject.startsWith(u"Issue 114"))
-        return u"This week's issue is about tools that leave room for the work: open where you left off, keep replies close, let the keyboard lead, stay quiet by default and keep data on your Mac. Nothing for you to do."_qs;
+        return u"This week's issue is about tools that leave room for the work: open where you left off, keep replies close, let the keyboard lead, stay quiet by default and keep data on this computer. Nothing for you to do."_qs;
     if (message.subject.startsWith(u"Q4 roadmap"))
         return u"Tobin wants two changes to the pricing page: the yearly plan's monthly price, and the FAQ above the comparison table. He needs your comments by Friday to share the draft on Monday."_qs;
     if (message.subject.startsWith(u"Dinner"))

@@ -8,6 +8,7 @@
 #include "KitFonts.h"
 #include "LoginPicture.h"
 #include "MailStore.h"
+#include "MainWindowLayout.h"
 #include "MainWindowModel.h"
 #include "NotchOverlay.h"
 #include "OAuthFlow.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -156,6 +158,8 @@ QQuickWindow *AppDelegate::showMainWindow()
             delete made;
             return nullptr;
         }
+        if (const QScreen *screen = m_window->screen())
+            m_window->setGeometry(MainWindowLayout::openingFrame(screen->availableGeometry()).toRect());
         m_model->attach(m_window);
     }
     m_window->show();

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+QRectF MainWindowLayout::openingFrame(QRectF available)
+{
+    const QSizeF size = defaultSize.boundedTo(available.size()).expandedTo(minimumSize);
+    const QPointF centred = available.center() - QPointF(size.width() / 2, size.height() / 2);
+    return {QPointF(std::max(available.left(), centred.x()), std::max(available.top(), centred.y())), size};
+}
+
 MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window)
 {
     MainWindowLayout layout;

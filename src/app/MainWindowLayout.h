@@ -20,6 +20,7 @@ struct MainWindowLayout {
     static constexpr double sidebarHandleShift = 5;
     static constexpr double listHandleShift = 8;
     static constexpr QSizeF minimumSize{658, 560};
+    static constexpr QSizeF defaultSize{1324, 800};
     // The panels over the window. The palette hangs 90 below the top edge, centred; the activity
     // panel stands 44 below the top and 8 in from the trailing edge. The assistant's column is
     // centred over the window's full height and its card hangs 60 below the top; the input bar and
@@ -55,6 +56,9 @@ struct MainWindowLayout {
     QRectF activity;
 
     static MainWindowLayout compute(const MailStore &store, QSizeF window);
+    // Where a new window opens in a screen's available area: the default size where it fits, else
+    // the area, never below the minimum; centred, and its top-left corner never off the area.
+    static QRectF openingFrame(QRectF available);
 
     friend bool operator==(const MainWindowLayout &, const MainWindowLayout &) = default;
 };

@@ -39,6 +39,9 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     m_palette = Palette::forSettings(store.settings(), appearance.systemDark());
     m_reader.setPalette(m_palette);
     connect(&store, &MailStore::changed, this, &MainWindowModel::storeChanged);
+    for (const auto signal : {&MainWindowModel::overlaysChanged, &MainWindowModel::layoutChanged,
+                              &MainWindowModel::addAccountChanged})
+        connect(this, signal, this, &MainWindowModel::escapeTargetChanged);
     connect(&appearance, &AppAppearance::darkChanged, this, &MainWindowModel::repaint);
     // A drop-down is a window of its own and inherits no look from this one: it asks for the
     // appearance this window draws in, and once the window's model is gone, whoever answered before.
@@ -253,8 +256,31 @@ void MainWindowModel::resetHandle(Handle handle)
     relayout();
 }
 
+bool MainWindowModel::hasEscapeTarget() const
+{
+    return !m_addAccountOpen
+        && (m_store.showActivity() || m_store.showAssistant() || m_store.showPalette()
+            || m_layout.floatingSidebar.width() > 0);
+}
+
+bool MainWindowModel::closeTopmost()
+{
+    if (!hasEscapeTarget())
+        return false;
+    if (m_store.showActivity())
+        closeOverlay(ActivityOverlay);
+    else if (m_store.showAssistant())
+        closeOverlay(AssistantOverlay);
+    else if (m_store.showPalette())
+        closeOverlay(PaletteOverlay);
+    else
+        closeFloatingSidebar();
+    return true;
+}
+
 void MainWindowModel::shown()
 {
+    m_listCard.setListFocused(true);
     m_store.startEngines();
     emit wasShown();
 }

@@ -57,6 +57,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool tourOpen READ tourOpen NOTIFY overlaysChanged)
+    Q_PROPERTY(bool hasEscapeTarget READ hasEscapeTarget NOTIFY escapeTargetChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
     // The store's current toast; an empty id when there is none.
@@ -157,8 +158,14 @@ public:
     Q_INVOKABLE void closeFloatingSidebar();
     // A click on the catcher behind a panel: that panel closes, whatever stands above or below it.
     Q_INVOKABLE void closeOverlay(MainWindowModel::Overlay overlay);
-    // The window was shown: synchronisation starts (nothing in a test mode).
+    // The window was shown: synchronisation starts (nothing in a test mode), and the list takes the
+    // keyboard, so the arrow keys move through the mail at once.
     Q_INVOKABLE void shown();
+    // Escape closes what is on top: the panel above the others (activity, assistant, palette, in
+    // their stacking order), else the floating sidebar. Nothing while the add-account sheet, which
+    // takes Escape itself, is open. False when nothing closed.
+    bool hasEscapeTarget() const;
+    Q_INVOKABLE bool closeTopmost();
     // The toast's button: its action, then the toast goes. Both act only while `toastID` is still the
     // store's toast, so an Undo that reports itself with a new toast keeps that one on screen.
     Q_INVOKABLE void runToastAction(const QString &toastID);
@@ -180,6 +187,7 @@ signals:
     void toastChanged();
     void addAccountChanged();
     void overlaysChanged();
+    void escapeTargetChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
     void wasShown();
 

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "CodeDetector.h"
 #include "HTMLText.h"
 #include "Timestamp.h"
 #include "Uuid.h"
@@ -86,7 +87,6 @@ struct Seed {
     QList<QString> labels;
     std::optional<QString> body;
     std::optional<QString> html;
-    std::optional<QString> code;
     bool unsubscribe = false;
     int trackers = 0;
     QList<Attachment> attachments;
@@ -242,12 +242,11 @@ QList<Seed> seeds(double now)
                          u"from your account."_qs,
                  .unsubscribe = true, .trackers = 2});
     list.append({.account = studio, .name = notes.name, .email = notes.email, .subject = u"Your sign-in code"_qs,
-                 .preview = u"Use 481 923 to sign in to "_qs + notesService + u". The code expires in 10 minutes."_qs,
+                 .preview = u"Use 558 114 to sign in to "_qs + notesService + u". The code expires in 10 minutes."_qs,
                  .day = 0, .hour = 7, .minute = 45, .category = InboxCategory::updates,
                  .body = u"Use this code to sign in to "_qs + notesService
                      + u":\n\n558114\n\nThe code expires in 10 minutes. If you didn't ask for it, you can ignore "
-                       u"this mail."_qs,
-                 .code = u"558114"_qs});
+                       u"this mail."_qs});
     list.append({.account = personal, .name = bankStatements.name, .email = bankStatements.email,
                  .subject = u"Your statement is ready"_qs,
                  .preview = u"Your November statement is ready to view in online banking."_qs, .day = 0, .hour = 8,
@@ -524,7 +523,9 @@ QList<std::pair<MessageSummary, MessageBody>> messages(double now)
                 + u"/unsubscribe>"_qs;
         }
         summary.oneClickUnsubscribe = seed.unsubscribe;
-        summary.code = seed.code;
+        // Found as in mail from a server, so that the code rules' one-time recheck at start and a later
+        // start, which rebuilds the sample from here, show the same code.
+        summary.code = CodeDetector::code(seed.subject, seed.preview, false);
         summary.important = seed.important;
         summary.pinned = seed.pinned;
         summary.needsReply = seed.needsReply;

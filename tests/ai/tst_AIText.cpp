@@ -289,6 +289,9 @@ void tst_AIText::demoSummary()
     message.subject = subject;
     const QString summary = DemoAI::summary(message, {});
     QVERIFY2(summary.startsWith(start), qPrintable(summary));
+    // The sample speaks of this desktop, never of another platform.
+    for (const char *other : {"Mac", "macOS", "iPhone", "Finder"})
+        QVERIFY2(!summary.contains(QLatin1StringView(other)), qPrintable(summary));
 }
 
 void tst_AIText::highlightNames()

@@ -35,6 +35,25 @@ private slots:
     }
     void cleanup() { m_store.reset(); }
 
+    // A new window keeps its usual size where the screen's free area holds it, else fills that
+    // area (panels and docks left out), never below the minimum.
+    void openingFrame_data()
+    {
+        QTest::addColumn<QRectF>("available");
+        QTest::addColumn<QRectF>("frame");
+        QTest::newRow("large screen") << QRectF(0, 0, 1600, 1000) << QRectF(138, 100, 1324, 800);
+        QTest::newRow("small screen, top panel") << QRectF(0, 27, 1280, 773) << QRectF(0, 27, 1280, 773);
+        QTest::newRow("narrow only") << QRectF(0, 0, 1024, 900) << QRectF(0, 50, 1024, 800);
+        QTest::newRow("second screen") << QRectF(1920, 0, 1600, 1000) << QRectF(2058, 100, 1324, 800);
+        QTest::newRow("below the minimum") << QRectF(0, 0, 640, 480) << QRectF(0, 0, 658, 560);
+    }
+    void openingFrame()
+    {
+        QFETCH(QRectF, available);
+        QFETCH(QRectF, frame);
+        QCOMPARE(MainWindowLayout::openingFrame(available), frame);
+    }
+
     void columns_data()
     {
         QTest::addColumn<double>("width");

@@ -4,6 +4,7 @@
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 // the window in light and dark.
 class tst_MainWindowView : public QObject {
     Q_OBJECT
+    QmlWarnings m_warnings;
     QTemporaryDir m_root;
     std::unique_ptr<MailStore> m_store;
     std::unique_ptr<SystemColorScheme> m_scheme;
@@ -119,6 +121,7 @@ private slots:
         m_appearance.reset();
         m_scheme.reset();
         m_store.reset();
+        QVERIFY_NO_QML_WARNINGS();
     }
 
     void opensAtTheDefaultSize()
@@ -372,6 +375,105 @@ private slots:
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"kept"_qs);
         choose(u"Edit", u"Cut");
         QCOMPARE(page->property("text").toString(), u"kept"_qs);
+    }
+
+    // The window from the keyboard alone: the list holds the focus from the start, so Down moves
+    // through the mail; Tab walks sidebar, list, the reading card's toolbar and the page, each
+    // control showing its focus ring; Shift+F10 and the Menu key open the focused row's menu at its
+    // row; Escape closes what is on top, one thing at a time.
+    void keyboardAlone()
+    {
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QQuickItem *rows = ViewDriver::item(*m_window, u"rows");
+        QVERIFY(rows);
+        QTRY_VERIFY(rows->hasActiveFocus());
+        const QString first = m_store->focusedID().value_or(QString());
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_VERIFY(m_store->focusedID().has_value() && *m_store->focusedID() != first);
+
+        m_store->setShowPalette(true);
+        m_store->setShowActivity(true);
+        // The store tells the window on its next turn.
+        QTRY_COMPARE(openness("activityOverlay"), 1.0);
+        QVERIFY(m_model->hasEscapeTarget());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_store->showActivity());
+        QVERIFY(m_store->showPalette());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_store->showPalette());
+        // With nothing over the window, Escape is the list's again.
+        QTRY_VERIFY(!m_model->hasEscapeTarget());
+
+        const auto focusIn = [this](const char *column) {
+            const QQuickItem *at = m_window->activeFocusItem();
+            const QQuickItem *holder = ViewDriver::item(*m_window, QString::fromLatin1(column));
+            return at && holder && holder->isAncestorOf(at);
+        };
+        const auto ringShown = [this] {
+            const QQuickItem *at = m_window->activeFocusItem();
+            const auto *ring = at ? at->findChild<QQuickItem *>(u"focusRing"_qs) : nullptr;
+            return ring && ring->isVisible();
+        };
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY2(focusIn("detail"), qPrintable(m_window->activeFocusItem()->objectName()));
+        QVERIFY(ringShown());
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(rows->hasActiveFocus());
+        // Before the rows come the list's header controls, then the workspace switch over the
+        // sidebar's head, and before them the sidebar.
+        for (int press = 0; press < 30 && !focusIn("sidebar"); ++press) {
+            QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(!focusIn("detail"));
+        }
+        QVERIFY2(focusIn("sidebar"), qPrintable(m_window->activeFocusItem()->objectName()));
+        QVERIFY(ringShown());
+        // The last toolbar control is followed by the page.
+        rows->forceActiveFocus();
+        for (int press = 0; press < 30 && !focusIn("detail"); ++press)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        // The page's focus is the engine's own item inside the view.
+        const QQuickItem *page = ViewDriver::item(*m_window, u"readerWeb");
+        QVERIFY(page);
+        const auto inThePage = [&] { return page->isAncestorOf(m_window->activeFocusItem()) || page->hasActiveFocus(); };
+        for (int press = 0; press < 30 && !inThePage() && focusIn("detail"); ++press)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(inThePage());
+
+        rows->forceActiveFocus();
+        const QQuickItem *focusedRow = ViewDriver::item(*m_window, u"row:"_qs + *m_store->focusedID());
+        QVERIFY(focusedRow);
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+            QTest::keyClick(m_window.get(), key, modifiers);
+            QTRY_VERIFY(ViewDriver::menuShown());
+            QVERIFY(ViewDriver::menuTitles().contains(u"Archive"_qs));
+            // The menu hangs from the focused row.
+            const QRect panel = Dropdown::shared().panel()->geometry();
+            const QPointF rowTop = focusedRow->mapToGlobal(QPointF(0, 0));
+            QVERIFY(panel.top() >= rowTop.y() - 30 && panel.top() <= rowTop.y() + focusedRow->height());
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!ViewDriver::menuShown());
+        }
+    }
+
+    // Over the window the add-account sheet takes the keyboard: its first provider holds the focus,
+    // and Escape closes the sheet alone, not the panel below it.
+    void addAccountSheetTakesTheKeyboard()
+    {
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_store->setShowPalette(true);
+        m_store->setShowAddAccount(true);
+        const auto focusedName = [this] {
+            for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem())
+                if (!at->objectName().isEmpty())
+                    return at->objectName();
+            return QString();
+        };
+        QTRY_VERIFY2(focusedName().startsWith(u"tile-"), qPrintable(focusedName()));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_store->showAddAccount());
+        QVERIFY(m_store->showPalette());
     }
 
     // A secondary click on a row of the list opens the rows' menu, drawn in the window's appearance

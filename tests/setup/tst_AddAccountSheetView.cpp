@@ -2,6 +2,7 @@
 #include "KitFonts.h"
 #include "MailError.h"
 #include "Palette.h"
+#include "QmlWarnings.h"
 #include "SheetFakes.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -33,15 +34,29 @@ private slots:
     void states_data();
     void states();
     void hoveredTile();
+    void chooserFromTheKeyboard();
+    void formFromTheKeyboard();
     void markupIsShownNotFetched();
 
 private:
     void show(bool dark);
+    // Shows the sheet in light in an active window, for keys.
+    void showForKeys();
+    // The object name of the control holding the keyboard focus (the focused item or the nearest
+    // named item round it).
+    QString focused() const;
+    void press(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(m_window.get(), Qt::Key(key), modifiers); }
+    void type(std::string_view text)
+    {
+        for (const char c : text)
+            QTest::keyClick(m_window.get(), c);
+    }
     QQuickItem *item(const QString &name) const { return ViewGrab::named(m_window->contentItem(), name); }
     // A point of `name`'s own fill: `dx` in from its left edge, halfway down.
     QColor fillOf(const QImage &picture, const QString &name, int dx = 6) const;
     void stage(const QString &state);
 
+    QmlWarnings m_warnings;
     QQmlEngine m_engine;
     std::unique_ptr<SheetFakes> m_fakes;
     std::unique_ptr<AddAccountController> m_controller;
@@ -84,6 +99,24 @@ void tst_AddAccountSheetView::cleanup()
     m_fakes->settleAll();
     m_controller.reset();
     m_fakes.reset();
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void tst_AddAccountSheetView::showForKeys()
+{
+    show(false);
+    QVERIFY(m_window);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QString tst_AddAccountSheetView::focused() const
+{
+    for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+        if (!at->objectName().isEmpty())
+            return at->objectName();
+    }
+    return {};
 }
 
 void tst_AddAccountSheetView::show(bool dark)
@@ -260,6 +293,58 @@ void tst_AddAccountSheetView::markupIsShownNotFetched()
     // Give a fetch, had one started, time to reach the canary.
     QTest::qWait(300);
     QCOMPARE(hits, 0);
+}
+
+// The chooser's first provider holds the focus when the sheet opens; Tab and Shift+Tab walk the
+// providers in reading order and Space chooses the focused one.
+void tst_AddAccountSheetView::chooserFromTheKeyboard()
+{
+    showForKeys();
+    const QString first = focused();
+    QVERIFY2(first.startsWith(u"tile-"), qPrintable(first));
+    press(Qt::Key_Tab);
+    const QString second = focused();
+    QVERIFY2(second.startsWith(u"tile-") && second != first, qPrintable(second));
+    QVERIFY(m_window->activeFocusItem()->findChild<QQuickItem *>(u"focusRing"_qs)->isVisible());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), first);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    QCOMPARE(u"tile-"_qs + m_controller->property("provider").toString(), second);
+}
+
+// The password form typed from the keyboard alone: the address field holds the focus when the
+// form opens, Tab moves to the password, whose characters land there only and never show, Return
+// runs Sign In and Escape cancels.
+void tst_AddAccountSheetView::formFromTheKeyboard()
+{
+    m_controller->choose(ProviderKind::imap, AddAccountController::Mode::password);
+    m_controller->setImapHost(u"mail.example.test"_qs);
+    m_controller->setSmtpHost(u"mail.example.test"_qs);
+    showForKeys();
+    QCOMPARE(focused(), u"emailField"_qs);
+    type("ann@example.test");
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), u"passwordField"_qs);
+    type("invented-pw");
+    QCOMPARE(m_controller->email(), u"ann@example.test"_qs);
+    QCOMPARE(m_controller->password(), u"invented-pw"_qs);
+    for (const QString &shown : {m_controller->username(), m_controller->imapHost(), m_controller->smtpHost(),
+                                 m_controller->name(), m_controller->senderName()})
+        QVERIFY2(!shown.contains(u"invented"), qPrintable(shown));
+    const QQuickItem *secret = item(u"passwordField"_qs)->property("input").value<QQuickItem *>();
+    QVERIFY(secret);
+    QCOMPARE(secret->property("displayText").toString().size(), u"invented-pw"_qs.size());
+    QVERIFY(!secret->property("displayText").toString().contains(u'i'));
+
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), u"emailField"_qs);
+    press(Qt::Key_Return);
+    QCOMPARE(m_fakes->passwordAdds.size(), 1);
+    QCOMPARE(m_fakes->passwordAdds.first().secret, u"invented-pw"_qs);
+    QSignalSpy dismissed(m_controller.get(), &AddAccountController::dismissRequested);
+    press(Qt::Key_Escape);
+    QCOMPARE(dismissed.size(), 1);
 }
 
 QTEST_MAIN(tst_AddAccountSheetView)

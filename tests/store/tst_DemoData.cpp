@@ -1,7 +1,10 @@
+#include "CodeDetector.h"
 #include "DemoData.h"
+#include "MailStore.h"
 #include "Timestamp.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The built-in sample mailbox: its shape, its invented addresses and what the checks rely on.
@@ -13,6 +16,8 @@ private slots:
     void everyAddressIsInvented();
     void messagesFollowTheirSeeds();
     void whatTheChecksRelyOn();
+    void oneCodePerMessage();
+    void codeKeptOverARestart();
 };
 
 namespace {
@@ -124,6 +129,41 @@ void tst_DemoData::whatTheChecksRelyOn()
     for (const Account &account : DemoData::accounts())
         ownNoor += account.email.startsWith(u"noor") ? 1 : 0;
     QCOMPARE(ownNoor, 3);
+}
+
+// Chip, code card and alert read the summary's code, the reader and a loaded body the text: every
+// sample mail with a code names the same one in its preview and its body.
+void tst_DemoData::oneCodePerMessage()
+{
+    int withCode = 0;
+    for (const auto &[summary, body] : build()) {
+        const std::optional<QString> inPreview = CodeDetector::code(summary.subject, summary.preview, false);
+        const std::optional<QString> inBody = CodeDetector::code(summary.subject, body.text.value_or(QString()), false);
+        QCOMPARE(summary.code, inPreview);
+        if (inBody)
+            QCOMPARE(inBody, inPreview);
+        withCode += summary.code ? 1 : 0;
+    }
+    QCOMPARE(withCode, 1);
+}
+
+// The first start rechecks codes once for the data folder; the next start rebuilds the sample.
+void tst_DemoData::codeKeptOverARestart()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const auto cloudnoteCode = [&] {
+        MailStore store(root.path());
+        store.saveNow();
+        for (const MessageSummary &message : store.messages()) {
+            if (message.from.name == u"Cloudnote")
+                return message.code;
+        }
+        return std::optional<QString>();
+    };
+    const std::optional<QString> first = cloudnoteCode();
+    QCOMPARE(first, std::optional<QString>(u"558114"_qs));
+    QCOMPARE(cloudnoteCode(), first);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoData)

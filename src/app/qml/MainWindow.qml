@@ -343,6 +343,8 @@ Window {
             parent: Overlay.overlay
             visible: true
             modal: true
+            // The sheet takes the keyboard while it is open; its first control holds the focus.
+            focus: true
             closePolicy: Popup.CloseOnEscape
             padding: 0
             x: (window.width - width) / 2
@@ -383,6 +385,17 @@ Window {
         icon: "menu-01"
         help: "Menu"
         onClicked: window.shell.openMenu(menuButton)
+    }
+    // Shift+F10 and the Menu key open the focused message's menu at its row.
+    Shortcut {
+        sequences: ["Shift+F10", "Menu"]
+        enabled: window.shell.list.width > 0 && !window.shell.addAccountOpen
+        onActivated: listPane.openFocusedRowMenu()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: window.shell.hasEscapeTarget
+        onActivated: window.shell.closeTopmost()
     }
     Shortcut {
         sequence: "F10"

@@ -16,7 +16,7 @@ Rectangle {
     height: implicitHeight
     radius: 12
     color: pal.card
-    focus: true
+    // The keys the focused control leaves come up to the sheet.
     Keys.onReturnPressed: controller.defaultAction()
     Keys.onEnterPressed: controller.defaultAction()
     Keys.onEscapePressed: controller.dismiss()
@@ -73,6 +73,8 @@ Rectangle {
             }
         }
         Loader {
+            // A focus scope: the pane's first control takes the focus when the pane opens.
+            focus: true
             width: parent.width
             sourceComponent: root.pane === "warning" ? doneView
                            : root.pane === "chooser" ? chooserView

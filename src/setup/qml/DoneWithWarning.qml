@@ -45,6 +45,7 @@ Column {
         ProminentButton {
             anchors.right: parent.right
             text: "Done"
+            focus: true
             color: Qt.rgba(0, 122 / 255, 1, 1)
             onClicked: root.controller.dismiss()
         }

@@ -9,6 +9,7 @@ Column {
     property string text
     property string placeholder
     property bool secret: false
+    property alias initialFocus: field.initialFocus
     signal edited(string text)
     spacing: 6
     Text {
@@ -19,6 +20,7 @@ Column {
         color: root.pal.text
     }
     SheetField {
+        id: field
         width: root.width
         height: 36
         radius: 8

@@ -16,6 +16,8 @@ Column {
             width: root.width
             pal: root.pal
             title: "Email address"
+            // Only on Gmail's form, where this block shows.
+            initialFocus: root.visible
             text: root.controller.email
             placeholder: "name@gmail.com"
             onEdited: value => root.controller.email = value

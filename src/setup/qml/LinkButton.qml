@@ -12,6 +12,9 @@ Item {
     property bool arrow: false
     signal clicked()
 
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: clicked()
+
     implicitWidth: row.implicitWidth
     implicitHeight: Math.max(row.implicitHeight, 20)
     Accessible.role: Accessible.Link
@@ -44,6 +47,7 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+    FocusRing { cornerRadius: 3 }
     ToolTip.visible: tooltip !== "" && area.containsMouse
     ToolTip.delay: Kit.tooltipDelay
     ToolTip.text: tooltip

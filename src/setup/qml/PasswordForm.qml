@@ -10,7 +10,14 @@ Column {
     readonly property bool gmail: controller.provider === "gmail"
     spacing: 10
 
-    Component.onCompleted: controller.formShown()
+    // Not while the sheet's Loader is still making this pane out of the controller's change: the
+    // controller's answer is a change of its own, which would run the pane's binding again in the
+    // middle of its evaluation. The timer goes with the pane, so a pane gone at once asks nothing.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: root.controller.formShown()
+    }
 
     GmailGuidance {
         visible: root.gmail
@@ -26,6 +33,7 @@ Column {
         SheetField {
             objectName: "emailField"
             width: parent.width
+            initialFocus: !root.gmail
             pal: root.pal
             text: root.controller.email
             placeholder: "name@example.com"
@@ -38,6 +46,7 @@ Column {
         pal: root.pal
         title: root.controller.passwordTitle
         SheetField {
+            objectName: "passwordField"
             width: parent.width
             pal: root.pal
             secret: true
@@ -95,6 +104,9 @@ Column {
                 }
             }
             TapHandler { onTapped: root.controller.showAdvanced = !root.controller.showAdvanced }
+            activeFocusOnTab: true
+            Keys.onSpacePressed: root.controller.showAdvanced = !root.controller.showAdvanced
+            FocusRing { cornerRadius: 4 }
             Accessible.role: Accessible.Button
             Accessible.name: root.controller.advancedTitle
         }
@@ -106,6 +118,7 @@ Column {
                 width: root.width; pal: root.pal; title: "Your name"
                 SheetField {
                     width: parent.width; pal: root.pal
+                    objectName: "senderNameField"
                     text: root.controller.senderName
                     placeholder: "Jane Appleseed"
                     onEdited: value => root.controller.senderName = value
@@ -124,6 +137,7 @@ Column {
                 width: root.width; pal: root.pal; title: "User name"
                 SheetField {
                     width: parent.width; pal: root.pal
+                    objectName: "usernameField"
                     text: root.controller.username
                     placeholder: root.controller.email
                     onEdited: value => root.controller.username = value

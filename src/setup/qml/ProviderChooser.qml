@@ -16,6 +16,8 @@ Column {
             model: root.controller.featuredProviders
             delegate: ProviderTile {
                 required property var modelData
+                required property int index
+                focus: index === 0
                 width: (root.width - 20) / 3
                 controller: root.controller
                 pal: root.pal

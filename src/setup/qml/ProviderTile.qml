@@ -22,6 +22,11 @@ Item {
     Accessible.name: title
     Accessible.description: hint
     Accessible.onPressAction: controller.choose(kind, "signIn")
+    // The chooser has no default button: Return chooses the focused provider, as Space does.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: controller.choose(kind, "signIn")
+    Keys.onReturnPressed: controller.choose(kind, "signIn")
+    Keys.onEnterPressed: controller.choose(kind, "signIn")
 
     Rectangle {
         objectName: "tileFill"
@@ -90,4 +95,5 @@ Item {
     TapHandler {
         onTapped: root.controller.choose(root.kind, "signIn")
     }
+    FocusRing { cornerRadius: 12 }
 }

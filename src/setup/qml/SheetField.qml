@@ -10,6 +10,8 @@ Rectangle {
     property bool secret: false
     property real fontSize: 13
     property real inset: 7
+    // Takes the keyboard focus when its pane opens.
+    property bool initialFocus: false
     property alias input: input
     signal edited(string text)
 
@@ -29,8 +31,12 @@ Rectangle {
         anchors.rightMargin: root.inset
         verticalAlignment: TextInput.AlignVCenter
         clip: true
+        focus: root.initialFocus
+        activeFocusOnTab: true
         text: root.text
         echoMode: root.secret ? TextInput.Password : TextInput.Normal
+        // No typed character of a secret shows, not even for a moment.
+        passwordMaskDelay: 0
         font.pixelSize: root.fontSize
         color: root.pal.text
         selectByMouse: true
@@ -46,5 +52,9 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: root.fontSize
         color: root.pal.text3
+    }
+    FocusRing {
+        cornerRadius: root.radius
+        visible: input.activeFocus
     }
 }

@@ -55,6 +55,10 @@ Column {
                 }
             }
             TapHandler { onTapped: root.controller.startSignIn() }
+            focus: true
+            activeFocusOnTab: enabled
+            Keys.onSpacePressed: root.controller.startSignIn()
+            FocusRing { cornerRadius: 12 }
             Accessible.role: Accessible.Button
             Accessible.name: "Sign in with " + root.controller.oauthName
         }

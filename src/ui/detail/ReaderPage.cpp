@@ -288,7 +288,7 @@ private:
                 "html,body{margin:0;padding:0}"
                 "body{font:"_qs + f + u"px/1.5 -apple-system,BlinkMacSystemFont,\"SF Pro Text\",\"Helvetica Neue\",sans-serif;"
                 "-webkit-font-smoothing:antialiased;word-wrap:break-word;overflow-wrap:break-word}"
-                "body.fc-plaindoc{color:"_qs + (dark ? u"#E6E6E6"_qs : u"#1D1D1F"_qs) + u";background:transparent}"
+                "body.fc-plaindoc{font-family:"_qs + ReaderPageStyle::fontStack() + u";color:"_qs + (dark ? u"#E6E6E6"_qs : u"#1D1D1F"_qs) + u";background:transparent}"
                 ".fc-plain{padding:2px 20px 6px;font-size:"_qs + f + u"px;line-height:1.55}"
                 ".fc-plain blockquote{margin:6px 0;padding-left:10px;border-left:2px solid "_qs
                 + (dark ? u"#555"_qs : u"#D6D6D6"_qs) + u";color:"_qs + (dark ? u"#A9A9A9"_qs : u"#6E6E73"_qs) + u"}"

@@ -16,7 +16,7 @@ html{background:var(--card);overflow-y:overlay;--thumb:%THUMB%}
 ::-webkit-scrollbar-track,::-webkit-scrollbar-corner{background:transparent}
 ::-webkit-scrollbar-thumb{min-height:40px;border:4px solid transparent;border-radius:7px;background:transparent padding-box}
 ::-webkit-scrollbar-thumb:hover,::-webkit-scrollbar-thumb:active{border-width:3px;background-color:%THUMBHOVER%}
-body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:var(--text);-webkit-font-smoothing:antialiased;-webkit-user-select:text}
+body{font:13px/16px %FONT%;color:var(--text);-webkit-font-smoothing:antialiased;-webkit-user-select:text}
 .page{padding:30px 0 150px}
 .subj{margin:0 44px;font-size:22px;line-height:27px;font-weight:600;letter-spacing:-.3px;display:flex;align-items:center;gap:10px}
 .subj .count{font-size:12px;line-height:20px;font-weight:600;color:var(--text3);background:var(--pill);border-radius:6px;padding:0 7px}
@@ -50,11 +50,11 @@ body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:v
 .otp-hint{font-weight:400;color:var(--text3);opacity:0;transition:opacity .2s}
 .otp:hover .otp-hint{opacity:1}
 .otp-digits{display:flex;flex-wrap:wrap;gap:6px;border:none;background:none;padding:0;cursor:default}
-.otp-d{width:34px;height:42px;border-radius:9px;background:var(--card);box-shadow:inset 0 0 0 1px var(--outline),0 1px 2px %OTPSHADOW%;display:flex;align-items:center;justify-content:center;font:600 22px ui-rounded,-apple-system,sans-serif;font-variant-numeric:tabular-nums;color:var(--text);transition:background .3s,color .3s,box-shadow .3s}
+.otp-d{width:34px;height:42px;border-radius:9px;background:var(--card);box-shadow:inset 0 0 0 1px var(--outline),0 1px 2px %OTPSHADOW%;display:flex;align-items:center;justify-content:center;font:600 22px ui-rounded,%FONT%;font-variant-numeric:tabular-nums;color:var(--text);transition:background .3s,color .3s,box-shadow .3s}
 .otp-sep{width:6px}
 .otp-digits:hover .otp-d{box-shadow:inset 0 0 0 1px var(--blue),0 1px 2px rgba(0,0,0,.05)}
 .otp-digits:active{transform:scale(.98)}
-.otp-copy{flex:none;display:flex;align-items:center;gap:7px;height:38px;padding:0 17px 0 15px;border-radius:19px;border:none;background:var(--blue);color:#fff;font:600 13px -apple-system,BlinkMacSystemFont,sans-serif;white-space:nowrap;cursor:default;transition:background .3s,transform .12s,box-shadow .3s;box-shadow:0 2px 8px rgba(63,134,247,.3)}
+.otp-copy{flex:none;display:flex;align-items:center;gap:7px;height:38px;padding:0 17px 0 15px;border-radius:19px;border:none;background:var(--blue);color:#fff;font:600 13px %FONT%;white-space:nowrap;cursor:default;transition:background .3s,transform .12s,box-shadow .3s;box-shadow:0 2px 8px rgba(63,134,247,.3)}
 .otp-copy:hover{filter:brightness(1.07)}
 .otp-copy:active{transform:scale(.95)}
 .otp-copy i{display:flex;font-style:normal}
@@ -72,19 +72,19 @@ body{font:13px/16px -apple-system,BlinkMacSystemFont,"SF Pro",sans-serif;color:v
 .trk.click{cursor:default}
 .trk.click:hover span{text-decoration:underline}
 .sp{flex:1}
-.pillbtn{height:34px;padding:0 16px;border-radius:17px;box-shadow:inset 0 0 0 1px var(--outline);background:var(--card);display:flex;align-items:center;gap:6px;font:13px -apple-system,BlinkMacSystemFont,sans-serif;color:var(--text);border:none;white-space:nowrap}
+.pillbtn{height:34px;padding:0 16px;border-radius:17px;box-shadow:inset 0 0 0 1px var(--outline);background:var(--card);display:flex;align-items:center;gap:6px;font:13px %FONT%;color:var(--text);border:none;white-space:nowrap}
 .pillbtn:hover{background:var(--sel)}
 .trgroup{display:flex;align-items:center;border-radius:17px;box-shadow:inset 0 0 0 1px var(--outline);background:var(--card)}
 .trgroup .trbtn{box-shadow:none;background:transparent;border-radius:17px 0 0 17px;padding-right:12px}
 .trgroup .trbtn:hover{background:var(--sel)}
-.langpick{position:relative;display:flex;align-items:center;gap:5px;height:34px;padding:0 12px 0 11px;border:none;border-left:1px solid var(--outline);background:transparent;border-radius:0 17px 17px 0;font:13px -apple-system,BlinkMacSystemFont,sans-serif;color:var(--text2);white-space:nowrap;cursor:default;transition:background .15s}
+.langpick{position:relative;display:flex;align-items:center;gap:5px;height:34px;padding:0 12px 0 11px;border:none;border-left:1px solid var(--outline);background:transparent;border-radius:0 17px 17px 0;font:13px %FONT%;color:var(--text2);white-space:nowrap;cursor:default;transition:background .15s}
 .langpick .langflag{font-size:14px;line-height:1}
 .langpick:hover{background:var(--sel)}
 .langpick svg{opacity:.7}
 .pillbtn.busy span{opacity:.6}
 .pillbtn.done{box-shadow:inset 0 0 0 1px var(--outline)}
 .newsender{display:flex;align-items:center;gap:8px;margin:0 44px 10px;padding:8px 12px;border-radius:10px;background:%NSBG%;font-size:12px;color:%NSTEXT%}
-.newsender button{height:24px;padding:0 10px;border-radius:12px;border:none;background:%NSBTN%;box-shadow:inset 0 0 0 1px rgba(0,0,0,.08);font:12px -apple-system,sans-serif;color:inherit}
+.newsender button{height:24px;padding:0 10px;border-radius:12px;border:none;background:%NSBTN%;box-shadow:inset 0 0 0 1px rgba(0,0,0,.08);font:12px %FONT%;color:inherit}
 .body{margin:9px 24px 0}
 iframe.mail{display:block;width:100%;border:none;height:60px}
 iframe.mail.html{background:#FFFFFF}
@@ -140,7 +140,13 @@ QString css(const ReaderPageColors &colors)
     };
     for (const auto &[placeholder, value] : themed)
         rules.replace(QString::fromUtf16(placeholder), QString::fromUtf16(value));
+    rules.replace(u"%FONT%"_qs, fontStack());
     return css + rules;
+}
+
+QString fontStack()
+{
+    return u"Inter,sans-serif"_qs;
 }
 
 } // namespace ReaderPageStyle

@@ -9,5 +9,8 @@
 namespace ReaderPageStyle {
 
 QString css(const ReaderPageColors &colors);
+// The interface's typeface (the kit's fonts), for the page's own text and plain-text mail, so a name
+// reads the same in the list and in the reader. HTML mail keeps the fonts it names.
+QString fontStack();
 
 } // namespace ReaderPageStyle

@@ -4,6 +4,7 @@
 #include "GlobalPointer.h"
 #include "MailStore.h"
 #include "Palette.h"
+#include "WindowCompositing.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ Dropdown::Dropdown() : m_keepOpen(QCoreApplication::arguments().contains(u"--kee
         return Palette::forSettings(MailStore::shared().settings(), platformDark).isDark;
     };
     buttonHeld = &GlobalPointer::buttonHeld;
+    translucent = &WindowCompositing::active;
 }
 
 Dropdown::~Dropdown() = default;
@@ -76,22 +78,34 @@ void Dropdown::show(const QList<DropItem> &rows, const QRectF &anchor, QWindow *
     model->setPlacement(side.above, false, side.maxHeight);
     const bool trailing = DropPlacement::trailing(anchor, frame, model->size().width(), alignment);
     model->setPlacement(side.above, trailing, side.maxHeight);
-    const QRectF rect = DropPlacement::panel(anchor, frame, model->largest(), side.above, trailing);
+    const bool shadowed = translucent();
+    const double margin = shadowed ? DropPlacement::margin : 0;
+    const QRectF rect = DropPlacement::panel(anchor, frame, model->largest(), side.above, trailing)
+                            .adjusted(DropPlacement::margin - margin, DropPlacement::margin - margin,
+                                      margin - DropPlacement::margin, margin - DropPlacement::margin);
 
     auto view = std::make_unique<QQuickView>(m_engine, nullptr);
     view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    view->setColor(Qt::transparent);
+    // An opaque window gets a visual without alpha, which no desktop draws black.
+    view->setColor(shadowed ? QColor(Qt::transparent) : QColor(Qt::gray));
     if (from)
         view->setTransientParent(from);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties({{u"dropModel"_qs, QVariant::fromValue(model.get())}});
+    view->setInitialProperties({{u"dropModel"_qs, QVariant::fromValue(model.get())},
+                                {u"margin"_qs, margin},
+                                {u"shadowed"_qs, shadowed}});
     view->setSource(QUrl(u"qrc:/Wren/Kit/DropPanel.qml"_qs));
-    view->setGeometry(rect.toAlignedRect());
 
     model->pick = [this](const DropItem &row) { finish(row); };
     m_model = std::move(model);
     m_panel = std::move(view);
-    m_panelSize = rect.size();
+    m_panelFrame = rect;
+    m_margin = margin;
+    if (shadowed)
+        m_panel->setGeometry(rect.toAlignedRect());
+    else
+        connect(m_model.get(), &DropModel::stackChanged, this, &Dropdown::fitPanelToCard);
+    fitPanelToCard();
     m_anchorWindow = from;
     m_onClose = std::move(onClose);
     m_panel->show();
@@ -107,12 +121,18 @@ void Dropdown::close(bool animated, std::function<void()> then)
         return;
     }
     qApp->removeEventFilter(this);
-    std::shared_ptr<QQuickView> panel(m_panel.release());
-    std::shared_ptr<DropModel> model(m_model.release());
+    // The panel's bindings read the model: the panel is destroyed first.
+    struct Closing {
+        std::unique_ptr<DropModel> model;
+        std::unique_ptr<QQuickView> panel;
+    };
+    const auto closing = std::make_shared<Closing>(Closing{std::move(m_model), std::move(m_panel)});
+    DropModel *model = closing->model.get();
+    disconnect(model, nullptr, this, nullptr);
     auto onClose = std::exchange(m_onClose, {});
     m_anchorWindow = nullptr;
-    const auto finishClose = [panel, model, onClose = std::move(onClose), then = std::move(then)] {
-        panel->hide();
+    const auto finishClose = [closing, onClose = std::move(onClose), then = std::move(then)] {
+        closing->panel->hide();
         if (onClose)
             onClose();
         if (then)
@@ -133,14 +153,28 @@ void Dropdown::finish(const DropItem &row)
     QTimer::singleShot(chosenMs, this, [this, action = row.action] { close(true, action); });
 }
 
+QRectF Dropdown::cardRect() const
+{
+    const QSizeF s = m_model->size();
+    const double x = m_model->trailing() ? m_panelFrame.width() - m_margin - s.width() : m_margin;
+    const double y = m_model->above() ? m_panelFrame.height() - m_margin - s.height() : m_margin;
+    return {QPointF(x, y), s};
+}
+
+void Dropdown::fitPanelToCard()
+{
+    if (!m_model || !m_panel || m_margin > 0)
+        return;
+    m_panel->setGeometry(cardRect().translated(m_panelFrame.topLeft()).toAlignedRect());
+}
+
 bool Dropdown::cardContains(QWindow *window, QPointF position) const
 {
     if (!m_model || window != m_panel.get())
         return false;
-    const QSizeF s = m_model->size();
-    const double x = m_model->trailing() ? m_panelSize.width() - DropPlacement::margin - s.width() : DropPlacement::margin;
-    const double y = m_model->above() ? m_panelSize.height() - DropPlacement::margin - s.height() : DropPlacement::margin;
-    return QRectF(QPointF(x, y), s).contains(position);
+    const QRectF card = cardRect();
+    // The panel without a margin is the card and stands where the card stands.
+    return (m_margin > 0 ? card : QRectF(QPointF(0, 0), card.size())).contains(position);
 }
 
 bool Dropdown::key(int keyCode, Qt::KeyboardModifiers modifiers, const QString &text)

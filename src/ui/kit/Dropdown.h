@@ -36,6 +36,9 @@ public:
     // Whether a mouse button is held anywhere, other applications included; by default asked of
     // the window system. A deactivation with a button held is a click in another application.
     std::function<bool()> buttonHeld;
+    // Whether the desktop blends translucent windows; by default asked of the window system.
+    // Without blending the panel is the card alone, with square corners and no shadow margin.
+    std::function<bool()> translucent;
 
     // Opens a drop-down beside `anchor` (global coordinates), closing an open one first. Rows that
     // tidy to nothing open nothing.
@@ -59,12 +62,18 @@ private:
     bool key(int key, Qt::KeyboardModifiers modifiers, const QString &text);
     bool cardContains(QWindow *window, QPointF position) const;
     void finish(const DropItem &row);
+    // Where the card of the current page stands in the panel.
+    QRectF cardRect() const;
+    // Without a shadow margin the panel follows the card's page size, its anchored corner fixed.
+    void fitPanelToCard();
 
     QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<QQuickView> m_panel;
+    // Declared before the panel, so that the panel, whose bindings read the model, goes first.
     std::unique_ptr<DropModel> m_model;
+    std::unique_ptr<QQuickView> m_panel;
     QPointer<QWindow> m_anchorWindow;
     std::function<void()> m_onClose;
-    QSizeF m_panelSize;
+    QRectF m_panelFrame;
+    double m_margin = DropPlacement::margin;
     bool m_keepOpen;
 };

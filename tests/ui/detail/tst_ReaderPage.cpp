@@ -188,6 +188,12 @@ void tst_ReaderPage::frameKinds()
     QVERIFY(frames[0].contains(u"<body class=\"fc-plaindoc\"><div class=\"fc-plain\">"_qs));
     QVERIFY(!frames[0].contains(u"background:#FFFFFF"_qs));
     QVERIFY(frames[1].contains(u"body{padding:18px 24px 20px;background:#FFFFFF}"_qs));
+    // Plain text and the page's own text are set in the interface's typeface, as the list is; HTML
+    // mail keeps the fonts it names.
+    QVERIFY(frames[0].contains(u"body.fc-plaindoc{font-family:Inter,sans-serif;"_qs));
+    const QString pageStyle = ReaderPageStyle::css(in.colors);
+    QVERIFY(pageStyle.contains(u"body{font:13px/16px Inter,sans-serif;"_qs));
+    QVERIFY2(!pageStyle.contains(u"-apple-system"_qs), "a platform's own family stands in no rule");
 }
 
 void tst_ReaderPage::headInsertion_data()

@@ -1,7 +1,9 @@
 #include "CustomIconData.h"
 #include "HugeIconData.h"
 #include "IconImage.h"
+#include "AIProviderMark.h"
 #include "IconLibrary.h"
+#include "MailTopic.h"
 #include "SVGPath.h"
 #include "SymbolMap.h"
 #include "TestPaths.h"
@@ -287,6 +289,12 @@ private slots:
             }
         }
         QVERIFY2(used.contains(u"chevron.left"_qs) && used.contains(u"checkmark"_qs), "the scan finds the card's symbols");
+        // Names the code hands to views through its tables, which a scan of literals cannot tell from
+        // other words.
+        for (std::size_t i = 0; i < enumCaseCount<MailTopic>(); ++i)
+            used.insert(symbol(MailTopic(i)));
+        for (std::size_t i = 0; i < enumCaseCount<AIProvider>(); ++i)
+            used.insert(AIProviderMark::style(AIProvider(i)).symbol);
         QStringList missing;
         for (const QString &name : used) {
             if (!SymbolMap::contains(name))

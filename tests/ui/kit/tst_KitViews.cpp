@@ -2,6 +2,7 @@
 #include "DropModel.h"
 #include "DropMenu.h"
 #include "Dropdown.h"
+#include "QmlWarnings.h"
 #include "KitFonts.h"
 #include "LocalOnlyNetworkFactory.h"
 #include "NoPictureFetcher.h"
@@ -70,6 +71,7 @@ QList<DropItem> galleryRows()
 
 class KitViews : public QObject {
     Q_OBJECT
+    QmlWarnings m_warnings;
     LocalOnlyNetworkFactory m_network;
     QQmlEngine m_engine;
     QQuickWindow m_main;
@@ -110,6 +112,7 @@ private slots:
         Dropdown::shared().setEngine(&m_engine);
         Dropdown::shared().accent = [] { return QColor(0, 122, 255); };
         Dropdown::shared().dark = [] { return false; };
+        Dropdown::shared().translucent = [] { return true; };
         m_main.resize(600, 400);
         m_main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_main));
@@ -121,6 +124,7 @@ private slots:
     void cleanup()
     {
         ViewGrab::drawn(m_main);
+        QVERIFY_NO_QML_WARNINGS();
     }
 
     // Keys go to the main window, which keeps the focus; the drop-down takes them through its
@@ -204,6 +208,39 @@ private slots:
         }
         dropdown.close(false);
         QTRY_VERIFY(!dropdown.model());
+    }
+
+    // Where windows cannot be translucent the panel is the card alone, with no margin for the
+    // desktop to draw black, and it follows each page's size with its anchored corner in place.
+    void opaqueDesktopGetsTheCardAlone()
+    {
+        Dropdown &dropdown = Dropdown::shared();
+        dropdown.translucent = [] { return false; };
+        DropItem more{DropItem::Kind::submenu, u"More Than The First Page Holds"_qs};
+        more.children = {DropItem{DropItem::Kind::action, u"Inner"_qs}};
+        dropdown.show({DropItem{DropItem::Kind::action, u"Top"_qs}, more},
+                      QRectF(m_main.mapToGlobal(QPoint(40, 40)), QSizeF(80, 20)), &m_main, 0,
+                      DropPlacement::Alignment::leading, {});
+        dropdown.translucent = [] { return true; };
+        auto *panel = qobject_cast<QQuickWindow *>(dropdown.panel());
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QPoint corner = m_main.mapToGlobal(QPoint(40, 65));
+        const auto cardFrame = [&] { return QRectF(corner, dropdown.model()->size()).toAlignedRect(); };
+        QCOMPARE(panel->geometry(), cardFrame());
+        const QImage picture = panel->grabWindow();
+        for (const QPoint at : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)})
+            QCOMPARE(qAlpha(picture.pixel(at)), 255);
+        const QSize firstPage = panel->size();
+        QTest::keyClick(&m_main, Qt::Key_End);
+        QTest::keyClick(&m_main, Qt::Key_Right);
+        QTRY_COMPARE(dropdown.model()->depth(), 2);
+        QCOMPARE(panel->geometry(), cardFrame());
+        QVERIFY(panel->size() != firstPage);
+        // The panel's edge is the card's: a click there keeps it open.
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->width() / 2, 2));
+        QVERIFY(dropdown.model());
+        dropdown.close(false);
     }
 
     void escapeGoesBackThenCloses()

@@ -31,7 +31,7 @@ class DetailCardModel : public QObject {
     // The id the reader shows: the focused message, else the one shown last; empty before any.
     Q_PROPERTY(QString shownID READ shownID NOTIFY changed)
     Q_PROPERTY(bool draft READ draft NOTIFY changed)
-    // The quick reply's place at the foot of the reader, with the fade behind it.
+    // The quick reply's place at the foot of the reader.
     Q_PROPERTY(bool replyFoot READ replyFoot NOTIFY changed)
     Q_PROPERTY(bool inlineReplyOpen READ inlineReplyOpen NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)

@@ -6,34 +6,41 @@ import Wren.Kit
 Item {
     id: card
     required property DropModel dropModel
+    // Over a translucent window: rounded, shadowed and fading. Alone in an opaque window the card
+    // fills it: square, opaque and shown at once.
+    property bool shadowed: true
     readonly property bool dark: dropModel.dark
     // The platform's semantic colours in each appearance.
     readonly property color labelColor: dark ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(0, 0, 0, 0.85)
     readonly property color secondaryColor: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
     readonly property color separatorColor: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
     readonly property color redColor: dark ? "#FF453A" : "#FF3B30"
-    readonly property color material: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.97) : Qt.rgba(0.965, 0.965, 0.965, 0.97)
+    readonly property real materialAlpha: shadowed ? 0.97 : 1
+    readonly property color material: dark ? Qt.rgba(0.16, 0.16, 0.17, materialAlpha) : Qt.rgba(0.965, 0.965, 0.965, materialAlpha)
 
     width: dropModel.pageSize.width
     height: dropModel.pageSize.height
-    opacity: dropModel.appeared && !dropModel.closing ? 1 : 0
-    scale: dropModel.appeared && !dropModel.closing ? 1 : 0.95
+    readonly property bool shown: !shadowed || (dropModel.appeared && !dropModel.closing)
+    opacity: shown ? 1 : 0
+    scale: shown ? 1 : 0.95
     transformOrigin: dropModel.above ? (dropModel.trailing ? Item.BottomRight : Item.BottomLeft)
                                      : (dropModel.trailing ? Item.TopRight : Item.TopLeft)
     Behavior on opacity { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
     Behavior on scale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
     SoftShadow {
+        visible: card.shadowed
         blur: 14; offsetY: 7; cornerRadius: 11
         strength: card.dark ? 0.42 : 0.16
     }
     SoftShadow {
+        visible: card.shadowed
         blur: 1.5; offsetY: 0.5; cornerRadius: 11
         strength: card.dark ? 0.25 : 0.06
     }
     Rectangle {
         anchors.fill: parent
-        radius: 11
+        radius: card.shadowed ? 11 : 0
         color: card.material
         border.width: 0.5
         border.color: card.dark ? Qt.rgba(1, 1, 1, 0.13) : Qt.rgba(0, 0, 0, 0.09)

@@ -14,11 +14,15 @@ Item {
     // Opens by itself shortly after it is shown, for the snapshot mode's pictures.
     property bool opensForSnapshot: false
     default property alias label: holder.data
+    // The corners of the focus ring round the label.
+    property real focusRadius: 6
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
     Accessible.role: Accessible.Button
     Accessible.onPressAction: menu.open(root)
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: menu.open(root)
 
     DropMenuState {
         id: menu
@@ -36,6 +40,7 @@ Item {
         text: root.help
         pal: root.pal
     }
+    FocusRing { cornerRadius: root.focusRadius }
     Timer {
         interval: 300
         running: root.opensForSnapshot && root.visible && root.enabled

@@ -1,14 +1,18 @@
 import QtQuick
 import Wren.Kit
 
-// The drop-down window's content: the card against the corner nearest its anchor, 26 points in
-// from the window's edges (room for its shadow).
+// The drop-down window's content: the card against the corner nearest its anchor, `margin` points
+// in from the window's edges (room for its shadow), or the card alone where windows cannot be
+// translucent.
 Item {
     id: panel
     required property DropModel dropModel
+    property real margin: 26
+    property bool shadowed: true
     DropCard {
         dropModel: panel.dropModel
-        x: panel.dropModel.trailing ? panel.width - 26 - width : 26
-        y: panel.dropModel.above ? panel.height - 26 - height : 26
+        shadowed: panel.shadowed
+        x: panel.dropModel.trailing ? panel.width - panel.margin - width : panel.margin
+        y: panel.dropModel.above ? panel.height - panel.margin - height : panel.margin
     }
 }

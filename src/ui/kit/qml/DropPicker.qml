@@ -26,6 +26,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: picker.title
     Accessible.onPressAction: picker.open(root)
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: picker.open(root)
 
     DropPickerState {
         id: picker
@@ -116,6 +118,7 @@ Item {
         // Opens on the press, once per press.
         onPressed: picker.open(root)
     }
+    FocusRing {}
     Timer {
         // The snapshot mode's picture of the AI provider picker shows its drop-down open.
         interval: 300

@@ -10,6 +10,12 @@ Item {
     property real buttonHeight: 32
     signal clicked()
 
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     readonly property bool down: area.pressed && area.containsPress
     readonly property color fill: Kit.saturated(color, enabled ? 1 : 0.3)
     implicitHeight: buttonHeight
@@ -55,4 +61,5 @@ Item {
         onPressed: mouse => mouse.accepted = Kit.inCapsule(mouse.x, mouse.y, width, height)
         onClicked: root.clicked()
     }
+    FocusRing { cornerRadius: root.height / 2 }
 }

@@ -9,6 +9,12 @@ Item {
     property real buttonHeight: 28
     signal clicked()
 
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     readonly property bool down: area.pressed && area.containsPress
     implicitHeight: buttonHeight
     implicitWidth: label.implicitWidth + 28
@@ -38,4 +44,5 @@ Item {
         onPressed: mouse => mouse.accepted = Kit.inCapsule(mouse.x, mouse.y, width, height)
         onClicked: root.clicked()
     }
+    FocusRing { cornerRadius: root.height / 2 }
 }

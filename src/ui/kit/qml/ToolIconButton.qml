@@ -15,6 +15,9 @@ Item {
     property string label
     signal clicked()
 
+    activeFocusOnTab: !disabled
+    Keys.onSpacePressed: if (!disabled) clicked()
+
     readonly property color ink: tint.a > 0 ? tint : pal.text
     readonly property bool hover: area.containsMouse && !disabled
     readonly property bool labelled: label !== ""
@@ -79,4 +82,5 @@ Item {
         onClicked: root.clicked()
     }
     OptionalHelp { text: root.help; pal: root.pal }
+    FocusRing { cornerRadius: root.labelled ? 15 : 18 }
 }

@@ -21,6 +21,25 @@ Item {
 
     objectName: "listPane"
 
+    // The context-menu keys: the menu of the focused message, opened at its row (at the list's top
+    // while the row is out of view). False without a focused message.
+    function openFocusedRowMenu() {
+        const id = root.card.focusedID
+        if (id === "" || !rows.visible)
+            return false
+        let at = rows.mapToItem(root, 24, 0)
+        const shown = rows.contentItem.children
+        for (let i = 0; i < shown.length; ++i) {
+            const row = shown[i]
+            if (row.messageID === id && row.y + row.height > rows.contentY && row.y < rows.contentY + rows.height) {
+                at = row.mapToItem(root, 24, row.height / 2)
+                break
+            }
+        }
+        root.contextMenuRequested(id, at.x, at.y)
+        return true
+    }
+
     CardBackground {
         anchors.fill: parent
         pal: root.pal

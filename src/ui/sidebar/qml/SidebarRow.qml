@@ -33,6 +33,11 @@ Item {
     signal menuRequested(Item at)
 
     readonly property bool hover: area.containsMouse
+    activeFocusOnTab: true
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onMenuPressed: menuRequested(root)
     property bool dropTarget: false
     readonly property bool chevronShown: chevron !== "" && (!quietChevron || chevron === "up" || hover)
 
@@ -64,6 +69,7 @@ Item {
         }
         onPressAndHold: root.menuRequested(root)
     }
+    FocusRing { cornerRadius: 8; anchors.margins: -1 }
     DropArea {
         anchors.fill: parent
         onEntered: drag => {

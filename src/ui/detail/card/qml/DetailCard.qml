@@ -4,8 +4,9 @@ import Wren.Card
 import Wren.Menus
 
 // The reading card: the toolbar, a hairline, and the reading area with the reader (placed into
-// this card by its owner), the empty state, the fade and the draft button at its foot, and the
-// summary card floating at the top trailing corner.
+// this card by its owner), the empty state, the draft button at its foot, and the summary card
+// floating at the top trailing corner. The foot's fade belongs to the quick reply strip and comes
+// with it: without the strip it would only grey the page's foot and the card's corners.
 Item {
     id: root
     required property DetailCardModel card
@@ -42,8 +43,7 @@ Item {
         Item {
             id: readerSlot
             objectName: "readerSlot"
-            // Inside the card's 1-point edge: the page never paints over it, and the fade below
-            // covers the page's foot to the edge's inner side.
+            // Inside the card's 1-point edge: the page never paints over it.
             anchors.fill: parent
             anchors.leftMargin: 1
             anchors.rightMargin: 1
@@ -60,22 +60,6 @@ Item {
             title: root.card.emptyTitle
             hint: root.card.emptyHint
             pal: root.pal
-        }
-        // The fade under the reply foot, inside the card's 1-point edge; its top is clear, so only its
-        // bottom corners show rounded.
-        Rectangle {
-            objectName: "fade"
-            visible: root.card.replyFoot
-            x: 1
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 1
-            width: parent.width - 2
-            height: 96
-            radius: 12
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(root.pal.card.r, root.pal.card.g, root.pal.card.b, 0) }
-                GradientStop { position: 0.52; color: root.pal.card }
-            }
         }
         ProminentButton {
             id: draftButton

@@ -10,6 +10,7 @@ DropMenu {
     property var rows: () => []
 
     items: root.rows
+    focusRadius: 18
     enabled: !disabled
     opacity: disabled ? 0.35 : 1
 

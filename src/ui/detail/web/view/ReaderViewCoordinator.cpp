@@ -197,12 +197,11 @@ bool ReaderViewCoordinator::eventFilter(QObject *watched, QEvent *event)
             if (m_web->contains(m_web->mapFromScene(mouse->scenePosition())))
                 m_navigation.noteGesture();
         } else if (event->type() == QEvent::KeyPress && m_window) {
-            for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
-                if (item == m_web) {
-                    m_navigation.noteGesture();
-                    break;
-                }
-            }
+            // The focused item inside the page is the web engine's own, of a type this code cannot
+            // see: ask the view whether it holds it rather than calling the item's members.
+            const QQuickItem *focused = m_window->activeFocusItem();
+            if (focused == m_web || m_web->isAncestorOf(focused))
+                m_navigation.noteGesture();
         }
     }
     return QObject::eventFilter(watched, event);
