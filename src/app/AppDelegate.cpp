@@ -152,6 +152,7 @@ QQuickWindow *AppDelegate::showMainWindow()
             return nullptr;
         }
         m_model->attach(m_window);
+        HitchMonitor::shared().reportFirstFrame(m_window);
     }
     m_window->show();
     m_window->raise();
