@@ -111,9 +111,7 @@ struct Window {
 // One new message as the sync engine hands a fetched batch to the store.
 void landBatch(MailStore &store, const MessageSummary &arrived)
 {
-    QHash<QString, MessageSummary> messages = store.messages();
-    messages.insert(arrived.id, arrived);
-    store.setMessages(std::move(messages));
+    store.changeMessages({arrived});
 }
 
 // The table replaced whole, as a folder whose UIDs changed or a removed account replaces it.
