@@ -1,5 +1,5 @@
-# The store's own benchmarks, and those of its local state and contacts.
-foreach(store_benchmark bench_Store bench_StoreMeta)
+# The store's own benchmarks, those of its local state and contacts, and a large mailbox as the user waits for it.
+foreach(store_benchmark bench_Store bench_StoreMeta bench_LargeMailbox)
   wrenfield_benchmark(${store_benchmark} wrenfield_store)
   # The generated mailbox is the one the list tests compare with their reference: taken from the store
   # tests' support library when the tests are built, compiled here only when they are not.
@@ -13,3 +13,7 @@ foreach(store_benchmark bench_Store bench_StoreMeta)
     target_link_libraries(${store_benchmark} PRIVATE Qt6::Test)
   endif()
 endforeach()
+# Clicks with the window's models attached, and the program's first frame (built first, its path compiled in).
+target_link_libraries(bench_LargeMailbox PRIVATE wrenfield_ui_list wrenfield_ui_sidebar)
+target_compile_definitions(bench_LargeMailbox PRIVATE WRENFIELD_PROGRAM="$<TARGET_FILE:wrenfield>")
+add_dependencies(bench_LargeMailbox wrenfield)

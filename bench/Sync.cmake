@@ -2,5 +2,5 @@
 if(WRENFIELD_TESTS)
   find_package(QCoro6 REQUIRED COMPONENTS Core Network)
   qcoro_enable_coroutines()
-  wrenfield_benchmark(bench_Sync wrenfield_sync test_support_sync test_support_transport)
+  wrenfield_benchmark(bench_Sync wrenfield_sync test_support_sync test_support_transport test_support_store)
 endif()

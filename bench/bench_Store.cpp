@@ -6,6 +6,7 @@
 #include "Timestamp.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -91,6 +92,34 @@ void loadOneAccountIntoPopulatedStore(benchmark::State &state)
     state.counters["messages"] = double(store.messages().size());
 }
 BENCHMARK(loadOneAccountIntoPopulatedStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading 50,000 summaries from their file as the store does, beside the bare parse of the same bytes into a
+// document alone (no records made).
+void loadMessages(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    makeRoot(dir, {{u"acct-a"_qs, int(state.range(0))}});
+    Persistence persistence(dir.path());
+    qsizetype loaded = 0;
+    for (auto _ : state)
+        loaded = persistence.loadMessages(u"acct-a"_qs).size();
+    state.counters["messages"] = double(loaded);
+}
+BENCHMARK(loadMessages)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void bareDocumentParse(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    makeRoot(dir, {{u"acct-a"_qs, int(state.range(0))}});
+    const QString path = *Persistence(dir.path()).accountDir(u"acct-a"_qs) + u"/messages.json"_qs;
+    for (auto _ : state) {
+        QFile stored(path);
+        stored.open(QIODevice::ReadOnly);
+        rapidjson::Document document;
+        benchmark::DoNotOptimize(JsonCodec::parse(stored.readAll(), document));
+    }
+}
+BENCHMARK(bareDocumentParse)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void saveMainThreadShare(benchmark::State &state)
 {
@@ -187,9 +216,11 @@ struct ClickedStore {
     }
 };
 
-// A click, then what the window reads: the list, every count, or both.
+// Floors, not what the user waits for (bench_LargeMailbox measures that): a click's change through setMessage
+// alone, then what the window reads (the list, every count, or both) from caches that follow the change, with
+// conversations ungrouped, no event loop and nothing in flight.
 template <typename Read>
-void afterClick(benchmark::State &state, Read read)
+void floorAfterClick(benchmark::State &state, Read read)
 {
     ClickedStore clicked(int(state.range(0)));
     for (auto _ : state) {
@@ -202,7 +233,7 @@ const auto readWindow = [](const MailStore &store) {
     readList(store);
     readSidebarCounts(store);
 };
-BENCHMARK_CAPTURE(afterClick, wholeWindow, readWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floorAfterClick, wholeWindow, readWindow)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Other single changes, then the whole window: a flag, a label, a move to the archive (the message comes back
 // under a new id), and mail arriving and going; the `grouped` cases with conversations grouped, where a change
@@ -258,13 +289,13 @@ BENCHMARK_CAPTURE(afterChange, readGrouped, read, true)->Arg(100'000)->Unit(benc
 BENCHMARK_CAPTURE(afterChange, flagGrouped, flag, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterChange, moveGrouped, move, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(afterChange, arriveReadGoGrouped, arriveAndGo, true)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(afterClick, listOnly, readList)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(afterClick, countsOnly, readSidebarCounts)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floorAfterClick, listOnly, readList)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(floorAfterClick, countsOnly, readSidebarCounts)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The first list of a store loaded from disk as the application loads it, then asked for its rows at once.
-// The time is the first list's alone; `load_ms` is the loading before it, which includes whatever the load
+// A floor: the first list of a store loaded from disk as the application loads it, then asked for its rows at
+// once. The time is the first list's alone; `load_ms` is the loading before it, which includes whatever the load
 // works out ahead for the list.
-void coldFirstList(benchmark::State &state)
+void floorColdFirstList(benchmark::State &state)
 {
     QTemporaryDir dir;
     {
@@ -294,15 +325,16 @@ void coldFirstList(benchmark::State &state)
     state.counters["load_ms"] = 1000 * loadSeconds / double(state.iterations());
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(coldFirstList)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(floorColdFirstList)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void cachedReads(benchmark::State &state)
+// A floor: the window's reads when nothing changed.
+void floorCachedReads(benchmark::State &state)
 {
     ClickedStore clicked(int(state.range(0)));
     for (auto _ : state)
         readWindow(clicked.store);
 }
-BENCHMARK(cachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(floorCachedReads)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // Archiving 1,000 selected rows of All Inboxes, then the list the window shows next; argument 1 with
 // conversations grouped, which widens the targets to their conversations first. The window has read the

@@ -3,6 +3,7 @@
 // beside mbsync (Debian's isync) pulling the same folder, and a pass over unchanged CONDSTORE
 // folders beside one round trip of their STATUS commands.
 #include "DovecotAccount.h"
+#include "GeneratedMailbox.h"
 #include "IMAPClient.h"
 #include "LineProxy.h"
 #include "LoopbackPeers.h"
@@ -194,18 +195,27 @@ std::optional<double> mbsyncRate(const QString &folder, int expected)
 }
 
 // The backfill of a 10,000-message archive (summaries, after the first pass took the newest 150)
-// beside mbsync pulling the whole folder.
+// beside mbsync pulling the whole folder, into a store that already holds the argument's number of
+// messages of other accounts: what the store does after each batch grows with what it holds.
 void BM_BackfillVersusMbsync(benchmark::State &state)
 {
+    const int alreadyHeld = int(state.range(0));
     if (!startOrSkip(state))
         return;
     if (QStandardPaths::findExecutable(u"mbsync"_qs).isEmpty()) {
         state.SkipWithError("skipped: mbsync is not installed (Debian package isync)");
         return;
     }
-    double engineRate = 0, mbsyncTotal = 0;
+    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0;
     for (auto _ : state) {
         DovecotAccount account(peer.dovecot, u"bob"_qs);
+        if (alreadyHeld > 0) {
+            const Account bob = *account.store.account(account.accountID);
+            GeneratedMailbox::fill(account.store, 5, alreadyHeld);
+            QList<Account> accounts = account.store.accounts();
+            accounts.append(bob);
+            account.store.setAccounts(accounts);
+        }
         account.connectTo(peer.dovecot.imapPort);
         TestSupport::run(account.engine->syncOnce({}, false));
         const int before = held(account, u"Archive"_qs);
@@ -222,6 +232,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
             return;
         }
         engineRate += added / seconds;
+        slowestRate = slowestRate == 0 ? added / seconds : std::min(slowestRate, added / seconds);
         const std::optional<double> rate = mbsyncRate(u"Archive"_qs, archiveMessages);
         if (!rate) {
             state.SkipWithError("mbsync failed");
@@ -232,13 +243,17 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["backfill_per_s"] = engineRate / n;
     state.counters["mbsync_per_s"] = mbsyncTotal / n;
-    state.counters["ratio"] = mbsyncTotal / engineRate;
-    figures.append({u"backfill: %1 messages/s, mbsync without fsync: %2 messages/s, mbsync/backfill %3 (aim: 1.50 or less)"_qs
+    state.counters["backfill_worst_per_s"] = slowestRate;
+    state.counters["ours_per_mbsync"] = engineRate / mbsyncTotal;
+    figures.append({u"backfill beside %4 held messages: %1 messages/s (slowest %5), mbsync without fsync: %2 messages/s, "
+                    "ours/mbsync %3 (aim: 1.00 or more)"_qs
                         .arg(engineRate / n, 0, 'f', 0)
                         .arg(mbsyncTotal / n, 0, 'f', 0)
-                        .arg(mbsyncTotal / engineRate, 0, 'f', 2)});
+                        .arg(engineRate / mbsyncTotal, 0, 'f', 2)
+                        .arg(alreadyHeld)
+                        .arg(slowestRate, 0, 'f', 0)});
 }
-BENCHMARK(BM_BackfillVersusMbsync)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BackfillVersusMbsync)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A full pass over six role folders that did not change, on a kept connection, beside one round
 // trip of the same six STATUS commands; a relay counts what the pass sent.

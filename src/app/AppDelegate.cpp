@@ -161,6 +161,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         if (const QScreen *screen = m_window->screen())
             m_window->setGeometry(MainWindowLayout::openingFrame(screen->availableGeometry()).toRect());
         m_model->attach(m_window);
+        HitchMonitor::shared().reportFirstFrame(m_window);
     }
     m_window->show();
     m_window->raise();

@@ -1,10 +1,13 @@
 #include "HitchMonitor.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QScreen>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,6 +41,18 @@ void HitchMonitor::startIfAsked()
     const double hz = screen->refreshRate() > 1 ? screen->refreshRate() : 60;
     m_timer.start(std::max(1, int(1000 / hz)));
     m_sink(QByteArrayLiteral("hitch monitor on\n"));
+}
+
+void HitchMonitor::reportFirstFrame(QQuickWindow *window)
+{
+    if (qgetenv("WRENFIELD_HITCHES") != "1" || !window)
+        return;
+    // The render loop may swap on its own thread: the flag, not a disconnection, keeps the line to one.
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    connect(window, &QQuickWindow::frameSwapped, this, [this, told] {
+        if (!told->exchange(true))
+            m_sink(QByteArrayLiteral("first frame\n"));
+    }, Qt::DirectConnection);
 }
 
 void HitchMonitor::tick(double t)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QQuickWindow;
+
 // An opt-in report of dropped frames: with WRENFIELD_HITCHES=1 it ticks once per screen refresh on
 // the main thread and writes a line to standard error for every gap between two ticks of more than
 // 30 ms, which means the main thread was busy for at least one frame. Qt has no display link, so a
@@ -24,6 +26,9 @@ public:
     // call after a start does nothing.
     void startIfAsked();
     bool isRunning() const { return m_timer.isActive(); }
+    // Under the same switch, one line "first frame" once the window has shown its first frame: the end of a
+    // start as the user sees it.
+    void reportFirstFrame(QQuickWindow *window);
 
     // One frame at `t` seconds of the monotonic clock.
     void tick(double t);

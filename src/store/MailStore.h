@@ -316,6 +316,10 @@ public:
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
+    // A batch (a sync pass's fetch): the ids removed, then the messages put, each changed in place as by
+    // removeMessage and setMessage so the caches follow; a batch that rewrites a good part of the table is
+    // taken in whole, and the caches are worked out again.
+    void changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed = {});
     void setBody(const QString &id, const MessageBody &body);
     void removeBody(const QString &id);
     void setFolderList(const QString &accountID, const QList<Folder> &list);
@@ -1065,6 +1069,8 @@ private:
     // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
+    // Notes the message's accounts before and after a change for the next save.
+    void noteUnsaved(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
     double mailColumnsNeed() const;
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -1204,6 +1210,10 @@ private:
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
 
     std::unique_ptr<Persistence> m_persistence;
+    // What the next save hands the writer: the ids changed since the last one by account (under the
+    // account they left as well as the one they joined), or, after a new table was set, the whole table.
+    QHash<QString, QSet<QString>> m_unsavedIDs;
+    bool m_saveWholeTable = false;
     QTimer m_saveTimer;
     // Since the first call of the burst the pending save belongs to.
     QElapsedTimer m_saveBurst;

@@ -141,9 +141,8 @@ QCoro::Task<std::optional<MessageBody>> MailStore::downloadBody(QString id)
             if (!updated.code && !updated.magicLink)
                 updated.magicLink = CodeDetector::magicLink(updated.subject, body.html, text);
         }
-        QHash<QString, MessageSummary> messages = m_messages;
-        messages.insert(id, std::move(updated));
-        setMessages(std::move(messages));
+        if (updated != *again)
+            setMessage(updated);
     }
     MessageBody result = body;
     co_return result;
@@ -240,9 +239,6 @@ void MailStore::storePrefetched(const MessageBody &body, const QByteArray &raw, 
             changed = true;
         }
     }
-    if (!changed)
-        return;
-    QHash<QString, MessageSummary> messages = m_messages;
-    messages.insert(id, std::move(updated));
-    setMessages(std::move(messages));
+    if (changed)
+        setMessage(updated);
 }

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A batch of more than one message in this many is taken in whole: single changes each cost a little
+// more than their share of working everything out again.
+constexpr qsizetype wholeBatchShare = 8;
+
 bool changesTab(const MessageSummary &before, const MessageSummary &after)
 {
     return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
@@ -171,6 +175,7 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     // Replacing a value in a table nobody shares keeps every entry where it is.
     if (keysChange || !m_messages.isDetached())
         ++m_messagesRev;
+    noteUnsaved(before, after);
     if (after) {
         m_messages.insert(id, *after);
     } else {
@@ -229,6 +234,42 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
                 m_listCache->first.rev = m_dataRev;
         }
     }
+}
+
+void MailStore::noteUnsaved(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+{
+    if (m_saveWholeTable)
+        return;
+    if (after)
+        m_unsavedIDs[after->accountID].insert(after->id);
+    if (before && (!after || before->accountID != after->accountID))
+        m_unsavedIDs[before->accountID].insert(before->id);
+}
+
+void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)
+{
+    adoptWarmUp();
+    if ((put.size() + removed.size()) * wholeBatchShare < m_messages.size()) {
+        for (const QString &id : removed)
+            removeMessage(id);
+        for (const MessageSummary &message : put)
+            setMessage(message);
+        return;
+    }
+    for (const QString &id : removed) {
+        const auto existing = std::as_const(m_messages).constFind(id);
+        if (existing == m_messages.cend())
+            continue;
+        noteUnsaved(*existing, std::nullopt);
+        m_messages.remove(id);
+        m_topicCache.remove(id);
+    }
+    for (const MessageSummary &message : put) {
+        const auto existing = std::as_const(m_messages).constFind(message.id);
+        noteUnsaved(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+    }
+    insertMessages(put);
+    startWarmUp();
 }
 
 // ---- tabs -------------------------------------------------------------------------------------

@@ -116,6 +116,11 @@ void MailStore::startWarmUp()
             result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own));
         }
         result.index = indexed.result();
+        // The shares of the store's tables go before the result is handed over: the change that takes the
+        // result over then writes to tables nobody else holds, instead of copying them.
+        messages = {};
+        roles = {};
+        known = {};
         return result;
     });
 }

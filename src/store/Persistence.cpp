@@ -79,20 +79,32 @@ QString makePrivateDirectory(const QString &path)
     return {};
 }
 
-template <typename T>
-QList<T> loadList(const QString &path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Strict and element by element first, one small reused document at a time: a document of the whole
+// file costs more than the records made from it. A file with an unusable record is read again whole,
+// for the tolerant decoder's salvage.
+template <typename T>
+QList<T> decodeList(const QByteArray &bytes)
+{
+    QList<T> strict;
+    QString problem;
+    const bool read = JsonCodec::forEachElement(bytes, nullptr, [&](const rapidjson::Value &element, qsizetype) {
+        T value{};
+        if (!JsonCodec::read(element, value, problem))
+            return false;
+        strict.append(std::move(value));
+        return true;
+    });
+    if (read)
+        return strict;
     rapidjson::Document document;
     if (!JsonCodec::parse(bytes, document))
         return {};
-    QList<T> strict;
-    QString problem;
-    if (JsonCodec::read(document, strict, problem))
-        return strict;
     return TolerantDecoder::list<T>(&document);
 }
 
@@ -202,7 +214,14 @@ void Persistence::removeAccountData(const QString &accountID)
         return;
     // Behind the writes already queued, so none of them brings a file of the account back.
     const QString path = m_root + u"/Mail/"_qs + accountID;
-    m_queue->submit([path] { QDir(path).removeRecursively(); });
+    {
+        const std::lock_guard lock(m_contentLock);
+        m_content.removeIf([&](const auto &entry) { return entry.key().startsWith(path + u'/'); });
+    }
+    m_queue->submit([this, path, accountID] {
+        QDir(path).removeRecursively();
+        m_written.remove(accountID);
+    });
 }
 
 bool Persistence::writeFile(const QString &path, const QByteArray &bytes)
@@ -262,8 +281,30 @@ void Persistence::saveState(const SavedState &state)
     std::optional<QByteArray> bytes = encodeState(state);
     if (!bytes)
         return;
-    const QString path = m_root + u"/state.json"_qs;
-    m_queue->submit([this, path, bytes = std::move(*bytes)] { writeFile(path, bytes); });
+    writeIfChanged(m_root + u"/state.json"_qs, std::move(*bytes));
+}
+
+void Persistence::knowContent(const QString &path, const QByteArray &bytes) const
+{
+    const std::lock_guard lock(m_contentLock);
+    m_content.insert(path, bytes);
+}
+
+void Persistence::writeIfChanged(const QString &path, QByteArray bytes)
+{
+    {
+        const std::lock_guard lock(m_contentLock);
+        const auto known = m_content.constFind(path);
+        if (known != m_content.cend() && *known == bytes)
+            return;
+        m_content.insert(path, bytes);
+    }
+    m_queue->submit([this, path, bytes = std::move(bytes)] {
+        if (writeFile(path, bytes))
+            return;
+        const std::lock_guard lock(m_contentLock);
+        m_content.remove(path);
+    });
 }
 
 QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
@@ -278,8 +319,13 @@ QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
         return future;
     }
     const QString path = m_root + u"/state.json"_qs;
+    knowContent(path, *bytes);
     m_queue->submit([this, path, bytes = std::move(*bytes), promise] {
         bool ok = writeFile(path, bytes);
+        if (!ok) {
+            const std::lock_guard lock(m_contentLock);
+            m_content.remove(path);
+        }
         // The rename lives in the folder's entry; without this a power cut may bring the old file back.
         if (ok) {
             const int folder = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY);
@@ -341,6 +387,8 @@ std::optional<SavedState> Persistence::loadState()
     std::optional<SavedState> state = decodeState(bytes, &salvaged);
     if (!state || salvaged)
         backup(bytes, u"state"_qs);
+    else
+        knowContent(file.fileName(), bytes);
     if (!state) {
         qCWarning(lcStore, "%s: state.json couldn't be read; a copy was kept and the app starts fresh.", "Wrenfield");
         return std::nullopt;
@@ -387,8 +435,7 @@ void Persistence::saveFolders(const QList<Folder> &folders, const QString &accou
     const std::optional<QString> dir = accountDir(accountID);
     if (!dir)
         return;
-    const QString path = *dir + u"/folders.json"_qs;
-    m_queue->submit([this, path, bytes = std::move(*bytes)] { writeFile(path, bytes); });
+    writeIfChanged(*dir + u"/folders.json"_qs, std::move(*bytes));
 }
 
 void Persistence::saveMessages(const QList<MessageSummary> &messages, const QString &accountID)
@@ -396,6 +443,7 @@ void Persistence::saveMessages(const QList<MessageSummary> &messages, const QStr
     const std::optional<QString> dir = accountDir(accountID);
     if (!dir)
         return;
+    keepMessages(accountID, messages);
     const QString path = *dir + u"/messages.json"_qs;
     m_queue->submit([this, path, messages] {
         if (std::optional<QByteArray> bytes = JsonCodec::encode(messages))
@@ -405,48 +453,91 @@ void Persistence::saveMessages(const QList<MessageSummary> &messages, const QStr
 
 void Persistence::saveMessages(const QHash<QString, MessageSummary> &snapshot, const QList<QString> &accountIDs)
 {
-    QList<std::pair<QString, QString>> targets;
+    QList<QString> targets;
     for (const QString &accountID : accountIDs) {
-        if (const std::optional<QString> dir = accountDir(accountID))
-            targets.append({accountID, *dir + u"/messages.json"_qs});
+        if (accountDir(accountID))
+            targets.append(accountID);
     }
     if (targets.isEmpty())
         return;
     m_queue->submit([this, snapshot = QHash<QString, MessageSummary>(snapshot), targets]() mutable {
-        // Our own copy first: while the table is shared, the main thread's next change would pay for
-        // copying it; this way that window lasts only as long as this copy, not the whole encoding.
-        snapshot.detach();
-        QHash<QString, qsizetype> slot;
-        for (qsizetype i = 0; i < targets.size(); ++i)
-            slot.insert(targets[i].first, i);
-        QList<QList<const MessageSummary *>> lists(targets.size());
-        for (const MessageSummary &message : snapshot) {
-            const auto found = slot.constFind(message.accountID);
-            if (found != slot.cend())
-                lists[*found].append(&message);
+        // The writer's own copies first, then the share of the store's table goes: while the table is
+        // shared, the main thread's next change would pay for copying it.
+        m_written.clear();
+        for (const QString &accountID : std::as_const(targets))
+            m_written[accountID];
+        for (const MessageSummary &message : std::as_const(snapshot)) {
+            const auto account = m_written.find(message.accountID);
+            if (account != m_written.end())
+                account->insert(message.id, message);
         }
-        for (qsizetype i = 0; i < targets.size(); ++i) {
-            JsonWriter writer;
-            writer.startArray();
-            for (const MessageSummary *message : lists[i])
-                message->toJson(writer);
-            writer.endArray();
-            if (writer.ok())
-                writeFile(targets[i].second, writer.takeBytes());
+        snapshot = {};
+        for (const QString &accountID : std::as_const(targets))
+            writeMessages(accountID);
+    });
+}
+
+void Persistence::saveMessageChanges(const QHash<QString, MessageChanges> &changes)
+{
+    QHash<QString, MessageChanges> kept;
+    for (auto entry = changes.cbegin(); entry != changes.cend(); ++entry) {
+        if (accountDir(entry.key()))
+            kept.insert(entry.key(), entry.value());
+    }
+    if (kept.isEmpty())
+        return;
+    m_queue->submit([this, kept] {
+        for (auto entry = kept.cbegin(); entry != kept.cend(); ++entry) {
+            QHash<QString, MessageSummary> &written = m_written[entry.key()];
+            for (const QString &id : entry->removed)
+                written.remove(id);
+            for (const MessageSummary &message : entry->put)
+                written.insert(message.id, message);
+            writeMessages(entry.key());
         }
     });
+}
+
+void Persistence::keepMessages(const QString &accountID, const QList<MessageSummary> &messages)
+{
+    m_queue->submit([this, accountID, messages] {
+        QHash<QString, MessageSummary> &written = m_written[accountID];
+        written.clear();
+        written.reserve(messages.size());
+        for (const MessageSummary &message : messages)
+            written.insert(message.id, message);
+    });
+}
+
+void Persistence::writeMessages(const QString &accountID)
+{
+    const std::optional<QString> dir = accountDir(accountID);
+    if (!dir)
+        return;
+    JsonWriter writer;
+    writer.startArray();
+    for (const MessageSummary &message : std::as_const(m_written[accountID]))
+        message.toJson(writer);
+    writer.endArray();
+    if (writer.ok())
+        writeFile(*dir + u"/messages.json"_qs, writer.takeBytes());
 }
 
 QList<Folder> Persistence::loadFolders(const QString &accountID) const
 {
     const std::optional<QString> dir = accountDir(accountID);
-    return dir ? loadList<Folder>(*dir + u"/folders.json"_qs) : QList<Folder>();
+    if (!dir)
+        return {};
+    const QString path = *dir + u"/folders.json"_qs;
+    const QByteArray bytes = readAll(path);
+    knowContent(path, bytes);
+    return decodeList<Folder>(bytes);
 }
 
 QList<MessageSummary> Persistence::loadMessages(const QString &accountID) const
 {
     const std::optional<QString> dir = accountDir(accountID);
-    return dir ? loadList<MessageSummary>(*dir + u"/messages.json"_qs) : QList<MessageSummary>();
+    return dir ? decodeList<MessageSummary>(readAll(*dir + u"/messages.json"_qs)) : QList<MessageSummary>();
 }
 
 // ---- bodies ---------------------------------------------------------------------------------------

@@ -72,14 +72,11 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
     if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity) {
         // The old UIDs name other messages now: forget them with their downloads, so a reused UID
         // never shows an old message's content.
-        QHash<QString, MessageSummary> messages = m_store.messages();
         QHash<QString, MessageBody> bodies = m_store.bodies();
         const QList<QString> purged = held.values();
-        for (const QString &id : purged) {
-            messages.remove(id);
+        for (const QString &id : purged)
             bodies.remove(id);
-        }
-        m_store.setMessages(std::move(messages));
+        m_store.changeMessages({}, purged);
         m_store.setBodies(std::move(bodies));
         m_store.persistence().removeDownloads(purged);
         m_lastSeen.remove(raw);
@@ -185,25 +182,27 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         }
 
         if (!changes.isEmpty() || !vanished.isEmpty()) {
-            QHash<QString, MessageSummary> messages = m_store.messages();
+            QList<MessageSummary> changed;
+            const QSet<QString> gone(vanished.cbegin(), vanished.cend());
             for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
                 // A message the user removed meanwhile stays removed.
-                const auto target = messages.find(it.key());
-                if (target == messages.end())
+                const auto found = m_store.messages().constFind(it.key());
+                if (found == m_store.messages().cend())
                     continue;
-                target->seen = it->seen;
-                target->flagged = it->flagged;
-                target->answered = it->answered;
+                MessageSummary target = *found;
+                target.seen = it->seen;
+                target.flagged = it->flagged;
+                target.answered = it->answered;
                 if (it->labels) {
-                    target->gmailLabels = *it->labels;
-                    target->important = it->important;
+                    target.gmailLabels = *it->labels;
+                    target.important = it->important;
                 }
                 if (it->answered)
-                    target->needsReply = false;
+                    target.needsReply = false;
+                if (target != *found && !gone.contains(target.id))
+                    changed.append(std::move(target));
             }
-            for (const QString &id : vanished)
-                messages.remove(id);
-            m_store.setMessages(std::move(messages));
+            m_store.changeMessages(changed, vanished);
         }
 
         // Mail that shows again comes back as it was, not as new mail. Not while a server action
@@ -296,9 +295,8 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
     // No answer is not "everything Primary": the tabs stay and the next pass asks again.
     if (!table)
         co_return;
-    QHash<QString, MessageSummary> messages = m_store.messages();
-    bool changed = false;
-    for (MessageSummary &m : messages) {
+    QList<MessageSummary> changed;
+    for (const MessageSummary &m : m_store.messages()) {
         if (m.accountID != m_accountID || m.folderRawPath != raw || m.uid == 0)
             continue;
         const InboxCategory category = table->value(m.uid, InboxCategory::primary);
@@ -307,11 +305,11 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
         const auto meta = m_store.localMetaStore().constFind(MailStore::metaKey(m));
         if (meta != m_store.localMetaStore().cend() && meta->category)
             continue;
-        m.category = category;
-        changed = true;
+        changed.append(m);
+        changed.last().category = category;
     }
-    if (changed)
-        m_store.setMessages(std::move(messages));
+    if (!changed.isEmpty())
+        m_store.changeMessages(changed);
     m_lastCategoryRefresh.insert(raw, monotonic());
 }
 
@@ -323,9 +321,12 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
         return;
     const Account account = *found;
     const double now = Timestamp::now();
-    QHash<QString, MessageSummary> messages = m_store.messages();
-    // One growth of the table for the whole batch instead of several rehashes along the way.
-    messages.reserve(messages.size() + items.size());
+    // Read only: the store changes the messages of the batch in place, not a copy of its whole table.
+    const QHash<QString, MessageSummary> &messages = m_store.messages();
+    QList<MessageSummary> batch;
+    batch.reserve(items.size());
+    QList<QString> removed;
+    QSet<QString> batched;
     QList<MessageSummary> arrived;
     // The folder's placeholders (UID 0) by Message-ID, gathered once: looking through the whole store
     // for each fetched message made a large batch quadratic.
@@ -349,7 +350,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
             const QList<QString> replaced = placeholders.take(summary.messageID);
             ours = !replaced.isEmpty() || m_comingBack.remove(summary.messageID);
             for (const QString &id : replaced) {
-                messages.remove(id);
+                removed.append(id);
                 QSet<QString> pending = m_store.pendingLocalIDs();
                 if (pending.remove(id))
                     m_store.setPendingLocalIDs(std::move(pending));
@@ -368,10 +369,11 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
                 summary.category = *meta->category;
         }
         const QString id = summary.id;
-        if (messages.contains(id)) {
-            messages.insert(id, std::move(summary));
+        if (messages.contains(id) || batched.contains(id)) {
+            batch.append(std::move(summary));
             continue;
         }
+        batched.insert(id);
         if (notify && !ours && folder.role == FolderRole::inbox && !summary.seen
             && summary.date > now - announceWindow)
             arrived.append(summary);
@@ -384,9 +386,9 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
                 m_store.setKnownSenders(std::move(known));
             }
         }
-        messages.insert(id, std::move(summary));
+        batch.append(std::move(summary));
     }
-    m_store.setMessages(std::move(messages));
+    m_store.changeMessages(batch, removed);
     if (arrived.isEmpty())
         return;
     std::stable_sort(arrived.begin(), arrived.end(),

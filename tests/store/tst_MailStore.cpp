@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "GeneratedMailbox.h"
 #include "MailStore.h"
 #include "ScriptedEngine.h"
 #include "SenderPhotos.h"
@@ -7,10 +8,14 @@
 #include "Timestamp.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSemaphore>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The store's properties, loading, saving, activity log, toasts, sample mailbox and upkeep.
 class tst_MailStore : public QObject {
@@ -28,6 +33,9 @@ private slots:
     void testModeIgnoresSavedAccountsAndSavesNothing();
     void saveNowWritesOnlyRealData();
     void saveIsDebounced();
+    void clickLeavesTheTableUnshared_data();
+    void clickLeavesTheTableUnshared();
+    void loadingWritesNothing();
     void writeFailuresReachTheActivityLogOnce();
     void activityLog();
     void toasts();
@@ -47,6 +55,9 @@ private:
     // A data root holding `state` and, for acct-1, the given account files.
     QString rootWith(const SavedState &state, const QList<MessageSummary> &messages = {},
                      const QList<Folder> &folders = {});
+    // A data root of the generated mailbox, large enough for the store to warm its caches up on the pool,
+    // saved by the store itself.
+    QString generatedRoot();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_roots = 0;
@@ -106,6 +117,20 @@ QString tst_MailStore::rootWith(const SavedState &state, const QList<MessageSumm
         persistence.saveMessages(messages, u"acct-1"_qs);
     if (!folders.isEmpty())
         persistence.saveFolders(folders, u"acct-1"_qs);
+    return root;
+}
+
+QString tst_MailStore::generatedRoot()
+{
+    const QString root = m_dir->path() + u"/root%1"_qs.arg(++m_roots);
+    MailStore seed(root);
+    GeneratedMailbox::fill(seed, 7, 3000);
+    seed.changeSettings([](AppSettings &settings) {
+        settings.demoMode = false;
+        settings.keepMonths = 1000;
+    });
+    seed.saveNow();
+    seed.persistence().flush();
     return root;
 }
 
@@ -368,6 +393,90 @@ void tst_MailStore::saveIsDebounced()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
 }
 
+// A click marks a message read while a background job may still hold the table: a save waiting in the
+// writer's queue, the save of the launch, a warm-up just taken over. The store must write to a table nobody
+// else holds; a copy would move every record (and cost a large mailbox a frame or more).
+void tst_MailStore::clickLeavesTheTableUnshared_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("after a save") << u"save"_qs;
+    QTest::newRow("after the launch's save") << u"launch"_qs;
+    QTest::newRow("after a warm-up") << u"warm-up"_qs;
+}
+
+void tst_MailStore::clickLeavesTheTableUnshared()
+{
+    QFETCH(QString, before);
+    MailStore store(generatedRoot());
+    QCOMPARE(store.settings().markRead, MarkReadPolicy::immediately);
+    QList<QString> unread;
+    for (const MessageSummary &message : store.messages()) {
+        if (!message.seen)
+            unread.append(message.id);
+    }
+    QVERIFY(unread.size() >= 3);
+    if (before == u"warm-up") {
+        QHash<QString, MessageSummary> messages = store.messages();
+        messages.remove(unread.takeLast());
+        store.setMessages(std::move(messages));
+    }
+    // The writer waits, so whatever the save handed it is still held at the click.
+    QSemaphore writerGo;
+    store.persistence().queue().submit([&] { writerGo.acquire(); });
+    if (before == u"save") {
+        store.setSeen({unread.takeLast()}, true, false);
+        store.saveNow();
+    } else if (before == u"launch" && store.savePending()) {
+        store.saveNow();
+    }
+    const QString clicked = unread.takeFirst();
+    const MessageSummary *other = &*store.messages().constFind(unread.first());
+    store.open(clicked);
+    QVERIFY(store.messages().value(clicked).seen);
+    const MessageSummary *otherAfter = &*store.messages().constFind(unread.first());
+    writerGo.release();
+    store.persistence().flush();
+    QCOMPARE(otherAfter, other);
+}
+
+// Opening a data root and living through the launch's reactions (the debounced save included) changes no
+// file: every file keeps its inode (each write replaces the file by a new one) and its bytes.
+void tst_MailStore::loadingWritesNothing()
+{
+    const QString root = generatedRoot();
+    // A first start brings what the generator left out up to date (stale codes), as any start after time
+    // passed may: that is a change, and saved. The second start finds nothing to change.
+    {
+        MailStore first(root);
+        first.saveNow();
+        first.persistence().flush();
+    }
+    const auto files = [&root] {
+        QHash<QString, std::pair<quint64, QByteArray>> found;
+        for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            struct stat info {};
+            ::stat(QFile::encodeName(path).constData(), &info);
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            found.insert(path, {quint64(info.st_ino), file.readAll()});
+        }
+        return found;
+    };
+    const auto written = files();
+    QVERIFY(!written.isEmpty());
+    {
+        MailStore store(root);
+        QVERIFY(store.messages().size() >= 3000);
+        QTest::qWait(50);
+        if (store.savePending())
+            store.saveNow();
+        store.persistence().flush();
+        QCOMPARE(files(), written);
+    }
+    QCOMPARE(files(), written);
+}
+
 void tst_MailStore::writeFailuresReachTheActivityLogOnce()
 {
     MailStore store(rootWith(realState()));
@@ -379,12 +488,17 @@ void tst_MailStore::writeFailuresReachTheActivityLogOnce()
         return std::count_if(store.activity().cbegin(), store.activity().cend(),
                              [](const ActivityItem &item) { return item.kind == ActivityItem::Kind::error; });
     };
-    for (int i = 0; i < 3; ++i)
+    // Each save has something new to write: an unchanged state is not written again.
+    const auto changeAndSave = [&store](int round) {
+        store.setVips({u"vip%1@example.org"_qs.arg(round)});
         store.saveNow();
+    };
+    for (int i = 0; i < 3; ++i)
+        changeAndSave(i);
     store.persistence().flush();
     QTRY_COMPARE(errors(), 1);
     QCOMPARE(store.activity().first().title, u"Couldn't save your mail"_qs);
-    store.saveNow();
+    changeAndSave(3);
     store.persistence().flush();
     // The writer has queued its report to the store by the time flush returns: deliver it.
     QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);

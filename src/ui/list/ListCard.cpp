@@ -68,7 +68,10 @@ void ListCard::refresh()
     const std::optional<QString> &focus = m_store.focusedID();
     const QSet<QString> &selected = m_store.selectedIDs();
     const bool newDay = today != m_shownDay;
-    if (rev != m_shownRev || newDay || focus != m_shownFocus || selected != m_shownSelection) {
+    const bool highlightMoved = focus != m_shownFocus || selected != m_shownSelection;
+    if (rev == m_shownRev && !newDay && highlightMoved && m_rows.rowCount() == items.size()) {
+        moveHighlight(focus, selected);
+    } else if (rev != m_shownRev || newDay || highlightMoved) {
         QList<ListRowData::Flags> flags(items.size());
         for (qsizetype i = 0; i < items.size(); ++i)
             flags[i].selected = focus == items[i].id() || selected.contains(items[i].id());
@@ -89,16 +92,9 @@ void ListCard::refresh()
         m_rows.setRows(items, flags);
         if (newDay && m_shownDay)
             m_rows.refreshDates();
-        const bool focusMoved = focus && m_shownRev >= 0 && focus != m_shownFocus;
+        showHighlight(focus, selected);
         m_shownRev = rev;
-        m_shownFocus = focus;
-        m_shownSelection = selected;
         m_shownDay = today;
-        if (focusMoved) {
-            const int index = m_rows.indexOf(*focus);
-            if (index >= 0)
-                emit scrollTo(index, true);
-        }
     }
     if (newDay || !m_midnight) {
         const std::optional<SearchCalendar::Interval> interval = m_calendar.dayInterval(now);
@@ -110,6 +106,52 @@ void ListCard::refresh()
         });
     }
     emit storeChanged();
+}
+
+void ListCard::moveHighlight(const std::optional<QString> &focus, const QSet<QString> &selected)
+{
+    const auto highlighted = [&](qsizetype index) {
+        const QString &id = m_rows.row(index).id();
+        return focus == id || selected.contains(id);
+    };
+    QSet<QString> moved = selected;
+    moved.unite(m_shownSelection);
+    moved.subtract(QSet<QString>(selected).intersect(m_shownSelection));
+    for (const std::optional<QString> &id : {focus, m_shownFocus}) {
+        if (id)
+            moved.insert(*id);
+    }
+    QList<qsizetype> touched;
+    for (const QString &id : std::as_const(moved)) {
+        const int index = m_rows.indexOf(id);
+        if (index < 0)
+            continue;
+        touched.append(index);
+        if (index > 0)
+            touched.append(index - 1);
+    }
+    const qsizetype count = m_rows.rowCount();
+    for (const qsizetype index : std::as_const(touched)) {
+        ListRowData::Flags flags = m_rows.row(index).flags;
+        flags.selected = highlighted(index);
+        // As in a full refresh: no line under a section's last row, nor above a highlighted row.
+        const bool lastOfSection = index + 1 == count || m_rows.row(index + 1).flags.section != flags.section;
+        flags.separator = !lastOfSection && !highlighted(index + 1);
+        m_rows.setFlags(index, flags);
+    }
+    showHighlight(focus, selected);
+}
+
+void ListCard::showHighlight(const std::optional<QString> &focus, const QSet<QString> &selected)
+{
+    const bool focusMoved = focus && m_shownRev >= 0 && focus != m_shownFocus;
+    m_shownFocus = focus;
+    m_shownSelection = selected;
+    if (focusMoved) {
+        const int index = m_rows.indexOf(*focus);
+        if (index >= 0)
+            emit scrollTo(index, true);
+    }
 }
 
 void ListCard::setCalendar(LocaleCalendar calendar)

@@ -157,6 +157,11 @@ signals:
 private:
     QList<QString> selectedList() const;
     void scheduleRefresh();
+    // The rows shown are the store's rows and only the focus or the selection moved: the flags of the rows
+    // whose highlight changed, and of the rows above them (their line), are brought up to date alone.
+    void moveHighlight(const std::optional<QString> &focus, const QSet<QString> &selected);
+    // Notes the highlight shown; a focus that moved is scrolled to.
+    void showHighlight(const std::optional<QString> &focus, const QSet<QString> &selected);
 
     MailStore &m_store;
     std::shared_ptr<StoreClock> m_clock;

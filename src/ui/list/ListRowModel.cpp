@@ -51,6 +51,15 @@ void ListRowModel::update(qsizetype index, const ListItem &item, const ListRowDa
     emit dataChanged(this->index(int(index)), this->index(int(index)));
 }
 
+void ListRowModel::setFlags(qsizetype index, const ListRowData::Flags &flags)
+{
+    ListRowData &row = *m_rows[size_t(index)];
+    if (row.flags == flags)
+        return;
+    row.flags = flags;
+    emit dataChanged(this->index(int(index)), this->index(int(index)));
+}
+
 void ListRowModel::replaceMiddle(qsizetype from, qsizetype oldCount, const QList<ListItem> &items,
                                  const QList<ListRowData::Flags> &flags, qsizetype newCount)
 {

@@ -72,6 +72,9 @@ public:
     QList<ListRowData> rows() const;
     // The row's index, or -1.
     int indexOf(const QString &id) const;
+    const ListRowData &row(qsizetype index) const { return *m_rows[size_t(index)]; }
+    // New flags for one row, telling the view when they differ.
+    void setFlags(qsizetype index, const ListRowData::Flags &flags);
     // The date texts depend on the day: a new day or another calendar redraws every row's date.
     void setCalendar(LocaleCalendar calendar);
     void refreshDates();

@@ -99,6 +99,61 @@ private slots:
         QCOMPARE(positionOf(ids, store.focusedID()), focusAfter);
     }
 
+    // A move of the focus or the selection alone restyles only the rows it touches; their flags must come
+    // out as a full refresh makes them: lines dropped above highlighted rows and under a day's last row.
+    void highlightMovesMatchAFullRefresh_data()
+    {
+        QTest::addColumn<QString>("focusBefore");
+        QTest::addColumn<QString>("selectedBefore");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<QString>("selectedAfter");
+        // Rows 0-3 are today's, 4-7 yesterday's.
+        QTest::newRow("focus moves down") << "1" << "1" << "2" << "2";
+        QTest::newRow("focus to the first row") << "3" << "3" << "0" << "0";
+        QTest::newRow("onto a day's last row") << "0" << "0" << "3" << "3";
+        QTest::newRow("onto a day's first row") << "2" << "2" << "4" << "4";
+        QTest::newRow("onto the last row") << "4" << "4" << "7" << "7";
+        QTest::newRow("selection grows") << "1" << "1" << "1" << "1235";
+        QTest::newRow("selection shrinks") << "1" << "01234" << "1" << "14";
+        QTest::newRow("all cleared") << "2" << "0123" << "-" << "";
+        QTest::newRow("from nothing") << "-" << "" << "6" << "6";
+    }
+
+    void highlightMovesMatchAFullRefresh()
+    {
+        QFETCH(QString, focusBefore);
+        QFETCH(QString, selectedBefore);
+        QFETCH(QString, focusAfter);
+        QFETCH(QString, selectedAfter);
+        ListFixture fixture;
+        const QStringList ids = fixture.fill(8);
+        MailStore &store = fixture.store();
+        for (qsizetype i = 4; i < ids.size(); ++i) {
+            MessageSummary message = store.messages().value(ids[i]);
+            message.date -= 86400;
+            store.setMessage(message);
+        }
+        const auto highlight = [&](const QString &focus, const QString &selected) {
+            store.setFocusedID(focus == u"-" ? std::nullopt : std::optional<QString>(ids[focus.toInt()]));
+            store.setSelectedIDs(idsAt(ids, selected));
+        };
+        highlight(focusBefore, selectedBefore);
+        ListCard card(store, fixture.clock());
+        const std::int64_t listRev = store.listCacheRev();
+        highlight(focusAfter, selectedAfter);
+        card.refresh();
+        QCOMPARE(store.listCacheRev(), listRev);
+        ListCard fresh(store, fixture.clock());
+        const QList<ListRowData> rows = card.rows()->rows();
+        const QList<ListRowData> expected = fresh.rows()->rows();
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].flags.selected, expected[i].flags.selected);
+            QCOMPARE(rows[i].flags.separator, expected[i].flags.separator);
+            QCOMPARE(rows[i].flags.section, expected[i].flags.section);
+        }
+    }
+
     // The range always measures from the same anchor; a second shift-click replaces the first range.
     void secondRangeReplacesTheFirst()
     {

@@ -1,0 +1,295 @@
+#include "GeneratedMailbox.h"
+#include "ListCard.h"
+#include "MailStore.h"
+#include "SidebarModel.h"
+#include "SmartTabs.h"
+#include "TestModes.h"
+#include "VIPStrip.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+// What the user of a large mailbox waits for, on data roots the store wrote itself: a click on a row with the
+// window's models attached, the event loop run until it has nothing left to do; a start up to the first rows;
+// the first frame of the real program; the memory a loaded summary holds. Each reports the median and the
+// worst of its series, as wall time and as the main thread's CPU time.
+
+namespace {
+
+double threadCPUms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median and the worst of one measure over a series.
+struct Series {
+    QList<double> values;
+
+    void add(double value) { values.append(value); }
+    double median() const
+    {
+        QList<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double worst() const { return values.isEmpty() ? 0 : *std::max_element(values.cbegin(), values.cend()); }
+    void report(benchmark::State &state, const char *name) const
+    {
+        state.counters[std::string(name) + "_median_ms"] = median();
+        state.counters[std::string(name) + "_worst_ms"] = worst();
+    }
+};
+
+// Wall and main-thread CPU time of one step.
+struct Stopwatch {
+    QElapsedTimer wall;
+    double cpu = threadCPUms();
+    Stopwatch() { wall.start(); }
+    void stop(Series &wallSeries, Series &cpuSeries) const
+    {
+        wallSeries.add(double(wall.nsecsElapsed()) / 1e6);
+        cpuSeries.add(threadCPUms() - cpu);
+    }
+};
+
+// Runs the event loop until no event waits, as the application's loop would between two inputs.
+void settle()
+{
+    QEventLoop loop;
+    for (int round = 0; round < 10'000 && loop.processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
+// A data root of the generated mailbox with `messages` summaries, saved by the store as the application saves
+// it; one per size for the whole run.
+QString dataRoot(int messages)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> roots;
+    std::unique_ptr<QTemporaryDir> &dir = roots[messages];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        MailStore seed(dir->path());
+        GeneratedMailbox::fill(seed, 5, messages);
+        seed.changeSettings([](AppSettings &settings) {
+            settings.demoMode = false;
+            settings.keepMonths = 1000;
+            // The application's defaults where the generator sets its own.
+            settings.groupConversations = AppSettings().groupConversations;
+            settings.markRead = AppSettings().markRead;
+        });
+        seed.saveNow();
+        seed.persistence().flush();
+    }
+    return dir->path();
+}
+
+// The models of the main window that follow the store: the list card, the sidebar, the tabs and the VIP strip.
+struct Window {
+    explicit Window(MailStore &store) : list(store), sidebar(store, true), tabs(store), vips(store) {}
+    ListCard list;
+    SidebarModel sidebar;
+    SmartTabs tabs;
+    VIPStrip vips;
+};
+
+// One new message as the sync engine hands a fetched batch to the store.
+void landBatch(MailStore &store, const MessageSummary &arrived)
+{
+    store.changeMessages({arrived});
+}
+
+// The table replaced whole, as a folder whose UIDs changed or a removed account replaces it.
+void replaceTable(MailStore &store, const MessageSummary &arrived)
+{
+    QHash<QString, MessageSummary> messages = store.messages();
+    messages.insert(arrived.id, arrived);
+    store.setMessages(std::move(messages));
+}
+
+// A click on one of the top rows of All Inboxes, then the event loop to idle. Before each click a sync batch
+// has just landed (second argument 0) or the table was replaced whole (1), and a save has been queued.
+void click(benchmark::State &state)
+{
+    const int messages = int(state.range(0));
+    const auto land = state.range(1) ? replaceTable : landBatch;
+    MailStore store(dataRoot(messages));
+    store.setSelection(MailboxSelection::allInboxes());
+    Window window(store);
+    settle();
+    Series wall, cpu;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MessageSummary arrived = store.messages().cbegin().value();
+        arrived.id = u"bench-arrival-%1"_qs.arg(round);
+        arrived.messageID = u"<%1@bench.example>"_qs.arg(arrived.id);
+        land(store, arrived);
+        store.saveNow();
+        const QList<ListItem> &rows = store.listItems();
+        const QString id = rows.isEmpty() ? QString() : rows[qsizetype(round) % std::min<qsizetype>(rows.size(), 20)].id();
+        ++round;
+        state.ResumeTiming();
+        const Stopwatch watch;
+        window.list.click(id, 0);
+        settle();
+        watch.stop(wall, cpu);
+        state.SetIterationTime(wall.values.last() / 1e3);
+        state.PauseTiming();
+        store.persistence().flush();
+        settle();
+        state.ResumeTiming();
+    }
+    wall.report(state, "wall");
+    cpu.report(state, "cpu");
+}
+BENCHMARK(click)->ArgsProduct({{5'000, 100'000}, {0, 1}})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From an existing data root to the first rows the list card hands to the view: the load included.
+void start(benchmark::State &state)
+{
+    const QString root = dataRoot(int(state.range(0)));
+    Series wall, cpu;
+    int rows = 0;
+    for (auto _ : state) {
+        const Stopwatch watch;
+        auto store = std::make_unique<MailStore>(root);
+        auto list = std::make_unique<ListCard>(*store);
+        rows = list->rows()->rowCount();
+        watch.stop(wall, cpu);
+        state.SetIterationTime(wall.values.last() / 1e3);
+        state.PauseTiming();
+        settle();
+        list.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+    wall.report(state, "wall");
+    cpu.report(state, "cpu");
+    state.counters["rows"] = rows;
+}
+BENCHMARK(start)->Arg(5'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+qint64 residentBytes()
+{
+    QFile statm(u"/proc/self/statm"_qs);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Resident memory a loaded store holds per summary, with the list shown and the warm-up taken over.
+void residentPerSummary(benchmark::State &state)
+{
+    const int messages = int(state.range(0));
+    const QString root = dataRoot(messages);
+    Series perSummary;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const qint64 before = residentBytes();
+        {
+            MailStore store(root);
+            ListCard list(store);
+            settle();
+            perSummary.add(double(residentBytes() - before) / messages);
+        }
+        malloc_trim(0);
+    }
+    state.counters["bytes_per_summary_median"] = perSummary.median();
+    state.counters["bytes_per_summary_worst"] = perSummary.worst();
+    state.counters["MB_per_10k_median"] = perSummary.median() * 10'000 / 1e6;
+}
+BENCHMARK(residentPerSummary)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The program itself, offscreen, from its start to the first frame of its main window (it says when with
+// WRENFIELD_HITCHES=1): on the sample mailbox and on a data root of the given size, in turns.
+std::optional<double> firstFrameMs(const QString &dataHome)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_qs, dataHome);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    environment.insert(u"WRENFIELD_HITCHES"_qs, u"1"_qs);
+    environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_qs, u"1"_qs);
+    // A bus of nobody's: no other running copy takes the start over, no keychain is asked.
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, u"unix:path=/nonexistent"_qs);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    // WRENFIELD_PROGRAM in the environment runs another build of the program, to compare two in one run.
+    program.start(qEnvironmentVariable("WRENFIELD_PROGRAM", QStringLiteral(WRENFIELD_PROGRAM)), {});
+    QByteArray seen;
+    std::optional<double> frame;
+    while (!frame && timer.elapsed() < 120'000 && program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(100);
+        seen += program.readAll();
+        if (seen.contains("first frame"))
+            frame = double(timer.nsecsElapsed()) / 1e6;
+    }
+    program.kill();
+    program.waitForFinished();
+    if (!frame)
+        std::fprintf(stderr, "firstFrame: no frame; the program said: %s\n", seen.right(2000).constData());
+    return frame;
+}
+
+void firstFrame(benchmark::State &state)
+{
+    const int messages = int(state.range(0));
+    QTemporaryDir sample, large;
+    // A copy of the data root each launch starts from: the program may write to it.
+    const QString source = dataRoot(messages);
+    Series sampleSeries, largeSeries;
+    for (auto _ : state) {
+        QDir(large.path()).removeRecursively();
+        QDir().mkpath(large.filePath(u"Wrenfield"_qs));
+        QProcess copy;
+        copy.start(u"cp"_qs, {u"-a"_qs, source + u"/."_qs, large.filePath(u"Wrenfield"_qs)});
+        copy.waitForFinished(-1);
+        QDir(sample.path()).removeRecursively();
+        QDir().mkpath(sample.path());
+        const std::optional<double> onSample = firstFrameMs(sample.path());
+        const std::optional<double> onLarge = firstFrameMs(large.path());
+        if (!onSample || !onLarge) {
+            state.SkipWithError("the program showed no frame");
+            return;
+        }
+        sampleSeries.add(*onSample);
+        largeSeries.add(*onLarge);
+        state.SetIterationTime(*onLarge / 1e3);
+    }
+    sampleSeries.report(state, "sample");
+    largeSeries.report(state, "large");
+    state.counters["ratio_median"] = largeSeries.median() / sampleSeries.median();
+}
+BENCHMARK(firstFrame)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestModes::setArguments({u"bench_LargeMailbox"_qs});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
