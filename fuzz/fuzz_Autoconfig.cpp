@@ -1,6 +1,6 @@
 // The autoconfiguration document parser over arbitrary XML, as a provider's server or anyone on
-// the way could send it: a candidate it keeps has a usable port,
-// and only a loopback host goes without TLS.
+// the way could send it: a candidate it keeps has a usable port, never goes without TLS and never
+// names this machine.
 #include "AutoconfigParser.h"
 #include "MailConnection.h"
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ServerConfig &server : {found->first, found->second}) {
         if (server.port < 1 || server.port > 65535)
             std::abort();
-        if (server.security == Security::none && !MailConnection::acceptsAnyCertificate(server.host))
+        if (server.security == Security::none || MailConnection::acceptsAnyCertificate(server.host))
             std::abort();
     }
     return 0;

@@ -26,6 +26,10 @@ namespace {
 // Every permission denied and every tool off, so OpenCode can only answer in text.
 const QString openCodeLockdown = uR"({"permission":{"*":"deny"},"tools":{"*":false}})"_qs;
 
+// The prompt argument of the agents that want one: the request itself goes on standard input, which
+// they append to it. An argument is readable by every local user in /proc/<pid>/cmdline; mail is not.
+const QString standardInputPointer = u"Answer the request given on standard input."_qs;
+
 // How long the login shell may take to print its PATH; a slow profile must not hold up the agents.
 constexpr int loginShellTimeoutMs = 5'000;
 
@@ -38,13 +42,6 @@ void appendModel(QStringList &arguments, const QString &option, const QString &m
 {
     if (!model.isEmpty())
         arguments << option << model;
-}
-
-void checkArgumentPrompt(AIProvider provider, const QString &text)
-{
-    if (text.toUtf8().size() > AICLI::maxArgumentPromptBytes)
-        throw AIError::unavailable(u"This is too long for "_qs + title(provider)
-                                   + u". Try a shorter message or thread, or choose another AI in Settings → AI."_qs);
 }
 
 QStringList computeLoginShellPath()
@@ -154,22 +151,20 @@ AICLI::Invocation AICLI::invocation(AIProvider provider, const QString &system, 
         break;
     }
     case AIProvider::opencode: {
-        const QString text = combined(system, prompt, json);
-        checkArgumentPrompt(provider, text);
         inv.arguments = {u"run"_qs, u"--standalone"_qs, u"--archived"_qs, u"--format"_qs, u"json"_qs};
         appendModel(inv.arguments, u"-m"_qs, model);
-        inv.arguments << text;
+        inv.arguments << standardInputPointer;
+        inv.stdinText = combined(system, prompt, json);
         inv.environment.insert(u"OPENCODE_CONFIG_CONTENT"_qs, openCodeLockdown);
         break;
     }
     case AIProvider::antigravity: {
-        const QString text = combined(system, prompt, json);
-        checkArgumentPrompt(provider, text);
         const int printTimeoutSeconds = timeoutMs / 1000 - 10;
-        inv.arguments = {u"-p"_qs,        text,           u"--sandbox"_qs,       u"--mode"_qs,
+        inv.arguments = {u"-p"_qs,        standardInputPointer, u"--sandbox"_qs,  u"--mode"_qs,
                          u"plan"_qs,      u"--disable-slash-commands"_qs,        u"--output-format"_qs,
                          u"text"_qs,      u"--print-timeout"_qs,                 QString::number(printTimeoutSeconds) + u's'};
         appendModel(inv.arguments, u"--model"_qs, model);
+        inv.stdinText = combined(system, prompt, json);
         break;
     }
     default:

@@ -14,8 +14,8 @@
 
 // The command-line agents (Claude Code, Codex, OpenCode, Antigravity) run as child processes that
 // answer in plain text from the material given: no tools, no files, no web, nothing saved, in an empty
-// private folder that is deleted afterwards. Mail text reaches Claude Code and Codex on standard input;
-// OpenCode and Antigravity only take it as an argument.
+// private folder that is deleted afterwards. Mail text reaches every agent on standard input, never
+// its arguments, which any local user can read while it runs.
 namespace AICLI {
 
 struct Invocation {
@@ -30,9 +30,6 @@ struct Invocation {
 
 // A run is bounded; Antigravity's own print time-out sits ten seconds under it.
 inline constexpr int timeoutMs = 240'000;
-// A prompt passed as one argument stays well under the kernel's limit for one argument (128 KiB),
-// so an overlong prompt fails with a sentence rather than E2BIG.
-inline constexpr qsizetype maxArgumentPromptBytes = 100 * 1024;
 
 // "claude", "codex", "opencode", "agy"; empty for every other provider.
 QString command(AIProvider provider);
@@ -41,8 +38,7 @@ QString command(AIProvider provider);
 QCoro::Task<QString> run(AIProvider provider, QString system, QString prompt, QString model, bool json,
                          std::stop_token stop = {}, int timeout = timeoutMs);
 
-// Throws AIError::unavailable when a model name would read as an option or the prompt is too long
-// for an argument.
+// Throws AIError::unavailable when a model name would read as an option.
 Invocation invocation(AIProvider provider, const QString &system, const QString &prompt, const QString &model,
                       bool json, const QString &folder);
 QString combined(const QString &system, const QString &prompt, bool json);

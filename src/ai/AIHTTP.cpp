@@ -2,6 +2,7 @@
 
 #include "AICancelled.h"
 #include "AIError.h"
+#include "BoundedReply.h"
 #include "Graphemes.h"
 #include "NaturalOrder.h"
 #include "UnicodeText.h"
@@ -286,9 +287,15 @@ QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString serv
     const std::stop_callback abortOnStop(stop, [pending] {
         QMetaObject::invokeMethod(pending, &QNetworkReply::abort, Qt::QueuedConnection);
     });
+    // The stall time-out restarts on every byte: a whole answer gets twice it, and a bounded size.
+    const BoundedReply bound(pending, maxAnswerBytes, 2 * request.timeoutMs);
     co_await reply.get();
     if (stop.stop_requested())
         throw AICancelled();
+    if (bound.tooLarge())
+        throw AIError::http(service + u" sent an answer too large to read."_qs);
+    if (bound.tooSlow())
+        throw AIError::http(service + u" took too long to answer."_qs);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         co_return Answer{reply->readAll(), status.toInt()};

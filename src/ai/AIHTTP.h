@@ -24,6 +24,8 @@ inline constexpr int chatTimeoutMs = 120'000;
 inline constexpr int anthropicTimeoutMs = 180'000;
 inline constexpr int ollamaTimeoutMs = 180'000;
 inline constexpr int listTimeoutMs = 20'000;
+// A chat answer or a model list is at most a few megabytes; past this a service is not answering.
+inline constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 
 // The fixed base of a hosted provider (OpenAI, Gemini, Grok: their chat-completions base; Anthropic:
 // its API host). Empty for every other provider.

@@ -1,6 +1,7 @@
 #include "OAuthFlow.h"
 
 #include "Completion.h"
+#include "BoundedReply.h"
 #include "CredentialsLog.h"
 #include "IDToken.h"
 #include "LoopbackReceiver.h"
@@ -36,6 +37,8 @@ std::function<void()> &bringToFront()
 
 // Requests that hang longer than this are given up; a refresh makes at most three of them.
 constexpr int requestTimeoutMs = 30'000;
+// Token and revocation answers are a few kilobytes; a server sending more is not answering.
+constexpr qint64 maxAnswerBytes = 1024 * 1024;
 // How long the browser may take before the sign-in gives up.
 constexpr double browserTimeoutSeconds = 600;
 // Waits before the second and third refresh attempt after an overloaded provider.
@@ -82,12 +85,17 @@ QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray body, std::stop
             },
             Qt::QueuedConnection);
     });
+    const BoundedReply bound(reply, maxAnswerBytes, requestTimeoutMs);
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
     if (stop.stop_requested())
         throw MailError::cancelled();
 
     HttpAnswer answer;
+    if (bound.exceeded()) {
+        answer.failure = bound.tooLarge() ? u"The answer was too large."_qs : u"The request timed out."_qs;
+        co_return answer;
+    }
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     if (answer.status == 0 && reply->error() != QNetworkReply::NoError) {

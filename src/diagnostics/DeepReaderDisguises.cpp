@@ -44,9 +44,10 @@ const QList<Row> &rows()
         {u"<img src=\"data:image/png;base64,iVBORw0KGgo=\" alt=\"chart\">"_qs, u"data:image/png;base64"_qs, true},
         {u"<a href=\"https://shop.example/a?b=1&amp;c=2\">x</a>"_qs, u"https://shop.example/a?b=1&amp;c=2"_qs, true},
         {u"<link rel=\"stylesheet\" href=\"https://cdn.example/s.css\">"_qs, u"rel=\"stylesheet\""_qs, true},
-        {u"<td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td>"_qs, u"style=\"color:#333;padding:4px\""_qs, true},
+        {u"<table><tr><td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td></tr></table>"_qs,
+         u"style=\"color:#333;padding:4px\""_qs, true},
         {u"<img alt=\"data: last quarter\" src=\"cid:1\">"_qs, u"alt=\"data: last quarter\""_qs, true},
-        {u"<form action=\"/x\"><input name=q></form>"_qs, u"<input name=q>"_qs, true},
+        {u"<form action=\"/x\"><input name=q></form>"_qs, u"<input name=\"q\">"_qs, true},
     };
     return rows;
 }

@@ -15,7 +15,8 @@ class JsonWriter;
 
 // The downloaded content of one message, kept apart from its summary under the same message id.
 struct MessageBody {
-    // Inline pictures are already written into it as data URLs.
+    // Inline pictures are written into it as data URLs up to a bound on its size; past that a
+    // reference stays "cid:", naming a hidden inline attachment the reader serves.
     std::optional<QString> html;
     // The plain-text part, or text made from the HTML when there is none.
     std::optional<QString> text;

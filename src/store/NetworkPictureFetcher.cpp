@@ -26,11 +26,12 @@ QCoro::Task<std::optional<PictureFetcher::Answer>> NetworkPictureFetcher::get(QU
     for (int hop = 0; hop <= maxRedirects; ++hop) {
         if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
             co_return std::nullopt;
-        const bool allowed = co_await PublicAddress::hostAllowed(url.host(), addressAllowed);
-        if (!allowed)
+        const std::optional<QHostAddress> address =
+            co_await PublicAddress::checkedAddress(url.host(), addressAllowed, resolver);
+        if (!address)
             co_return std::nullopt;
 
-        QNetworkRequest request = PublicAddress::request(url, stallMs);
+        QNetworkRequest request = PublicAddress::request(url, *address, stallMs);
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         QPointer<QNetworkReply> reply = m_network->get(request);
         bool tooLarge = false;

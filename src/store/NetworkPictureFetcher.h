@@ -20,6 +20,8 @@ public:
     // Whether a host's address may be connected to; by default public addresses only. Tests that
     // serve on loopback widen it, and only there.
     PublicAddress::Policy addressAllowed = &PublicAddress::isPublic;
+    // How a host's addresses are found; tests stand in for DNS here.
+    PublicAddress::Resolver resolver = &PublicAddress::lookUp;
 
     static QByteArray userAgent();
 

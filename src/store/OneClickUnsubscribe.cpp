@@ -31,11 +31,12 @@ QCoro::Task<std::optional<QString>> OneClickUnsubscribe::post(QUrl url)
     for (int hop = 0; hop <= maxRedirects; ++hop) {
         if (!eligible(url))
             co_return u"the list's address is not a secure web address."_qs;
-        const bool allowed = co_await PublicAddress::hostAllowed(url.host(), addressAllowed);
-        if (!allowed)
+        const std::optional<QHostAddress> address =
+            co_await PublicAddress::checkedAddress(url.host(), addressAllowed, resolver);
+        if (!address)
             co_return u"the list's address %1 is not on the public internet."_qs.arg(url.host());
 
-        QNetworkRequest request = PublicAddress::request(url, timeoutMs);
+        QNetworkRequest request = PublicAddress::request(url, *address, timeoutMs);
         QPointer<QNetworkReply> reply;
         if (asPost) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));

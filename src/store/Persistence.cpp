@@ -2,6 +2,7 @@
 
 #include "Graphemes.h"
 #include "JsonCodec.h"
+#include "PrivateFiles.h"
 #include "StoreLog.h"
 #include "TestModes.h"
 #include "TolerantDecoder.h"
@@ -171,11 +172,10 @@ QString Persistence::makeTestRoot()
 Persistence::Persistence(const QString &root, QObject *parent)
     : QObject(parent), m_root(QDir::cleanPath(root)), m_queue(std::make_unique<WriteQueue>())
 {
-    QDir dir;
-    dir.mkpath(m_root);
-    dir.mkpath(m_root + u"/Mail"_qs);
-    dir.mkpath(m_root + u"/Bodies"_qs);
-    dir.mkpath(m_root + u"/Attachments"_qs);
+    // Owner-only, and narrowed again over folders an earlier version made readable by all: whatever
+    // mode the files inside had, no other user reaches them.
+    for (const QString &folder : {m_root, m_root + u"/Mail"_qs, m_root + u"/Bodies"_qs, m_root + u"/Attachments"_qs})
+        PrivateFiles::makeFolder(folder);
     // Writes cut short by a crash or a kill.
     removeScratchFiles(m_root);
     removeScratchFiles(m_root + u"/Bodies"_qs);
@@ -204,7 +204,7 @@ std::optional<QString> Persistence::accountDir(const QString &accountID) const
     if (!isSafeAccountID(accountID))
         return std::nullopt;
     const QString path = m_root + u"/Mail/"_qs + accountID;
-    QDir().mkpath(path);
+    PrivateFiles::makeFolder(path);
     return path;
 }
 
@@ -231,7 +231,7 @@ bool Persistence::writeFile(const QString &path, const QByteArray &bytes)
     // stray file, which the next write reuses and the next start removes.
     const QString scratch = path + QLatin1StringView(scratchSuffix);
     QFile file(scratch);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    bool ok = PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate);
     if (ok)
         ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     const int code = errno;

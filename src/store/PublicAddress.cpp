@@ -24,7 +24,11 @@ bool refusedIPv4(quint32 a)
         || in(0xF0000000, 4);     // reserved and broadcast
 }
 
-QList<QHostAddress> resolve(const QString &host)
+} // namespace
+
+namespace PublicAddress {
+
+QList<QHostAddress> lookUp(const QString &host)
 {
     QHostAddress literal;
     if (literal.setAddress(host))
@@ -32,10 +36,6 @@ QList<QHostAddress> resolve(const QString &host)
     const QHostInfo info = QHostInfo::fromName(host);
     return info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>();
 }
-
-} // namespace
-
-namespace PublicAddress {
 
 bool isPublic(const QHostAddress &address)
 {
@@ -49,18 +49,29 @@ bool isPublic(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
-QCoro::Task<bool> hostAllowed(QString host, Policy allowed)
+QCoro::Task<std::optional<QHostAddress>> checkedAddress(QString host, Policy allowed, Resolver resolve)
 {
     if (host.isEmpty())
-        co_return false;
+        co_return std::nullopt;
     const QList<QHostAddress> addresses = co_await QtConcurrent::run(resolve, host);
-    co_return !addresses.isEmpty()
-        && std::all_of(addresses.cbegin(), addresses.cend(), [&allowed](const QHostAddress &a) { return allowed(a); });
+    if (addresses.isEmpty()
+        || !std::all_of(addresses.cbegin(), addresses.cend(), [&allowed](const QHostAddress &a) { return allowed(a); }))
+        co_return std::nullopt;
+    co_return addresses.front();
 }
 
-QNetworkRequest request(const QUrl &url, int stallMs)
+QNetworkRequest request(const QUrl &url, const QHostAddress &address, int stallMs)
 {
-    QNetworkRequest made(url);
+    QUrl pinned = url;
+    pinned.setHost(address.toString());
+    QNetworkRequest made(pinned);
+    if (QHostAddress(url.host()).isNull()) {
+        made.setRawHeader("Host", (url.port() < 0 ? url.host(QUrl::FullyEncoded)
+                                                  : url.host(QUrl::FullyEncoded) + u':' + QString::number(url.port()))
+                                      .toLatin1());
+        // The certificate is checked against the name, which the TLS handshake sends too.
+        made.setPeerVerifyName(url.host());
+    }
     made.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     made.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     made.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QNetworkRequest>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 // Which hosts requests triggered by mail content may reach: the public internet only, never this
 // machine, its link or a private network (a sender must not steer our requests at a router's admin
@@ -14,13 +16,21 @@
 namespace PublicAddress {
 
 using Policy = std::function<bool(const QHostAddress &)>;
+// The addresses a name stands for; empty when it stands for nothing. Runs off the main thread.
+using Resolver = std::function<QList<QHostAddress>(const QString &)>;
 
 bool isPublic(const QHostAddress &address);
-// Every address the name stands for passes `allowed` (looked up off the main thread), so that a name
-// cannot point a request past the policy; false when the name stands for nothing.
-QCoro::Task<bool> hostAllowed(QString host, Policy allowed);
-// A request for an address taken from mail: no cookies and no cache, and no redirect followed on its
-// own, so that every hop passes hostAllowed first. A transfer that stalls for `stallMs` ends.
-QNetworkRequest request(const QUrl &url, int stallMs);
+// The system's lookup; an address literal stands for itself.
+QList<QHostAddress> lookUp(const QString &host);
+// The address to connect to for `host`: one it stands for, when every address it stands for passes
+// `allowed` (so that a name cannot point a request past the policy); nothing otherwise. A second
+// lookup could answer differently (a zero-lifetime DNS answer turned to a local address), so the
+// request goes to this address and no other.
+QCoro::Task<std::optional<QHostAddress>> checkedAddress(QString host, Policy allowed, Resolver resolve = lookUp);
+// A request for an address taken from mail, sent to `address`, which checkedAddress gave for the
+// URL's host; the Host field and the TLS name stay the URL's. No cookies and no cache, and no
+// redirect followed on its own, so that every hop is checked first. A transfer that stalls for
+// `stallMs` ends.
+QNetworkRequest request(const QUrl &url, const QHostAddress &address, int stallMs);
 
 } // namespace PublicAddress

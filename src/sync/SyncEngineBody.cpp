@@ -6,11 +6,11 @@
 #include "MessagePreview.h"
 #include "ParsedMessage.h"
 #include "Persistence.h"
+#include "PrivateFiles.h"
 #include "SyncEngine.h"
 #include "SyncTiming.h"
 #include "TrackerCounter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,7 +27,64 @@ constexpr qint64 prefetchSizeLimit = 8'000'000;
 constexpr qsizetype prefetchSlice = 10;
 // Enough text for a reliable guess; more only costs time.
 constexpr qsizetype languageSample = 1200;
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Inline pictures are written into the page as data URLs while the page stays within this many
+// characters per byte of the message: a page may name one picture a thousand times, and each copy
+// costs the picture's whole size again. References past it stay "cid:", served from the part's file.
+constexpr qsizetype maxPageCharactersPerByte = 2;
+
+using InlineParts = QHash<QString, ParsedMessage::InlinePart>;
+
+// What may follow "cid:" as part of the address: an attribute value or a CSS url() ends it.
+bool endsReference(QChar c)
+{
+    return c == u'"' || c == u'\'' || c == u'>' || c == u'<' || c == u')' || c.isSpace();
+}
+
+// The page with each "cid:" reference to a part of the message made a data URL while the page stays
+// within `budget` characters; a reference past it names the part's content id exactly as the part
+// has it, and the part lands in `served`. Content ids match in any case and percent-encoded.
+QString embedPictures(const QString &html, const InlineParts &parts, qsizetype budget, QSet<QString> &served)
+{
+    QHash<QString, QString> byLowered;
+    for (auto part = parts.cbegin(); part != parts.cend(); ++part)
+        byLowered.insert(part.key().toLower(), part.key());
+    QHash<QString, QString> dataURLs;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = html.indexOf(u"cid:", from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        qsizetype end = at + 4;
+        while (end < html.size() && !endsReference(html.at(end)))
+            ++end;
+        from = end;
+        const QString written = html.sliced(at + 4, end - at - 4);
+        QString id = byLowered.value(written.toLower());
+        if (id.isEmpty() && written.contains(u'%'))
+            id = byLowered.value(QString::fromUtf8(QByteArray::fromPercentEncoding(written.toUtf8())).toLower());
+        if (id.isEmpty())
+            continue;
+        out += QStringView(html).sliced(copied, at - copied);
+        copied = end;
+        auto data = dataURLs.constFind(id);
+        if (data == dataURLs.cend()) {
+            const ParsedMessage::InlinePart part = parts.value(id);
+            data = dataURLs.insert(id, u"data:"_qs + part.mime + u";base64,"_qs + QString::fromLatin1(part.data.toBase64()));
+        }
+        if (!served.contains(id) && out.size() + data->size() + (html.size() - copied) <= budget) {
+            out += *data;
+        } else {
+            out += u"cid:"_qs + id;
+            served.insert(id);
+        }
+    }
+    if (copied == 0)
+        return html;
+    out += QStringView(html).sliced(copied);
+    return out;
+}
 
 } // namespace
 
@@ -36,36 +93,46 @@ MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, co
     const ParsedMessage parsed = ParsedMessage::from(raw);
     MessageBody result;
 
-    const QString folder = persistence.root() + u"/Attachments/"_qs + Persistence::key(messageID);
-    QSet<QString> taken;
-    for (const auto &[attachment, bytes] : parsed.attachments) {
-        QDir().mkpath(folder);
-        const QString name = Persistence::fileName(attachment.filename, taken);
-        taken.insert(name.toLower());
-        const QString path = folder + u'/' + name;
-        // Mail attachments are the user's private data: owner-only, also over a file left by an
-        // earlier download under a wider mode.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
-            file.setPermissions(ownerOnly);
-            file.write(bytes);
-        }
-        Attachment kept = attachment;
-        kept.localPath = path;
-        result.attachments.append(std::move(kept));
-    }
-
+    QSet<QString> served;
     if (parsed.html) {
-        QString html = *parsed.html;
-        for (auto part = parsed.inlineParts.cbegin(); part != parsed.inlineParts.cend(); ++part) {
-            const QString data = u"data:"_qs + part->mime + u";base64,"_qs + QString::fromLatin1(part->data.toBase64());
-            html.replace(u"cid:"_qs + part.key(), data, Qt::CaseInsensitive);
-        }
+        QString html = embedPictures(*parsed.html, parsed.inlineParts, maxPageCharactersPerByte * raw.size(), served);
         const TrackerCounter::Count counts = TrackerCounter::count(html);
         result.remoteImageCount = counts.remote;
         result.trackerCount = counts.trackers;
         result.html = std::move(html);
     }
+
+    // Pictures the page still names by content id are kept as hidden inline files, which the reader serves.
+    QList<std::pair<Attachment, QByteArray>> files = parsed.attachments;
+    for (const auto &[attachment, bytes] : parsed.attachments)
+        if (attachment.contentID)
+            served.remove(*attachment.contentID);
+    for (const QString &id : std::as_const(served)) {
+        const ParsedMessage::InlinePart part = parsed.inlineParts.value(id);
+        Attachment picture;
+        picture.filename = id;
+        picture.mimeType = part.mime;
+        picture.size = part.data.size();
+        picture.contentID = id;
+        picture.isInline = true;
+        files.append({std::move(picture), part.data});
+    }
+    const QString folder = persistence.root() + u"/Attachments/"_qs + Persistence::key(messageID);
+    QSet<QString> taken;
+    for (const auto &[attachment, bytes] : files) {
+        PrivateFiles::makeFolder(folder);
+        const QString name = Persistence::fileName(attachment.filename, taken);
+        taken.insert(name.toLower());
+        const QString path = folder + u'/' + name;
+        // Owner-only, also over a file left by an earlier download under a wider mode.
+        QFile file(path);
+        if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+        Attachment kept = attachment;
+        kept.localPath = path;
+        result.attachments.append(std::move(kept));
+    }
+
     if (parsed.text)
         result.text = parsed.text;
     else if (result.html)
@@ -155,7 +222,7 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
 
 void SyncEngine::prefetch(QStringList ids)
 {
-    if (ids.isEmpty())
+    if (ids.isEmpty() || m_engineStop->stopped())
         return;
     if (m_prefetching) {
         // The newest request is served first; an id asked for again moves forward.
@@ -184,7 +251,7 @@ QCoro::Task<void> SyncEngine::prefetchRun(std::shared_ptr<SyncEngine> engine, QS
 
     engine->m_prefetching = false;
     QStringList next = std::exchange(engine->m_prefetchNext, {});
-    if (!next.isEmpty()) {
+    if (!next.isEmpty() && !engine->m_engineStop->stopped()) {
         engine->prefetch(std::move(next));
         co_return;
     }
@@ -221,6 +288,7 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
                     slice.append(m);
             if (slice.isEmpty())
                 continue;
+            checkStopped();
             for (const MessageSummary &m : std::as_const(slice)) {
                 QSet<QString> loading = m_store.loadingBodies();
                 loading.insert(m.id);
@@ -248,29 +316,49 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, quint32 uidValidit
     if (!m_prefetchClient) {
         std::shared_ptr<IMAPClient> made = co_await makeClient(false);
         m_prefetchClient = made;
+        checkStopped();
     }
     std::shared_ptr<IMAPClient> client = m_prefetchClient;
     co_await client->ensureConnected();
+    checkStopped();
     co_await client->select(folder, false, false);
+<<<<<<< HEAD
     // A recreated folder: these UIDs name other messages now; the next pass reads it again.
     if (uidValidity != 0 && client->selectedUIDValidity() != uidValidity)
         co_return;
+=======
+    checkStopped();
+>>>>>>> s40-h40
     QList<quint32> uids;
     for (const MessageSummary &m : std::as_const(slice))
         uids.append(m.uid);
     const QHash<quint32, QByteArray> answer = co_await client->fetchFull(uids);
+    checkStopped();
 
     for (const MessageSummary &m : std::as_const(slice)) {
         const auto bytes = answer.constFind(m.uid);
         if (bytes == answer.cend())
             continue;
         MessageBody parsed = co_await parse(*bytes, m.id);
+<<<<<<< HEAD
         // The account or the message may have gone while the body was on its way; a UID reused
         // after a UIDVALIDITY change must not inherit the old message's content.
         if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id)
             || heldUIDValidity(folder) != uidValidity)
+=======
+        // The account or the message may have gone while the body was on its way (a UID reused after
+        // a UIDVALIDITY change must not inherit the old message's content): the files the parse wrote
+        // go too, behind the removal their end queued.
+        const bool accountGone = !m_store.account(m_accountID);
+        if (accountGone || !m_store.messages().contains(m.id)) {
+            m_store.persistence().removeDownloads({m.id});
+            if (accountGone)
+                throw MailError::cancelled();
+>>>>>>> s40-h40
             continue;
+        }
         m_store.storePrefetched(parsed, *bytes, m.id, MessagePreview::of(parsed.text.value_or(QString())));
         ++*count;
+        checkStopped();
     }
 }

@@ -9,14 +9,18 @@ namespace AutoconfigParser {
 
 namespace {
 
-// Nothing when the document names a port outside 1-65535: a connection would go to a wrapped-around
-// port nobody meant.
+// Nothing when the document names a port outside 1-65535 (a connection would go to a wrapped-around
+// port nobody meant) or this machine.
 std::optional<ServerConfig> serverFrom(const QHash<QString, QString> &values, const QString &domain,
                                        const QString &local, int defaultPort)
 {
     QString host = values.value(u"hostname"_qs);
     host.replace(u"%EMAILDOMAIN%"_qs, domain);
     host.replace(u"%EMAILLOCALPART%"_qs, local);
+    // This machine takes any certificate (for local bridges): a fetched document naming it could have
+    // the password sent to a local port of its choosing. A local bridge is the user's own choice.
+    if (MailConnection::acceptsAnyCertificate(host))
+        return std::nullopt;
     bool ok = false;
     QString portText = values.value(u"port"_qs);
     if (portText.startsWith(u'+'))
@@ -31,9 +35,9 @@ std::optional<ServerConfig> serverFrom(const QHash<QString, QString> &values, co
     if (socket == u"STARTTLS"_qs) {
         security = Security::starttls;
     } else if (socket == u"PLAIN"_qs) {
-        // A document fetched from the network must not talk a remote account into sending its
-        // password in the clear; only a loopback bridge may go without TLS.
-        security = MailConnection::acceptsAnyCertificate(host) ? Security::none : Security::starttls;
+        // A document fetched from the network never talks an account into sending its password in
+        // the clear.
+        security = Security::starttls;
     }
     return ServerConfig{host, port, security};
 }

@@ -173,20 +173,22 @@ QCoro::Task<void> MailConnection::fill()
     }
 }
 
-QCoro::Task<QByteArray> MailConnection::readLine()
+QCoro::Task<QByteArray> MailConnection::readLine(qsizetype maxBytes)
 {
     qsizetype searchFrom = bufferStart;
     while (true) {
         const qsizetype lf = buffer.indexOf('\n', searchFrom);
         if (lf >= 0) {
             qsizetype length = lf - bufferStart;
+            if (length > maxBytes)
+                throw MailError::protocolError(u"line too long"_qs);
             QByteArray line = takeFront(length + 1);
             line.chop(1);
             if (line.endsWith('\r'))
                 line.chop(1);
             co_return line;
         }
-        if (buffer.size() - bufferStart > maxLineBytes)
+        if (buffer.size() - bufferStart > maxBytes)
             throw MailError::protocolError(u"line too long"_qs);
         searchFrom = buffer.size();
         co_await fill();

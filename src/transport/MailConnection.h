@@ -33,7 +33,8 @@ public:
     // the socket is never deleted inside its own signal.
     static std::shared_ptr<MailConnection> open(const QString &host, quint16 port);
 
-    QCoro::Task<QByteArray> readLine();
+    // A line of more than `maxBytes` bytes is a protocol error.
+    QCoro::Task<QByteArray> readLine(qsizetype maxBytes = maxLineBytes);
     QCoro::Task<QByteArray> readBytes(qsizetype count);
     QCoro::Task<void> write(QByteArray data);
     // TLS in place on the open stream (implicit TLS right after creation, or after a STARTTLS
@@ -44,7 +45,6 @@ public:
 
     // Exactly the three local names may present any certificate (local bridges use self-signed
     // ones); every other host gets normal validation against the configured name.
-    // Inline so the autoconfiguration parser links without the connection's coroutines.
     static bool acceptsAnyCertificate(const QString &host)
     {
         return host == u"127.0.0.1"_qs || host == u"localhost"_qs || host == u"::1"_qs;

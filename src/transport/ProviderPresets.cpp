@@ -1,6 +1,7 @@
 #include "ProviderPresets.h"
 
 #include "AutoconfigParser.h"
+#include "BoundedReply.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -133,6 +134,22 @@ QStringList candidateURLs(const QString &email)
     return out;
 }
 
+QCoro::Task<std::optional<QByteArray>> autoconfigDocument(QUrl url, double timeoutSeconds)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    const int timeoutMs = int(timeoutSeconds * 1000);
+    request.setTransferTimeout(timeoutMs);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    const BoundedReply bound(reply.get(), maxAutoconfigBytes, timeoutMs);
+    co_await reply.get();
+    if (bound.exceeded() || reply->error() != QNetworkReply::NoError
+        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return std::nullopt;
+    QByteArray document = reply->readAll();
+    co_return document;
+}
+
 QCoro::Task<std::optional<std::pair<ServerConfig, ServerConfig>>> discover(QString email, double timeoutSeconds)
 {
     if (const auto p = preset(detect(email)))
@@ -140,16 +157,11 @@ QCoro::Task<std::optional<std::pair<ServerConfig, ServerConfig>>> discover(QStri
     const QString domain = mailDomain(email);
     if (domain.isEmpty())
         co_return std::nullopt;
-    QNetworkAccessManager network;
     for (const QString &url : candidateURLs(email)) {
-        QNetworkRequest request{QUrl(url)};
-        request.setTransferTimeout(int(timeoutSeconds * 1000));
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        co_await reply.get();
-        if (reply->error() != QNetworkReply::NoError
-            || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        const std::optional<QByteArray> document = co_await autoconfigDocument(QUrl(url), timeoutSeconds);
+        if (!document)
             continue;
-        if (auto found = AutoconfigParser::parse(reply->readAll(), email))
+        if (auto found = AutoconfigParser::parse(*document, email))
             co_return found;
     }
     co_return std::pair(ServerConfig{u"imap."_qs + domain, 993, Security::tls},

@@ -3,7 +3,9 @@
 #include "ProviderKind.h"
 #include "ServerConfig.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,5 +34,10 @@ QString normalizePassword(const QString &password, ProviderKind kind);
 QString mailDomain(const QString &email);
 // The addresses discovery asks, in order.
 QStringList candidateURLs(const QString &email);
+// The autoconfiguration document at `url`: nothing when the answer is not a 200, is larger than
+// maxAutoconfigBytes, or takes more than `timeoutSeconds` in all.
+QCoro::Task<std::optional<QByteArray>> autoconfigDocument(QUrl url, double timeoutSeconds);
+// Real documents are a few kilobytes.
+inline constexpr qint64 maxAutoconfigBytes = 1024 * 1024;
 
 } // namespace ProviderPresets

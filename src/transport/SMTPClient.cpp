@@ -27,7 +27,7 @@ QCoro::Task<SMTPReply> read(std::shared_ptr<MailConnection> c)
 {
     SMTPReply reply;
     while (true) {
-        const QByteArray line = co_await c->readLine();
+        const QByteArray line = co_await c->readLine(SMTPReply::maxLineBytes);
         if (reply.add(line))
             co_return reply;
     }

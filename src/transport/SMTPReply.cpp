@@ -4,6 +4,10 @@
 
 bool SMTPReply::add(const QByteArray &bytes)
 {
+    if (bytes.size() > maxLineBytes)
+        throw MailError::protocolError(u"reply line too long"_qs);
+    if (lines.size() >= maxLines)
+        throw MailError::protocolError(u"reply of too many lines"_qs);
     const QString line = QString::fromUtf8(bytes);
     bool ok = false;
     const int lineCode = line.size() > 2 ? line.left(3).toInt(&ok) : 0;

@@ -141,15 +141,14 @@ void tst_AICLI::agentRuns()
         QVERIFY(!arguments.contains(u"-m"_qs));
         break;
     default:
-        QCOMPARE(input, QString());
-        QVERIFY(arguments.contains(combined));
+        QCOMPARE(input, combined);
+        QVERIFY(arguments.contains(u"Answer the request given on standard input."_qs));
         break;
     }
-    if (agent == AIProvider::claudeCode || agent == AIProvider::codex) {
-        for (const QString &argument : arguments)
-            QVERIFY2(!argument.contains(u"rm -rf"_qs) && !argument.contains(u"ines@"_qs), qPrintable(argument));
-        QVERIFY(!arguments.join(u' ').contains(u"dangerously"_qs));
-    }
+    // Arguments are readable by every local user while the agent runs: no backend gets mail text there.
+    for (const QString &argument : arguments)
+        QVERIFY2(!argument.contains(u"rm -rf"_qs) && !argument.contains(u"ines@"_qs), qPrintable(argument));
+    QVERIFY(!arguments.join(u' ').contains(u"dangerously"_qs));
 
     // A private folder of its own, gone after the run; the Codex answer file lay inside it.
     const QStringList dir = record(u"dir"_qs).split(u'\n', Qt::SkipEmptyParts);
@@ -217,14 +216,9 @@ void tst_AICLI::refusals_data()
     QTest::newRow("not an agent") << int(AIProvider::ollama) << QString() << 10 << u"AI is off. Turn it on in Settings → AI."_qs;
     QTest::newRow("model read as an option") << int(AIProvider::codex) << u"--dangerously-bypass"_qs << 10
                                              << u"The Codex model name can't begin with \"-\". Change it in Settings → AI."_qs;
-    QTest::newRow("OpenCode prompt over 100 KiB")
-        << int(AIProvider::opencode) << QString() << 100 * 1024
-        << u"This is too long for OpenCode. Try a shorter message or thread, or choose another AI in Settings → AI."_qs;
-    QTest::newRow("Antigravity prompt over 100 KiB")
-        << int(AIProvider::antigravity) << QString() << 100 * 1024
-        << u"This is too long for Antigravity. Try a shorter message or thread, or choose another AI in Settings → AI."_qs;
-    QTest::newRow("Claude Code takes a long prompt on standard input") << int(AIProvider::claudeCode) << QString()
-                                                                       << 300 * 1024 << QString();
+    for (const AIProvider agent : {AIProvider::claudeCode, AIProvider::opencode, AIProvider::antigravity})
+        QTest::addRow("%s takes a long prompt on standard input", qPrintable(title(agent)))
+            << int(agent) << QString() << 300 * 1024 << QString();
 }
 
 void tst_AICLI::refusals()

@@ -198,6 +198,10 @@ void tst_AIService::failures_data()
                                     << u"Claude declined to answer this."_qs;
     QTest::newRow("empty") << openAI << 200 << QByteArray(R"({"choices":[{"message":{"content":"  "}}]})")
                            << u"The AI didn't answer."_qs;
+    // Must be rejected: an answer that would fill memory, however valid its start.
+    QTest::newRow("answer past the bound")
+        << openAI << 200 << QByteArray(R"({"choices":[{"message":{"content":"x"}}],"pad":")") + QByteArray(17 * 1024 * 1024, 'a') + "\"}"
+        << u"OpenAI sent an answer too large to read."_qs;
     QTest::newRow("dropped connection") << openAI << -1 << QByteArray()
                                         << u"Couldn't reach OpenAI: "_qs;
 }

@@ -5,6 +5,7 @@
 #include "MemoryKeychainBackend.h"
 #include "OAuthEndpoints.h"
 #include "OAuthFlow.h"
+#include "StreamingPeer.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -55,6 +56,7 @@ private slots:
     void postMapsAnswers_data();
     void postMapsAnswers();
     void unreachableHost();
+    void endlessAnswerEnds();
     void refreshRotatesAndKeepsIdentity();
     void refreshRetriesTwiceOnOverload();
     void refreshRecoversAfterOneOverload();
@@ -141,6 +143,19 @@ void tst_TokenEndpoint::unreachableHost()
     std::stop_source stop;
     stop.request_stop();
     QVERIFY_THROWS_EXCEPTION(MailError, run(OAuthFlow::post(m_signIn.server->url(u"/token"_qs), {}, OAuthProvider::google, stop.get_token())));
+}
+
+// Must be rejected: a token endpoint that keeps sending would hold the sign-in and fill memory.
+void tst_TokenEndpoint::endlessAnswerEnds()
+{
+    StreamingPeer peer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"pad\":\"", QByteArray(64 * 1024, 'a'), 1);
+    try {
+        run(OAuthFlow::post(peer.url(u"/token"_qs), {}, OAuthProvider::google));
+        QFAIL("an endless answer was read");
+    } catch (const OAuthError &error) {
+        QCOMPARE(error.kind, OAuthError::Kind::unreachable);
+        QCOMPARE(error.errorDescription(), u"Couldn't reach Google: The answer was too large."_qs);
+    }
 }
 
 void tst_TokenEndpoint::refreshRotatesAndKeepsIdentity()

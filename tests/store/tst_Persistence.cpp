@@ -3,6 +3,7 @@
 #include "StoreFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ private slots:
     void attachmentPathsFollowTheRename();
     void testRootIsPrivateAndFresh();
     void fullDiskKeepsOldFiles();
+    void everythingWrittenIsOwnerOnly_data();
+    void everythingWrittenIsOwnerOnly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -356,6 +359,55 @@ void tst_Persistence::fullDiskKeepsOldFiles()
     QCOMPARE(storeWarnings, 2);
     // No half-written temporary files are left to fill the disk further.
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files).size(), 2);
+}
+
+void tst_Persistence::everythingWrittenIsOwnerOnly_data()
+{
+    QTest::addColumn<bool>("earlierRoot");
+    QTest::newRow("new root") << false;
+    QTest::newRow("root an earlier version left readable by all") << true;
+}
+
+// Stored mail is for its owner alone, whatever the umask: every folder 0700 and every file 0600, and a
+// root made readable by an earlier version is narrowed when it opens.
+void tst_Persistence::everythingWrittenIsOwnerOnly()
+{
+    QFETCH(bool, earlierRoot);
+    const QString root = m_dir->path() + u"/Wrenfield"_qs;
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    if (earlierRoot) {
+        for (const QString &folder : {u"Mail/acct"_qs, u"Bodies"_qs, u"Attachments"_qs})
+            QVERIFY(QDir().mkpath(root + u'/' + folder));
+        StoreFixtures::writeFile(root + u"/state.json"_qs, "{}");
+    }
+    {
+        Persistence persistence(root);
+        persistence.saveState(SavedState());
+        persistence.saveFolders({}, u"acct"_qs);
+        persistence.saveMessages(QList<MessageSummary>(), u"acct"_qs);
+        MessageBody body;
+        body.text = u"Hello"_qs;
+        persistence.saveBody(body, u"acct\u0001INBOX\u00017"_qs);
+        persistence.saveRaw("From: a\r\n\r\nHello", u"acct\u0001INBOX\u00017"_qs);
+        persistence.flush();
+    }
+    QStringList wider;
+    int files = 0;
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths{root};
+    while (entries.hasNext())
+        paths.append(entries.next());
+    for (const QString &path : std::as_const(paths)) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        const bool folder = S_ISDIR(info.st_mode);
+        files += folder ? 0 : 1;
+        if ((info.st_mode & 0777) != (folder ? mode_t(0700) : mode_t(0600)))
+            wider.append(path.mid(root.size()) + u' ' + QString::number(info.st_mode & 0777, 8));
+    }
+    QCOMPARE(wider, QStringList());
+    QVERIFY(files >= 5);
 }
 
 QTEST_GUILESS_MAIN(tst_Persistence)

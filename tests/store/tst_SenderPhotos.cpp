@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <qcoro/qcorosignal.h>
+
+#include <atomic>
 
 namespace {
 
@@ -489,16 +492,19 @@ class LoopbackServer : public QObject {
 public:
     QTcpServer server;
     QStringList paths;
+    QStringList hosts;
 
-    LoopbackServer()
+    explicit LoopbackServer(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0)
     {
-        server.listen(QHostAddress::LocalHost);
+        server.listen(address, port);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray head = socket->readAll();
                     const QByteArray path = head.split(' ').value(1);
                     paths.append(QString::fromLatin1(path));
+                    static const QRegularExpression hostField(u"\r\nhost: *([^\r]*)"_qs, QRegularExpression::CaseInsensitiveOption);
+                    hosts.append(hostField.match(QString::fromLatin1(head)).captured(1));
                     QByteArray reply;
                     if (path.startsWith("/go?to=")) {
                         reply = "HTTP/1.1 302 Found\r\nLocation: " + QByteArray::fromPercentEncoding(path.mid(7))
@@ -588,6 +594,32 @@ private slots:
             QCOMPARE(answer->status, 200);
             QCOMPARE(answer->finalUrl.path(), u"/ok.png"_qs);
         }
+    }
+
+    // The name is looked up once: a second answer (a zero-lifetime DNS record turned to this machine)
+    // must not take the request to a local service. Here 127.0.0.2 stands for the public address the
+    // first answer gave, and the service on 127.0.0.1 for what a second lookup would reach.
+    void connectsToTheCheckedAddress()
+    {
+        const QHostAddress checked(u"127.0.0.2"_qs);
+        LoopbackServer site(checked);
+        QVERIFY(site.server.isListening());
+        LoopbackServer localService(QHostAddress::LocalHost, site.server.serverPort());
+        QVERIFY(localService.server.isListening());
+        NetworkPictureFetcher fetcher;
+        fetcher.addressAllowed = [checked](const QHostAddress &a) { return a == checked; };
+        auto lookups = std::make_shared<std::atomic<int>>(0);
+        fetcher.resolver = [lookups, checked](const QString &) {
+            return QList<QHostAddress>{++*lookups == 1 ? checked : QHostAddress(QHostAddress::LocalHost)};
+        };
+        const QString host = u"localhost:%1"_qs.arg(site.server.serverPort());
+        const auto answer = TestSupport::run(fetcher.get(QUrl(u"http://"_qs + host + u"/x.png"_qs), 100'000, {}));
+        QCOMPARE(localService.paths, QStringList());
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(site.paths, QStringList{u"/x.png"_qs});
+        QCOMPARE(site.hosts, QStringList{host});
+        QCOMPARE(lookups->load(), 1);
     }
 
     // The body is cut off past the bound: no answer.

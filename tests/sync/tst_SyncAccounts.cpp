@@ -7,6 +7,7 @@
 #include "RunTask.h"
 #include "SyncEngine.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@ private slots:
     void addingWithAPassword_data();
     void addingWithAPassword();
     void removingLeavesNothing();
+    void removingWhilePrefetchingLeavesNothing();
 
 private:
     Account account(const QString &user) const;
@@ -168,6 +170,40 @@ void tst_SyncAccounts::removingLeavesNothing()
     QCOMPARE(filesOf(u"acct-bob"_qs, keys), QStringList());
     Keychain::resetForTesting();
     QVERIFY(!TestSupport::run(Keychain::read(u"password:acct-bob"_qs, Keychain::appService(), false)));
+}
+
+// The account goes while its engine prefetches: the slices after it are not fetched, and the files a
+// body on its way wrote go with the rest.
+void tst_SyncAccounts::removingWhilePrefetchingLeavesNothing()
+{
+    // Recent mail with an attachment each, several prefetch slices of it.
+    const QByteArray date = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::RFC2822Date).toLatin1();
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray raw = "From: a@example.test\r\nTo: carol@example.test\r\nDate: " + date + "\r\nSubject: file "
+            + QByteArray::number(i) + "\r\nMessage-ID: <file" + QByteArray::number(i) + "@example.test>\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+            "see the file\r\n--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; "
+            "filename=\"f.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + QByteArray(300'000, char('a' + i % 26)).toBase64() + "\r\n--b--\r\n";
+        QCOMPARE(imap.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs}, raw), 0);
+    }
+    TestSupport::run(m_store->addAccount(account(u"carol"_qs), u"pässwörd-3"_qs));
+    const std::shared_ptr<SyncEngine> engine =
+        std::static_pointer_cast<SyncEngine>(m_store->engines().value(u"acct-carol"_qs));
+    QVERIFY(engine);
+    m_seen.append(engine);
+    const QDir attachments(m_root->path() + u"/Attachments"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->prefetching() && !attachments.isEmpty(QDir::Dirs | QDir::NoDotAndDotDot), 60000);
+    QStringList keys;
+    for (const MessageSummary &message : m_store->messages())
+        if (message.accountID == u"acct-carol")
+            keys.append(Persistence::key(message.id));
+
+    m_store->removeAccount(u"acct-carol"_qs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->prefetching(), 60000);
+    m_store->persistence().flush();
+    QCOMPARE(filesOf(u"acct-carol"_qs, keys), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_SyncAccounts)

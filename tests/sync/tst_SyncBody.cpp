@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +17,37 @@ private slots:
     void attachmentFilesAreOwnerOnly();
     void bodyFields_data();
     void bodyFields();
+    void pictureReferences_data();
+    void pictureReferences();
 };
+
+namespace {
+
+// A body made in a data root of its own, which lasts as long as this does.
+struct MadeBody {
+    QTemporaryDir root;
+    MessageBody body;
+    explicit MadeBody(const QByteArray &raw)
+    {
+        Persistence persistence(root.path());
+        body = SyncEngine::body(raw, u"id"_qs, persistence);
+    }
+};
+
+// A multipart/related mail: the HTML, then one base64 PNG part per content id, `size` bytes each.
+QByteArray relatedMail(const QByteArray &html, const QList<QByteArray> &ids, qsizetype size)
+{
+    QByteArray raw = "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=r\r\n\r\n"
+                     "--r\r\nContent-Type: text/html\r\n\r\n" + html + "\r\n";
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QByteArray bytes(size, char('a' + i));
+        raw += "--r\r\nContent-Type: image/png\r\nContent-ID: <" + ids[i] + ">\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + bytes.toBase64() + "\r\n";
+    }
+    return raw + "--r--\r\n";
+}
+
+} // namespace
 
 void tst_SyncBody::attachmentsGetDistinctStableNames()
 {
@@ -85,6 +116,9 @@ void tst_SyncBody::attachmentFilesAreOwnerOnly()
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("%PDF-1.4\n"));
+    // The message's folder too, also when an earlier download made it under the umask.
+    QCOMPARE(QFileInfo(QFileInfo(path).path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void tst_SyncBody::bodyFields_data()
@@ -111,9 +145,8 @@ void tst_SyncBody::bodyFields()
     QFETCH(QString, htmlHas);
     QFETCH(QString, text);
     QFETCH(QString, language);
-    QTemporaryDir root;
-    Persistence persistence(root.path());
-    const MessageBody body = SyncEngine::body(raw, u"id"_qs, persistence);
+    const MadeBody made(raw);
+    const MessageBody &body = made.body;
     if (htmlHas.isEmpty()) {
         QVERIFY(!body.html);
         QCOMPARE(body.trackerCount, 0);
@@ -125,6 +158,70 @@ void tst_SyncBody::bodyFields()
         QCOMPARE(body.text.value_or(QString()).trimmed(), text);
     QCOMPARE(body.language.value_or(QString()), language);
     QCOMPARE(body.rawSize, raw.size());
+}
+
+void tst_SyncBody::pictureReferences_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<int>("embedded");
+    // Content ids of the pictures left as hidden inline files, whose references stay "cid:".
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("one reference: embedded") << relatedMail("<img src=\"cid:p@x\">", {"p@x"}, 300) << 1 << QStringList();
+    QTest::newRow("logo twice: both embedded")
+        << relatedMail("<img src=\"cid:p@x\"><p>text</p><img src='cid:p@x'>", {"p@x"}, 3000) << 2 << QStringList();
+    QTest::newRow("1,000 references to one 100 KB part")
+        << relatedMail(QByteArray("<img src=\"cid:p@x\">").repeated(1000), {"p@x"}, 100'000) << 2 << QStringList{u"p@x"_qs};
+    QTest::newRow("references in another case and percent-encoded")
+        << relatedMail(QByteArray("<img src=\"CID:Pic%40X\">").repeated(400), {"pic@x"}, 20'000) << 2 << QStringList();
+    QTest::newRow("one id the prefix of another")
+        << relatedMail("<img src=\"cid:a\"><img src=\"cid:ab\">", {"a", "ab"}, 100) << 2 << QStringList();
+    QTest::newRow("reference to no part stays") << relatedMail("<img src=\"cid:none\">", {"p@x"}, 100) << 0 << QStringList();
+}
+
+// However often a page names its pictures, the stored page stays within twice the message, and every
+// picture it still names by content id is a hidden inline file the reader serves.
+void tst_SyncBody::pictureReferences()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(int, embedded);
+    QFETCH(QStringList, hidden);
+    const MadeBody made(raw);
+    const MessageBody &body = made.body;
+    QVERIFY(body.html);
+    const QString html = *body.html;
+    QVERIFY2(html.size() <= 2 * raw.size(), qPrintable(QString::number(html.size())));
+    QCOMPARE(html.count(u"data:image/png;base64,"_qs), embedded);
+    QStringList files;
+    for (const Attachment &attachment : body.attachments) {
+        // A picture the page never shows is listed as a file, as it always was.
+        if (!attachment.isInline || !attachment.contentID)
+            continue;
+        QVERIFY(attachment.localPath);
+        files.append(*attachment.contentID);
+        QFile file(*attachment.localPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), attachment.size);
+        QVERIFY(!bytes.isEmpty() && bytes.count(bytes.front()) == bytes.size());
+        QVERIFY(html.contains(u"cid:"_qs + *attachment.contentID + u'"'));
+    }
+    QCOMPARE(files, hidden);
+    // Every reference left names a part the reader can serve from its file ("none" names no part).
+    QSet<QString> served;
+    for (const Attachment &attachment : body.attachments)
+        if (attachment.contentID && attachment.localPath && QFileInfo::exists(*attachment.localPath))
+            served.insert(*attachment.contentID);
+    for (qsizetype at = html.indexOf(u"cid:"_qs); at >= 0; at = html.indexOf(u"cid:"_qs, at + 1)) {
+        const QString id = html.sliced(at + 4, html.indexOf(u'"', at) - at - 4);
+        QVERIFY2(served.contains(id) || id == u"none", qPrintable(id));
+    }
+    // Each data URL is one whole part (a run of one letter), never a part with a longer id's tail.
+    const QString prefix = u"data:image/png;base64,"_qs;
+    for (qsizetype at = html.indexOf(prefix); at >= 0; at = html.indexOf(prefix, at + 1)) {
+        const qsizetype start = at + prefix.size();
+        const QByteArray bytes = QByteArray::fromBase64(html.sliced(start, html.indexOf(QRegularExpression(u"[\"']"_qs), start) - start).toLatin1());
+        QVERIFY(!bytes.isEmpty() && bytes.count(bytes.front()) == bytes.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SyncBody)

@@ -1,5 +1,6 @@
 #include "AutoconfigParser.h"
 #include "ProviderPresets.h"
+#include "StreamingPeer.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void autoconfig_data();
     void autoconfig();
     void normalizePassword();
+    void boundedDocument_data();
+    void boundedDocument();
 };
 
 void tst_ProviderPresets::detect_data()
@@ -90,14 +93,21 @@ void tst_ProviderPresets::autoconfig_data()
         << QByteArray(R"(<c><incomingServer type="imap"><hostname>i</hostname></incomingServer>
              <outgoingServer type="smtp"><port>25</port></outgoingServer></c>)")
         << u"-"_qs;
-    QTest::newRow("other placeholders stay; plain becomes STARTTLS off loopback")
+    QTest::newRow("other placeholders stay; plain becomes STARTTLS")
         << R"(<c><incomingServer type="imap"><hostname>%EMAILADDRESS%.x</hostname><socketType>plain</socketType>
              <port>+143</port></incomingServer>)" + smtp + "</c>"
         << u"%EMAILADDRESS%.x:143:starttls smtp.example.test:587:starttls"_qs;
-    QTest::newRow("plain kept for a loopback bridge")
-        << R"(<c><incomingServer type="imap"><hostname>127.0.0.1</hostname><socketType>PLAIN</socketType>
-             </incomingServer>)" + smtp + "</c>"
-        << u"127.0.0.1:993:none smtp.example.test:587:starttls"_qs;
+    // Must be rejected: a fetched document choosing a port on this machine, where any certificate is
+    // taken, to receive the password.
+    for (const char *loopback : {"127.0.0.1", "localhost", "::1"})
+        QTest::addRow("%s with plain drops the document", loopback)
+            << R"(<c><incomingServer type="imap"><hostname>)" + QByteArray(loopback)
+                + "</hostname><socketType>PLAIN</socketType><port>1143</port></incomingServer>" + smtp + "</c>"
+            << u"-"_qs;
+    QTest::newRow("loopback outgoing server drops the document")
+        << QByteArray(R"(<c><incomingServer type="imap"><hostname>i</hostname></incomingServer><outgoingServer type="smtp">
+             <hostname>127.0.0.1</hostname><port>1025</port><socketType>SSL</socketType></outgoingServer></c>)")
+        << u"-"_qs;
     QTest::newRow("malformed XML") << QByteArray("<c><incomingServer type=\"imap\">") << u"-"_qs;
     // Must be rejected: a port that would wrap to another one.
     const char *outOfRange[] = {"0", "65536", "-993", "4295033449"};
@@ -129,6 +139,34 @@ void tst_ProviderPresets::normalizePassword()
     QCOMPARE(ProviderPresets::normalizePassword(u"abcd efgh ijkl mnop"_qs, ProviderKind::gmail), u"abcdefghijklmnop"_qs);
     QCOMPARE(ProviderPresets::normalizePassword(u"abcd efgh ijkl mnop"_qs, ProviderKind::yahoo),
              u"abcd efgh ijkl mnop"_qs);
+}
+
+void tst_ProviderPresets::boundedDocument_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<int>("everyMs");
+    QTest::addColumn<bool>("read");
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const QByteArray document = "<clientConfig></clientConfig>";
+    QTest::newRow("small document") << ok + "Content-Length: " + QByteArray::number(document.size()) + "\r\n\r\n" + document
+                                    << QByteArray() << 1000 << true;
+    // Must be rejected: each of these would hold the lookup and fill memory for as long as the peer likes.
+    QTest::newRow("endless document") << ok + "\r\n<clientConfig>" << QByteArray("<x/>").repeated(16 * 1024) << 1 << false;
+    QTest::newRow("declared length over the bound") << ok + "Content-Length: 4000000000\r\n\r\n<clientConfig>"
+                                                    << QByteArray("<x/>") << 100 << false;
+    QTest::newRow("a byte at a time, under the stall time-out") << ok + "\r\n<clientConfig>" << QByteArray(" ") << 200 << false;
+}
+
+void tst_ProviderPresets::boundedDocument()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, piece);
+    QFETCH(int, everyMs);
+    QFETCH(bool, read);
+    StreamingPeer peer(head, piece, everyMs);
+    const std::optional<QByteArray> answer = TestSupport::run(ProviderPresets::autoconfigDocument(peer.url(u"/mail/config-v1.1.xml"_qs), 2));
+    QCOMPARE(answer.has_value(), read);
 }
 
 QTEST_GUILESS_MAIN(tst_ProviderPresets)

@@ -106,6 +106,13 @@ void tst_SMTPClient::dialogue_data()
                        u"R: 220 go ahead\\r\\n250 injected\\r\\n"_qs}
         << u"starttls"_qs << QStringList{} << false << false
         << u"protocolError: the server sent data before TLS started"_qs;
+    // Must be rejected: a reply that grows without end holds the connection and fills memory.
+    QTest::newRow("endless continuation lines")
+        << QStringList{u"S: 220 mx ready"_qs, u"C~ EHLO "_qs, u"R: "_qs + u"250-EXTENSION\\r\\n"_qs.repeated(600)}
+        << u""_qs << QStringList{} << false << false << u"protocolError: reply of too many lines"_qs;
+    QTest::newRow("reply line of 5,000 bytes")
+        << QStringList{u"S: 220 mx ready"_qs, u"C~ EHLO "_qs, u"R: 250-"_qs + QString(5000, u'x') + u"\\r\\n"_qs}
+        << u""_qs << QStringList{} << false << false << u"protocolError: line too long"_qs;
     QTest::newRow("invalid sender, nothing sent") << QStringList{} << u"not an address"_qs << one << true << false
                                                   << u"server: Choose a valid sender address."_qs;
     QTest::newRow("recipient with a line break, nothing sent")

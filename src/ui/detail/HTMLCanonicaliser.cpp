@@ -80,10 +80,15 @@ bool isVoid(GumboTag tag)
 
 // Dropped with everything inside: active content, frames, and fallback content shown only where
 // scripts or plug-ins are off (the mail frames have neither, so browsers would parse it as markup
-// while an HTML5 parser with scripting reads it as text).
+// while an HTML5 parser with scripting reads it as text). SVG animations go too: they set another
+// attribute by name ("attributeName") to a value of their own, an event handler or a link among them,
+// where no attribute filter looks.
 bool isDroppedWhole(const GumboElement &element, QStringView name)
 {
     if (element.tag_namespace == GUMBO_NAMESPACE_MATHML)
+        return true;
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG
+        && (name.compare(u"set", Qt::CaseInsensitive) == 0 || name.startsWith(u"animate", Qt::CaseInsensitive)))
         return true;
     switch (element.tag) {
     case GUMBO_TAG_SCRIPT: case GUMBO_TAG_OBJECT: case GUMBO_TAG_APPLET: case GUMBO_TAG_EMBED:

@@ -1,5 +1,6 @@
 #include "ReaderHTML.h"
 
+#include "HTMLCanonicaliser.h"
 #include "Regex.h"
 
 #include <array>
@@ -77,11 +78,8 @@ QString replaceMatches(const Regex &regex, QStringView text, Replace replace)
     return out;
 }
 
-} // namespace
-
-namespace ReaderHTML {
-
-QString sanitize(QStringView html)
+// The textual filter, over canonical markup only.
+QString filterCanonical(QStringView html)
 {
     QString text = html.toString();
     for (int pass = 0; pass < maxRemovalPasses; ++pass) {
@@ -95,7 +93,16 @@ QString sanitize(QStringView html)
     static const Regex formEnd(uR"(</form\s*>)"_qs, Regex::CaseInsensitive);
     text = formStart.replaceAll(text, u"<div>"_qs);
     text = formEnd.replaceAll(text, u"</div>"_qs);
-    return replaceMatches(tagRegex(), text, [](const Regex::Match &tag) { return cleanTag(tag.captured()); });
+    return replaceMatches(tagRegex(), text, [](const Regex::Match &tag) { return ReaderHTML::cleanTag(tag.captured()); });
+}
+
+} // namespace
+
+namespace ReaderHTML {
+
+QString sanitize(QStringView html)
+{
+    return filterCanonical(HTMLCanonicaliser::canonicalise(html));
 }
 
 QString cleanTag(QStringView tag)

@@ -7,10 +7,12 @@
 // that load or run foreign content, turns forms into plain blocks, and rewrites every opening tag so that
 // no event handler, inline frame document or form target survives and no attribute value can start a
 // script. Closing tags, comments and text pass unchanged. It does not count on the frame's sandbox.
-// The page builder canonicalises the markup with an HTML5 parser first (HTMLCanonicaliser), so that the
-// expressions here never see markup a browser would read differently.
+// The markup is canonicalised with an HTML5 parser first (HTMLCanonicaliser), so that the expressions
+// here never see markup a browser would read differently ("&#106avascript:" is "javascript:" to a
+// browser); the entry point does both, so no caller can filter markup that was not canonicalised.
 namespace ReaderHTML {
 
+// Received markup, canonicalised, then filtered.
 QString sanitize(QStringView html);
 
 // One opening tag, rebuilt attribute by attribute.

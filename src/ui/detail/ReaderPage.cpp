@@ -1,7 +1,6 @@
 #include "ReaderPage.h"
 
 #include "AccountNames.h"
-#include "HTMLCanonicaliser.h"
 #include "Graphemes.h"
 #include "HTMLText.h"
 #include "IcuString.h"
@@ -441,10 +440,8 @@ QList<Attachment> listedAttachments(const MessageBody &body)
 
 QString mailContent(QStringView html, bool stripTrackers)
 {
-    QString content = HTMLCanonicaliser::canonicalise(html);
-    if (stripTrackers)
-        content = TrackerCounter::strip(content);
-    return ReaderHTML::sanitize(content);
+    const QString content = ReaderHTML::sanitize(html);
+    return stripTrackers ? TrackerCounter::strip(content) : content;
 }
 
 QString scriptString(QStringView text)

@@ -20,9 +20,27 @@ namespace {
 // fit would grow it without end; so a new width measures again from the frame's first height, which lets a
 // widened frame shrink to its text. The page is briefly shorter while it measures, which would pull the
 // reader's scroll position up; it is put back.
+//
+// A mail document's named elements shadow its own properties (<img name="addEventListener"> makes
+// document.addEventListener that image), so everything read from a mail frame's document or elements goes
+// through the page's own prototypes, taken before any mail loads. Links are every element a browser
+// follows: HTML a and area, and SVG a with href or xlink:href.
 const char16_t *const script = uR"JS(
 (function(){
 var queue=[],bridge=null,maxFrames=120,scrollEdge=16,settling=0,loaded=false;
+var own=function(o,n){var p=Object.getOwnPropertyDescriptor(o,n);return p.get||p.value;},
+  use=function(f){return function(x){return f.apply(x,Array.prototype.slice.call(arguments,1));};},
+  dBody=use(own(Document.prototype,'body')),dRoot=use(own(Document.prototype,'documentElement')),
+  dHead=use(own(Document.prototype,'head')),dImages=use(own(Document.prototype,'images')),
+  dState=use(own(Document.prototype,'readyState')),dById=use(own(Document.prototype,'getElementById')),
+  dMake=use(own(Document.prototype,'createElement')),dWalker=use(own(Document.prototype,'createTreeWalker')),
+  listen=use(own(EventTarget.prototype,'addEventListener')),nType=use(own(Node.prototype,'nodeType')),
+  nParent=use(own(Node.prototype,'parentElement')),nBase=use(own(Node.prototype,'baseURI')),
+  eName=use(own(Element.prototype,'localName')),eAttr=use(own(Element.prototype,'getAttribute')),
+  eAttrNS=use(own(Element.prototype,'getAttributeNS')),xlink='http://www.w3.org/1999/xlink';
+var linkOf=function(n){for(;n&&nType(n)===1;n=nParent(n)){var t=eName(n);if(t!=='a'&&t!=='area')continue;
+  var v=eAttr(n,'href');if(v===null)v=eAttrNS(n,xlink,'href');if(v===null)continue;
+  try{return {url:new URL(v,nBase(n)).href};}catch(e){return {url:null};}}return null;};
 if(typeof QWebChannel!=='undefined'&&window.qt&&qt.webChannelTransport){
   new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.reader;queue.splice(0).forEach(function(m){bridge.postMessage(m);});});
 }
@@ -32,8 +50,8 @@ var FC=window.FC={
   post:function(act,id,extra){var m={act:act,id:id};if(extra){for(var k in extra)m[k]=extra[k];}if(bridge)bridge.postMessage(m);else queue.push(m);},
   frame:function(t){var fs=document.querySelectorAll('iframe.mail');for(var i=0;i<fs.length;i++){if(fs[i].dataset.id===t)return fs[i];}return null;},
   fit:function(f){try{
-    var d=f.contentDocument;if(!d||!d.documentElement||!d.body||!f.clientWidth)return;
-    var r=d.documentElement,b=d.body,w=f.clientWidth;
+    var d=f.contentDocument;if(!d||!f.clientWidth)return;
+    var r=dRoot(d),b=dBody(d),w=f.clientWidth;if(!r||!b)return;
     var sy=window.scrollY;
     if(f._w!==w){f._w=w;b.style.zoom='';if(f._h!==undefined){f._h=undefined;f.style.height='';}}
     var z=parseFloat(b.style.zoom)||1;
@@ -56,13 +74,13 @@ var FC=window.FC={
     var prepare=function(){try{
       var d=f.contentDocument;if(!d)return;
       FC.fit(f);
-      if(window.ResizeObserver){var o=new ResizeObserver(function(){FC.later(f);});o.observe(d.documentElement);if(d.body)o.observe(d.body);}
-      var imgs=d.images;for(var i=0;i<imgs.length;i++)imgs[i].addEventListener('load',function(){FC.later(f);});
-      d.addEventListener('click',function(e){var n=e.target;while(n&&!(n.tagName==='A'&&n.hasAttribute('href')))n=n.parentElement;
-        if(n){e.preventDefault();FC.post('link','',{url:n.href});}},true);
+      if(window.ResizeObserver){var o=new ResizeObserver(function(){FC.later(f);});o.observe(dRoot(d));if(dBody(d))o.observe(dBody(d));}
+      var imgs=dImages(d);for(var i=0;i<imgs.length;i++)listen(imgs[i],'load',function(){FC.later(f);});
+      listen(d,'click',function(e){var l=null;try{l=linkOf(e.target);}catch(x){}
+        if(l){e.preventDefault();if(l.url)FC.post('link','',{url:l.url});}},true);
     }catch(e){}};
     f.addEventListener('load',prepare);
-    try{if(f.contentDocument&&f.contentDocument.readyState==='complete')prepare();}catch(e){}
+    try{if(f.contentDocument&&dState(f.contentDocument)==='complete')prepare();}catch(e){}
   },
   copyCode:function(t){var c=document.getElementById('otp-'+t);if(!c)return;FC.post('copycode',t);
     c.classList.remove('copied');void c.offsetWidth;c.classList.add('copied');
@@ -70,8 +88,8 @@ var FC=window.FC={
     clearTimeout(c._timer);c._timer=setTimeout(function(){c.classList.remove('copied');if(l)l.textContent='Copy code';},2400);},
   toggle:function(t){var d=document.getElementById('d-'+t);if(d)d.classList.toggle('on');},
   dark:function(t){var f=FC.frame(t);if(!f)return;var on=f.classList.toggle('dark');
-    try{var d=f.contentDocument,s=d.getElementById('fc-dark');
-      if(on&&!s){s=d.createElement('style');s.id='fc-dark';s.textContent='img,video,picture,[style*="background-image"]{filter:invert(1) hue-rotate(180deg)}';d.head.appendChild(s);}
+    try{var d=f.contentDocument,s=dById(d,'fc-dark');
+      if(on&&!s){s=dMake(d,'style');s.id='fc-dark';s.textContent='img,video,picture,[style*="background-image"]{filter:invert(1) hue-rotate(180deg)}';dHead(d).appendChild(s);}
       else if(!on&&s)s.remove();}catch(e){}
     FC.post('dark',t);},
   shot:function(t){var s=null,ss=document.querySelectorAll('section.msg');for(var i=0;i<ss.length;i++){if(ss[i].dataset.id===t)s=ss[i];}
@@ -79,7 +97,7 @@ var FC=window.FC={
   addr:function(e,email,name){e.stopPropagation();FC.post('addr','',{email:email,name:name});},
   expand:function(s){s.classList.remove('collapsed');FC.post('expand',s.dataset.id);},
   collect:function(t){var f=FC.frame(t),out=[],list=[];if(!f)return out;
-    try{var d=f.contentDocument,w=d.createTreeWalker(d.body,NodeFilter.SHOW_TEXT),n;
+    try{var d=f.contentDocument,w=dWalker(d,dBody(d),NodeFilter.SHOW_TEXT),n;
       while((n=w.nextNode())&&list.length<600){var p=n.parentNode&&n.parentNode.nodeName;
         if(p==='STYLE'||p==='SCRIPT'||p==='TITLE')continue;if(!/\p{L}{2,}/u.test(n.nodeValue))continue;list.push(n);out.push(n.nodeValue);}
     }catch(e){}

@@ -24,26 +24,27 @@ private slots:
 void tst_ReaderHTML::sanitize_data()
 {
     QTest::addColumn<QString>("html");
+    // The body of the canonical document, or the whole document where the head holds something.
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("script in any case, with source") << u"<p>Hi</p><SCRIPT src=\"https://evil.example/x.js\"></SCRIPT><script>alert(1)</script ><p>Bye</p>"_qs
                                                    << u"<p>Hi</p><p>Bye</p>"_qs;
     QTest::newRow("script tag formed by a removal") << u"<scr<script></script>ipt>alert(1)</script>x"_qs
-                                                    << u"alert(1)</script>x"_qs;
+                                                    << u"ipt&gt;alert(1)x"_qs;
     QTest::newRow("error handler, image kept") << u"<img src=\"x\" onerror=\"alert(2)\">"_qs << u"<img src=\"x\">"_qs;
     QTest::newRow("single-quoted handler") << u"<div onmouseover='steal()'>x</div>"_qs << u"<div>x</div>"_qs;
-    QTest::newRow("handler after slash") << u"<svg/onload=alert(1)>"_qs << u"<svg>"_qs;
+    QTest::newRow("handler after slash") << u"<svg/onload=alert(1)>"_qs << u"<svg></svg>"_qs;
     QTest::newRow("any on- name") << u"<b onanything onx=1>t</b>"_qs << u"<b>t</b>"_qs;
     QTest::newRow("script link, mixed case") << u"<a href=\"JaVaScRiPt:alert(4)\">2</a>"_qs
                                              << u"<a href=\"about:blank#\">2</a>"_qs;
-    QTest::newRow("web link as written") << u"<a href='https://example.org/a?b=1&amp;c=2'>x</a>"_qs
-                                         << u"<a href='https://example.org/a?b=1&amp;c=2'>x</a>"_qs;
+    QTest::newRow("web link kept") << u"<a href='https://example.org/a?b=1&amp;c=2'>x</a>"_qs
+                                   << u"<a href=\"https://example.org/a?b=1&amp;c=2\">x</a>"_qs;
     QTest::newRow("title mentioning the scheme") << u"<a title=\"javascript: is bad\">x</a>"_qs
                                                  << u"<a title=\"about:blank#\">x</a>"_qs;
     QTest::newRow("style expression") << u"<div style=\"width:expression(alert(1))\">x</div>"_qs
                                       << u"<div style=\"about:blank#\">x</div>"_qs;
-    QTest::newRow("ordinary style") << u"<td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td>"_qs
-                                    << u"<td style=\"color:#333;padding:4px\">cell</td>"_qs;
+    QTest::newRow("ordinary style") << u"<table><tr><td style=\"color:#333;padding:4px\" onclick=\"x()\">cell</td></tr></table>"_qs
+                                    << u"<table><tbody><tr><td style=\"color:#333;padding:4px\">cell</td></tr></tbody></table>"_qs;
     QTest::newRow("png in src stays, in href goes")
         << u"<img src=\"data:image/png;base64,iVBO\"><a href=\"data:image/png;base64,iVBO\">x</a>"_qs
         << u"<img src=\"data:image/png;base64,iVBO\"><a href=\"about:blank#\">x</a>"_qs;
@@ -54,16 +55,18 @@ void tst_ReaderHTML::sanitize_data()
     QTest::newRow("refresh, frames, objects, embeds, applets, base")
         << u"<meta http-equiv=\"refresh\" content=\"0;url=https://evil.example\"><iframe src=x></iframe><iframe src=y>"
            "<object data=x>a</object><embed src=x><applet code=x>b</applet><base href=\"https://evil.example/\">end"_qs
-        << u"end"_qs;
-    QTest::newRow("meta without refresh") << u"<meta charset=\"utf-8\">"_qs << u"<meta charset=\"utf-8\">"_qs;
+        << QString();
+    QTest::newRow("meta without refresh") << u"<meta charset=\"utf-8\">"_qs
+                                          << u"<html><head><meta charset=\"utf-8\"></head><body></body></html>"_qs;
     QTest::newRow("stylesheet link, rel last") << u"<link href=\"s.css\" rel=stylesheet>"_qs
-                                               << u"<link href=\"s.css\" rel=stylesheet>"_qs;
+                                               << u"<html><head><link rel=\"stylesheet\" href=\"s.css\"></head><body></body></html>"_qs;
     QTest::newRow("icon and preload links go") << u"<link rel=\"icon\" href=\"i\"><link rel=preload href=p>x"_qs << u"x"_qs;
     QTest::newRow("form becomes a block") << u"<FORM action=\"https://evil.example/steal\"><button formaction=\"x\">Go</button></form >"_qs
                                           << u"<div><button>Go</button></div>"_qs;
-    QTest::newRow("text and comments untouched") << u"<!-- b onclick=x --> a onclick=\"x\" b </p>"_qs
-                                                 << u"<!-- b onclick=x --> a onclick=\"x\" b </p>"_qs;
-    QTest::newRow("valueless attributes") << u"<td nowrap hidden>x</td>"_qs << u"<td nowrap hidden>x</td>"_qs;
+    QTest::newRow("text untouched, comments dropped") << u"<!-- b onclick=x --> a onclick=\"x\" b </p>"_qs
+                                                      << u"a onclick=&quot;x&quot; b <p></p>"_qs;
+    QTest::newRow("valueless attributes") << u"<table><tr><td nowrap hidden>x</td></tr></table>"_qs
+                                          << u"<table><tbody><tr><td nowrap=\"\" hidden=\"\">x</td></tr></tbody></table>"_qs;
     QTest::newRow("srcdoc dropped") << u"<p srcdoc=\"&lt;b&gt;\">x</p>"_qs << u"<p>x</p>"_qs;
     QTest::newRow("empty") << QString() << QString();
 }
@@ -72,6 +75,8 @@ void tst_ReaderHTML::sanitize()
 {
     QFETCH(QString, html);
     QFETCH(QString, expected);
+    if (!expected.startsWith(u"<html>"))
+        expected = u"<html><head></head><body>"_qs + expected + u"</body></html>"_qs;
     QCOMPARE(ReaderHTML::sanitize(html), expected);
 }
 
@@ -181,7 +186,8 @@ void tst_ReaderHTML::deepNestingIsBounded()
     QCOMPARE(out.count(u"<div>"_qs), 3000);
 }
 
-// Markup that a regular-expression filter alone reads differently from a browser.
+// Markup that a regular-expression filter alone reads differently from a browser: the sanitiser's entry
+// point canonicalises first, so no caller can skip it.
 void tst_ReaderHTML::canonicalThenSanitised_data()
 {
     QTest::addColumn<QString>("html");
@@ -198,13 +204,23 @@ void tst_ReaderHTML::canonicalThenSanitised_data()
     QTest::newRow("style end formed by removal") << u"<style></sty<script></script>le><img src=x onerror=alert(1)></style>"_qs
                                                  << u"onerror=\""_qs;
     QTest::newRow("frameset") << u"<frameset onload=alert(1)><frame src=\"javascript:alert(2)\">"_qs << u"alert"_qs;
+    QTest::newRow("decimal reference running into a letter") << u"<a href=\"&#106avascript:alert(1)\">x</a>"_qs << u"alert"_qs;
+    QTest::newRow("zero-padded references without semicolons") << u"<a href=\"&#0000106avascript&#58alert(1)\">x</a>"_qs
+                                                              << u"alert"_qs;
+    QTest::newRow("SVG set of a handler") << u"<svg><set attributeName=\"onload\" to=\"alert(1)\"/></svg>"_qs << u"alert"_qs;
+    QTest::newRow("SVG animation of a link")
+        << u"<svg><a><animate attributeName=\"href\" values=\"https://attacker.example/\"/><text>x</text></a></svg>"_qs
+        << u"attacker"_qs;
+    QTest::newRow("SVG transform and motion animations")
+        << u"<svg><animateTransform attributeName=\"onbegin\" to=\"alert(1)\"/><animateMotion attributeName=\"onend\" to=\"alert(2)\"/></svg>"_qs
+        << u"alert"_qs;
 }
 
 void tst_ReaderHTML::canonicalThenSanitised()
 {
     QFETCH(QString, html);
     QFETCH(QString, forbidden);
-    const QString out = ReaderHTML::sanitize(HTMLCanonicaliser::canonicalise(html)).toLower();
+    const QString out = ReaderHTML::sanitize(html).toLower();
     QVERIFY2(!out.contains(forbidden), qPrintable(out));
 }
 

@@ -19,6 +19,8 @@ GENERATED = re.compile(
     r"|(?:if\(event\.detail===0\))?FC\.langMenu\(event," + TOKEN + r",this\)"
     r"|FC\.addr\(event," + SCRIPT_STRING + "," + SCRIPT_STRING + r"\))$")
 FORBIDDEN_ELEMENTS = {"script", "object", "embed", "frame", "frameset", "iframe", "applet", "portal"}
+# SVG animations set the attribute they name: an event handler or a link is as good as written.
+ANIMATIONS = {"set", "animate", "animatetransform", "animatemotion"}
 BAD_SCHEMES = ("javascript:", "vbscript:", "livescript:", "data:text")
 # Attributes a browser reads as an address (SVG animation values included); prose such as a title may
 # mention a scheme without harm.
@@ -58,6 +60,10 @@ def check_frame(document, where, problems):
         for name in element.attrib:
             if local(name).startswith("on"):
                 problems.append(f"{where}: handler {local(name)} on <{tag}>")
+        if tag in ANIMATIONS:
+            target = element.get("attributeName", element.get("attributename", "")).strip().lower()
+            if target.startswith("on") or target.rsplit(":", 1)[-1] == "href":
+                problems.append(f"{where}: <{tag}> sets {target}")
         check_urls(element, where, problems)
 
 

@@ -63,6 +63,8 @@ private slots:
     void initTestCase();
     void cleanedVectorsNeverRun();
     void pageWorksUnderItsPolicy();
+    void everyLinkIsCaptured_data();
+    void everyLinkIsCaptured();
 
 private:
     // Destroyed in reverse: the page, then its profile, then the interceptor the profile holds.
@@ -149,6 +151,45 @@ void tst_ReaderExecutionOracle::pageWorksUnderItsPolicy()
     // A handler the page did not write does not run.
     evaluate(page, u"document.body.setAttribute('onclick','document.title=\"ran\"');document.body.click()"_qs);
     QVERIFY(evaluate(page, u"document.title"_qs).toString() != u"ran");
+}
+
+void tst_ReaderExecutionOracle::everyLinkIsCaptured_data()
+{
+    QTest::addColumn<QString>("mail");
+    const QString link = u"href=\"https://elm.example/menu\""_qs;
+    QTest::newRow("link") << u"<a id=\"l\" "_qs + link + u">menu</a>"_qs;
+    // Must be captured: named elements shadow the mail document's own properties.
+    QTest::newRow("image named addEventListener") << u"<img name=\"addEventListener\"><a id=\"l\" "_qs + link + u">menu</a>"_qs;
+    QTest::newRow("images named like the document's parts")
+        << u"<img name=\"body\"><img name=\"documentElement\"><img name=\"images\"><img name=\"readyState\">"
+           "<a id=\"l\" "_qs + link + u">menu</a>"_qs;
+    QTest::newRow("area of an image map")
+        << u"<map name=\"m\"><area id=\"l\" shape=\"default\" "_qs + link + u"></map><img usemap=\"#m\" alt=\"menu\">"_qs;
+    QTest::newRow("SVG link") << u"<svg><a id=\"l\" "_qs + link + u"><text y=\"20\">menu</text></a></svg>"_qs;
+    QTest::newRow("SVG link in xlink")
+        << u"<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><a id=\"l\" xlink:"_qs + link + u"><text y=\"20\">menu</text></a></svg>"_qs;
+}
+
+// A click on any link element of a mail reaches the page as a link message, however the mail names
+// its elements, and the frame does not follow it itself.
+void tst_ReaderExecutionOracle::everyLinkIsCaptured()
+{
+    QFETCH(QString, mail);
+    using namespace ReaderPageFixture;
+    ReaderPageInput in = input();
+    const QList<MessageSummary> thread{message(0)};
+    in.bodies.insert(thread[0].id, htmlBody(mail));
+    QWebEnginePage &page = *m_page;
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.setHtml(ReaderPage::build(thread, thread[0], in).html, QUrl(u"https://reader.invalid/"_qs));
+    QVERIFY(loaded.wait(60000));
+    QTest::qWait(300);
+    const QString posted = evaluate(page, u"(function(){var got=[];FC.post=function(a,i,x){if(a==='link')got.push(x.url);};"
+                                          "var l=document.querySelector('iframe.mail').contentDocument.querySelector('#l');"
+                                          "if(!l)return 'no link';var e=new MouseEvent('click',{bubbles:true,cancelable:true});"
+                                          "l.dispatchEvent(e);return got.join(' ')+(e.defaultPrevented?'':' followed');})()"_qs)
+                               .toString();
+    QCOMPARE(posted, u"https://elm.example/menu"_qs);
 }
 
 QTEST_MAIN(tst_ReaderExecutionOracle)
