@@ -21,7 +21,7 @@ constexpr auto index = std::array<std::pair<QStringView, Field>, 4>{{{u"i", Fiel
 
 const std::array<Act, 17> acts{{
     {u"shown", {}},
-    {u"ready", {{{u"url", Field::text}, {u"width", Field::number}, {u"height", Field::number}, none}}},
+    {u"ready", {{{u"url", Field::text}, {u"width", Field::number}, {u"height", Field::number}, {u"extent", Field::number}}}},
     {u"link", {{{u"url", Field::text}, none, none, none}}},
     {u"copycode", {}},
     {u"dark", {}},

@@ -10,8 +10,10 @@ namespace {
 // no fitting pending, so the engine has painted the fitted sizes. A frame whose content keeps resizing
 // holds it back for at most maxFrames. The page's own address goes with it, so that a late message from
 // a page already replaced is not taken for the new one's, and the viewport's size, so that the host
-// knows a page drawn before its view was resized is not drawn yet; every resize after the load settles
-// and says "ready" again, the latest settling superseding the ones still waiting.
+// knows a page drawn before its view was resized is not drawn yet, and the page's height (its extent),
+// which the host waits to see in the engine's own report of the content it has put on screen; every
+// resize after the load settles and says "ready" again, the latest settling superseding the ones still
+// waiting.
 //
 // fit() writes zoom and height only when they changed, at most once per animation frame (later()):
 // resetting them on every call made the frame lay out again and set off its own size observer. The zoom
@@ -66,7 +68,7 @@ var FC=window.FC={
     fs.forEach(FC.fit);
     var wait=function(){requestAnimationFrame(function(){if(run!==settling)return;
       calm=fs.some(function(f){return f._pending;})?0:calm+1;
-      if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href,width:innerWidth,height:innerHeight});
+      if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href,width:innerWidth,height:innerHeight,extent:Math.max(innerHeight,document.documentElement.scrollHeight)});
     });};
     wait();},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},

@@ -18,8 +18,9 @@ void tst_ReaderPageMessage::from_data()
     // The checked message as compact JSON of act, id and fields; empty when it is dropped.
     QTest::addColumn<QString>("kept");
     QTest::newRow("shown") << uR"({"act":"shown","id":""})"_qs << uR"(shown||{})"_qs;
-    QTest::newRow("ready") << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html","width":640,"height":480})"_qs
-                           << uR"(ready||{"height":480,"url":"wrmail://reader/page/2.html","width":640})"_qs;
+    QTest::newRow("ready")
+        << uR"({"act":"ready","id":"","url":"wrmail://reader/page/2.html","width":640,"height":480,"extent":900})"_qs
+        << uR"(ready||{"extent":900,"height":480,"url":"wrmail://reader/page/2.html","width":640})"_qs;
     QTest::newRow("link") << uR"({"act":"link","id":"","url":"https://x.example/"})"_qs
                           << uR"(link||{"url":"https://x.example/"})"_qs;
     QTest::newRow("shot") << uR"({"act":"shot","id":"m0","x":1,"y":2.5,"w":3,"h":4})"_qs

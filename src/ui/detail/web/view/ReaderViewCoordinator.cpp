@@ -185,6 +185,11 @@ void ReaderViewCoordinator::attach(QQuickItem *web)
     // A resized page lays its frames out again: it is not drawn as it will stay until it says so anew.
     connect(web, &QQuickItem::widthChanged, this, &ReaderViewCoordinator::resized);
     connect(web, &QQuickItem::heightChanged, this, &ReaderViewCoordinator::resized);
+    // The engine reports the size of the content it has put on screen, later than the page says it is drawn.
+    const int contents = web->metaObject()->indexOfProperty("contentsSize");
+    if (contents >= 0 && web->metaObject()->property(contents).hasNotifySignal())
+        connect(web, web->metaObject()->property(contents).notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("contentsChanged()")));
     render();
 }
 
@@ -225,6 +230,11 @@ void ReaderViewCoordinator::loaded(const QUrl &url, bool succeeded)
     }
 }
 
+void ReaderViewCoordinator::contentsChanged()
+{
+    updatePageReady();
+}
+
 void ReaderViewCoordinator::resized()
 {
     updatePageReady();
@@ -239,7 +249,9 @@ void ReaderViewCoordinator::updatePageReady()
     // The engine's viewport is the view's size in whole pixels, rounded either way.
     const bool drawnAtSize = m_web && std::abs(m_web->width() - m_drawnSize.width()) < 1
                              && std::abs(m_web->height() - m_drawnSize.height()) < 1;
-    setPageReady(!m_page.isEmpty() && m_loadedPage == m_page && m_drawnPage == m_page && drawnAtSize);
+    // The page's height as the engine has put it on screen: a picture taken before shows an older frame.
+    const bool onScreen = m_web && std::abs(m_web->property("contentsSize").toSizeF().height() - m_drawnExtent) < 1;
+    setPageReady(!m_page.isEmpty() && m_loadedPage == m_page && m_drawnPage == m_page && drawnAtSize && onScreen);
 }
 
 void ReaderViewCoordinator::setPageReady(bool ready)
@@ -446,6 +458,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     if (act == u"ready") {
         m_drawnPage = QUrl(message.text(u"url"));
         m_drawnSize = QSizeF(message.number(u"width"), message.number(u"height"));
+        m_drawnExtent = message.number(u"extent");
         updatePageReady();
         return;
     }

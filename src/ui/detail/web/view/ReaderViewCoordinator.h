@@ -46,9 +46,9 @@ class ReaderViewCoordinator : public QObject
     // The page on screen; empty while there is no message to show.
     Q_PROPERTY(QUrl page READ page NOTIFY pageChanged)
     // The page of what the reader must show now (message, palette, settings) is on screen as it will stay:
-    // the engine has loaded it and the page has said its mail frames are loaded, fitted and drawn at the
-    // view's present size. False from the moment a new page is built, or the view is resized, until both
-    // have been reported for it.
+    // the engine has loaded it, the page has said its mail frames are loaded, fitted and drawn at the
+    // view's present size, and the engine has put content of the height the page reported on screen.
+    // False from the moment a new page is built, or the view is resized, until all of that holds for it.
     Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
 
 public:
@@ -109,6 +109,10 @@ public:
     // The address a "mailto:" link writes to: everything after the scheme up to its first "?", as written.
     static QString mailtoAddress(const QUrl &url);
 
+private slots:
+    // The engine put a frame of new content size on screen.
+    void contentsChanged();
+
 signals:
     void pageChanged();
     void pageReadyChanged();
@@ -162,6 +166,7 @@ private:
     QUrl m_loadedPage;
     QUrl m_drawnPage;
     QSizeF m_drawnSize;
+    double m_drawnExtent = 0;
     std::optional<QString> m_shownID;
     QList<MessageSummary> m_thread;
     QString m_lastKey;
