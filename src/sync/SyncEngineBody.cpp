@@ -322,13 +322,10 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, quint32 uidValidit
     co_await client->ensureConnected();
     checkStopped();
     co_await client->select(folder, false, false);
-<<<<<<< HEAD
+    checkStopped();
     // A recreated folder: these UIDs name other messages now; the next pass reads it again.
     if (uidValidity != 0 && client->selectedUIDValidity() != uidValidity)
         co_return;
-=======
-    checkStopped();
->>>>>>> s40-h40
     QList<quint32> uids;
     for (const MessageSummary &m : std::as_const(slice))
         uids.append(m.uid);
@@ -340,23 +337,18 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, quint32 uidValidit
         if (bytes == answer.cend())
             continue;
         MessageBody parsed = co_await parse(*bytes, m.id);
-<<<<<<< HEAD
-        // The account or the message may have gone while the body was on its way; a UID reused
-        // after a UIDVALIDITY change must not inherit the old message's content.
-        if (!m_store.account(m_accountID) || !m_store.messages().contains(m.id)
-            || heldUIDValidity(folder) != uidValidity)
-=======
-        // The account or the message may have gone while the body was on its way (a UID reused after
-        // a UIDVALIDITY change must not inherit the old message's content): the files the parse wrote
-        // go too, behind the removal their end queued.
+        // The account or the message may have gone while the body was on its way: the files the parse
+        // wrote go too, behind the removal their end queued.
         const bool accountGone = !m_store.account(m_accountID);
         if (accountGone || !m_store.messages().contains(m.id)) {
             m_store.persistence().removeDownloads({m.id});
             if (accountGone)
                 throw MailError::cancelled();
->>>>>>> s40-h40
             continue;
         }
+        // A UID reused after a UIDVALIDITY change must not inherit the old message's content.
+        if (heldUIDValidity(folder) != uidValidity)
+            continue;
         m_store.storePrefetched(parsed, *bytes, m.id, MessagePreview::of(parsed.text.value_or(QString())));
         ++*count;
         checkStopped();
