@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWindow>
@@ -226,7 +227,11 @@ void MainWindowModel::runMenuCommand(const QString &id)
 
 bool MainWindowModel::openMenu(QQuickItem *anchor)
 {
-    const AppMenus menus(m_commands, [this](const QString &id) { runMenuCommand(id); });
+    // A chosen command runs once the menu has faded out; the window may be gone by then.
+    const AppMenus menus(m_commands, [self = QPointer<MainWindowModel>(this)](const QString &id) {
+        if (self)
+            self->runMenuCommand(id);
+    });
     return DropMenu::open(anchor, [&menus] { return menus.tree(); }, menuWidth, false, DropPlacement::Alignment::leading);
 }
 

@@ -382,8 +382,11 @@ void tst_MailStore::saveIsDebounced()
     QFile::remove(path);
     QElapsedTimer clock;
     clock.start();
+    // Each save has something new to write: an unchanged state is not written again.
+    store.setVips({u"first@example.org"_qs});
     store.scheduleSave();
     QTest::qWait(300);
+    store.setVips({u"second@example.org"_qs});
     store.scheduleSave();
     const qint64 second = clock.elapsed();
     QTest::qWait(400);

@@ -143,7 +143,8 @@ void tst_SyncActionGuards::undoWithoutNamedUIDsLeavesOlderCopies()
              u"S: P0009 OK"_qs, u"C: P0010 UID COPY 12 \"INBOX\""_qs, u"S: P0010 OK done"_qs,
              u"C: P0011 UID STORE 12 +FLAGS.SILENT (\\Deleted)"_qs, u"S: P0011 OK"_qs,
              u"C: P0012 UID SEARCH DELETED"_qs, u"S: * SEARCH 12"_qs, u"S: P0012 OK"_qs,
-             u"C: P0013 EXPUNGE"_qs, u"S: * 2 EXPUNGE"_qs, u"S: P0013 OK"_qs};
+             u"C: P0013 EXPUNGE"_qs, u"S: * 2 EXPUNGE"_qs, u"S: P0013 OK"_qs,
+             u"C: P0014 LOGOUT"_qs, u"S: * BYE"_qs, u"S: P0014 OK"_qs};
     ScriptedPeer peer(rows);
     ScriptedAccount fixture(peer.port());
     MailStore &store = fixture.store;
@@ -154,9 +155,14 @@ void tst_SyncActionGuards::undoWithoutNamedUIDsLeavesOlderCopies()
 
     store.move(QList<QString>{stored}, FolderRole::archive, u"Archived"_qs);
     store.undoLast();
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    QTRY_VERIFY(engine->actionsIdle());
+    // The engine's loops wait on their stop switches and its connections end with LOGOUT, before the
+    // store does.
+    engine->stop();
     QTRY_VERIFY2(peer.done(), qPrintable(peer.received.join(u'\n') + u"\n"_qs + peer.failures.join(u'\n')));
     QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
-    QTRY_VERIFY(std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs))->actionsIdle());
+    QTRY_VERIFY(!engine->closing());
 }
 
 // A wake replaces the engine while its move waits for the server's OK; the user's undo goes to the
@@ -170,7 +176,7 @@ void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
              u"C: P0004 LOGOUT"_qs, u"S: * BYE"_qs, u"S: P0004 OK"_qs, u"--"_qs, greeting};
     rows += capability + selectRows(u"P0002"_qs, u"Archive"_qs, 9);
     rows += {u"C: P0003 UID MOVE 12 \"INBOX\""_qs, u"S: * OK [COPYUID 7 12 4] moved"_qs, u"S: * 1 EXPUNGE"_qs,
-             u"S: P0003 OK done"_qs};
+             u"S: P0003 OK done"_qs, u"C: P0004 LOGOUT"_qs, u"S: * BYE"_qs, u"S: P0004 OK"_qs};
     ScriptedPeer peer(rows);
     ScriptedAccount fixture(peer.port());
     MailStore &store = fixture.store;
@@ -186,14 +192,18 @@ void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
     store.reconnect(u"acc"_qs);
     *allowed = 1;
     store.undoLast();
-
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    QTRY_VERIFY(engine->actionsIdle());
+    // The engine's loops wait on their stop switches and its connections end with LOGOUT, before the
+    // store does.
+    engine->stop();
     QTRY_VERIFY2(peer.done(), qPrintable(peer.failures.join(u'\n')));
     QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
     const qsizetype moved = peer.received.indexOf(u"P0003 UID MOVE 3 \"Archive\""_qs);
     QVERIFY(moved >= 0);
     QVERIFY(moved < peer.received.indexOf(u"P0002 SELECT \"Archive\""_qs));
     QCOMPARE(store.messages().value(stored).folderRawPath, u"INBOX"_qs);
-    QTRY_VERIFY(std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs))->actionsIdle());
+    QTRY_VERIFY(!engine->closing());
 }
 
 void tst_SyncActionGuards::copiedUIDs_data()
