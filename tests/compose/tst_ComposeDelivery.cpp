@@ -139,7 +139,13 @@ int deliverInChild(const QStringList &args)
         say(u"done"_qs);
         ticks.stop();
         engine->stop();
-        QCoreApplication::exit(0);
+        // Its connections end with LOGOUT before the process does.
+        auto *closed = new QTimer(&store);
+        QObject::connect(closed, &QTimer::timeout, &store, [engine] {
+            if (!engine->closing())
+                QCoreApplication::exit(0);
+        });
+        closed->start(20);
     });
     ticks.start(20);
     QTimer::singleShot(childSilence, &store, [] { QCoreApplication::exit(3); });
@@ -405,7 +411,7 @@ void tst_ComposeDelivery::restartAfterCrash()
     const auto engine = std::static_pointer_cast<SyncEngine>(restarted.engine(u"acc-alice"_qs));
     engine->stop();
     QVERIFY(QTest::qWaitFor([&] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching()
-                                         && !engine->backfilling(); }, 60000));
+                                         && !engine->backfilling() && !engine->closing(); }, 60000));
 
     QCOMPARE(inSink(id), 1);
     QCOMPARE(smtp.spool().size(), spooled + (serverTookIt ? 0 : 1));
