@@ -22,8 +22,8 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 
 // The add-account sheet drawn offscreen in light and dark, one picture per state in the build
-// folder, with the fills that must come out exactly checked; a tile hovered by the pointer; and text
-// from outside shown as text, never fetched.
+// folder, with the fills that must come out exactly checked; a tile hovered by the pointer; every
+// pane driven by the keyboard alone; and text from outside shown as text, never fetched.
 class tst_AddAccountSheetView : public QObject {
     Q_OBJECT
 
@@ -36,6 +36,10 @@ private slots:
     void hoveredTile();
     void chooserFromTheKeyboard();
     void formFromTheKeyboard();
+    void tabOrder_data();
+    void tabOrder();
+    void keys_data();
+    void keys();
     void markupIsShownNotFetched();
 
 private:
@@ -163,14 +167,20 @@ void tst_AddAccountSheetView::stage(const QString &state)
         s.choose(ProviderKind::gmail, AddAccountController::Mode::password);
         s.setEmail(u"ann@gmail.com"_qs);
         s.setPassword(u"abcd efgh ijkl"_qs);
-    } else if (state == u"imap-error") {
+    } else if (state == u"imap-form") {
+        s.choose(ProviderKind::imap, AddAccountController::Mode::password);
+    } else if (state == u"imap-filled" || state == u"imap-error") {
         s.choose(ProviderKind::imap, AddAccountController::Mode::password);
         s.setEmail(u"ann@example.test"_qs);
         s.setPassword(u"invented-pw"_qs);
         s.setImapHost(u"mail.example.test"_qs);
         s.setSmtpHost(u"mail.example.test"_qs);
-        s.setImapPort(u"99999"_qs);
-        s.signInWithPassword();
+        if (state == u"imap-error") {
+            s.setImapPort(u"99999"_qs);
+            s.signInWithPassword();
+        }
+    } else if (state == u"sign-in") {
+        s.choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
     } else if (state == u"waiting") {
         s.choose(ProviderKind::outlook, AddAccountController::Mode::signIn);
         s.startSignIn();
@@ -345,6 +355,107 @@ void tst_AddAccountSheetView::formFromTheKeyboard()
     QSignalSpy dismissed(m_controller.get(), &AddAccountController::dismissRequested);
     press(Qt::Key_Escape);
     QCOMPARE(dismissed.size(), 1);
+}
+
+// Each pane walked with Tab from the control focused on opening: every stop shows its focus ring,
+// the stops follow reading order (down the sheet, left to right along a row), Tab comes round to
+// the first again and Shift+Tab walks the same stops backwards.
+void tst_AddAccountSheetView::tabOrder_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("stops");
+    // Chooser: 3 featured, 6 more, any IMAP, Cancel. Gmail: address, password, two step links, the
+    // disclosure, Back, the Google link, Cancel, Sign In. Any IMAP: address,
+    // password, the disclosure, three names, host, port and security twice, Back, Cancel, Sign In.
+    // Sign-in: the button, Back, the device-code link.
+    QTest::newRow("chooser") << u"chooser"_qs << u"tile-gmail"_qs << 11;
+    QTest::newRow("gmail form") << u"gmail-form"_qs << u"gmailEmail"_qs << 9;
+    QTest::newRow("imap form") << u"imap-filled"_qs << u"emailField"_qs << 15;
+    QTest::newRow("sign-in") << u"sign-in"_qs << u"signInButton"_qs << 3;
+    QTest::newRow("done with warning") << u"done-with-warning"_qs << u"doneButton"_qs << 1;
+}
+
+void tst_AddAccountSheetView::tabOrder()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, first);
+    QFETCH(int, stops);
+    stage(state);
+    showForKeys();
+    QCOMPARE(focused(), first);
+
+    const auto ringShown = [](const QQuickItem *control) {
+        // The ring is the control's own child, or its frame's for a text field.
+        for (const QQuickItem *at : std::initializer_list<const QQuickItem *>{control, control->parentItem()}) {
+            for (const QQuickItem *child : at->childItems()) {
+                if (child->objectName() == u"focusRing")
+                    return child->isVisible();
+            }
+        }
+        return false;
+    };
+    QList<QQuickItem *> walked;
+    for (QQuickItem *at = m_window->activeFocusItem(); at && !walked.contains(at); at = m_window->activeFocusItem()) {
+        QVERIFY2(ringShown(at), qPrintable(focused()));
+        walked.append(at);
+        press(Qt::Key_Tab);
+    }
+    QCOMPARE(walked.size(), stops);
+    QCOMPARE(m_window->activeFocusItem(), walked.first());
+    for (qsizetype i = 1; i < walked.size(); ++i) {
+        const QPointF before = walked.at(i - 1)->mapToScene(walked.at(i - 1)->boundingRect().center());
+        const QPointF after = walked.at(i)->mapToScene(walked.at(i)->boundingRect().center());
+        const bool sameRow = std::abs(after.y() - before.y()) < 6;
+        QVERIFY2(sameRow ? after.x() > before.x() : after.y() > before.y(), qPrintable(QString::number(i)));
+    }
+    for (qsizetype i = walked.size() - 1; i >= 0; --i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(m_window->activeFocusItem(), walked.at(i));
+    }
+}
+
+// Return and Escape on each pane, with the control focused on opening: Return runs the pane's
+// default (the focused provider on the chooser, Sign In only when it is on), Escape cancels.
+void tst_AddAccountSheetView::keys_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("chooser Return") << u"chooser"_qs << int(Qt::Key_Return) << u"chose gmail"_qs;
+    QTest::newRow("chooser Enter") << u"chooser"_qs << int(Qt::Key_Enter) << u"chose gmail"_qs;
+    QTest::newRow("chooser Escape") << u"chooser"_qs << int(Qt::Key_Escape) << u"dismissed"_qs;
+    QTest::newRow("empty form Return") << u"imap-form"_qs << int(Qt::Key_Return) << u"nothing"_qs;
+    QTest::newRow("filled form Enter") << u"imap-filled"_qs << int(Qt::Key_Enter) << u"added"_qs;
+    QTest::newRow("form Escape") << u"gmail-form"_qs << int(Qt::Key_Escape) << u"dismissed"_qs;
+    QTest::newRow("sign-in Return") << u"sign-in"_qs << int(Qt::Key_Return) << u"signing in"_qs;
+    QTest::newRow("sign-in Space") << u"sign-in"_qs << int(Qt::Key_Space) << u"signing in"_qs;
+    QTest::newRow("sign-in Escape") << u"sign-in"_qs << int(Qt::Key_Escape) << u"dismissed"_qs;
+    QTest::newRow("done Return") << u"done-with-warning"_qs << int(Qt::Key_Return) << u"dismissed"_qs;
+    QTest::newRow("done Escape") << u"done-with-warning"_qs << int(Qt::Key_Escape) << u"dismissed"_qs;
+}
+
+void tst_AddAccountSheetView::keys()
+{
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    stage(state);
+    showForKeys();
+    const QString provider = m_controller->property("provider").toString();
+    const qsizetype adds = m_fakes->passwordAdds.size();
+    QSignalSpy dismissed(m_controller.get(), &AddAccountController::dismissRequested);
+    press(key);
+    QStringList seen;
+    if (!dismissed.isEmpty())
+        seen << u"dismissed"_qs;
+    if (m_controller->property("provider").toString() != provider)
+        seen << u"chose "_qs + m_controller->property("provider").toString();
+    if (m_fakes->passwordAdds.size() != adds)
+        seen << u"added"_qs;
+    if (!m_fakes->signIns.isEmpty())
+        seen << u"signing in"_qs;
+    QCOMPARE(seen.isEmpty() ? u"nothing"_qs : seen.join(u", "), outcome);
 }
 
 QTEST_MAIN(tst_AddAccountSheetView)

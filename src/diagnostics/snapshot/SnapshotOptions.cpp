@@ -60,6 +60,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
         o.addAccount = true;
         o.addAccountOn = enumFromRawValue<ProviderKind>(*provider);
     }
+    o.keyFocus = present(u"--key-focus");
     if (const auto size = value(u"--size"))
         o.size = parseSize(*size);
     o.window = present(u"--window");

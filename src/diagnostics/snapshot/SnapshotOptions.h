@@ -64,6 +64,9 @@ struct SnapshotOptions {
     // The sheet opens whenever the switch has an argument; on no provider when it names none.
     bool addAccount = false;
     std::optional<ProviderKind> addAccountOn;
+    // The sheet opens after the window is shown, as a command opens it, so its first control holds
+    // the keyboard focus and draws its ring.
+    bool keyFocus = false;
     QSizeF size = defaultSize;
     bool window = false;
     bool floatingSidebar = false;

@@ -139,7 +139,8 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
     }
     if (options.addAccount) {
         AddAccountSheet::startOn = options.addAccountOn;
-        m_store.setShowAddAccount(true);
+        if (!options.keyFocus)
+            m_store.setShowAddAccount(true);
     }
 }
 

@@ -43,6 +43,7 @@ Column {
         width: root.width
         height: 32
         ProminentButton {
+            objectName: "doneButton"
             anchors.right: parent.right
             text: "Done"
             focus: true

@@ -13,6 +13,7 @@ Column {
         width: root.width
         spacing: 12
         GmailField {
+            objectName: "gmailEmail"
             width: root.width
             pal: root.pal
             title: "Email address"
@@ -23,6 +24,7 @@ Column {
             onEdited: value => root.controller.email = value
         }
         GmailField {
+            objectName: "gmailPassword"
             width: root.width
             pal: root.pal
             title: "App password"

@@ -301,6 +301,8 @@ void tst_SnapshotStaging::onboardingAndAddAccount_data()
         << QStringList{u"--add-account"_qs, u"yahoo"_qs} << qint64(0) << false << true << u"Yahoo"_qs;
     QTest::newRow("add-account unknown: sheet on no provider")
         << QStringList{u"--add-account"_qs, u"Yahoo"_qs} << qint64(0) << false << true << QString();
+    QTest::newRow("add-account for the keyboard: opens once the window shows")
+        << QStringList{u"--add-account"_qs, u"yahoo"_qs, u"--key-focus"_qs} << qint64(0) << false << false << u"Yahoo"_qs;
 }
 
 void tst_SnapshotStaging::onboardingAndAddAccount()
