@@ -3,12 +3,15 @@
 #include "EnumCases.h"
 #include "TestModes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // The largest side a picture may ask for: a 16384-point square is already a gigabyte at scale 2.
 constexpr double maxSide = 16384;
+// More presses than any window has controls only loop round its focus chain.
+constexpr std::int64_t maxTabs = 200;
 
 } // namespace
 
@@ -73,6 +76,9 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.rowMenu = present(u"--row-menu");
     o.appMenu = value(u"--app-menu");
     o.compose = present(u"--compose");
+    o.noCompositor = present(u"--no-compositor");
+    if (const auto tabs = value(u"--tabs"))
+        o.tabs = std::clamp<std::int64_t>(parsePage(*tabs), -maxTabs, maxTabs);
     return o;
 }
 

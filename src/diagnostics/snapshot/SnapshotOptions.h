@@ -85,6 +85,11 @@ struct SnapshotOptions {
     // The focused message translated into the target language once its page has loaded.
     bool translated = false;
     bool compose = false;
+    // Tab presses into the active window once it has settled (Shift+Tab when negative), so the
+    // picture shows where the keyboard is and its focus ring.
+    std::int64_t tabs = 0;
+    // Drop-downs drawn as on a desktop that cannot blend translucent windows: the card alone.
+    bool noCompositor = false;
 
     static SnapshotOptions read(const QStringList &arguments);
 

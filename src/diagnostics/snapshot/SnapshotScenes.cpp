@@ -19,6 +19,7 @@
 #include "WorkspaceMenuModel.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QScreen>
 
@@ -26,6 +27,7 @@
 #include <functional>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -306,6 +308,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
                 workspaces->create();
         }
     }
+    if (m_options.noCompositor)
+        Dropdown::shared().translucent = [] { return false; };
     if (m_options.photoMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
     if (m_options.rawSource)
@@ -314,6 +318,8 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openRowMenu(target); });
     if (m_options.appMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openAppMenu(target); });
+    if (m_options.tabs != 0)
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { pressTabs(target); });
     if (m_options.translated) {
         translateThenPicture(window);
         return;
@@ -413,6 +419,23 @@ void SnapshotScenes::openRowMenu(QQuickWindow *window)
     const QPointF at = row->mapToItem(pane, QPointF(row->width() / 3, row->height() / 3));
     QMetaObject::invokeMethod(pane, "contextMenuRequested", Q_ARG(QString, row->property("messageID").toString()),
                               Q_ARG(double, at.x()), Q_ARG(double, at.y()));
+}
+
+void SnapshotScenes::pressTabs(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    // An inactive window holds no active focus, so it would draw no focus ring.
+    window->requestActivate();
+    const bool back = m_options.tabs < 0;
+    const Qt::Key key = back ? Qt::Key_Backtab : Qt::Key_Tab;
+    const Qt::KeyboardModifiers modifiers = back ? Qt::ShiftModifier : Qt::NoModifier;
+    for (std::int64_t press = 0; press < std::abs(m_options.tabs); ++press) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QGuiApplication::sendEvent(window, &down);
+        QGuiApplication::sendEvent(window, &up);
+    }
 }
 
 void SnapshotScenes::openAppMenu(QQuickWindow *window)

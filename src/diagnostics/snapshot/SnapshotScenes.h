@@ -90,6 +90,8 @@ private:
     void openRowMenu(QQuickWindow *window);
     // Opens the menu tree from the window's menu button, then the page of the menu it names.
     void openAppMenu(QQuickWindow *window);
+    // Activates the window and presses Tab into it as --tabs asks.
+    void pressTabs(QQuickWindow *window);
     // The open drop-down's panel, pictured; status 2 without one.
     void captureDropdown();
     void capture(QQuickItem *item, QQuickWindow *window);

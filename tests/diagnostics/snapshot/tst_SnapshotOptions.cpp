@@ -72,6 +72,14 @@ void tst_SnapshotOptions::switches_data()
     QTest::newRow("select prefix") << launch({u"--select"_qs, u"Press"_qs}) << u"select"_qs << u"Press"_qs;
     QTest::newRow("notch mode") << launch({u"--notch"_qs, u"copied"_qs}) << u"notch"_qs << u"copied"_qs;
     QTest::newRow("notch last: no notch") << launch({u"--notch"_qs}) << u"notch"_qs << u"-"_qs;
+    QTest::newRow("no compositor") << launch({u"--no-compositor"_qs}) << u"noCompositor"_qs << u"1"_qs;
+    QTest::newRow("a compositor by default") << launch({}) << u"noCompositor"_qs << u"0"_qs;
+    QTest::newRow("tabs 3") << launch({u"--tabs"_qs, u"3"_qs}) << u"tabs"_qs << u"3"_qs;
+    QTest::newRow("tabs backwards") << launch({u"--tabs"_qs, u"-2"_qs}) << u"tabs"_qs << u"-2"_qs;
+    QTest::newRow("tabs none by default") << launch({}) << u"tabs"_qs << u"0"_qs;
+    QTest::newRow("tabs word presses none") << launch({u"--tabs"_qs, u"two"_qs}) << u"tabs"_qs << u"0"_qs;
+    QTest::newRow("tabs bounded") << launch({u"--tabs"_qs, u"99999999999"_qs}) << u"tabs"_qs << u"200"_qs;
+    QTest::newRow("tabs bounded backwards") << launch({u"--tabs"_qs, u"-99999999999"_qs}) << u"tabs"_qs << u"-200"_qs;
 }
 
 void tst_SnapshotOptions::switches()
@@ -112,6 +120,10 @@ void tst_SnapshotOptions::switches()
         actual = text(o.selectPrefix);
     else if (field == u"notch")
         actual = text(o.notch);
+    else if (field == u"noCompositor")
+        actual = QString::number(o.noCompositor);
+    else if (field == u"tabs")
+        actual = QString::number(o.tabs);
     QCOMPARE(actual, expected);
 }
 
