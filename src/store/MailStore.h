@@ -550,6 +550,8 @@ public:
     Grouping grouped(const QList<QString> &ids) const;
     // The message's UID with the UIDVALIDITY of its folder as the store holds it.
     AccountEngine::UIDMap serverUID(const MessageSummary &message) const;
+    // Adds the message's UID to `uids`, under its folder's UIDVALIDITY the first time the folder comes.
+    void addServerUID(AccountEngine::UIDMap &uids, const MessageSummary &message) const;
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
     void undoLast();
     // Announces the unread count of All Inboxes through `dockBadge`.
@@ -1069,8 +1071,8 @@ private:
     // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
-    // Notes the message's accounts before and after a change for the next save.
-    void noteUnsaved(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // Notes the message's accounts before and after a change (null: absent) for the next save.
+    void noteUnsaved(const MessageSummary *before, const MessageSummary *after);
     double mailColumnsNeed() const;
     QSet<QString> ownAddresses() const;
     void announce(Property property);

@@ -11,22 +11,27 @@ MailStore::Grouping MailStore::grouped(const QList<QString> &ids) const
         // UID 0 is a local placeholder the server does not know yet.
         if (found == m_messages.cend() || found->uid == 0)
             continue;
-        AccountEngine::UIDMap &account = groups[found->accountID];
-        const auto held = account.find(found->folderRawPath);
-        if (held == account.end())
-            account.insert(serverUID(*found));
-        else
-            held->uids.append(found->uid);
+        addServerUID(groups[found->accountID], *found);
     }
     return groups;
 }
 
 AccountEngine::UIDMap MailStore::serverUID(const MessageSummary &message) const
 {
-    const std::optional<Folder> held = folder(message.accountID, message.folderRawPath);
     AccountEngine::UIDMap uids;
-    uids.insert(message.folderRawPath, {{message.uid}, held ? held->uidValidity : 0});
+    addServerUID(uids, message);
     return uids;
+}
+
+void MailStore::addServerUID(AccountEngine::UIDMap &uids, const MessageSummary &message) const
+{
+    const auto known = uids.find(message.folderRawPath);
+    if (known != uids.end()) {
+        known->uids.append(message.uid);
+        return;
+    }
+    const std::optional<Folder> held = folder(message.accountID, message.folderRawPath);
+    uids.insert(message.folderRawPath, {{message.uid}, held ? held->uidValidity : 0});
 }
 
 std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &leaving) const

@@ -175,7 +175,7 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     // Replacing a value in a table nobody shares keeps every entry where it is.
     if (keysChange || !m_messages.isDetached())
         ++m_messagesRev;
-    noteUnsaved(before, after);
+    noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
     if (after) {
         m_messages.insert(id, *after);
     } else {
@@ -236,7 +236,7 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     }
 }
 
-void MailStore::noteUnsaved(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+void MailStore::noteUnsaved(const MessageSummary *before, const MessageSummary *after)
 {
     if (m_saveWholeTable)
         return;
@@ -260,13 +260,13 @@ void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QSt
         const auto existing = std::as_const(m_messages).constFind(id);
         if (existing == m_messages.cend())
             continue;
-        noteUnsaved(*existing, std::nullopt);
+        noteUnsaved(&*existing, nullptr);
         m_messages.remove(id);
         m_topicCache.remove(id);
     }
     for (const MessageSummary &message : put) {
         const auto existing = std::as_const(m_messages).constFind(message.id);
-        noteUnsaved(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+        noteUnsaved(existing == m_messages.cend() ? nullptr : &*existing, &message);
     }
     insertMessages(put);
     startWarmUp();

@@ -193,11 +193,7 @@ void MailStore::handOffMoves(QList<MovedPair> &moved,
         if (!entry.local.receipt)
             entry.local.receipt = std::make_shared<AccountEngine::MoveReceipt>();
         pair.receipt = entry.local.receipt;
-        const auto held = entry.uids.find(pair.before.folderRawPath);
-        if (held == entry.uids.end())
-            entry.uids.insert(serverUID(pair.before));
-        else
-            held->uids.append(pair.before.uid);
+        addServerUID(entry.uids, pair.before);
         entry.local.originals.append(pair.before);
         entry.local.placeholderIDs.append(pair.after.id);
     }

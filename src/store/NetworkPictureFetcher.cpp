@@ -1,9 +1,10 @@
 #include "NetworkPictureFetcher.h"
 
+#include "BoundedReply.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -34,20 +35,13 @@ QCoro::Task<std::optional<PictureFetcher::Answer>> NetworkPictureFetcher::get(QU
         QNetworkRequest request = PublicAddress::request(url, *address, stallMs);
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         QPointer<QNetworkReply> reply = m_network->get(request);
-        bool tooLarge = false;
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&tooLarge, reply, maxBytes] {
-            if (reply->bytesAvailable() > maxBytes) {
-                tooLarge = true;
-                reply->abort();
-            }
-        });
-        QTimer::singleShot(resourceMs, reply.get(), [reply] { reply->abort(); });
+        const BoundedReply bound(reply, maxBytes, resourceMs);
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
             co_return std::nullopt;
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (tooLarge)
+        if (bound.tooLarge())
             co_return std::nullopt;
         if (status >= 300 && status < 400) {
             const QUrl next = url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());

@@ -299,12 +299,16 @@ void Persistence::writeIfChanged(const QString &path, QByteArray bytes)
             return;
         m_content.insert(path, bytes);
     }
-    m_queue->submit([this, path, bytes = std::move(bytes)] {
-        if (writeFile(path, bytes))
-            return;
-        const std::lock_guard lock(m_contentLock);
-        m_content.remove(path);
-    });
+    m_queue->submit([this, path, bytes = std::move(bytes)] { writeKnown(path, bytes); });
+}
+
+bool Persistence::writeKnown(const QString &path, const QByteArray &bytes)
+{
+    if (writeFile(path, bytes))
+        return true;
+    const std::lock_guard lock(m_contentLock);
+    m_content.remove(path);
+    return false;
 }
 
 QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
@@ -321,11 +325,7 @@ QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
     const QString path = m_root + u"/state.json"_qs;
     knowContent(path, *bytes);
     m_queue->submit([this, path, bytes = std::move(*bytes), promise] {
-        bool ok = writeFile(path, bytes);
-        if (!ok) {
-            const std::lock_guard lock(m_contentLock);
-            m_content.remove(path);
-        }
+        bool ok = writeKnown(path, bytes);
         // The rename lives in the folder's entry; without this a power cut may bring the old file back.
         if (ok) {
             const int folder = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY);

@@ -128,6 +128,8 @@ private:
     void writeIfChanged(const QString &path, QByteArray bytes);
     // Notes what a file was read with.
     void knowContent(const QString &path, const QByteArray &bytes) const;
+    // Writer thread: writes bytes already noted as the file's content; a failed write forgets them.
+    bool writeKnown(const QString &path, const QByteArray &bytes);
 
     QString m_root;
     std::unique_ptr<WriteQueue> m_queue;

@@ -118,9 +118,10 @@ MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, co
         files.append({std::move(picture), part.data});
     }
     const QString folder = persistence.root() + u"/Attachments/"_qs + Persistence::key(messageID);
+    if (!files.isEmpty())
+        PrivateFiles::makeFolder(folder);
     QSet<QString> taken;
     for (const auto &[attachment, bytes] : files) {
-        PrivateFiles::makeFolder(folder);
         const QString name = Persistence::fileName(attachment.filename, taken);
         taken.insert(name.toLower());
         const QString path = folder + u'/' + name;
