@@ -233,7 +233,9 @@ endfunction()
 # folder's data/ (or WRENFIELD_TEST_DATA_DIR when the folder sets it), the corpora, tests/, src/ and the
 # build tree through the environment (tests/common/TestPaths.h): a path compiled in would make every test
 # object differ between two checkouts, so a new clone could reuse none of them from the compiler cache.
-# ENVIRONMENT_MODIFICATION survives a registration that sets its own ENVIRONMENT.
+# ENVIRONMENT_MODIFICATION survives a registration that sets its own ENVIRONMENT. CTest's TIMEOUT is the
+# only limit: QtTest's own watchdog can miss the end of a row when its thread does not run in between, and
+# on a busy machine then times the whole test as one row.
 function(wrenfield_add_test name)
   add_test(NAME ${name} COMMAND ${WRENFIELD_REPORT_SKIPS} ${ARGN})
   set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
@@ -241,7 +243,7 @@ function(wrenfield_add_test name)
     set(data ${WRENFIELD_TEST_DATA_DIR})
   endif()
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
-    ENVIRONMENT_MODIFICATION "WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests;WRENFIELD_SOURCES_DIR=set:${CMAKE_SOURCE_DIR}/src;WRENFIELD_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
+    ENVIRONMENT_MODIFICATION "QTEST_FUNCTION_TIMEOUT=set:86400000;WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests;WRENFIELD_SOURCES_DIR=set:${CMAKE_SOURCE_DIR}/src;WRENFIELD_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
 # wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...] [HEAVY tests...]) makes one QtTest executable
