@@ -110,3 +110,10 @@ QString DovecotAccount::id(const QString &folder, quint32 uid) const
 {
     return accountID + QChar(1) + folder + QChar(1) + QString::number(uid);
 }
+
+void bothInstances()
+{
+    QTest::addColumn<bool>("reducedInstance");
+    QTest::newRow("full") << false;
+    QTest::newRow("reduced") << true;
+}

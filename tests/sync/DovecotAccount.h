@@ -42,3 +42,6 @@ struct DovecotAccount {
     std::shared_ptr<SyncEngine> engine;
     QString accountID;
 };
+
+// The rows of a test run on the full instance and on the reduced one (column "reducedInstance").
+void bothInstances();

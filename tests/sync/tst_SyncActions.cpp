@@ -207,9 +207,7 @@ void tst_SyncActions::messageIDSearch()
 
 void tst_SyncActions::flagsReachServer_data()
 {
-    QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full") << false;
-    QTest::newRow("reduced") << true;
+    bothInstances();
 }
 
 void tst_SyncActions::flagsReachServer()
@@ -316,9 +314,7 @@ void tst_SyncActions::moveAndUndo()
 
 void tst_SyncActions::undoRightAfterMoveRunsSecond_data()
 {
-    QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full") << false;
-    QTest::newRow("reduced") << true;
+    bothInstances();
 }
 
 // An undo asked while its move is still on its way reaches the server after it, so the messages
@@ -723,9 +719,7 @@ void tst_SyncActions::undoLeavesEarlierCopy()
 
 void tst_SyncActions::recreatedTrash_data()
 {
-    QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full") << false;
-    QTest::newRow("reduced") << true;
+    bothInstances();
 }
 
 // Trash was deleted and made again with other mail under the same UIDs, and the app has not looked

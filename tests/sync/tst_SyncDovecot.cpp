@@ -44,14 +44,6 @@ struct Fixture : DovecotAccount {
     }
 };
 
-// The rows of a test run on the full instance and on the reduced one.
-void bothInstances()
-{
-    QTest::addColumn<bool>("reducedInstance");
-    QTest::newRow("full") << false;
-    QTest::newRow("reduced") << true;
-}
-
 } // namespace
 
 // Whole passes against a real Dovecot: the store must end up agreeing with the server's own view
