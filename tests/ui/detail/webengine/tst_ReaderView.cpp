@@ -454,6 +454,11 @@ void tst_ReaderView::messagePictureCopied()
     QCOMPARE(size.size(), 2);
     reader.evaluate(u"document.querySelector('.hbtn[title=\"Copy a picture of the message\"]').click();true"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 20000);
+    // The toast shows for two seconds.
+    QVERIFY(reader.store.toast());
+    QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
+    QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
+    QCOMPARE(reader.store.toast()->seconds, 2.0);
     const QImage picture = copied.first();
     QVERIFY(std::abs(picture.width() - 2 * size[0].toDouble()) <= 2);
     QVERIFY2(std::abs(picture.height() - 2 * size[1].toDouble()) <= 2, qPrintable(QString::number(picture.height())));
@@ -483,10 +488,6 @@ void tst_ReaderView::messagePictureCopied()
         QVERIFY2(picture.pixelColor(picture.width() - 14, y) == picture.pixelColor(picture.width() - 40, y),
                  qPrintable(QString::number(y)));
     QTRY_COMPARE(reader.evaluate(u"scrollY"_qs).toDouble(), scrolled);
-    QVERIFY(reader.store.toast());
-    QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
-    QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
-    QCOMPARE(reader.store.toast()->seconds, 2.0);
 }
 
 // The avatar probe: the source of the first message's avatar picture, or "".

@@ -3,9 +3,17 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The view's redraws after the engine reports a new scroll position before its frame is grabbed.
+constexpr int framesToWait = 2;
+
+} // namespace
 
 QList<MessagePicture::Slice> MessagePicture::slices(double top, double bottom, double viewHeight, double pageHeight)
 {
@@ -94,7 +102,23 @@ void MessagePicture::scrolled()
     if (!m_waiting || !m_web || std::abs(scrollY() - m_slices[m_next].scrollY) >= 1)
         return;
     m_waiting = false;
-    grab();
+    // The engine reports the position with its frame, which the view shows from its next redraw on:
+    // a grab before that holds the rows of the position before.
+    QQuickWindow *window = m_web->window();
+    if (!window) {
+        finish();
+        return;
+    }
+    m_frames = framesToWait;
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this, window] {
+        if (--m_frames > 0) {
+            window->update();
+            return;
+        }
+        disconnect(m_swapped);
+        grab();
+    });
+    window->update();
 }
 
 void MessagePicture::grab()

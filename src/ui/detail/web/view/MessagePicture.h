@@ -61,6 +61,8 @@ private:
     QList<Slice> m_slices;
     qsizetype m_next = 0;
     bool m_waiting = false;
+    int m_frames = 0;
+    QMetaObject::Connection m_swapped;
     std::optional<QPointF> m_restore;
     QImage m_picture;
     QSharedPointer<QQuickItemGrabResult> m_grab;
