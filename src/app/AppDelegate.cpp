@@ -16,6 +16,7 @@
 #include "RawSourceWindow.h"
 #include "ReaderProfile.h"
 #include "ReaderWarmup.h"
+#include "SenderPhotoProvider.h"
 #include "SenderPhotos.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
@@ -37,6 +38,7 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
 {
     m_engine.setNetworkAccessManagerFactory(&m_network);
     m_engine.addImportPath(u"qrc:/"_qs);
+    SenderPhotoProvider::install(m_engine);
     Dropdown::shared().setEngine(&m_engine);
     RawSourceWindow::setEngine(&m_engine, [&store] {
         return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark());

@@ -14,8 +14,28 @@
 // the handler installed before (QtTest's log). One recorder at a time; it records from any thread.
 class QmlWarnings {
 public:
-    QmlWarnings() { previous() = qInstallMessageHandler(&record); }
-    ~QmlWarnings() { qInstallMessageHandler(previous()); }
+    QmlWarnings()
+    {
+        watch();
+        before() = previous();
+    }
+    // Hands back to the handler this recorder replaced, unless another has taken over since.
+    ~QmlWarnings()
+    {
+        const QtMessageHandler current = qInstallMessageHandler(before());
+        if (current != &record)
+            qInstallMessageHandler(current);
+    }
+
+    // Puts the recorder first again when a handler installed later took its place. QtTest installs its
+    // own when it starts running the test functions and calls no handler before it, so a test whose
+    // recorder is made before that calls this in initTestCase.
+    static void watch()
+    {
+        const QtMessageHandler current = qInstallMessageHandler(&record);
+        if (current != &record)
+            previous() = current;
+    }
     QmlWarnings(const QmlWarnings &) = delete;
     QmlWarnings &operator=(const QmlWarnings &) = delete;
 
@@ -50,6 +70,11 @@ private:
             handler(type, context, message);
     }
     static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static QtMessageHandler &before()
     {
         static QtMessageHandler handler = nullptr;
         return handler;

@@ -11,6 +11,7 @@
 #include "Palette.h"
 #include "RawSourceWindow.h"
 #include "SampleTranslator.h"
+#include "SenderPhotoProvider.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
 #include "SnapshotStaging.h"
@@ -69,6 +70,7 @@ SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store)
     services.makeMainWindow = [&store]() -> QQuickWindow * {
         auto *engine = new QQmlEngine(qApp);
         engine->addImportPath(u"qrc:/"_qs);
+        SenderPhotoProvider::install(*engine);
         auto *model = new MainWindowModel(store, AppAppearance::shared(), qApp);
         QQmlComponent component(engine, AppDelegate::mainWindowUrl());
         QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(model)}});
@@ -96,6 +98,7 @@ SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Servic
     : QObject(parent), m_store(store), m_options(std::move(options)), m_services(std::move(services))
 {
     m_engine.addImportPath(u"qrc:/"_qs);
+    SenderPhotoProvider::install(m_engine);
 }
 
 SnapshotScenes::~SnapshotScenes() = default;

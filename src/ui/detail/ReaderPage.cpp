@@ -32,6 +32,26 @@ QString esc(QStringView text)
     return HTMLText::escape(text);
 }
 
+// What of a mail frame's style follows the light or dark look; the page swaps it in place at an
+// appearance switch. A frame whose colour scheme differs from the page's gets an opaque canvas of its own
+// scheme (CSS Color Adjustment 1, section 2.3): HTML mail keeps its light look as a white card, while
+// plain text is drawn in the page's colours on the page's own background.
+struct FrameLook {
+    QString scheme;
+    QString css;
+};
+
+FrameLook frameLook(bool dark, bool html)
+{
+    FrameLook look;
+    look.scheme = html || !dark ? u"light only"_qs : u"dark"_qs;
+    look.css = u"body.fc-plaindoc{color:"_qs + (dark ? u"#E6E6E6"_qs : u"#1D1D1F"_qs)
+               + u"}.fc-plain blockquote{border-left:2px solid "_qs + (dark ? u"#555"_qs : u"#D6D6D6"_qs)
+               + u";color:"_qs + (dark ? u"#A9A9A9"_qs : u"#6E6E73"_qs) + u"}"_qs
+               + (html && dark ? u"body{padding:18px 24px 20px;background:#FFFFFF}"_qs : QString());
+    return look;
+}
+
 QString mediumDate(double seconds)
 {
     static const std::unique_ptr<icu::DateFormat> format(
@@ -278,22 +298,18 @@ private:
         if (!picturesAllowed(message, m_in))
             head += u"<meta http-equiv=\"Content-Security-Policy\" content=\""_qs + blockedFramePolicy + u"\">"_qs;
         const QString f = QString::number(fontSize);
-        // A frame whose colour scheme differs from the page's gets an opaque canvas of its own scheme
-        // (CSS Color Adjustment 1, section 2.3): HTML mail keeps its light look as a white card, while
-        // plain text is drawn in the page's colours on the page's own background.
-        const QString frameScheme = html || !dark ? u"light only"_qs : u"dark"_qs;
-        head += u"<base target=\"_blank\"><meta name=\"color-scheme\" content=\""_qs + frameScheme
+        const FrameLook look = frameLook(dark, html);
+        head += u"<base target=\"_blank\"><meta id=\"fc-scheme\" name=\"color-scheme\" content=\""_qs + look.scheme
                 + u"\"><style>"
                 "html,body{margin:0;padding:0}"
                 "body{font:"_qs + f + u"px/1.5 -apple-system,BlinkMacSystemFont,\"SF Pro Text\",\"Helvetica Neue\",sans-serif;"
                 "-webkit-font-smoothing:antialiased;word-wrap:break-word;overflow-wrap:break-word}"
-                "body.fc-plaindoc{font-family:"_qs + ReaderPageStyle::fontStack() + u";color:"_qs + (dark ? u"#E6E6E6"_qs : u"#1D1D1F"_qs) + u";background:transparent}"
+                "body.fc-plaindoc{font-family:"_qs + ReaderPageStyle::fontStack() + u";background:transparent}"
                 ".fc-plain{padding:2px 20px 6px;font-size:"_qs + f + u"px;line-height:1.55}"
-                ".fc-plain blockquote{margin:6px 0;padding-left:10px;border-left:2px solid "_qs
-                + (dark ? u"#555"_qs : u"#D6D6D6"_qs) + u";color:"_qs + (dark ? u"#A9A9A9"_qs : u"#6E6E73"_qs) + u"}"
-                ".fc-plain a{color:#3F86F7}img{max-width:100%}"_qs
-                + (html && dark ? u"body{padding:18px 24px 20px;background:#FFFFFF}"_qs : QString())
-                + u"img:not([height]){height:auto}pre{white-space:pre-wrap}</style>"_qs;
+                ".fc-plain blockquote{margin:6px 0;padding-left:10px}"
+                ".fc-plain a{color:#3F86F7}img{max-width:100%}"
+                "img:not([height]){height:auto}pre{white-space:pre-wrap}</style><style id=\"fc-look\">"_qs + look.css
+                + u"</style>"_qs;
 
         QString document;
         if (!html) {
@@ -375,11 +391,21 @@ Page build(const QList<MessageSummary> &thread, const MessageSummary &focused, c
     subject += u"</div>"_qs;
     page.html = u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\""_qs
                 + policy(page.nonce, page.handlers) + u"\"><meta name=\"color-scheme\" content=\""_qs + scheme
-                + u"\"><style>"_qs + ReaderPageStyle::css(input.colors) + u"</style></head><body class=\""_qs + scheme
+                + u"\"><style id=\"fc-style\">"_qs + ReaderPageStyle::css(input.colors) + u"</style></head><body class=\""_qs + scheme
                 + u"\"><div class=\"page\">"_qs + subject + blocks + u"</div><script nonce=\""_qs + page.nonce
                 + u"\" src=\"wrmail://reader/qwebchannel.js\"></script><script nonce=\""_qs + page.nonce + u"\">"_qs
                 + ReaderPageScript::source() + u"</script></body></html>"_qs;
     return page;
+}
+
+QString restyleScript(const ReaderPageColors &colors)
+{
+    const auto quoted = [](const QString &text) { return u'\'' + scriptString(text) + u'\''; };
+    const FrameLook plain = frameLook(colors.isDark, false);
+    const FrameLook html = frameLook(colors.isDark, true);
+    return u"window.FC&&FC.restyle(%1,%2,{plain:{scheme:%3,css:%4},html:{scheme:%5,css:%6}})"_qs.arg(
+        quoted(ReaderPageStyle::css(colors)), quoted(colors.isDark ? u"dark"_qs : u"light"_qs), quoted(plain.scheme),
+        quoted(plain.css), quoted(html.scheme), quoted(html.css));
 }
 
 QString key(const QList<MessageSummary> &thread, const ReaderPageInput &input)

@@ -32,6 +32,10 @@ struct Page {
 
 Page build(const QList<MessageSummary> &thread, const MessageSummary &focused, const ReaderPageInput &input);
 
+// The script that gives the open page the look of `colors` in place: the page's own style and colour
+// scheme, and each mail frame's colours (HTML mail keeps its light look). It then settles the page anew.
+QString restyleScript(const ReaderPageColors &colors);
+
 // The page is built again whenever this changes: the look (colours, custom colours, text size, picture
 // mode) and per message its id, body presence, flag, new-sender mark, allowed pictures and unsubscribe
 // link. Read state alone does not change it.

@@ -23,18 +23,26 @@ namespace {
 // widened frame shrink to its text. The page is briefly shorter while it measures, which would pull the
 // reader's scroll position up; it is put back.
 //
+// Each mail frame's size observer is made by the frame's own window: one made by the page, watching
+// elements of another document, is checked before that document's layout is done and reported "loop
+// limit exceeded" on the console at every redraw.
+//
+// restyle() swaps the page's style sheet and each mail frame's look in place at an appearance switch;
+// shotBegin(), shotScroll() and shotEnd() let the message picture scroll through a message with the
+// scroll bar kept hidden.
+//
 // A mail document's named elements shadow its own properties (<img name="addEventListener"> makes
 // document.addEventListener that image), so everything read from a mail frame's document or elements goes
 // through the page's own prototypes, taken before any mail loads. Links are every element a browser
 // follows: HTML a and area, and SVG a with href or xlink:href.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null,maxFrames=120,scrollEdge=16,settling=0,loaded=false;
+var queue=[],bridge=null,maxFrames=120,scrollEdge=16,settling=0,loaded=false,quiet=false;
 var own=function(o,n){var p=Object.getOwnPropertyDescriptor(o,n);return p.get||p.value;},
   use=function(f){return function(x){return f.apply(x,Array.prototype.slice.call(arguments,1));};},
   dBody=use(own(Document.prototype,'body')),dRoot=use(own(Document.prototype,'documentElement')),
   dHead=use(own(Document.prototype,'head')),dImages=use(own(Document.prototype,'images')),
-  dState=use(own(Document.prototype,'readyState')),dById=use(own(Document.prototype,'getElementById')),
+  dState=use(own(Document.prototype,'readyState')),dView=use(own(Document.prototype,'defaultView')),dById=use(own(Document.prototype,'getElementById')),
   dMake=use(own(Document.prototype,'createElement')),dWalker=use(own(Document.prototype,'createTreeWalker')),
   listen=use(own(EventTarget.prototype,'addEventListener')),nType=use(own(Node.prototype,'nodeType')),
   nParent=use(own(Node.prototype,'parentElement')),nBase=use(own(Node.prototype,'baseURI')),
@@ -76,7 +84,8 @@ var FC=window.FC={
     var prepare=function(){try{
       var d=f.contentDocument;if(!d)return;
       FC.fit(f);
-      if(window.ResizeObserver){var o=new ResizeObserver(function(){FC.later(f);});o.observe(dRoot(d));if(dBody(d))o.observe(dBody(d));}
+      var RO=dView(d)&&dView(d).ResizeObserver;
+      if(RO){var o=new RO(function(){FC.later(f);});o.observe(dRoot(d));if(dBody(d))o.observe(dBody(d));}
       var imgs=dImages(d);for(var i=0;i<imgs.length;i++)listen(imgs[i],'load',function(){FC.later(f);});
       listen(d,'click',function(e){var l=null;try{l=linkOf(e.target);}catch(x){}
         if(l){e.preventDefault();if(l.url)FC.post('link','',{url:l.url});}},true);
@@ -96,6 +105,9 @@ var FC=window.FC={
     FC.post('dark',t);},
   shot:function(t){var s=null,ss=document.querySelectorAll('section.msg');for(var i=0;i<ss.length;i++){if(ss[i].dataset.id===t)s=ss[i];}
     if(!s)return;var r=s.getBoundingClientRect();FC.post('shot',t,{x:r.left+window.scrollX,y:r.top+window.scrollY,w:r.width,h:r.height});},
+  shotBegin:function(){quiet=true;bars.sheet.disabled=true;return [scrollX,scrollY,innerHeight,Math.max(innerHeight,root.scrollHeight)];},
+  shotScroll:function(y){window.scrollTo(scrollX,y);return scrollY;},
+  shotEnd:function(x,y){if(x!==undefined)window.scrollTo(x,y);setTimeout(function(){quiet=false;});},
   addr:function(e,email,name){e.stopPropagation();FC.post('addr','',{email:email,name:name});},
   expand:function(s){s.classList.remove('collapsed');FC.post('expand',s.dataset.id);},
   collect:function(t){var f=FC.frame(t),out=[],list=[];if(!f)return out;
@@ -118,6 +130,12 @@ var FC=window.FC={
     var b=FC.label(t,'Translated to '+language);if(b){b.classList.remove('busy');b.classList.add('done');}},
   langMenu:function(e,t,b){e.preventDefault();e.stopPropagation();var r=b.getBoundingClientRect();
     FC.post('langMenu',t,{x:r.left,y:r.top,w:r.width,h:r.height});},
+  restyle:function(css,scheme,looks){var st=document.getElementById('fc-style'),m=document.querySelector('meta[name="color-scheme"]');
+    if(st)st.textContent=css;if(m)m.setAttribute('content',scheme);
+    document.body.classList.remove('light','dark');document.body.classList.add(scheme);thumb();
+    document.querySelectorAll('iframe.mail').forEach(function(f){var l=looks[f.classList.contains('html')?'html':'plain'];
+      try{var d=f.contentDocument,s=dById(d,'fc-look'),n=dById(d,'fc-scheme');if(s)s.textContent=l.css;if(n)n.setAttribute('content',l.scheme);}catch(e){}});
+    FC.settle();},
   setLang:function(name,flag){document.querySelectorAll('.langname').forEach(function(e){e.textContent=name;});
     document.querySelectorAll('.langflag').forEach(function(e){e.textContent=flag;});FC.notices();}
 };
@@ -125,9 +143,11 @@ document.querySelectorAll('iframe.mail').forEach(FC.watch);
 FC.notices();
 window.addEventListener('resize',function(){document.querySelectorAll('iframe.mail').forEach(FC.later);FC.notices();if(loaded)FC.settle();});
 var root=document.documentElement,bars=document.createElement('style'),hideBars=0;
-bars.textContent='::-webkit-scrollbar-thumb{background-color:'+getComputedStyle(root).getPropertyValue('--thumb')+'}';
-document.head.appendChild(bars);bars.sheet.disabled=true;
-var showBars=function(){bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
+function thumb(){var off=!bars.sheet||bars.sheet.disabled;
+  bars.textContent='::-webkit-scrollbar-thumb{background-color:'+getComputedStyle(root).getPropertyValue('--thumb')+'}';
+  if(bars.sheet)bars.sheet.disabled=off;}
+document.head.appendChild(bars);thumb();bars.sheet.disabled=true;
+var showBars=function(){if(quiet)return;bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
 window.addEventListener('scroll',showBars,{passive:true});
 document.addEventListener('mousemove',function(e){if(e.clientX>=root.clientWidth-scrollEdge)showBars();});
 window.addEventListener('load',function(){loaded=true;FC.settle();});

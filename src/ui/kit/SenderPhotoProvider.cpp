@@ -6,10 +6,17 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQmlEngine>
 #include <QThread>
 #include <QUrl>
 
 SenderPhotoProvider::SenderPhotoProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+void SenderPhotoProvider::install(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(u"senderphoto"_qs))
+        engine.addImageProvider(u"senderphoto"_qs, new SenderPhotoProvider);
+}
 
 QImage SenderPhotoProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {

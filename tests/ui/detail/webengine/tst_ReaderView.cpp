@@ -4,6 +4,8 @@
 #include "MailStore.h"
 #include "NoPictureFetcher.h"
 #include "PageScript.h"
+#include "Palette.h"
+#include "QmlWarnings.h"
 #include "ReaderAvatars.h"
 #include "ReaderSchemeHandler.h"
 #include "ReaderViewCoordinator.h"
@@ -81,8 +83,13 @@ struct Reader {
 class tst_ReaderView : public QObject
 {
     Q_OBJECT
+    QmlWarnings m_warnings;
 
 private slots:
+    void initTestCase() { QmlWarnings::watch(); }
+    // Every test function ends with no complaint from the view or its page.
+    void cleanup() { QVERIFY_NO_QML_WARNINGS(); }
+    void pageConsoleWarningsRecorded();
     void settingsAreSafe();
     void readyOnlyWithFittedFrames();
     void resizedPageReadyAgainAtItsSize();
@@ -93,12 +100,28 @@ private slots:
     void remoteLoads_data();
     void remoteLoads();
     void pageFollowsTheStore();
+    void appearanceSwitchRestylesOpenPage_data();
+    void appearanceSwitchRestylesOpenPage();
     void pageMenusOpenTheDropDown_data();
     void pageMenusOpenTheDropDown();
+    void messagePictureCopied_data();
     void messagePictureCopied();
     void senderPictureWithoutReload();
     void avatarScriptWritesNoMarkup();
 };
+
+// What the page writes to its console as a warning or an error reaches the recorder as the engine's do.
+void tst_ReaderView::pageConsoleWarningsRecorded()
+{
+    Reader reader;
+    reader.show(u"<p>Hello</p>"_qs);
+    QVERIFY(reader.waitForPage());
+    reader.evaluate(u"console.warn('probe warning'); console.error('probe error'); true"_qs);
+    QStringList recorded;
+    QTRY_VERIFY((recorded += QmlWarnings::take(), recorded.size() >= 2));
+    QVERIFY2(recorded.filter(u"probe warning"_qs).size() == 1 && recorded.filter(u"probe error"_qs).size() == 1,
+             qPrintable(recorded.join(u'\n')));
+}
 
 void tst_ReaderView::settingsAreSafe()
 {
@@ -270,6 +293,9 @@ void tst_ReaderView::remoteLoads()
     QCOMPARE(paths, expected);
     if (expected.isEmpty())
         QCOMPARE(server.accepts, 0);
+    // The page's own policy refusing the pictures it blocks is all it may say.
+    for (const QString &line : QmlWarnings::take())
+        QVERIFY2(line.startsWith(u"Refused to load the image 'http://"_qs), qPrintable(line));
 }
 
 // The page is built again only when what it shows changes, and follows the focus and the grouping.
@@ -293,6 +319,60 @@ void tst_ReaderView::pageFollowsTheStore()
     QVERIFY(!reader.coordinator.controller().tokens.values().contains(first));
     QCOMPARE(reader.evaluate(u"document.querySelector('iframe.mail').contentDocument.body.innerText.trim()"_qs).toString(),
              u"Second"_qs);
+}
+
+void tst_ReaderView::appearanceSwitchRestylesOpenPage_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("darkText");
+    QTest::addColumn<QString>("darkGround");
+    // Plain text takes the page's colours; HTML mail keeps its own light look as a white card.
+    QTest::newRow("plain text") << false << u"rgb(230, 230, 230)"_qs << u"rgba(0, 0, 0, 0)"_qs;
+    QTest::newRow("HTML") << true << u"rgb(0, 0, 0)"_qs << u"rgb(255, 255, 255)"_qs;
+}
+
+// Switching between light and dark with a page open restyles that page in place, at once: the first
+// script to reach the page after the switch already reads the new look, the page is not loaded again
+// (a mark set on it stays), and it says it is drawn again.
+void tst_ReaderView::appearanceSwitchRestylesOpenPage()
+{
+    QFETCH(bool, html);
+    QFETCH(QString, darkText);
+    QFETCH(QString, darkGround);
+    Reader reader;
+    reader.store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
+    const QString id = reader.show(u"<p>Hello</p>"_qs);
+    if (!html) {
+        MessageBody body;
+        body.text = u"Hello in plain text"_qs;
+        reader.store.setBody(id, body);
+    }
+    QVERIFY(reader.waitForPage());
+    reader.evaluate(u"window.mark = 7; true"_qs);
+    const QUrl page = reader.coordinator.page();
+    const QString look = u"(function(){var d=document.querySelector('iframe.mail').contentDocument;"
+                         "return [getComputedStyle(document.documentElement).backgroundColor,"
+                         "document.body.className,getComputedStyle(d.body).color,getComputedStyle(d.body).backgroundColor];})()"_qs;
+    const auto cardOf = [](const Palette &palette) {
+        return u"rgb(%1, %2, %3)"_qs.arg(palette.card.red()).arg(palette.card.green()).arg(palette.card.blue());
+    };
+
+    QQuickItem *view = reader.web()->parentItem()->parentItem();
+    QVERIFY(view->property("pal").isValid());
+    view->setProperty("pal", QVariant::fromValue(Palette::dark()));
+    QCOMPARE(reader.coordinator.pageReady(), false);
+    QCOMPARE(reader.evaluate(look).toStringList(),
+             (QStringList{cardOf(Palette::dark()), u"dark"_qs, darkText, darkGround}));
+    QVERIFY(reader.waitForPage());
+
+    view->setProperty("pal", QVariant::fromValue(Palette::light()));
+    const QStringList light = reader.evaluate(look).toStringList();
+    QCOMPARE(light.value(0), cardOf(Palette::light()));
+    QCOMPARE(light.value(1), u"light"_qs);
+    QCOMPARE(light.value(2), html ? u"rgb(0, 0, 0)"_qs : u"rgb(29, 29, 31)"_qs);
+    QVERIFY(reader.waitForPage());
+    QCOMPARE(reader.coordinator.page(), page);
+    QCOMPARE(reader.evaluate(u"window.mark"_qs).toInt(), 7);
 }
 
 void tst_ReaderView::pageMenusOpenTheDropDown_data()
@@ -345,26 +425,69 @@ void tst_ReaderView::pageMenusOpenTheDropDown()
     QTest::qWait(50);
 }
 
-// The picture button copies the message's section as an image at twice the view's scale, and says so.
+void tst_ReaderView::messagePictureCopied_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("short") << 1;
+    QTest::newRow("longer than the view") << 150;
+}
+
+// The picture button copies the whole message as an image at twice the view's scale, however much of
+// it is in view, and says so: its first and last lines are in the picture, the page's scroll bar is
+// not, and the page is back where the user had scrolled it.
 void tst_ReaderView::messagePictureCopied()
 {
+    QFETCH(int, lines);
     Reader reader;
     QList<QImage> copied;
     reader.coordinator.setClipboard({}, [&copied](const QImage &image) { copied.append(image); });
-    reader.show(u"<p>Hello</p>"_qs);
+    QString html = u"<div style=\"background:#0000FF;height:30px\"></div>"_qs;
+    for (int n = 1; n <= lines; ++n)
+        html += u"<p>Line %1 of the mail.</p>"_qs.arg(n);
+    reader.show(html + u"<div style=\"background:#FF0000;height:30px\"></div>"_qs);
     QVERIFY(reader.waitForPage());
+    reader.evaluate(u"window.scrollTo(0, 40); true"_qs);
+    const double scrolled = reader.evaluate(u"scrollY"_qs).toDouble();
     const QVariantList size = reader.evaluate(u"(function(){var r=document.querySelector('section.msg').getBoundingClientRect();"
-                                              "return [r.width, Math.min(r.bottom, innerHeight)-Math.max(r.top,0)];})()"_qs)
+                                              "return [r.width, r.height];})()"_qs)
                                   .toList();
     QCOMPARE(size.size(), 2);
     reader.evaluate(u"document.querySelector('.hbtn[title=\"Copy a picture of the message\"]').click();true"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 10000);
-    QVERIFY(std::abs(copied.first().width() - 2 * size[0].toDouble()) <= 2);
-    QVERIFY(std::abs(copied.first().height() - 2 * size[1].toDouble()) <= 2);
+    QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 20000);
+    // The toast shows for two seconds.
     QVERIFY(reader.store.toast());
     QCOMPARE(reader.store.toast()->message, u"Picture of the message copied"_qs);
     QCOMPARE(reader.store.toast()->icon, u"image-crop"_qs);
     QCOMPARE(reader.store.toast()->seconds, 2.0);
+    const QImage picture = copied.first();
+    QVERIFY(std::abs(picture.width() - 2 * size[0].toDouble()) <= 2);
+    QVERIFY2(std::abs(picture.height() - 2 * size[1].toDouble()) <= 2, qPrintable(QString::number(picture.height())));
+    if (lines > 1)
+        QVERIFY(picture.height() > 2 * reader.web()->height());
+    // The rows holding the marker's colour, as the first and the last.
+    const auto rowsOf = [&picture](QColor colour) {
+        int first = -1, last = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixelColor(picture.width() / 2, y) == colour) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        return std::pair(first, last);
+    };
+    const auto [blueTop, blueBottom] = rowsOf(QColor(0, 0, 255));
+    const auto [redTop, redBottom] = rowsOf(QColor(255, 0, 0));
+    QVERIFY2(blueTop >= 0 && blueBottom - blueTop >= 58, qPrintable(u"%1 %2"_qs.arg(blueTop).arg(blueBottom)));
+    QVERIFY2(redTop > blueBottom && redBottom - redTop >= 58, qPrintable(u"%1 %2"_qs.arg(redTop).arg(redBottom)));
+    // No row between the markers is missing or doubled where the pieces meet.
+    const double gap = reader.evaluate(u"(function(){var d=document.querySelector('iframe.mail').contentDocument.body;"
+                                       "return d.lastElementChild.getBoundingClientRect().top-d.firstElementChild.getBoundingClientRect().bottom;})()"_qs)
+                           .toDouble();
+    QVERIFY2(std::abs((redTop - blueBottom - 1) - 2 * gap) <= 2, qPrintable(u"%1 %2 %3"_qs.arg(redTop).arg(blueBottom).arg(gap)));
+    // The trailing strip, where the page's scroll bar floats, is the page's own ground all the way down.
+    for (int y = 0; y < picture.height(); ++y)
+        QVERIFY2(picture.pixelColor(picture.width() - 14, y) == picture.pixelColor(picture.width() - 40, y),
+                 qPrintable(QString::number(y)));
+    QTRY_COMPARE(reader.evaluate(u"scrollY"_qs).toDouble(), scrolled);
 }
 
 // The avatar probe: the source of the first message's avatar picture, or "".

@@ -3,6 +3,7 @@
 #include "MailStore.h"
 #include "NoPictureFetcher.h"
 #include "PageScript.h"
+#include "QmlWarnings.h"
 #include "ReaderSchemeHandler.h"
 #include "ReaderViewCoordinator.h"
 #include "ReaderWindow.h"
@@ -84,11 +85,11 @@ struct Card {
         QTRY_VERIFY_WITH_TIMEOUT(coordinator.pageReady() && mailText().contains(u"Hola"), 60000);
     }
 
-    // Switches the appearance, which draws a new page, and waits until it is drawn.
-    void redraw(const ReaderPageColors &colors)
+    // Draws a new page, as a change of the text size or the picture setting does, and waits until it is drawn.
+    void redraw()
     {
         const QUrl before = coordinator.page();
-        coordinator.setColors(colors);
+        coordinator.reload();
         QVERIFY(coordinator.page() != before);
         QTRY_VERIFY_WITH_TIMEOUT(coordinator.pageReady() && mailText().contains(u"Hola"), 60000);
     }
@@ -155,8 +156,12 @@ struct Card {
 class tst_TranslationOnPage : public QObject
 {
     Q_OBJECT
+    QmlWarnings m_warnings;
 
 private slots:
+    void initTestCase() { QmlWarnings::watch(); }
+    // Every test function ends with no complaint from the view or its page.
+    void cleanup() { QVERIFY_NO_QML_WARNINGS(); }
     void translatePillSwitchesThePage();
     void redrawnPageKeepsTheChoice();
     void automaticTranslationOnLoad_data();
@@ -188,7 +193,7 @@ void tst_TranslationOnPage::translatePillSwitchesThePage()
     QVERIFY(!card.store.toast());
 }
 
-// A new page (the appearance switched) shows what the user last chose for the mail: the cached
+// A new page shows what the user last chose for the mail: the cached
 // translation comes back without the translator, the untranslated text stays untranslated.
 void tst_TranslationOnPage::redrawnPageKeepsTheChoice()
 {
@@ -199,15 +204,15 @@ void tst_TranslationOnPage::redrawnPageKeepsTheChoice()
     card.pressTranslate();
     card.waitTranslated();
 
-    card.redraw(ReaderPageColors::dark());
+    card.redraw();
     card.waitTranslated();
     // Every new page brings it back, not only the first.
-    card.redraw(ReaderPageColors::light());
+    card.redraw();
     card.waitTranslated();
 
     card.pressTranslate();
     QTRY_COMPARE_WITH_TIMEOUT(card.mailText(), original, 20000);
-    card.redraw(ReaderPageColors::dark());
+    card.redraw();
     card.verifyUntranslated(original);
     QCOMPARE(card.entry()->showOriginal, true);
     QCOMPARE(card.translatorCalls, 1);
@@ -267,7 +272,7 @@ void tst_TranslationOnPage::automaticTranslationOnLoad()
     QVERIFY2(shown.contains(u"Hola"), qPrintable(shown));
     card.store.setToast(std::nullopt);
 
-    card.redraw(ReaderPageColors::dark());
+    card.redraw();
     if (translated)
         card.waitTranslated();
     else

@@ -7,6 +7,7 @@
 #include "HugeIconData.h"
 #include "IconLibrary.h"
 #include "MailStore.h"
+#include "MessagePicture.h"
 #include "StoreLog.h"
 #include "ReaderMenus.h"
 #include "ReaderPage.h"
@@ -21,7 +22,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QQuickItemGrabResult>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -151,7 +151,17 @@ void ReaderViewCoordinator::setColors(const ReaderPageColors &colors)
 {
     if (colors == m_colors)
         return;
+    // A page drawn for nothing but the old colours takes the new ones in place, at once: building and
+    // loading it again would keep the old look on screen until the new page is drawn.
+    const bool inPlace = m_web && !m_page.isEmpty() && m_loadedPage == m_page && drawsPages
+                         && m_lastKey == ReaderPage::key(m_thread, input(m_thread));
     m_colors = colors;
+    if (inPlace) {
+        m_lastKey = ReaderPage::key(m_thread, input(m_thread));
+        m_drawnPage.clear();
+        setPageReady(false);
+        run(ReaderPage::restyleScript(colors), {});
+    }
     render();
 }
 
@@ -540,37 +550,16 @@ void ReaderViewCoordinator::addressMenu(const MailAddress &address)
 
 void ReaderViewCoordinator::screenshot(const ReaderPageMessage &message)
 {
-    if (!m_web)
+    // One picture at a time: a second click while the page scrolls through the first adds nothing.
+    if (!m_web || m_picture)
         return;
     const QRectF section(message.number(u"x"), message.number(u"y"), message.number(u"w"), message.number(u"h"));
-    // The section is given in page coordinates; the view shows the page from its scroll position.
-    run(u"[window.scrollX, window.scrollY]"_qs, [self = QPointer(this), section](const QVariant &answer) {
-        const QVariantList scroll = answer.toList();
-        if (!self || !self->m_web || scroll.size() != 2)
-            return;
-        const double zoom = zoomOf(*self->m_web);
-        const QRectF shown = QRectF(section.topLeft() - QPointF(scroll[0].toDouble(), scroll[1].toDouble()), section.size());
-        const QRectF inView = QRectF(shown.topLeft() * zoom, shown.size() * zoom)
-                                  .intersected(QRectF(0, 0, self->m_web->width(), self->m_web->height()));
-        if (inView.isEmpty())
-            return;
-        const QSize pixels(int(std::ceil(self->m_web->width() * pictureScale)),
-                           int(std::ceil(self->m_web->height() * pictureScale)));
-        // The result lives while it is held (until the next picture replaces it); an earlier picture still
-        // being drawn is dropped.
-        self->m_pictureGrab = self->m_web->grabToImage(pixels);
-        if (!self->m_pictureGrab)
-            return;
-        QQuickItemGrabResult *grab = self->m_pictureGrab.data();
-        QObject::connect(grab, &QQuickItemGrabResult::ready, self.data(), [self, grab, inView] {
-            if (!self || self->m_pictureGrab.data() != grab)
-                return;
-            const QRect cut(QRectF(inView.topLeft() * pictureScale, inView.size() * pictureScale).toAlignedRect());
-            const QImage picture = grab->image().copy(cut);
-            if (picture.isNull())
+    m_picture = new MessagePicture(
+        *m_web, [this](const QString &script, std::function<void(const QVariant &)> done) { run(script, std::move(done)); },
+        section, pictureScale, [self = QPointer(this)](const QImage &picture) {
+            if (!self || picture.isNull())
                 return;
             self->m_copyImage(picture);
             self->m_store.showToast(u"Picture of the message copied"_qs, u"image-crop"_qs, std::nullopt, 2);
-        });
-    });
+        }, this);
 }

@@ -20,7 +20,6 @@
 #include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +29,7 @@
 #include <optional>
 
 class MailStore;
+class MessagePicture;
 class SenderPhotos;
 
 // Everything behind the reader's web view that outlives one redraw: which message and conversation the
@@ -76,7 +76,8 @@ public:
     ReaderController &controller() { return m_controller; }
     ReaderNavigation &navigation() { return m_navigation; }
     void setColors(const ReaderPageColors &colors);
-    // The interface palette's colours for the page; a change draws the page again.
+    // The interface palette's colours for the page. A change restyles the open page in place when
+    // nothing else it shows has changed, else draws it again.
     Q_INVOKABLE void setPalette(const Palette &palette);
     // Replaces what opening an attachment hands the file to (the desktop's application by default).
     void setFileOpener(ReaderAttachments::Opener opener) { m_fileOpener = std::move(opener); }
@@ -155,7 +156,8 @@ private:
     ReaderAvatars m_avatars;
     std::function<void(const QString &)> m_copyText;
     std::function<void(const QImage &)> m_copyImage;
-    QSharedPointer<QQuickItemGrabResult> m_pictureGrab;
+    // The message picture being taken, if any.
+    QPointer<MessagePicture> m_picture;
     ReaderPageColors m_colors = ReaderPageColors::light();
 
     QPointer<QQuickItem> m_web;
