@@ -14,7 +14,22 @@ Rectangle {
     readonly property var pal: controller.dark ? Kit.dark : Kit.light
     readonly property bool dark: controller.dark
     // The panes that have a view, by title; the others show an empty content area.
-    readonly property var paneViews: ({})
+    readonly property var paneViews: ({
+        "General": generalPane,
+        "Accounts": accountsPane,
+        "Appearance": appearancePane,
+        "Sidebar": sidebarPane,
+        "Reading": readingPane,
+        "Composing": composingPane,
+        "Signatures": signaturesPane
+    })
+    Component { id: generalPane; GeneralPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: accountsPane; AccountsPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: appearancePane; AppearancePane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: sidebarPane; SidebarPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: readingPane; ReadingPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: composingPane; ComposingPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: signaturesPane; SignaturesPane { frame: root.controller; pal: root.pal; dark: root.dark } }
 
     color: pal.card
 
