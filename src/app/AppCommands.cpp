@@ -6,6 +6,7 @@
 #include "MessageExport.h"
 #include "MoveToPrompt.h"
 #include "RawSourceWindow.h"
+#include "SettingsOpener.h"
 #include "SnoozeMenu.h"
 
 #include <QGuiApplication>
@@ -90,6 +91,7 @@ void AppCommands::build()
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
+    button(u"File"_qs, u"settings"_qs, u"Settings\u2026"_qs, u"\u2318,"_qs, [] { SettingsOpener::open(); }, always);
     // Closing the window only hides it, and not every desktop has a tray to quit from.
     divider(u"File"_qs);
     button(u"File"_qs, u"quit"_qs, u"Quit"_qs, u"\u2318Q"_qs,

@@ -18,6 +18,8 @@
 #include "ReaderWarmup.h"
 #include "SenderPhotoProvider.h"
 #include "SenderPhotos.h"
+#include "SettingsOpener.h"
+#include "SettingsWindow.h"
 #include "SyncKeeper.h"
 #include "TestModes.h"
 #include "Timestamp.h"
@@ -45,6 +47,12 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
+    SettingsOpener::setOpener([this] { showSettingsWindow(); });
+    // The settings window draws light or dark as the application does, never with the accent.
+    connect(&AppAppearance::shared(), &AppAppearance::darkChanged, this, [this] {
+        if (m_settings)
+            m_settings->controller().setDark(AppAppearance::shared().dark());
+    });
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (property == MailStore::Property::settings) {
             AppAppearance::shared().apply(m_store.settings());
@@ -94,6 +102,7 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
 AppDelegate::~AppDelegate()
 {
     OAuthFlow::setBringToFront({});
+    SettingsOpener::setOpener({});
     m_store.setAlerts(nullptr);
     m_store.notch().setPresenter({});
     m_notch.reset();
@@ -102,6 +111,7 @@ AppDelegate::~AppDelegate()
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);
     RawSourceWindow::setEngine(nullptr, {});
+    m_settings.reset();
     delete m_window;
 }
 
@@ -147,6 +157,9 @@ QQuickWindow *AppDelegate::showMainWindow()
         KitFonts::setRounded(m_store.settings().roundedFont);
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
         m_model->setQuit([this] { requestQuit(); });
+        // The Settings buttons of the docked and the floating sidebar, its rails and sign-in rows.
+        for (SidebarModel *sidebar : {m_model->sidebarModel(), m_model->floatingSidebarModel()})
+            connect(sidebar, &SidebarModel::settingsRequested, this, [this] { showSettingsWindow(); });
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSnoozedOnLaunch();
@@ -169,6 +182,17 @@ QQuickWindow *AppDelegate::showMainWindow()
     m_window->raise();
     m_window->requestActivate();
     return m_window;
+}
+
+QQuickWindow *AppDelegate::showSettingsWindow()
+{
+    if (!m_settings) {
+        SettingsController::Services services = SettingsController::desktopServices();
+        services.showMainWindow = [this] { showMainWindow(); };
+        m_settings = std::make_unique<SettingsWindow>(m_store, m_engine, std::move(services));
+        m_settings->controller().setDark(AppAppearance::shared().dark());
+    }
+    return m_settings->open();
 }
 
 void AppDelegate::showBadge()

@@ -20,6 +20,7 @@ class ReaderProfile;
 class ReaderWarmup;
 class MailStore;
 class MainWindowModel;
+class SettingsWindow;
 
 // The moments around the application's life that no window expresses: the launch sequence (hitch
 // monitor, appearance, icon, console switches), the main window "main" and bringing it back, and
@@ -39,6 +40,8 @@ public:
     QQuickWindow *showMainWindow();
     QQuickWindow *mainWindow() const { return m_window; }
     MainWindowModel *mainWindowModel() const { return m_model.get(); }
+    // The one settings window, made on first use; shown, raised and activated on every call.
+    QQuickWindow *showSettingsWindow();
 
     // A question asked before quitting (an open composer's unsaved draft); false cancels the quit.
     using QuitQuestion = std::function<bool()>;
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<ReaderProfile> m_warmProfile;
     std::unique_ptr<ReaderWarmup> m_warmup;
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<SettingsWindow> m_settings;
     struct Question {
         QPointer<QObject> owner;
         QuitQuestion ask;

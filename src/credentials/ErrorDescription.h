@@ -9,5 +9,7 @@
 namespace ErrorDescription {
 
 QString of(const std::exception_ptr &error);
+// A cancelled operation (the mail layer's or the sign-in flow's), which ends without a word.
+bool isCancellation(const std::exception_ptr &error);
 
 } // namespace ErrorDescription

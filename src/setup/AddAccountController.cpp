@@ -35,19 +35,6 @@ bool isMicrosoftKind(ProviderKind kind)
     return kind == ProviderKind::outlook || kind == ProviderKind::microsoft365;
 }
 
-bool isCancellation(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const MailError &e) {
-        return e.kind == MailError::Kind::cancelled;
-    } catch (const OAuthError &e) {
-        return e.kind == OAuthError::Kind::cancelled;
-    } catch (...) {
-        return false;
-    }
-}
-
 void throwIfStopped(const std::stop_token &stop)
 {
     if (stop.stop_requested())
@@ -270,7 +257,7 @@ void AddAccountController::finishAttempt(const QUuid &attempt, const std::except
     // A stale attempt, cancelled and overtaken by a newer one, leaves the sheet alone.
     if (m_signInAttempt != attempt)
         return;
-    if (failure && !isCancellation(failure))
+    if (failure && !ErrorDescription::isCancellation(failure))
         show(failure);
     cancelSignIn();
 }

@@ -5,6 +5,7 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "OneAccountStore.h"
+#include "SettingsOpener.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,7 +63,7 @@ private slots:
             QVERIFY2(!taken.contains(keys), qPrintable(id + u" and "_qs + taken.value(keys)));
             taken.insert(keys, id);
         }
-        QCOMPARE(taken.size(), 36);
+        QCOMPARE(taken.size(), 37);
     }
 
     void tabCycle_data()
@@ -148,6 +149,16 @@ private slots:
         QCOMPARE(quits, 1);
         QVERIFY(!m_commands->trigger(u"Layout"_qs));
         QVERIFY(!m_commands->trigger(u"no such command"_qs));
+        // "Settings…" opens the window through the opener the application installs.
+        int opened = 0;
+        SettingsOpener::setOpener([&opened] { ++opened; });
+        const AppCommands::Item settings = item(*m_commands, u"settings"_qs);
+        QCOMPARE(settings.title, u"Settings\u2026"_qs);
+        QCOMPARE(settings.glyphs, u"\u2318,"_qs);
+        QVERIFY(settings.enabled);
+        QVERIFY(m_commands->trigger(u"settings"_qs));
+        QCOMPARE(opened, 1);
+        SettingsOpener::setOpener({});
     }
 
     // "Label…" asks for the action targets; "Save as EML…" needs a focused message and a kept source;

@@ -12,6 +12,7 @@
 #include "RawSourceWindow.h"
 #include "SampleTranslator.h"
 #include "SenderPhotoProvider.h"
+#include "SettingsWindow.h"
 #include "SnapshotCapture.h"
 #include "SnapshotScheduler.h"
 #include "SnapshotStaging.h"
@@ -103,6 +104,11 @@ SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Servic
 
 SnapshotScenes::~SnapshotScenes() = default;
 
+QQuickWindow *SnapshotScenes::sceneWindow() const
+{
+    return m_settings ? m_settings->window() : m_sceneWindow.get();
+}
+
 void SnapshotScenes::run()
 {
     const SnapshotOptions options = SnapshotOptions::read(TestModes::arguments());
@@ -151,35 +157,23 @@ void SnapshotScenes::start()
     }
 }
 
-QQuickWindow *SnapshotScenes::makeWindow(QSizeF size, const QByteArray &qml)
-{
-    QQmlComponent component(&m_engine);
-    component.setData("import QtQuick\nWindow { flags: Qt.FramelessWindowHint; color: \"transparent\"; width: "
-                          + QByteArray::number(size.width()) + "; height: " + QByteArray::number(size.height())
-                          + "\n" + qml + "\n}\n",
-                      QUrl());
-    m_sceneWindow.reset(qobject_cast<QQuickWindow *>(component.create()));
-    if (m_sceneWindow)
-        m_sceneWindow->show();
-    return m_sceneWindow.get();
-}
-
 void SnapshotScenes::startSettings()
 {
-    // The settings view has not landed: the window shows its card colour at the window's size.
-    const Palette palette = Palette::forSettings(m_store.settings(), AppAppearance::shared().systemDark());
-    QQuickWindow *window = makeWindow(settingsSize, "Rectangle { anchors.fill: parent; color: " + qmlColor(palette.card) + " }");
-    if (!window) {
+    // The pane asked for stands in the store's request, which the window takes when it is made.
+    // Nothing the panes do reaches the desktop: the login item reads as off.
+    SettingsController::Services services;
+    services.opensAtLogin = [] { return false; };
+    services.setOpensAtLogin = [](bool) { return false; };
+    m_settings = std::make_unique<SettingsWindow>(m_store, m_engine, std::move(services));
+    m_settings->controller().setDark(AppAppearance::shared().dark());
+    if (!m_settings->open()) {
         m_services.exit(2);
         return;
     }
-    window->setTitle(u"Settings"_qs);
-    if (QScreen *screen = window->screen())
-        window->setPosition(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
-    window->requestActivate();
     m_services.scheduler->after(settingsSettle, [this] {
         if (!m_options.aiProviderMenu) {
-            capture(m_sceneWindow ? m_sceneWindow->contentItem() : nullptr, m_sceneWindow.get());
+            QQuickWindow *window = m_settings->window();
+            capture(window ? window->contentItem() : nullptr, window);
             return;
         }
         captureDropdown();

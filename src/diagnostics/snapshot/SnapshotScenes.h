@@ -15,6 +15,7 @@ class MailStore;
 class MainWindowModel;
 class MenuBarModel;
 class NotchModel;
+class SettingsWindow;
 class SnapshotScheduler;
 
 // Shows the one scene a snapshot plan asks for (settings window, menu-bar content, notch alert or
@@ -36,7 +37,6 @@ public:
     static constexpr double mainWindowSettle = 2.5;
     // The settling time after the translation.
     static constexpr double translatedSettle = 0.5;
-    static constexpr QSizeF settingsSize{780, 560};
     static constexpr QSizeF notchSize{520, 210};
     static constexpr double menuBarWidth = 320;
 
@@ -62,7 +62,7 @@ public:
     void start();
 
     // The window a scene made (settings, menu bar, notch), for the tests.
-    QQuickWindow *sceneWindow() const { return m_sceneWindow.get(); }
+    QQuickWindow *sceneWindow() const;
 
     // The first top-level window named "main", else the first titled "Wrenfield".
     static QQuickWindow *findMainWindow();
@@ -97,8 +97,6 @@ private:
     void capture(QQuickItem *item, QQuickWindow *window);
     // The visible top-level window of that object name (a sheet, the source window); null without one.
     static QQuickWindow *shownWindow(QStringView name);
-    // A frameless placeholder window of `size` whose content is `qml` (an item).
-    QQuickWindow *makeWindow(QSizeF size, const QByteArray &qml);
 
     MailStore &m_store;
     const SnapshotOptions m_options;
@@ -109,4 +107,5 @@ private:
     // The menu-bar scene's rows, outliving its window.
     std::unique_ptr<MenuBarModel> m_menuBarModel;
     std::unique_ptr<QQuickWindow> m_sceneWindow;
+    std::unique_ptr<SettingsWindow> m_settings;
 };

@@ -6,6 +6,8 @@ Item {
     id: root
     property var pal: Kit.light
     property string text
+    // A platform symbol name drawn before the text; none when empty.
+    property string symbol
     property real buttonHeight: 28
     signal clicked()
 
@@ -17,7 +19,7 @@ Item {
 
     readonly property bool down: area.pressed && area.containsPress
     implicitHeight: buttonHeight
-    implicitWidth: label.implicitWidth + 28
+    implicitWidth: content.implicitWidth + 28
     opacity: enabled ? 1 : 0.4
     Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
@@ -28,14 +30,26 @@ Item {
         border.width: 1
         border.color: root.pal.outline
     }
-    Text {
-        id: label
+    Row {
+        id: content
         anchors.centerIn: parent
-        text: root.text
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: Font.Medium
-        color: root.pal.text
+        spacing: 6
+        Icon {
+            visible: root.symbol !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            width: 13; height: 13; size: 13; weight: 1.3
+            symbol: true; name: root.symbol
+            color: root.pal.text
+        }
+        Text {
+            visible: root.text !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: root.pal.text
+        }
     }
     MouseArea {
         id: area

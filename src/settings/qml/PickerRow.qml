@@ -1,0 +1,28 @@
+import QtQuick
+import Wren.Kit
+import Wren.Settings
+
+// A settings row whose control is a drop-down of fixed width over one field of the settings.
+SettingsRow {
+    id: root
+    property bool dark: false
+    required property var rules
+    required property string key
+    property real pickerWidth: 140
+    property var choices: []
+    // value -> title.
+    property var titleOf
+    property alias picker: picker
+
+    DropPicker {
+        id: picker
+        objectName: "picker:" + root.title
+        width: root.pickerWidth
+        pal: root.pal
+        dark: root.dark
+        groups: [root.choices]
+        selection: root.rules.values[root.key]
+        title: root.titleOf
+        onChosen: value => root.rules.setValue(root.key, value)
+    }
+}

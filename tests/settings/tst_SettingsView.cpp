@@ -1,0 +1,124 @@
+#include "Palette.h"
+#include "QmlWarnings.h"
+#include "SettingsViewFixture.h"
+#include "ViewGrab.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+
+// The settings window's frame driven offscreen as a user would: the sidebar by pointer and keyboard,
+// requests from elsewhere while it is open, Escape, and its fills in light and dark.
+class tst_SettingsView : public QObject {
+    Q_OBJECT
+
+    QmlWarnings m_warnings;
+    std::unique_ptr<SettingsViewFixture> m_view;
+
+    QString title() const
+    {
+        QQuickItem *shown = m_view->item(u"paneTitle");
+        return shown ? shown->property("text").toString() : QString();
+    }
+
+private slots:
+    void init() { m_view = std::make_unique<SettingsViewFixture>(); }
+    void cleanup()
+    {
+        m_view.reset();
+        QVERIFY_NO_QML_WARNINGS();
+    }
+
+    void fixedSize()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        QCOMPARE(m_view->window().size(), QSize(780, 560));
+        QCOMPARE(m_view->window().minimumSize(), QSize(780, 560));
+        QCOMPARE(m_view->window().maximumSize(), QSize(780, 560));
+    }
+
+    void clickChoosesPane()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        QVERIFY(m_view->click(u"pane-Signatures"));
+        QCOMPARE(m_view->settings().controller().pane(), u"Signatures"_qs);
+        QTRY_COMPARE(title(), u"Signatures"_qs);
+        QVERIFY(m_view->click(u"pane-About"));
+        QTRY_COMPARE(title(), u"About"_qs);
+    }
+
+    // Tab walks the sidebar in its order with the focus ring showing; Space and Return choose.
+    void keyboardChoosesPane_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void keyboardChoosesPane()
+    {
+        QFETCH(int, key);
+        QVERIFY(m_view->open(u"General"_qs));
+        QVERIFY(m_view->tabTo(u"pane-General"));
+        QStringList order{m_view->focused()};
+        for (int i = 0; i < 3; ++i) {
+            m_view->press(Qt::Key_Tab);
+            QVERIFY(m_view->ringShown());
+            order.append(m_view->focused());
+        }
+        QCOMPARE(order, (QStringList{u"pane-General"_qs, u"pane-Accounts"_qs, u"pane-Appearance"_qs, u"pane-Sidebar"_qs}));
+        m_view->press(Qt::Key_Backtab);
+        QCOMPARE(m_view->focused(), u"pane-Appearance"_qs);
+        m_view->press(key);
+        QCOMPARE(m_view->settings().controller().pane(), u"Appearance"_qs);
+        QTRY_COMPARE(title(), u"Appearance"_qs);
+    }
+
+    void requestWhileOpenSwitches()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        for (const QString &pane : {u"Reading"_qs, u"Reading"_qs}) {
+            m_view->settings().controller().choose(u"General"_qs);
+            m_view->store().setRequestedSettingsPane(pane);
+            QTRY_COMPARE(title(), pane);
+            QCOMPARE(m_view->store().requestedSettingsPane(), std::nullopt);
+        }
+    }
+
+    void escapeCloses()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        m_view->press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_view->window().isVisible());
+        // Opened again it is the same window.
+        QQuickWindow *before = &m_view->window();
+        QVERIFY(m_view->open(u"General"_qs));
+        QCOMPARE(&m_view->window(), before);
+    }
+
+    // The selected entry and the header's icon tile are blue washes over the sidebar and the card,
+    // never the user's accent; the window itself is the plain palette's card.
+    void fills_data()
+    {
+        addLooks();
+    }
+    void fills()
+    {
+        QFETCH(bool, dark);
+        m_view->store().changeSettings([](AppSettings &s) {
+            s.customColours = true;
+            s.accentHex = 0xEC4899;
+        });
+        QVERIFY(m_view->open(u"Accounts"_qs, dark));
+        const Palette &palette = dark ? Palette::dark() : Palette::light();
+        const QColor blue(63, 134, 247);
+        const QImage picture = m_view->picture(u"frame"_qs, dark);
+        QVERIFY(ViewGrab::near(m_view->fillOf(picture, u"paneButtonFill", 3), palette.pill)); // General, not chosen
+        QVERIFY(ViewGrab::near(m_view->fillOf(picture, u"pane-Accounts", 3), blended(palette.pill, blue, dark ? 0.20 : 0.12)));
+        QVERIFY(ViewGrab::near(m_view->fillOf(picture, u"paneIconTile", 3), blended(palette.card, blue, dark ? 0.19 : 0.10)));
+        QCOMPARE(picture.pixelColor(700, 30), palette.card);
+    }
+};
+
+QTEST_MAIN(tst_SettingsView)
+#include "tst_SettingsView.moc"
