@@ -8,6 +8,7 @@
 #include "RawSourceWindow.h"
 #include "SettingsOpener.h"
 #include "SnoozeMenu.h"
+#include "StarToggle.h"
 
 #include <QGuiApplication>
 #include <QVariantMap>
@@ -126,17 +127,12 @@ void AppCommands::build()
            always);
 
     // A floating sidebar collapses whatever the mode; a collapsed or hidden one that does not float expands.
-    const auto sidebarExpands = [&store] {
-        return store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
-    };
     add({u"View"_qs, u"sidebar"_qs,
-         [sidebarExpands] { return sidebarExpands() ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs; },
-         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store, sidebarExpands] {
-             if (sidebarExpands())
-                 store.showSidebar();
-             else
-                 store.hideSidebar();
-         }});
+         [&store] {
+             const bool expands = store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
+             return expands ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs;
+         },
+         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.toggleSidebar(); }});
     add({u"View"_qs, u"readingPane"_qs,
          [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
          u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.toggleReader(); }});
@@ -218,26 +214,8 @@ void AppCommands::build()
            [&store] { MoveToPrompt::ask(store, QGuiApplication::focusWindow()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"markReadUnread"_qs, u"Mark as Read / Unread"_qs, u"\u21e7\u2318U"_qs,
-           [&store] {
-               const QList<QString> targets = store.expand(store.actionTargets());
-               const bool anyUnread = std::any_of(targets.cbegin(), targets.cend(), [&store](const QString &id) {
-                   const auto found = store.messages().constFind(id);
-                   return found != store.messages().cend() && !found->seen;
-               });
-               store.setSeen(targets, anyUnread, true);
-           },
-           always);
-    button(u"Message"_qs, u"star"_qs, u"Star"_qs, u"\u21e7\u2318L"_qs,
-           [&store] {
-               const QList<QString> targets = store.actionTargets();
-               const bool allStarred = !targets.isEmpty()
-                                       && std::all_of(targets.cbegin(), targets.cend(), [&store](const QString &id) {
-                                              const auto found = store.messages().constFind(id);
-                                              return found != store.messages().cend() && found->flagged;
-                                          });
-               store.setFlagged(targets, !allStarred, true);
-           },
-           always);
+           [&store] { store.toggleSeen(); }, always);
+    button(u"Message"_qs, u"star"_qs, u"Star"_qs, u"\u21e7\u2318L"_qs, [&store] { StarToggle::toggle(store); }, always);
     button(u"Message"_qs, u"pin"_qs, u"Pin to Top"_qs, u"\u2325\u2318P"_qs, [&store] { store.togglePin(); }, always);
     button(u"Message"_qs, u"needsReply"_qs, u"Needs Reply"_qs, QString(), [&store] { store.toggleNeedsReply(); }, always);
     button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs,

@@ -8,6 +8,7 @@
 #include "ListCard.h"
 #include "MainWindowLayout.h"
 #include "MessageExport.h"
+#include "PaletteModel.h"
 #include "RowMenu.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -88,6 +89,7 @@ class MainWindowModel : public QObject {
     // The prompts of the "Label…" and "Save as EML…" commands.
     Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
     Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
+    Q_PROPERTY(PaletteModel *commandPalette READ commandPalette CONSTANT)
     // The message rows' context menu.
     Q_PROPERTY(RowMenu *rowMenu READ rowMenu CONSTANT)
     // The reader in the detail column, showing the focused message.
@@ -142,6 +144,7 @@ public:
     LabelPrompt *labelPrompt() { return &m_labelPrompt; }
     MessageExport *messageExport() { return &m_export; }
     RowMenu *rowMenu() { return &m_rowMenu; }
+    PaletteModel *commandPalette() { return &m_commandPalette; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -214,6 +217,7 @@ private:
     LabelPrompt m_labelPrompt;
     MessageExport m_export;
     RowMenu m_rowMenu;
+    PaletteModel m_commandPalette;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     ListCard m_listCard;

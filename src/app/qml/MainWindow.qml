@@ -8,6 +8,7 @@ import Wren.Rail
 import Wren.Setup
 import QtQuick.Controls
 import Wren.Menus
+import Wren.Panels
 import Wren.Card
 import Wren.Reader
 
@@ -299,6 +300,9 @@ Window {
             cornerRadius: 18
             shadowBlur: 40; shadowOffset: 18; shadowStrength: 0.22
             onClose: window.shell.closeOverlay(MainWindowModel.PaletteOverlay)
+            content: Component {
+                PaletteView { palette: window.shell.commandPalette; pal: window.pal }
+            }
         }
         PanelOverlay {
             open: window.shell.assistantOpen

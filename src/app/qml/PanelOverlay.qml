@@ -18,7 +18,11 @@ Item {
     property real shadowBlur: 0
     property real shadowOffset: 0
     property real shadowStrength: 0
+    // The panel's view, made anew each time the panel is shown; the card alone while there is none.
+    property Component content: null
     signal close()
+
+    onOpenChanged: if (open && content.item) content.item.forceActiveFocus()
 
     readonly property int springMs: Kit.springMs(0.2, 0.85)
     readonly property var springEasing: Kit.springEasing(0.2, 0.85)
@@ -67,8 +71,7 @@ Item {
                     strength: group.shadowStrength
                 }
             }
-            // The panel's view is not built yet; its card stands in, empty. A click on it is the
-            // panel's, so it does not reach the catcher.
+            // A click on the card is the panel's, so it does not reach the catcher.
             CardBackground {
                 objectName: group.cardName
                 anchors.fill: parent
@@ -78,6 +81,15 @@ Item {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons
                     onWheel: (wheel) => wheel.accepted = true
+                }
+                Loader {
+                    id: content
+                    objectName: group.cardName + "Content"
+                    anchors.fill: parent
+                    active: group.content !== null && group.visible
+                    sourceComponent: group.content
+                    focus: true
+                    onLoaded: if (group.open) item.forceActiveFocus()
                 }
             }
         }

@@ -1,0 +1,407 @@
+#include "PaletteModel.h"
+
+#include "CommandKeys.h"
+#include "ListDate.h"
+#include "MailStore.h"
+#include "PaletteCommands.h"
+#include "SearchMatcher.h"
+#include "TestModes.h"
+#include "UnicodeText.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype searchMessages = 8;
+constexpr int searchPeople = 3;
+constexpr qsizetype searchCommands = 4;
+constexpr qsizetype recentMessages = 5;
+constexpr qsizetype recentCommands = 6;
+
+// Spaces and tabs at both ends; line breaks stay.
+QString trimmed(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
+// The commands whose lower-cased title holds the lower-cased needle, in table order.
+QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QString &needle)
+{
+    const QString lowered = UnicodeText::lowercased(needle);
+    QList<PaletteCommand> result;
+    for (const PaletteCommand &command : commands) {
+        if (UnicodeText::lowercased(command.title).contains(lowered))
+            result.append(command);
+    }
+    return result;
+}
+
+// Newest first; equal dates by id, so one computation is stable.
+void newestFirst(QList<const MessageSummary *> &messages)
+{
+    std::sort(messages.begin(), messages.end(), [](const MessageSummary *a, const MessageSummary *b) {
+        return a->date != b->date ? a->date > b->date : a->id < b->id;
+    });
+}
+
+PaletteModel::Row commandRow(const PaletteCommand &command)
+{
+    return {PaletteModel::Row::Kind::command, command, {}, {}, {}};
+}
+
+PaletteModel::Row messageRow(const MessageSummary &message)
+{
+    return {PaletteModel::Row::Kind::message, {}, message, {}, {}};
+}
+
+} // namespace
+
+QString PaletteModel::Row::id() const
+{
+    switch (kind) {
+    case Kind::command:
+        return u'c' + command.id;
+    case Kind::message:
+        return u'm' + message.id;
+    case Kind::person:
+        return u'p' + person.email;
+    case Kind::searchAll:
+        break;
+    }
+    return u's' + text;
+}
+
+PaletteModel::PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent)
+    : QAbstractListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
+{
+    connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) { storeChanged(int(property)); });
+    if (m_store.showPalette())
+        start();
+}
+
+void PaletteModel::storeChanged(int changed)
+{
+    using P = MailStore::Property;
+    const auto property = P(changed);
+    if (property == P::showPalette) {
+        if (m_store.showPalette())
+            start();
+        else
+            setRows({});
+        return;
+    }
+    if (!m_store.showPalette())
+        return;
+    if (property == P::accounts)
+        emit accountsChanged();
+    // What the rows read: the mail and where it lies, people, the focus, the command titles.
+    static const QList<P> inputs{P::settings, P::accounts, P::folders, P::messages, P::bodies, P::labels, P::workspaces,
+                                 P::vips, P::localMetaStore, P::workspaceID, P::focusedID, P::windowWidth,
+                                 P::sidebarFloating};
+    if (inputs.contains(property))
+        recompute();
+}
+
+void PaletteModel::start()
+{
+    m_accountFilter.reset();
+    emit accountsChanged();
+    const std::optional<QString> staged = Snapshot::paletteQuery();
+    m_query = staged ? *staged : m_store.paletteStartsWithCommands() ? u">"_qs : QString();
+    emit queryChanged();
+    m_index = 0;
+    emit indexChanged();
+    recompute();
+}
+
+void PaletteModel::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    setIndex(0);
+    recompute();
+}
+
+bool PaletteModel::commandMode() const
+{
+    return m_query.startsWith(u'>');
+}
+
+QString PaletteModel::placeholder() const
+{
+    return commandMode() ? QString() : u"Search mail, people and commands, or type >"_qs;
+}
+
+QString PaletteModel::runVerb() const
+{
+    return commandMode() ? u"to do it"_qs : u"to open"_qs;
+}
+
+QString PaletteModel::modeTitle() const
+{
+    return commandMode() ? u"Commands"_qs : u"Search Everywhere"_qs;
+}
+
+void PaletteModel::setAccountFilter(const QString &accountID)
+{
+    std::optional<QString> filter;
+    if (!accountID.isEmpty())
+        filter = accountID;
+    if (filter == m_accountFilter)
+        return;
+    m_accountFilter = filter;
+    emit accountsChanged();
+    recompute();
+}
+
+bool PaletteModel::showsAccountMenu() const
+{
+    return !commandMode() && m_store.accounts().size() >= 2;
+}
+
+QString PaletteModel::accountTitle() const
+{
+    const Account *account = m_accountFilter ? m_store.account(*m_accountFilter) : nullptr;
+    return account ? account->name : u"All Accounts"_qs;
+}
+
+QVariantList PaletteModel::accountMenu() const
+{
+    QVariantList items{QVariantMap{{u"id"_qs, QString()}, {u"title"_qs, u"All Accounts"_qs}, {u"checked"_qs, !m_accountFilter}}};
+    for (const Account &account : m_store.accounts()) {
+        items.append(QVariantMap{{u"id"_qs, account.id}, {u"title"_qs, account.name},
+                                 {u"checked"_qs, m_accountFilter == account.id}});
+    }
+    return items;
+}
+
+QList<PaletteModel::Row> PaletteModel::computeRows() const
+{
+    const QList<PaletteCommand> commands = PaletteCommands::all(m_store, m_labelPrompt, m_export);
+    QList<Row> rows;
+    if (commandMode()) {
+        for (const PaletteCommand &command : titled(commands, trimmed(QStringView(m_query).mid(1))))
+            rows.append(commandRow(command));
+        return rows;
+    }
+    const QString text = trimmed(m_query);
+    return text.isEmpty() ? recentRows(commands) : searchRows(text, commands);
+}
+
+QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QList<PaletteCommand> &commands) const
+{
+    QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
+    QList<const MessageSummary *> found;
+    for (const MessageSummary *message : m_store.orderedMessages()) {
+        if (m_accountFilter && message->accountID != *m_accountFilter)
+            continue;
+        if (m_store.role(*message) == FolderRole::trash)
+            continue;
+        if (SearchMatcher::exactMatches(*message, text, m_store) || SearchMatcher::naturalMatches(*message, text, m_store))
+            found.append(message);
+    }
+    newestFirst(found);
+    for (const MessageSummary *message : found.first(std::min(found.size(), searchMessages)))
+        rows.append(messageRow(*message));
+    for (const MailAddress &person : m_store.suggestions(text, searchPeople))
+        rows.append({Row::Kind::person, {}, {}, person, {}});
+    const QList<PaletteCommand> matching = titled(commands, text);
+    for (const PaletteCommand &command : matching.first(std::min(matching.size(), searchCommands)))
+        rows.append(commandRow(command));
+    return rows;
+}
+
+QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &commands) const
+{
+    const QSet<QString> scope = m_store.matchContext().workspaceScope;
+    QList<const MessageSummary *> inbox;
+    for (const MessageSummary *message : m_store.orderedMessages()) {
+        if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
+            inbox.append(message);
+    }
+    newestFirst(inbox);
+    QList<Row> rows;
+    for (const MessageSummary *message : inbox.first(std::min(inbox.size(), recentMessages)))
+        rows.append(messageRow(*message));
+    for (const PaletteCommand &command : commands.first(std::min(commands.size(), recentCommands)))
+        rows.append(commandRow(command));
+    return rows;
+}
+
+void PaletteModel::recompute()
+{
+    setRows(computeRows());
+}
+
+// Keyed by row id: rows that stay are updated in place, the others inserted, moved or removed, so the
+// view keeps what it shows of each.
+void PaletteModel::setRows(QList<Row> rows)
+{
+    const qsizetype before = m_rows.size();
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const QString id = rows[k].id();
+        qsizetype found = k;
+        while (found < m_rows.size() && m_rows[found].id() != id)
+            ++found;
+        if (found == m_rows.size()) {
+            beginInsertRows({}, int(k), int(k));
+            m_rows.insert(k, rows[k]);
+            endInsertRows();
+            continue;
+        }
+        if (found != k) {
+            beginMoveRows({}, int(found), int(found), {}, int(k));
+            m_rows.move(found, k);
+            endMoveRows();
+        }
+        m_rows[k] = rows[k];
+        emit dataChanged(index(int(k)), index(int(k)));
+    }
+    if (m_rows.size() > rows.size()) {
+        beginRemoveRows({}, int(rows.size()), int(m_rows.size() - 1));
+        m_rows.resize(rows.size());
+        endRemoveRows();
+    }
+    if (m_rows.size() != before)
+        emit countChanged();
+}
+
+int PaletteModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PaletteModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row &row = m_rows[index.row()];
+    switch (Role(role)) {
+    case RowIDRole:
+        return row.id();
+    case KindRole:
+        return int(row.kind);
+    case IconRole:
+        return row.kind == Row::Kind::searchAll ? u"mail-search-01"_qs : row.command.icon;
+    case TitleRole:
+        if (row.kind == Row::Kind::searchAll) {
+            // Typographic quotes round a text that holds a straight one would read as two quotations.
+            return row.text.contains(u'"') ? u"Show all mail with "_qs + row.text
+                                           : u"Show all mail with \u201c"_qs + row.text + u'\u201d';
+        }
+        return row.command.title;
+    case ShortcutRole:
+        return CommandKeys::text(row.command.shortcut);
+    case NameRole:
+        return row.kind == Row::Kind::person ? row.person.display() : row.message.from.display();
+    case EmailRole:
+        return row.kind == Row::Kind::person ? row.person.email : row.message.from.email;
+    case DateRole:
+        return row.kind == Row::Kind::message ? ListDate::list(row.message.date) : QString();
+    case SubjectRole:
+        return row.message.subject;
+    case UnreadRole:
+        return row.kind == Row::Kind::message && !row.message.seen;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> PaletteModel::roleNames() const
+{
+    return {{RowIDRole, "rowID"}, {KindRole, "kind"},       {IconRole, "icon"},    {TitleRole, "title"},
+            {ShortcutRole, "shortcut"}, {NameRole, "name"}, {EmailRole, "email"}, {DateRole, "date"},
+            {SubjectRole, "subject"}, {UnreadRole, "unread"}};
+}
+
+void PaletteModel::setIndex(int index)
+{
+    if (index == m_index)
+        return;
+    m_index = index;
+    emit indexChanged();
+}
+
+void PaletteModel::moveDown()
+{
+    setIndex(m_rows.isEmpty() ? 0 : std::min(m_index + 1, int(m_rows.size() - 1)));
+}
+
+void PaletteModel::moveUp()
+{
+    setIndex(std::max(m_index - 1, 0));
+}
+
+void PaletteModel::hover(int position)
+{
+    if (position >= 0 && position < m_rows.size())
+        setIndex(position);
+}
+
+void PaletteModel::runHighlighted()
+{
+    run(m_index >= 0 && m_index < m_rows.size() ? std::optional(m_rows[m_index]) : std::nullopt);
+}
+
+void PaletteModel::runRow(int position)
+{
+    if (position >= 0 && position < m_rows.size())
+        run(m_rows[position]);
+}
+
+void PaletteModel::close()
+{
+    m_store.setShowPalette(false);
+}
+
+void PaletteModel::run(const std::optional<Row> &chosen)
+{
+    if (!chosen) {
+        if (!m_query.isEmpty() && !commandMode()) {
+            m_store.setSearchText(m_query);
+            close();
+        }
+        return;
+    }
+    // Closing clears the rows; the chosen one is a copy.
+    const Row row = *chosen;
+    close();
+    switch (row.kind) {
+    case Row::Kind::command:
+        row.command.run(m_store);
+        break;
+    case Row::Kind::message:
+        m_store.reveal(row.message.id);
+        break;
+    case Row::Kind::person:
+        m_store.compose(ComposeRequest::Kind::new_, std::nullopt, recipient(row.person));
+        break;
+    case Row::Kind::searchAll:
+        if (m_store.rail() != RailSection::mail)
+            m_store.setRail(RailSection::mail);
+        m_store.setSearchText(row.text);
+        break;
+    }
+}
+
+QString PaletteModel::recipient(const MailAddress &address)
+{
+    static const QString special = u",;:\""_qs;
+    const bool quote = std::any_of(address.name.cbegin(), address.name.cend(),
+                                   [](QChar c) { return special.contains(c); });
+    if (!quote)
+        return address.plain();
+    QString name = address.name;
+    name.replace(u'"', u"\\\""_qs);
+    return u'"' + name + u"\" <"_qs + address.email + u'>';
+}
