@@ -145,6 +145,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         KitFonts::setRounded(m_store.settings().roundedFont);
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
         m_model->setQuit([this] { requestQuit(); });
+        m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSnoozedOnLaunch();

@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "DropMenu.h"
 #include "MailStore.h"
+#include "ReduceMotion.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,7 +50,30 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     Dropdown::shared().dark = [model = QPointer(this), before = Dropdown::shared().dark] {
         return model ? model->dark() : before();
     };
+    connect(&ReduceMotion::shared(), &ReduceMotion::reduceChanged, this, &MainWindowModel::reduceMotionChanged);
     followAddAccount();
+    followTour();
+}
+
+bool MainWindowModel::reduceMotion() const
+{
+    return ReduceMotion::shared().reduce();
+}
+
+void MainWindowModel::followTour()
+{
+    if (tourOpen() == m_tourShown)
+        return;
+    m_tourShown = tourOpen();
+    if (!m_tourShown) {
+        // The keyboard goes back to the mail.
+        m_listCard.setListFocused(true);
+        return;
+    }
+    if (TourController *before = m_tour)
+        before->deleteLater();
+    m_tour = new TourController(m_store, m_tourHooks, this);
+    emit tourChanged();
 }
 
 void MainWindowModel::followAddAccount()
@@ -92,6 +116,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         return;
     case P::settings:
         // Whether the tour is finished is a setting.
+        followTour();
         emit overlaysChanged();
         repaint();
         // The account focus goes when the rail leaves the window.
@@ -195,12 +220,16 @@ QQuickItem *MainWindowModel::focusedText(bool readOnlyToo) const
 
 bool MainWindowModel::runCommand(const QString &id)
 {
+    // No shortcut reaches the window beneath the tour.
+    if (tourOpen() && !m_addAccountOpen)
+        return false;
     return m_commands.trigger(id, focusedText() != nullptr);
 }
 
 void MainWindowModel::runMenuCommand(const QString &id)
 {
-    if (runCommand(id))
+    // The menus stay open to the user while the tour shows: they hold Quit and the tour itself.
+    if (m_commands.trigger(id, focusedText() != nullptr))
         return;
     // A key the text claims reaches it by itself; a menu row has to be handed on.
     QQuickItem *text = focusedText(id == u"copy" || id == u"selectAll");
@@ -263,7 +292,7 @@ void MainWindowModel::resetHandle(Handle handle)
 
 bool MainWindowModel::hasEscapeTarget() const
 {
-    return !m_addAccountOpen
+    return !m_addAccountOpen && !tourOpen()
         && (m_store.showActivity() || m_store.showAssistant() || m_store.showPalette()
             || m_layout.floatingSidebar.width() > 0);
 }

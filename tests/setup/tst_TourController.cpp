@@ -1,8 +1,11 @@
 #include "AddAccountSheet.h"
 #include "MailStore.h"
 #include "OnboardingView.h"
+#include "SymbolMap.h"
+#include "TestPaths.h"
 #include "TourController.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +41,7 @@ private slots:
     void aiRows();
     void keyRow();
     void keyCaps();
+    void symbolsAreDrawn();
     void choiceCards_data();
     void choiceCards();
     void summary();
@@ -475,6 +479,30 @@ void tst_TourController::keyCaps()
                                  {u"Ctrl"_qs, u"K"_qs}}));
     QCOMPARE(caps(int(ShortcutScheme::gmail)),
              (QList<QStringList>{{u"R"_qs}, {u"E"_qs}, {u"C"_qs}, {u"/"_qs}}));
+}
+
+// Every symbol the tour names, in its views and in its chips, is one the kit draws: the fallback
+// glyph is for names from outside.
+void tst_TourController::symbolsAreDrawn()
+{
+    QSet<QString> used;
+    for (const QVariant &chip : m_tour->summary())
+        used.insert(chip.toMap().value(u"symbol"_qs).toString());
+    static const QRegularExpression line(u"\\b(?:symbol|name): ([^,;}\\n]*)"_qs);
+    static const QRegularExpression quoted(u"\"([a-z0-9.]+)\""_qs);
+    QDirIterator files(TestSupport::sourcesFolder() + u"/setup/qml"_qs, {u"*.qml"_qs}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &each : line.globalMatch(text)) {
+            for (const QRegularExpressionMatch &name : quoted.globalMatch(each.captured(1)))
+                used.insert(name.captured(1));
+        }
+    }
+    QVERIFY2(used.contains(u"magnifyingglass"_qs) && used.contains(u"bell.badge"_qs), "the scan finds the pages' symbols");
+    for (const QString &name : used)
+        QVERIFY2(SymbolMap::contains(name), qPrintable(name));
 }
 
 void tst_TourController::choiceCards_data()
