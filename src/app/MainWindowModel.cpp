@@ -314,7 +314,9 @@ bool MainWindowModel::closeTopmost()
 
 void MainWindowModel::shown()
 {
-    m_listCard.setListFocused(true);
+    // On a first start the tour holds the keyboard; the list gets it when the tour ends.
+    if (!tourOpen())
+        m_listCard.setListFocused(true);
     m_store.startEngines();
     emit wasShown();
 }

@@ -652,6 +652,26 @@ private slots:
         QCOMPARE(tour->scale(), 1.0);
     }
 
+    // On a first start the tour holds the keyboard from the moment the window shows.
+    void firstStartKeysGoToTheTour()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+        m_model = std::make_unique<MainWindowModel>(*m_store, *m_appearance);
+        QQmlComponent component(&m_engine, AppDelegate::mainWindowUrl());
+        m_window.reset(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}})));
+        QVERIFY(m_window);
+        m_model->attach(m_window.get());
+        m_window->show();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->tour()->page(), TourController::Accounts);
+    }
+
     void closingHidesTheWindowOnly()
     {
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(22, 25));
