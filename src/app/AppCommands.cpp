@@ -5,6 +5,7 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "MoveToPrompt.h"
+#include "OnboardingView.h"
 #include "RawSourceWindow.h"
 #include "SettingsOpener.h"
 #include "SnoozeMenu.h"
@@ -88,7 +89,7 @@ void AppCommands::build()
         return [&store, change] { store.changeSettings(change); };
     };
 
-    // Waiting for the composer window and the tour: shown, but disabled until those exist.
+    // Waiting for the composer window: shown, but disabled until it exists.
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
@@ -101,7 +102,13 @@ void AppCommands::build()
                    m_quit();
            },
            [this] { return bool(m_quit); });
-    button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(), [] {}, never);
+    // The tour opens anew on its first page, also after it was finished.
+    button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(),
+           [&store] {
+               OnboardingView::startPage = 0;
+               store.changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+           },
+           always);
 
     // Undo and delete belong to the focused text first; redo and the clipboard commands only ever to text.
     button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoLast(); }, always);

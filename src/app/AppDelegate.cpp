@@ -160,6 +160,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         // The Settings buttons of the docked and the floating sidebar, its rails and sign-in rows.
         for (SidebarModel *sidebar : {m_model->sidebarModel(), m_model->floatingSidebarModel()})
             connect(sidebar, &SidebarModel::settingsRequested, this, [this] { showSettingsWindow(); });
+        m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSnoozedOnLaunch();

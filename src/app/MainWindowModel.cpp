@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "DropMenu.h"
 #include "MailStore.h"
+#include "ReduceMotion.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,7 +51,30 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     Dropdown::shared().dark = [model = QPointer(this), before = Dropdown::shared().dark] {
         return model ? model->dark() : before();
     };
+    connect(&ReduceMotion::shared(), &ReduceMotion::reduceChanged, this, &MainWindowModel::reduceMotionChanged);
     followAddAccount();
+    followTour();
+}
+
+bool MainWindowModel::reduceMotion() const
+{
+    return ReduceMotion::shared().reduce();
+}
+
+void MainWindowModel::followTour()
+{
+    if (tourOpen() == m_tourShown)
+        return;
+    m_tourShown = tourOpen();
+    if (!m_tourShown) {
+        // The keyboard goes back to the mail.
+        m_listCard.setListFocused(true);
+        return;
+    }
+    if (TourController *before = m_tour)
+        before->deleteLater();
+    m_tour = new TourController(m_store, m_tourHooks, this);
+    emit tourChanged();
 }
 
 void MainWindowModel::followAddAccount()
@@ -93,6 +117,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         return;
     case P::settings:
         // Whether the tour is finished is a setting.
+        followTour();
         emit overlaysChanged();
         repaint();
         // The account focus goes when the rail leaves the window.
@@ -196,12 +221,16 @@ QQuickItem *MainWindowModel::focusedText(bool readOnlyToo) const
 
 bool MainWindowModel::runCommand(const QString &id)
 {
+    // No shortcut reaches the window beneath the tour.
+    if (tourOpen() && !m_addAccountOpen)
+        return false;
     return m_commands.trigger(id, focusedText() != nullptr);
 }
 
 void MainWindowModel::runMenuCommand(const QString &id)
 {
-    if (runCommand(id))
+    // The menus stay open to the user while the tour shows: they hold Quit and the tour itself.
+    if (m_commands.trigger(id, focusedText() != nullptr))
         return;
     // A key the text claims reaches it by itself; a menu row has to be handed on.
     QQuickItem *text = focusedText(id == u"copy" || id == u"selectAll");
@@ -264,7 +293,7 @@ void MainWindowModel::resetHandle(Handle handle)
 
 bool MainWindowModel::hasEscapeTarget() const
 {
-    return !m_addAccountOpen
+    return !m_addAccountOpen && !tourOpen()
         && (m_store.showActivity() || m_store.showAssistant() || m_store.showPalette()
             || m_layout.floatingSidebar.width() > 0);
 }
@@ -286,7 +315,9 @@ bool MainWindowModel::closeTopmost()
 
 void MainWindowModel::shown()
 {
-    m_listCard.setListFocused(true);
+    // On a first start the tour holds the keyboard; the list gets it when the tour ends.
+    if (!tourOpen())
+        m_listCard.setListFocused(true);
     m_store.startEngines();
     emit wasShown();
 }

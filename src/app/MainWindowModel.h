@@ -16,6 +16,7 @@
 #include "ScheduledList.h"
 #include "SidebarModel.h"
 #include "SmartTabs.h"
+#include "TourController.h"
 #include "VIPStrip.h"
 #include "WorkspaceMenuModel.h"
 
@@ -58,6 +59,10 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool tourOpen READ tourOpen NOTIFY overlaysChanged)
+    // A fresh tour each time it is shown, so it opens on the start page; kept while it fades out.
+    Q_PROPERTY(TourController *tour READ tour NOTIFY tourChanged)
+    // The desktop asks for reduced motion: the tour only fades.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool hasEscapeTarget READ hasEscapeTarget NOTIFY escapeTargetChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(double minimumHeight READ minimumHeight CONSTANT)
@@ -125,6 +130,8 @@ public:
     bool assistantOpen() const;
     bool activityOpen() const;
     bool tourOpen() const;
+    TourController *tour() const { return m_tour; }
+    bool reduceMotion() const;
     QString toastID() const;
     QString toastMessage() const;
     QString toastIcon() const;
@@ -179,6 +186,8 @@ public:
     // A command chosen in the menus: what the command leaves to the focused text (undo, redo, delete
     // to the line's start, cut, copy, paste, plain paste, select all) is done to that text.
     void runMenuCommand(const QString &id);
+    // What the tour needs of the application; used by the tours made from now on.
+    void setTourHooks(TourController::Hooks hooks) { m_tourHooks = std::move(hooks); }
     // The "Quit" command's way out.
     void setQuit(std::function<void()> quit) { m_commands.setQuit(std::move(quit)); }
     // Opens the menu tree below `anchor` (the window's menu button); false when nothing opened.
@@ -189,6 +198,8 @@ signals:
     void paletteChanged();
     void toastChanged();
     void addAccountChanged();
+    void tourChanged();
+    void reduceMotionChanged();
     void overlaysChanged();
     void escapeTargetChanged();
     // Every time the window is shown, after the store's own start; the shell adds the sync keeper.
@@ -202,6 +213,7 @@ private:
     void relayout();
     void repaint();
     void followAddAccount();
+    void followTour();
     PaneResizer &resizer(Handle handle) { return handle == SidebarHandle ? m_sidebarResizer : m_listResizer; }
 
     MailStore &m_store;
@@ -231,4 +243,7 @@ private:
     bool m_lastShowRail;
     QPointer<AddAccountController> m_addAccount;
     bool m_addAccountOpen = false;
+    TourController::Hooks m_tourHooks;
+    QPointer<TourController> m_tour;
+    bool m_tourShown = false;
 };

@@ -46,10 +46,19 @@ Notifier::Notifier(QDBusConnection bus) : m_bus(std::move(bus))
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), &m_calls);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_calls, [this, watcher] {
         const QDBusPendingReply<QStringList> reply = *watcher;
+        m_available = reply.isValid();
         // Without an answer the text is escaped: shown literally at worst, never read as markup.
         capabilitiesAnswered(reply.isValid() ? reply.value() : QStringList{u"body-markup"_qs});
         watcher->deleteLater();
     });
+}
+
+bool Notifier::requestIfNeeded()
+{
+    if (!m_available || m_asked)
+        return false;
+    m_asked = true;
+    return true;
 }
 
 void Notifier::capabilitiesAnswered(const QStringList &capabilities)

@@ -46,6 +46,11 @@ public:
     void post(const MessageSummary &message, const MailStore &store, const std::optional<QString> &headline = std::nullopt);
     // A plain notification of its own.
     void postText(const QString &title, const QString &body);
+    // A notification service answered. Nothing here asks a user for permission: a desktop that posts
+    // notifications shows them, so asking only marks that the tour asked during this run.
+    bool available() const { return m_available; }
+    // True the first time in a run, when a service answered; false afterwards or without one.
+    bool requestIfNeeded();
     // The service's id of the message's notification, once the service has answered its post.
     std::optional<uint> shown(const QString &messageID) const;
 
@@ -70,6 +75,8 @@ private:
     // Posts made before the service said whether it reads markup; sent in order once it has.
     std::optional<QList<Post>> m_waiting = QList<Post>();
     bool m_markup = true;
+    bool m_available = false;
+    bool m_asked = false;
     // The service's id of each message's notification, passed back as replaces_id.
     QHash<QString, uint> m_shown;
     // What each live notification announced: a message id, or empty for a plain text.

@@ -1,5 +1,7 @@
 #include "SystemColorScheme.h"
 
+#include "SettingsPortal.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -10,19 +12,12 @@
 
 namespace {
 
-const QString portalService = u"org.freedesktop.portal.Desktop"_qs;
-const QString portalPath = u"/org/freedesktop/portal/desktop"_qs;
-const QString settingsInterface = u"org.freedesktop.portal.Settings"_qs;
-const QString appearanceGroup = u"org.freedesktop.appearance"_qs;
 const QString schemeKey = u"color-scheme"_qs;
 
-// Read() wraps the value in one more variant than SettingChanged does.
-std::optional<uint> schemeValue(QVariant value)
+std::optional<uint> schemeValue(const QVariant &read)
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
     bool ok = false;
-    const uint scheme = value.toUInt(&ok);
+    const uint scheme = SettingsPortal::unwrapped(read).toUInt(&ok);
     return ok ? std::optional<uint>(scheme) : std::nullopt;
 }
 
@@ -40,10 +35,11 @@ void SystemColorScheme::watchPortal()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_qs, this,
+    bus.connect(SettingsPortal::service, SettingsPortal::path, SettingsPortal::interface, u"SettingChanged"_qs, this,
                 SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_qs);
-    read << appearanceGroup << schemeKey;
+    QDBusMessage read = QDBusMessage::createMethodCall(SettingsPortal::service, SettingsPortal::path, SettingsPortal::interface,
+                                                       u"Read"_qs);
+    read << SettingsPortal::appearanceGroup << schemeKey;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -55,7 +51,7 @@ void SystemColorScheme::watchPortal()
 
 void SystemColorScheme::portalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
 {
-    if (group == appearanceGroup && key == schemeKey)
+    if (group == SettingsPortal::appearanceGroup && key == schemeKey)
         setPortalValue(schemeValue(value.variant()));
 }
 

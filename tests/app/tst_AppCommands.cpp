@@ -6,6 +6,7 @@
 #include "MessageExport.h"
 #include "OneAccountStore.h"
 #include "SettingsOpener.h"
+#include "OnboardingView.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(item(*m_commands, u"reply"_qs).enabled);
         QVERIFY(m_commands->trigger(u"reply"_qs));
         QVERIFY(m_store->inlineReply());
-        for (const QString &id : {u"newMessage"_qs, u"forward"_qs, u"welcomeTour"_qs})
+        for (const QString &id : {u"newMessage"_qs, u"forward"_qs})
             QVERIFY2(!m_commands->trigger(id), qPrintable(id));
         for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs, u"rawSource"_qs})
             QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
@@ -159,6 +160,17 @@ private slots:
         QVERIFY(m_commands->trigger(u"settings"_qs));
         QCOMPARE(opened, 1);
         SettingsOpener::setOpener({});
+    }
+
+    // "Show Welcome Tour" opens the tour again on its first page after it was finished.
+    void welcomeTour()
+    {
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
+        OnboardingView::startPage = 6;
+        QVERIFY(item(*m_commands, u"welcomeTour"_qs).enabled);
+        QVERIFY(m_commands->trigger(u"welcomeTour"_qs));
+        QCOMPARE(OnboardingView::startPage, 0);
+        QVERIFY(!m_store->settings().finishedOnboarding);
     }
 
     // "Label…" asks for the action targets; "Save as EML…" needs a focused message and a kept source;

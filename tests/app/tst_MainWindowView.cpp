@@ -96,9 +96,11 @@ private slots:
     {
         m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
         QVERIFY(!m_store->messages().isEmpty()); // the sample mailbox
+        // The window as it is after the first-run tour; the tour's own test opens it again.
         m_store->changeSettings([](AppSettings &s) {
             s.layout = MailLayout::columns;
             s.appearance = AppearanceMode::light;
+            s.finishedOnboarding = true;
         });
         m_scheme = std::make_unique<SystemColorScheme>(SystemColorScheme::Source::none);
         m_appearance = std::make_unique<AppAppearance>(*m_scheme);
@@ -618,26 +620,56 @@ private slots:
         QVERIFY(m_store->showPalette());
     }
 
-    // The tour's place covers the window while the tour is unfinished, and comes back when it is
-    // asked for again; it has no view yet, so clicks go through to the window.
+    // The tour covers the window while it is unfinished and takes every click and key, and comes
+    // back on its first page when it is asked for again.
     void tourOverlay()
     {
+        const QString id = rowOutsideThePanels();
+        QVERIFY(!id.isEmpty());
+        const QPoint row = ViewDriver::centre(*m_window, u"row:"_qs + id);
+        const QSet<QString> before = m_store->selectedIDs();
         m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
         QQuickItem *tour = ViewDriver::item(*m_window, u"tourOverlay");
         QVERIFY(tour);
         QTRY_COMPARE(tour->opacity(), 1.0);
         QVERIFY(tour->isVisible());
         QCOMPARE(tour->mapRectToScene(QRectF(0, 0, tour->width(), tour->height())), QRectF(0, 0, 1324, 800));
-        const QString id = rowOutsideThePanels();
-        QVERIFY(!id.isEmpty());
-        ViewDriver::click(*m_window, u"row:"_qs + id);
-        QCOMPARE(m_store->selectedIDs(), QSet<QString>{id});
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
+        QCOMPARE(m_store->selectedIDs(), before);
+        // Escape closes nothing beneath; Return goes on to the accounts page.
+        m_store->setShowPalette(true);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(m_store->showPalette());
+        m_store->setShowPalette(false);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->tour()->page(), TourController::Accounts);
 
         m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
         QTRY_VERIFY(!tour->isVisible());
         m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
         QTRY_COMPARE(tour->opacity(), 1.0);
         QCOMPARE(tour->scale(), 1.0);
+    }
+
+    // On a first start the tour holds the keyboard from the moment the window shows.
+    void firstStartKeysGoToTheTour()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+        m_model = std::make_unique<MainWindowModel>(*m_store, *m_appearance);
+        QQmlComponent component(&m_engine, AppDelegate::mainWindowUrl());
+        m_window.reset(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}})));
+        QVERIFY(m_window);
+        m_model->attach(m_window.get());
+        m_window->show();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->tour()->page(), TourController::Accounts);
     }
 
     void closingHidesTheWindowOnly()

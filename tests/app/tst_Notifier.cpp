@@ -324,6 +324,20 @@ private slots:
         QVERIFY(!store.messages().value(older.id).seen);
     }
 
+    // Asking counts once a run, and only where a service answered; with none nothing is asked.
+    void askingOnce()
+    {
+        DaemonOnBus fake(u"asked"_qs);
+        QVERIFY(fake.registered);
+        Notifier notifier(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"asking"_qs));
+        QTRY_VERIFY(notifier.available());
+        QVERIFY(notifier.requestIfNeeded());
+        QVERIFY(!notifier.requestIfNeeded());
+        Notifier lonely(QDBusConnection(u"never-connected"_qs));
+        QVERIFY(!lonely.available());
+        QVERIFY(!lonely.requestIfNeeded());
+    }
+
     // No daemon on the bus, or no bus at all: posting is silent and leaves nothing waiting.
     void silentWithoutADaemon()
     {

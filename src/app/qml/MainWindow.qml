@@ -324,16 +324,26 @@ Window {
             shadowBlur: 24; shadowOffset: 10; shadowStrength: 0.16
             onClose: window.shell.closeOverlay(MainWindowModel.ActivityOverlay)
         }
+        // The first-run tour over everything; it takes every click and the keyboard while shown.
         Item {
             objectName: "tourOverlay"
-            // Empty, and passing every click through, until the tour's view exists.
-            enabled: false
             anchors.fill: parent
+            enabled: window.shell.tourOpen
             visible: opacity > 0
             opacity: window.shell.tourOpen ? 1 : 0
             scale: window.shell.tourOpen ? 1 : 1.03
             Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
             Behavior on scale { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+            Loader {
+                anchors.fill: parent
+                active: parent.visible && window.shell.tour !== null
+                focus: window.shell.tourOpen
+                sourceComponent: TourView {
+                    tour: window.shell.tour
+                    dark: window.shell.dark
+                    still: window.shell.reduceMotion
+                }
+            }
         }
     }
 
@@ -393,7 +403,7 @@ Window {
     // Shift+F10 and the Menu key open the focused message's menu at its row.
     Shortcut {
         sequences: ["Shift+F10", "Menu"]
-        enabled: window.shell.list.width > 0 && !window.shell.addAccountOpen
+        enabled: window.shell.list.width > 0 && !window.shell.addAccountOpen && !window.shell.tourOpen
         onActivated: listPane.openFocusedRowMenu()
     }
     Shortcut {

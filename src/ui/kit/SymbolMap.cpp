@@ -42,6 +42,7 @@ const QHash<QString, QString> &table()
         {u"list.bullet"_qs, u"icon:left-to-right-list-bullet"_qs},
         {u"list.number"_qs, u"icon:left-to-right-list-number"_qs},
         {u"lock.fill"_qs, u"icon:lock-key"_qs},
+        {u"magnifyingglass"_qs, u"icon:search-01"_qs},
         {u"megaphone"_qs, u"icon:megaphone-01"_qs},
         {u"paintpalette"_qs, u"icon:paint-board"_qs},
         {u"paperplane.fill"_qs, u"icon:mail-send-01"_qs},
@@ -73,6 +74,8 @@ const QHash<QString, QString> &table()
         {u"highlighter"_qs, u"p|0|1|1.5|1|M15 3L21 9L12 18H8V14ZM8 18L5 21H3"_qs},
         {u"lock.shield"_qs, u"p|0|1|1.5|1|M12 3L19.5 6V11.5C19.5 16 16.3 19.8 12 21C7.7 19.8 4.5 16 4.5 11.5V6Z\nr|0|1|1.5|1|9 11.5 6 4.5 1\np|0|1|1.5|1|M10.2 11.5V10C10.2 9 11 8.2 12 8.2C13 8.2 13.8 9 13.8 10V11.5"_qs},
         {u"minus"_qs, u"p|0|1|1.5|1|M5 12H19"_qs},
+        {u"number"_qs, u"p|0|1|1.5|1|M10 4L8 20M16 4L14 20M4.5 9H20M4 15H19.5"_qs},
+        {u"command"_qs, u"p|0|1|1.5|1|M9 9V6.5A2.5 2.5 0 1 0 6.5 9H17.5A2.5 2.5 0 1 0 15 6.5V17.5A2.5 2.5 0 1 0 17.5 15H6.5A2.5 2.5 0 1 0 9 17.5Z"_qs},
         {u"airplane"_qs, u"p|0|1|1.5|1|M12 2.5C11.2 2.5 10.6 3.2 10.6 4V9.2L3.5 13.4V15.4L10.6 13.2V18L8.6 19.5V21"
                          "L12 20.1L15.4 21V19.5L13.4 18V13.2L20.5 15.4V13.4L13.4 9.2V4C13.4 3.2 12.8 2.5 12 2.5Z"_qs},
         {u"newspaper"_qs, u"p|0|1|1.5|1|M17 20H5C3.9 20 3 19.1 3 18V5C3 4.4 3.4 4 4 4H16C16.6 4 17 4.4 17 5V18"

@@ -1,0 +1,282 @@
+#include "AddAccountSheet.h"
+#include "KitFonts.h"
+#include "MailStore.h"
+#include "OnboardingView.h"
+#include "QmlWarnings.h"
+#include "TestPaths.h"
+#include "TourController.h"
+#include "ViewDriver.h"
+#include "ViewGrab.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
+
+// The tour drawn offscreen over a real store holding the sample mailbox, driven with keys and
+// clicks as a user would; each page pictured light and dark in the build folder, with the flat
+// fills that must come out exactly checked.
+class tst_TourView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pages_data();
+    void pages();
+    void welcomeColours_data();
+    void welcomeColours();
+    void returnMovesOn();
+    void otherKeysDoNothing();
+    void tabReachesTheButtons();
+    void providerOpensTheSheet();
+    void choicesAreWritten();
+    void clicksStayInTheTour();
+
+private:
+    void show(bool dark, int page, QSize size = QSize(1180, 760));
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(m_window.get(), key, modifiers); }
+    QQuickItem *item(QStringView name) const { return ViewDriver::item(*m_window, name); }
+    QString focused() const;
+
+    QmlWarnings m_warnings;
+    QQmlEngine m_engine;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MailStore> m_store;
+    std::unique_ptr<TourController> m_tour;
+    std::unique_ptr<QQuickWindow> m_window;
+    int m_asked = 0;
+};
+
+void tst_TourView::initTestCase()
+{
+    KitFonts::install();
+    m_engine.addImportPath(u"qrc:/"_qs);
+    QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Setup/TourView.qml"_qs));
+    for (const QQmlError &error : view.errors())
+        qWarning("%s", qPrintable(error.toString()));
+    QVERIFY(view.isReady());
+}
+
+void tst_TourView::init()
+{
+    AddAccountSheet::startOn.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<MailStore>(m_dir->path());
+    m_asked = 0;
+}
+
+void tst_TourView::cleanup()
+{
+    m_window.reset();
+    m_tour.reset();
+    m_store.reset();
+    m_dir.reset();
+    OnboardingView::startPage = 0;
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void tst_TourView::show(bool dark, int page, QSize size)
+{
+    OnboardingView::startPage = page;
+    m_tour = std::make_unique<TourController>(*m_store, TourController::Hooks{[this] { ++m_asked; }});
+    m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        import QtQuick
+        import Wren.Setup
+        Window {
+            id: window
+            required property TourController tour
+            property bool dark: false
+            // Under the tour: a click that reaches it is counted.
+            property int beneath: 0
+            MouseArea { anchors.fill: parent; onClicked: window.beneath += 1 }
+            TourView { objectName: "tour"; anchors.fill: parent; tour: window.tour; dark: window.dark; still: true }
+        })"),
+                                {{u"tour"_qs, QVariant::fromValue(m_tour.get())}, {u"dark"_qs, dark}});
+    QVERIFY(m_window);
+    m_window->resize(size);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QString tst_TourView::focused() const
+{
+    for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+        if (!at->objectName().isEmpty())
+            return at->objectName();
+    }
+    return {};
+}
+
+void tst_TourView::pages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("dark");
+    for (int page = 0; page < TourController::pageCount; ++page) {
+        for (const bool dark : {false, true}) {
+            const QByteArray name = "tour-" + QByteArray::number(page) + (dark ? "-dark" : "-light");
+            QTest::newRow(name.constData()) << page << dark;
+        }
+    }
+}
+
+// Every page draws without a warning on its own background; the chrome shows on every page but the
+// first, the dashes on every page but the last.
+void tst_TourView::pages()
+{
+    QFETCH(int, page);
+    QFETCH(bool, dark);
+    show(dark, page);
+    QTRY_COMPARE(m_tour->pageNumber(), page);
+    QTest::qWait(1500);
+    const QImage picture = ViewGrab::settled(*m_window);
+    picture.save(TestSupport::buildFolder() + u"/tour-"_qs + QString::number(page) + (dark ? u"-dark.png"_qs : u"-light.png"_qs));
+    QQuickItem *chrome = item(u"tourChrome");
+    QVERIFY(chrome);
+    QCOMPARE(chrome->isVisible(), page != 0);
+    if (page != 0 && page != TourController::Features) {
+        // A corner of the page, away from everything drawn on it.
+        const QColor background = dark ? QColor(Qt::black) : QColor(Qt::white);
+        QCOMPARE(picture.pixelColor(4, picture.height() / 2), background);
+        QQuickItem *dashes = item(u"tourDashes");
+        QCOMPARE(dashes->opacity(), page == TourController::Done ? 0.0 : 1.0);
+        // The current dash is in the accent, flat across its middle.
+        if (page != TourController::Done) {
+            QQuickItem *dash = item(u"dash-"_qs + QString::number(page - 1));
+            QCOMPARE(picture.pixelColor(ViewDriver::centre(*dash)), QColor(0, 122, 255));
+        }
+    }
+}
+
+void tst_TourView::welcomeColours_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("corner");
+    QTest::addColumn<QColor>("button");
+    // The corners are the base under the faded wash and the grain; the button a flat capsule.
+    QTest::newRow("light") << false << QColor(0xF7, 0xF7, 0xF4) << QColor(0x14, 0x14, 0x17);
+    QTest::newRow("dark") << true << QColor(0x07, 0x08, 0x0C) << QColor(Qt::white);
+}
+
+// The welcome page's backdrop and start button where its layout puts them.
+void tst_TourView::welcomeColours()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, corner);
+    QFETCH(QColor, button);
+    show(dark, 0);
+    QTest::qWait(1500);
+    const QImage picture = ViewGrab::settled(*m_window);
+    const WelcomeLayout layout(QSizeF(1180, 760));
+    QVERIFY2(ViewGrab::near(picture.pixelColor(2, 757), corner, 12),
+             qPrintable(picture.pixelColor(2, 757).name()));
+    QQuickItem *start = item(u"welcomeStart");
+    QVERIFY(start);
+    const QPointF left = start->mapToScene(QPointF(12, start->height() / 2));
+    QVERIFY2(ViewGrab::near(picture.pixelColor(left.toPoint()), button, 2),
+             qPrintable(picture.pixelColor(left.toPoint()).name()));
+    // The start button stands below the text block's top.
+    QVERIFY(start->mapToScene(QPointF(0, 0)).y() > layout.textTop());
+}
+
+// Return presses the start button, then the forward button; with sample accounts only, Continue
+// is off on the accounts page and Return does nothing there.
+void tst_TourView::returnMovesOn()
+{
+    show(false, 0);
+    press(Qt::Key_Return);
+    QCOMPARE(m_tour->page(), TourController::Accounts);
+    QVERIFY(m_tour->forward());
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter);
+    QCOMPARE(m_tour->page(), TourController::Accounts);
+    QVERIFY(!item(u"tourForward")->isEnabled());
+    m_tour->go(TourController::Look);
+    press(Qt::Key_Return);
+    QCOMPARE(m_tour->page(), TourController::Layout);
+    m_tour->go(TourController::Notifications);
+    press(Qt::Key_Return);
+    QCOMPARE(m_tour->page(), TourController::Features);
+    QCOMPARE(m_asked, 1);
+}
+
+void tst_TourView::otherKeysDoNothing()
+{
+    show(false, 3);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space})
+        press(key);
+    QCOMPARE(m_tour->page(), TourController::Layout);
+    QCOMPARE(m_store->settings().layout, MailLayout::columns);
+}
+
+// Tab walks the page's cards and then the chrome, each showing the focus ring; Space chooses.
+void tst_TourView::tabReachesTheButtons()
+{
+    show(false, 4);
+    QStringList stops;
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Tab);
+        stops.append(focused());
+        QQuickItem *ring = ViewGrab::named(m_window->activeFocusItem(), u"focusRing");
+        QVERIFY2(ring && ring->isVisible(), qPrintable(focused()));
+    }
+    QCOMPARE(stops, (QStringList{u"inbox-Split into tabs"_qs, u"inbox-One inbox"_qs, u"tourBack"_qs, u"tourForward"_qs}));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused(), u"inbox-One inbox"_qs);
+    press(Qt::Key_Space);
+    QVERIFY(!m_store->settings().smartInbox);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    QCOMPARE(m_tour->page(), TourController::Layout);
+}
+
+// A provider row names the sheet's provider first, then raises the store's flag.
+void tst_TourView::providerOpensTheSheet()
+{
+    show(false, 1);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"provider-gmail"));
+    QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
+    QVERIFY(m_store->showAddAccount());
+}
+
+// Clicks on the cards and swatches reach the store at once.
+void tst_TourView::choicesAreWritten()
+{
+    show(false, 2);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"look-Dark"));
+    QCOMPARE(m_store->settings().appearance, AppearanceMode::dark);
+    QVERIFY(ViewDriver::click(*m_window, u"swatch-Purple"));
+    QCOMPARE(m_store->settings().accentHex, 0x8E4FD8u);
+    QVERIFY(m_store->settings().customColours);
+    m_tour->go(TourController::Shortcuts);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"shortcuts-Single keys"));
+    QCOMPARE(m_store->settings().shortcutScheme, ShortcutScheme::gmail);
+    m_tour->go(TourController::AI);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"tourLink"));
+    QCOMPARE(m_store->settings().aiProvider, AIProvider::off);
+    QCOMPARE(m_tour->page(), TourController::Shortcuts);
+}
+
+// Nothing under the tour sees a click, also where the page draws nothing.
+void tst_TourView::clicksStayInTheTour()
+{
+    show(false, 3);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 700));
+    QCOMPARE(m_window->property("beneath").toInt(), 0);
+}
+
+QTEST_MAIN(tst_TourView)
+#include "tst_TourView.moc"
