@@ -86,8 +86,8 @@ void AppCommands::build()
         return [&store, change] { store.changeSettings(change); };
     };
 
-    // Waiting for the composer window and the tour: shown, but disabled until those exist.
-    button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
+    button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs,
+           [&store] { store.compose(ComposeRequest::Kind::new_, std::nullopt); }, always);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
     // Closing the window only hides it, and not every desktop has a tray to quit from.
@@ -98,6 +98,7 @@ void AppCommands::build()
                    m_quit();
            },
            [this] { return bool(m_quit); });
+    // Waiting for the tour: shown, but disabled until it exists.
     button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(), [] {}, never);
 
     // Undo and delete belong to the focused text first; redo and the clipboard commands only ever to text.
@@ -205,7 +206,8 @@ void AppCommands::build()
            focused);
     button(u"Message"_qs, u"replyAll"_qs, u"Reply All"_qs, u"\u21e7\u2318R"_qs, [&store] { store.replyInline(true); },
            focused);
-    button(u"Message"_qs, u"forward"_qs, u"Forward"_qs, u"\u21e7\u2318F"_qs, [] {}, never);
+    button(u"Message"_qs, u"forward"_qs, u"Forward"_qs, u"\u21e7\u2318F"_qs,
+           [&store] { store.compose(ComposeRequest::Kind::forward, store.focusedID()); }, focused);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"archive"_qs, u"Archive"_qs, u"\u2303\u2318A"_qs,
            [&store] { store.move(std::nullopt, FolderRole::archive, u"Archived"_qs); }, always);
