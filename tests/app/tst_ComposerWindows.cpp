@@ -31,6 +31,7 @@ class tst_ComposerWindows : public QObject {
     std::shared_ptr<ComposerRegistry> m_registry;
     std::unique_ptr<QQuickWindow> m_main;
     std::unique_ptr<ComposerWindowHost> m_host;
+    bool m_dark = false;
 
     // Opens a composer; gives its id once its window shows.
     QString compose(ComposeRequest::Kind kind = ComposeRequest::Kind::new_)
@@ -108,7 +109,7 @@ private slots:
         m_main->setGeometry(100, 100, 1200, 800);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-        m_host = std::make_unique<ComposerWindowHost>(*m_registry, m_engine, [] { return Palette::light(); },
+        m_host = std::make_unique<ComposerWindowHost>(*m_registry, m_engine, [this] { return m_dark ? Palette::dark() : Palette::light(); },
                                                       [this] { return m_main.get(); });
     }
 
@@ -346,6 +347,38 @@ private slots:
         QVERIFY(ViewDriver::click(*window, u"errorLine"));
         QTRY_VERIFY(!line->isVisible());
         QVERIFY(m_host->window(id));
+    }
+
+    // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
+    // label, a selected chip left of its text, the title band beside the window's buttons.
+    void colours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void colours()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY((chip = ViewDriver::item(*window, u"chip:ann@example.org")));
+        // Backspace in the empty To field selects its last chip.
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QQuickItem *send = ViewDriver::item(*window, u"sendButton");
+        const QImage picture = ViewGrab::settled(*window);
+        const QPoint sendFill = send->mapToScene(QPointF(6, send->height() / 2)).toPoint();
+        const QPoint chipFill = chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
+        QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
+        QCOMPARE(picture.pixelColor(chipFill), QColor(63, 134, 247));
+        QCOMPARE(picture.pixelColor(340, 14), (dark ? Palette::dark() : Palette::light()).card);
+        m_dark = false;
     }
 
     void askBeforeQuit_data()
