@@ -43,6 +43,11 @@ Window {
         return run !== null
     }
 
+    // The card under everything, title band included: a picture of the content shows it too.
+    Rectangle {
+        anchors.fill: parent
+        color: window.pal.card
+    }
     WindowDragArea {
         x: 0; y: 0; width: parent.width; height: 28
         target: window
