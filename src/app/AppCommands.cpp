@@ -89,8 +89,8 @@ void AppCommands::build()
         return [&store, change] { store.changeSettings(change); };
     };
 
-    // Waiting for the composer window: shown, but disabled until it exists.
-    button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs, [] {}, never);
+    button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs,
+           [&store] { store.compose(ComposeRequest::Kind::new_, std::nullopt); }, always);
     button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
            always);
     button(u"File"_qs, u"settings"_qs, u"Settings\u2026"_qs, u"\u2318,"_qs, [] { SettingsOpener::open(); }, always);
@@ -210,7 +210,8 @@ void AppCommands::build()
            focused);
     button(u"Message"_qs, u"replyAll"_qs, u"Reply All"_qs, u"\u21e7\u2318R"_qs, [&store] { store.replyInline(true); },
            focused);
-    button(u"Message"_qs, u"forward"_qs, u"Forward"_qs, u"\u21e7\u2318F"_qs, [] {}, never);
+    button(u"Message"_qs, u"forward"_qs, u"Forward"_qs, u"\u21e7\u2318F"_qs,
+           [&store] { store.compose(ComposeRequest::Kind::forward, store.focusedID()); }, focused);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"archive"_qs, u"Archive"_qs, u"\u2303\u2318A"_qs,
            [&store] { store.move(std::nullopt, FolderRole::archive, u"Archived"_qs); }, always);

@@ -2,6 +2,9 @@
 
 #include "AppAppearance.h"
 #include "AppIcon.h"
+#include "ComposerRegistry.h"
+#include "ComposerSession.h"
+#include "ComposerWindowHost.h"
 #include "ConsoleModes.h"
 #include "Dropdown.h"
 #include "HitchMonitor.h"
@@ -44,6 +47,18 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     Dropdown::shared().setEngine(&m_engine);
     RawSourceWindow::setEngine(&m_engine, [&store] {
         return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark());
+    });
+    m_composers = std::make_unique<ComposerWindowHost>(
+        *ComposerRegistry::shared(), m_engine,
+        [&store] { return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark()); },
+        [this] { return m_window.data(); });
+    m_composers->setOnOpened([this](ComposerSession &session) {
+        addQuitQuestion(&session, [session = QPointer<ComposerSession>(&session)](std::function<void(bool)> go) {
+            if (session)
+                session->askBeforeQuit(std::move(go));
+            else
+                go(true);
+        });
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
@@ -111,6 +126,7 @@ AppDelegate::~AppDelegate()
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);
     RawSourceWindow::setEngine(nullptr, {});
+    m_composers.reset();
     m_settings.reset();
     delete m_window;
 }
@@ -206,14 +222,39 @@ void AppDelegate::addQuitQuestion(QObject *owner, QuitQuestion question)
     m_questions.append({owner, std::move(question)});
 }
 
-bool AppDelegate::requestQuit()
+void AppDelegate::requestQuit(std::function<void(bool)> settled)
 {
-    for (const Question &question : std::as_const(m_questions)) {
-        if (question.owner && !question.ask())
-            return false;
+    if (m_quitAsking)
+        return;
+    m_quitAsking = true;
+    m_questions.removeIf([](const Question &question) { return question.owner.isNull(); });
+    askQuitQuestion(m_questions, std::move(settled));
+}
+
+void AppDelegate::askQuitQuestion(QList<Question> left, std::function<void(bool)> settled)
+{
+    // An owner gone while an earlier question waited has nothing to ask.
+    while (!left.isEmpty() && left.front().owner.isNull())
+        left.removeFirst();
+    if (left.isEmpty()) {
+        m_quitAsking = false;
+        QCoreApplication::quit();
+        if (settled)
+            settled(true);
+        return;
     }
-    QCoreApplication::quit();
-    return true;
+    const Question question = left.takeFirst();
+    question.ask([self = QPointer<AppDelegate>(this), left, settled](bool go) {
+        if (!self)
+            return;
+        if (go) {
+            self->askQuitQuestion(left, settled);
+            return;
+        }
+        self->m_quitAsking = false;
+        if (settled)
+            settled(false);
+    });
 }
 
 void AppDelegate::willTerminate()

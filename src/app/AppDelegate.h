@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ComposerWindowHost;
 class ReaderProfile;
 class ReaderWarmup;
 class MailStore;
@@ -42,12 +43,15 @@ public:
     MainWindowModel *mainWindowModel() const { return m_model.get(); }
     // The one settings window, made on first use; shown, raised and activated on every call.
     QQuickWindow *showSettingsWindow();
+    ComposerWindowHost &composerWindows() const { return *m_composers; }
 
-    // A question asked before quitting (an open composer's unsaved draft); false cancels the quit.
-    using QuitQuestion = std::function<bool()>;
+    // A question asked before quitting (an open composer's unsaved draft). It answers through the
+    // function it is given, at once or later (a sheet waits for the user); false cancels the quit.
+    using QuitQuestion = std::function<void(std::function<void(bool)>)>;
     void addQuitQuestion(QObject *owner, QuitQuestion question);
-    // Asks every question in turn and quits when none cancels; true when the quit goes ahead.
-    bool requestQuit();
+    // Asks every question in turn, the next after each answer, and quits when none cancelled;
+    // `settled` learns whether the quit went ahead. A request while one is asking is dropped.
+    void requestQuit(std::function<void(bool)> settled = {});
 
     // The main window's QML, for the tests that load it with a store of their own.
     static QUrl mainWindowUrl();
@@ -56,6 +60,11 @@ private:
     void willTerminate();
 
     void showBadge();
+    struct Question {
+        QPointer<QObject> owner;
+        QuitQuestion ask;
+    };
+    void askQuitQuestion(QList<Question> left, std::function<void(bool)> settled);
 
     MailStore &m_store;
     const QList<ConsoleMode> m_harnesses;
@@ -69,14 +78,13 @@ private:
     // The tray icon and its popup; never in a test mode.
     std::unique_ptr<MenuBarExtra> m_menuBar;
     std::unique_ptr<MainWindowModel> m_model;
+    // A window per open composer, made in this delegate's engine.
+    std::unique_ptr<ComposerWindowHost> m_composers;
     // The reader's start-up paid once after launch (never in a test mode), on a profile of its own.
     std::unique_ptr<ReaderProfile> m_warmProfile;
     std::unique_ptr<ReaderWarmup> m_warmup;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<SettingsWindow> m_settings;
-    struct Question {
-        QPointer<QObject> owner;
-        QuitQuestion ask;
-    };
     QList<Question> m_questions;
+    bool m_quitAsking = false;
 };

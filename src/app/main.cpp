@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Wren_RailPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_ComposePlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 

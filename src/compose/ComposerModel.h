@@ -68,6 +68,8 @@ public:
     bool aiWorking() const { return m_aiWorking; }
     // The composer's one notice line: send refusals, draft failures, assistant errors.
     const std::optional<QString> &aiError() const { return m_aiError; }
+    // A click on the notice line takes it away.
+    void clearNotice() { setNotice(std::nullopt); }
     // The assistant's note to the user: an answer about the message, or why its draft was dropped.
     const std::optional<QString> &aiGuidance() const { return m_aiGuidance; }
     bool remindIfNoReply() const { return m_remindIfNoReply; }

@@ -37,22 +37,29 @@ ComposerRegistry::CloseAnswer ComposerRegistry::requestClose(const QString &id)
     return CloseAnswer::closed;
 }
 
-void ComposerRegistry::answerKeepDraft(const QString &id, KeepDraft answer)
+void ComposerRegistry::answerKeepDraft(const QString &id, KeepDraft answer, std::function<void(bool)> done)
 {
+    if (!done)
+        done = [](bool) {};
     const std::shared_ptr<ComposerModel> model = m_models.value(id);
-    if (!model)
+    if (!model) {
+        done(true);
         return;
+    }
     switch (answer) {
     case KeepDraft::saveDraft:
-        model->saveDraft([registry = QPointer<ComposerRegistry>(this), id](bool saved) {
+        model->saveDraft([registry = QPointer<ComposerRegistry>(this), id, done = std::move(done)](bool saved) {
             if (saved && registry)
                 registry->finish(id);
+            done(saved);
         });
         break;
     case KeepDraft::discard:
         finish(id);
+        done(true);
         break;
     case KeepDraft::cancel:
+        done(false);
         break;
     }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ComposerModel;
@@ -40,8 +41,9 @@ public:
     // The user asked to close the composer.
     CloseAnswer requestClose(const QString &id);
     // The answer to the keep-as-draft question: saving closes once the draft is stored, discarding
-    // closes at once (a draft saved earlier stays on the server), cancelling keeps it open.
-    void answerKeepDraft(const QString &id, KeepDraft answer);
+    // closes at once (a draft saved earlier stays on the server), cancelling keeps it open. `done`
+    // learns whether the composer closed: later for a draft being saved, never when its save never ends.
+    void answerKeepDraft(const QString &id, KeepDraft answer, std::function<void(bool)> done = {});
 
 signals:
     // A composer was registered; its window shows it.

@@ -1,6 +1,8 @@
 #include "AppCommands.h"
 #include "AppMenus.h"
 #include "CommandKeys.h"
+#include "ComposerModel.h"
+#include "ComposerRegistry.h"
 #include "LabelPrompt.h"
 #include "MailStore.h"
 #include "MessageExport.h"
@@ -128,16 +130,28 @@ private slots:
         QVERIFY(m_commands->trigger(u"rawSource"_qs));
         QCOMPARE(m_store->toast()->message, u"Open the message first"_qs);
         QCOMPARE(m_store->toast()->seconds, 4.0);
-        for (const QString &id : {u"reply"_qs, u"replyAll"_qs})
+        for (const QString &id : {u"reply"_qs, u"replyAll"_qs, u"forward"_qs})
             QVERIFY2(!item(*m_commands, id).enabled, qPrintable(id));
+        // New Message needs no message; Forward forwards the focused one.
+        const auto composers = std::make_shared<ComposerRegistry>();
+        m_store->setComposerWindows(composers);
+        QVERIFY(!m_commands->trigger(u"forward"_qs));
+        QVERIFY(m_commands->trigger(u"newMessage"_qs));
+        QCOMPARE(composers->models().size(), 1);
+        QCOMPARE(composers->models().begin().value()->request().kind, ComposeRequest::Kind::new_);
         QVERIFY(!m_commands->trigger(u"reply"_qs));
         QVERIFY(!m_store->inlineReply());
         m_store->open(u"new"_qs);
         QVERIFY(item(*m_commands, u"reply"_qs).enabled);
         QVERIFY(m_commands->trigger(u"reply"_qs));
         QVERIFY(m_store->inlineReply());
-        for (const QString &id : {u"newMessage"_qs, u"forward"_qs})
-            QVERIFY2(!m_commands->trigger(id), qPrintable(id));
+        QVERIFY(m_commands->trigger(u"forward"_qs));
+        QCOMPARE(composers->models().size(), 2);
+        bool forwarded = false;
+        for (const auto &model : composers->models())
+            forwarded |= model->request().kind == ComposeRequest::Kind::forward && model->request().messageID == u"new"_qs;
+        QVERIFY(forwarded);
+        m_store->setComposerWindows(nullptr);
         for (const QString &id : {u"moveTo"_qs, u"snoozeTomorrow"_qs, u"label"_qs, u"saveEML"_qs, u"rawSource"_qs})
             QVERIFY2(item(*m_commands, id).enabled, qPrintable(id));
         // Quit goes through the application's own way out once it has one.

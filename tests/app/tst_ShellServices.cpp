@@ -270,14 +270,27 @@ private slots:
         QList<int> log;
         for (int i = 0; i < answers.size(); ++i) {
             composers.push_back(std::make_unique<QObject>());
-            delegate.addQuitQuestion(composers.back().get(), [&log, &answers, i] {
+            // Each answers on a later turn of the event loop, as a sheet does.
+            delegate.addQuitQuestion(composers.back().get(), [&log, &answers, i](std::function<void(bool)> go) {
                 log.append(i);
-                return answers[i];
+                QTimer::singleShot(0, [go, answer = answers[i]] { go(answer); });
             });
         }
         if (firstGone)
             composers.front().reset();
-        QCOMPARE(delegate.requestQuit(), quits);
+        std::optional<bool> settled;
+        delegate.requestQuit([&settled](bool quit) { settled = quit; });
+        // A second request while the first is still asking asks nothing again.
+        if (!settled)
+            delegate.requestQuit([](bool) { QFAIL("a second quit request was asked"); });
+        QTRY_VERIFY(settled.has_value());
+        QCOMPARE(*settled, quits);
+        QCOMPARE(log, asked);
+        // Once settled, a new request asks again.
+        log.clear();
+        settled.reset();
+        delegate.requestQuit([&settled](bool quit) { settled = quit; });
+        QTRY_VERIFY(settled.has_value());
         QCOMPARE(log, asked);
     }
 };

@@ -385,6 +385,8 @@ Window {
     WindowButtons {
         id: windowButtons
         target: window
+        // The application keeps running.
+        onCloseClicked: window.hide()
     }
     // A frameless window has no menu bar: its menus open as one tree from a button in the title
     // strip beside the window's own buttons, where the docked sidebar leaves it room, and from F10

@@ -109,21 +109,27 @@ QList<Choice> choices(double now, const SearchCalendar &calendar, const AppSetti
     return list;
 }
 
-QList<DropItem> items(const QList<QString> &ids, MailStore &store, const LocaleCalendar &calendar)
+QList<DropItem> presetItems(double now, const AppSettings &settings, const std::function<void(double)> &choose,
+                            const LocaleCalendar &calendar)
 {
-    const double now = store.clock().now();
     const DetailFormats &formats = LocaleCalendar::formatsFor<DetailFormats>(calendar.localeID());
     QList<DropItem> rows;
-    for (const Choice &choice : choices(now, calendar.calendar(), store.settings())) {
+    for (const Choice &choice : choices(now, calendar.calendar(), settings)) {
         DropItem row{DropItem::Kind::action, choice.title};
         const bool today = calendar.day(choice.date) == calendar.day(now);
         const icu::DateFormat *format = today ? formats.time.get() : formats.dateTime.get();
         if (format)
             row.detail = calendar.format(*format, choice.date);
-        row.action = [&store, ids, date = choice.date] { store.snooze(ids, date); };
+        row.action = [choose, date = choice.date] { choose(date); };
         rows.append(std::move(row));
     }
     return rows;
+}
+
+QList<DropItem> items(const QList<QString> &ids, MailStore &store, const LocaleCalendar &calendar)
+{
+    return presetItems(store.clock().now(), store.settings(), [&store, ids](double date) { store.snooze(ids, date); },
+                       calendar);
 }
 
 void quickSnooze(MailStore &store, const SearchCalendar &calendar)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <utility>
 
 class MailStore;
@@ -31,6 +33,11 @@ QList<Choice> choices(double now, const SearchCalendar &calendar, const AppSetti
 // a preset today, else the abbreviated date and the time, in the calendar's locale.
 QList<DropItem> items(const QList<QString> &ids, MailStore &store,
                       const LocaleCalendar &calendar = LocaleCalendar::current());
+
+// The presets at `now` as drop-down rows whose action hands `choose` the preset's time, with the same
+// details as `items`. The composer's Send Later menu offers them.
+QList<DropItem> presetItems(double now, const AppSettings &settings, const std::function<void(double)> &choose,
+                            const LocaleCalendar &calendar = LocaleCalendar::current());
 
 // Snoozes the store's usual targets until "Tomorrow Morning"; nothing when that preset is not offered.
 void quickSnooze(MailStore &store, const SearchCalendar &calendar = SearchCalendar::current());

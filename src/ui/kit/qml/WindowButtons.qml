@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Window
 
 // Close, minimise and zoom, where the system's buttons would stand: x 16, 36 and 56, centred in
-// the window's top 50 points. Close hides the window; the application keeps running.
+// the window's top band. Close only reports the click: each window decides what closing means (the
+// main window hides, a composer asks whether to keep a draft).
 Item {
     id: buttons
     required property Window target
-    x: 0; y: 0; width: 76; height: 50
+    property real bandHeight: 50
+    signal closeClicked()
+    x: 0; y: 0; width: 76; height: bandHeight
     z: 2
     readonly property bool hover: hoverArea.containsMouse
 
@@ -40,7 +43,7 @@ Item {
                 onClicked: {
                     const w = buttons.target
                     if (parent.modelData.name === "close")
-                        w.hide()
+                        buttons.closeClicked()
                     else if (parent.modelData.name === "minimise")
                         w.showMinimized()
                     else if (w.visibility === Window.Maximized)

@@ -1,0 +1,112 @@
+import QtQuick
+import Wren.Kit
+
+// A question hanging from the composer's title band: a title, an explaining line and its buttons,
+// right to left in their order, the first the default (Return) and `cancel` the one Escape gives.
+// Clicks beside the card are swallowed.
+Rectangle {
+    id: root
+    property var pal: Kit.light
+    property bool shown: false
+    property string title
+    property string detail
+    // { name, text } each, in the order of the question; the first is prominent.
+    property var buttons: []
+    property string cancel
+    property string sheetName
+    signal answered(string name)
+
+    anchors.fill: parent
+    z: 10
+    visible: shown
+    color: Qt.rgba(0, 0, 0, 0.25)
+    onVisibleChanged: if (visible) row.children[0].forceActiveFocus()
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => wheel.accepted = true }
+
+    Keys.onReturnPressed: root.answerFromFocus()
+    Keys.onEnterPressed: root.answerFromFocus()
+    Keys.onEscapePressed: root.answered(root.cancel)
+
+    function answerFromFocus() {
+        for (let i = 0; i < row.children.length; ++i) {
+            const child = row.children[i]
+            if (child.activeFocus && child.name !== undefined) {
+                root.answered(child.name)
+                return
+            }
+        }
+        root.answered(root.buttons[0].name)
+    }
+
+    Rectangle {
+        objectName: root.sheetName
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 28
+        width: 340
+        height: column.implicitHeight + 36
+        radius: 13
+        color: root.pal.card
+        border.color: root.pal.hair
+
+        Column {
+            id: column
+            x: 18; y: 18
+            width: parent.width - 36
+            spacing: 10
+            Text {
+                width: parent.width
+                text: root.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: root.pal.text
+            }
+            Text {
+                width: parent.width
+                text: root.detail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: root.pal.text2
+            }
+            Row {
+                id: row
+                anchors.right: parent.right
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                Repeater {
+                    model: root.buttons
+                    delegate: Loader {
+                        id: slot
+                        required property var modelData
+                        required property int index
+                        readonly property string name: modelData.name
+                        activeFocusOnTab: false
+                        sourceComponent: index === 0 ? prominent : secondary
+                        Component {
+                            id: prominent
+                            ProminentButton {
+                                focus: true
+                                objectName: slot.modelData.name
+                                text: slot.modelData.text
+                                buttonHeight: 28
+                                onClicked: root.answered(slot.modelData.name)
+                            }
+                        }
+                        Component {
+                            id: secondary
+                            SecondaryButton {
+                                focus: true
+                                objectName: slot.modelData.name
+                                text: slot.modelData.text
+                                pal: root.pal
+                                onClicked: root.answered(slot.modelData.name)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Window
+import Wren.Kit
+import Wren.Compose
+
+// One composer in a frameless window of its own on the card colour: the window's buttons in a
+// 28-point band that moves the window, the header rows, the body and the foot bar. Every user close
+// (the close button, Ctrl+W, the window manager) asks the session, which may raise the keep-as-draft
+// sheet. While a draft uploads nothing reacts and the body is read-only.
+Window {
+    id: window
+    required property ComposerSession session
+    required property var pal
+
+    objectName: "composer"
+    title: session.title
+    width: 680
+    height: 600
+    minimumWidth: 520
+    minimumHeight: 420
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: pal.card
+
+    onClosing: (close) => {
+        close.accepted = false
+        window.session.requestClose()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: window.session.requestClose()
+    }
+
+    // Ctrl+B, Ctrl+I and Ctrl+U act on the body from every field of the window; Qt's X11 key scheme
+    // would otherwise give Ctrl+U to line deletion. `claim` only says whether the key is one of them.
+    function formatKey(event, claim) {
+        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier | Qt.MetaModifier)) !== Qt.ControlModifier)
+            return false
+        const run = event.key === Qt.Key_B ? editor.toggleBold
+                  : event.key === Qt.Key_I ? editor.toggleItalic
+                  : event.key === Qt.Key_U ? editor.toggleUnderline : null
+        if (run && !claim)
+            run()
+        return run !== null
+    }
+
+    // The card under everything, title band included: a picture of the content shows it too.
+    Rectangle {
+        anchors.fill: parent
+        color: window.pal.card
+    }
+    WindowDragArea {
+        x: 0; y: 0; width: parent.width; height: 28
+        target: window
+    }
+    WindowButtons {
+        target: window
+        bandHeight: 28
+        onCloseClicked: window.session.requestClose()
+    }
+
+    Column {
+        id: fields
+        objectName: "composerFields"
+        x: 20; y: 28
+        width: parent.width - 40
+        z: 2
+        enabled: !window.session.savingDraft
+
+        component FieldRow: Item {
+            id: fieldRow
+            property string label
+            default property alias content: slot.data
+            width: fields.width
+            implicitHeight: Math.max(36, slot.childrenRect.height) + 1
+            Text {
+                width: 56
+                y: 0; height: Math.min(parent.height - 1, 36)
+                verticalAlignment: Text.AlignVCenter
+                text: fieldRow.label
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: window.pal.text3
+            }
+            Item {
+                id: slot
+                x: 66
+                width: parent.width - 66
+                height: parent.height - 1
+            }
+            Hairline { y: parent.height - 1; width: parent.width; pal: window.pal }
+        }
+
+        FieldRow {
+            label: "To"
+            z: window.session.listOpen === "to" ? 5 : 0
+            RecipientField {
+                id: toField
+                width: parent.width - (ccBccButton.visible ? ccBccButton.width + 10 : 0)
+                session: window.session
+                row: "to"
+                pal: window.pal
+                autofocus: window.session.startsInTo
+                formatKey: window.formatKey
+            }
+            Text {
+                id: ccBccButton
+                objectName: "ccBccButton"
+                visible: !window.session.showCcBcc
+                x: parent.width - width
+                height: 36
+                verticalAlignment: Text.AlignVCenter
+                text: "Cc/Bcc"
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: window.pal.text3
+                MouseArea { anchors.fill: parent; onClicked: window.session.showCcBcc = true }
+            }
+        }
+        FieldRow {
+            label: "Cc"
+            visible: window.session.showCcBcc
+            z: window.session.listOpen === "cc" ? 5 : 0
+            RecipientField {
+                width: parent.width
+                session: window.session
+                row: "cc"
+                pal: window.pal
+                formatKey: window.formatKey
+            }
+        }
+        FieldRow {
+            label: "Bcc"
+            visible: window.session.showCcBcc
+            z: window.session.listOpen === "bcc" ? 5 : 0
+            RecipientField {
+                width: parent.width
+                session: window.session
+                row: "bcc"
+                pal: window.pal
+                formatKey: window.formatKey
+            }
+        }
+        FieldRow {
+            label: "Subject"
+            TextInput {
+                id: subject
+                objectName: "subjectField"
+                width: parent.width
+                height: 36
+                verticalAlignment: TextInput.AlignVCenter
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: window.pal.text
+                selectionColor: window.pal.selection
+                selectedTextColor: window.pal.text
+                selectByMouse: true
+                clip: true
+                text: window.session.subject
+                onTextEdited: window.session.subject = text
+                Keys.onShortcutOverride: (event) => event.accepted = window.formatKey(event, true)
+                Keys.onPressed: (event) => event.accepted = window.formatKey(event, false)
+            }
+        }
+    }
+    Hairline {
+        x: 20; y: fields.y + fields.height
+        width: parent.width - 40
+        pal: window.pal
+    }
+
+    Flickable {
+        id: bodyScroll
+        objectName: "bodyScroll"
+        x: 0; y: fields.y + fields.height + 1
+        width: parent.width
+        height: foot.y - 8 - y
+        contentWidth: width
+        contentHeight: body.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        enabled: !window.session.savingDraft
+
+        TextEdit {
+            id: body
+            objectName: "body"
+            x: 20
+            width: bodyScroll.width - 40
+            height: Math.max(implicitHeight, bodyScroll.height)
+            topPadding: 12
+            bottomPadding: 12
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            // Text without a colour of its own takes the palette's, in light and dark.
+            color: window.pal.text
+            selectionColor: window.pal.selection
+            selectedTextColor: window.pal.text
+            font.pixelSize: editor.fontSize
+            selectByMouse: true
+            persistentSelection: true
+            readOnly: window.session.savingDraft
+            focus: !window.session.startsInTo
+            onSelectionStartChanged: editor.select(selectionStart, selectionEnd)
+            onSelectionEndChanged: editor.select(selectionStart, selectionEnd)
+            onCursorPositionChanged: editor.select(selectionStart, selectionEnd)
+            onCursorRectangleChanged: {
+                const bottom = cursorRectangle.y + cursorRectangle.height + bottomPadding
+                if (bottom > bodyScroll.contentY + bodyScroll.height)
+                    bodyScroll.contentY = bottom - bodyScroll.height
+                else if (cursorRectangle.y < bodyScroll.contentY)
+                    bodyScroll.contentY = cursorRectangle.y
+            }
+            Keys.onShortcutOverride: (event) => event.accepted = window.formatKey(event, true)
+            Keys.onPressed: (event) => {
+                event.accepted = window.formatKey(event, false)
+                    || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
+                        && editor.type(event.text))
+            }
+            // Completing the edit sets its text: the body goes in after that.
+            Component.onCompleted: editor.textDocument = body.textDocument
+        }
+    }
+    // The foot bar: the error line, then the controls with Send at the right.
+    Column {
+        id: foot
+        objectName: "footBar"
+        x: 16
+        width: parent.width - 32
+        y: parent.height - 14 - height
+        spacing: 8
+        enabled: !window.session.savingDraft
+
+        Text {
+            objectName: "errorLine"
+            visible: window.session.notice !== ""
+            width: parent.width
+            text: window.session.notice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pointSize: 11.5 * 0.75
+            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+            MouseArea { anchors.fill: parent; onClicked: window.session.clearNotice() }
+        }
+        Item {
+            width: parent.width
+            height: send.height
+            SendButton {
+                id: send
+                anchors.right: parent.right
+                session: window.session
+                pal: window.pal
+            }
+        }
+    }
+
+    ComposerEditor {
+        id: editor
+        session: window.session
+        onSelectionMoved: {
+            if (body.selectionStart !== selectionStart || body.selectionEnd !== selectionEnd)
+                body.select(selectionStart, selectionEnd)
+        }
+    }
+
+    ComposerSheet {
+        sheetName: "keepDraftSheet"
+        pal: window.pal
+        shown: window.session.askingKeepDraft
+        title: "Keep this message as a draft?"
+        detail: "You can finish it later from Drafts."
+        buttons: [{ name: "keepDraftSave", text: "Save Draft" }, { name: "keepDraftDelete", text: "Delete" },
+                  { name: "keepDraftCancel", text: "Cancel" }]
+        cancel: "keepDraftCancel"
+        onAnswered: (name) => window.session.answer(name === "keepDraftSave" ? ComposerSession.SaveDraft
+                                                    : name === "keepDraftDelete" ? ComposerSession.Discard
+                                                    : ComposerSession.Cancel)
+    }
+    ComposerSheet {
+        sheetName: "noAttachmentSheet"
+        pal: window.pal
+        shown: window.session.askingNoAttachment
+        title: "Send without an attachment?"
+        detail: "The message talks about an attachment, but nothing is attached."
+        buttons: [{ name: "sendAnyway", text: "Send Anyway" }, { name: "sendCancel", text: "Cancel" }]
+        cancel: "sendCancel"
+        onAnswered: (name) => name === "sendAnyway" ? window.session.sendAnyway() : window.session.keepEditing()
+    }
+
+    WindowEdges {
+        anchors.fill: parent
+        target: window
+    }
+}

@@ -1,0 +1,189 @@
+import QtQuick
+import Wren.Kit
+import Wren.Compose
+
+// One recipient row's chips followed by the field where addresses are typed, wrapped onto as many
+// lines as they need, and the suggestion list hanging below while it has rows. The rules are the
+// logic's; this lays them out and forwards keys and clicks.
+Item {
+    id: root
+    required property ComposerSession session
+    required property string row
+    property var pal: Kit.light
+    property bool autofocus: false
+    // Runs the body's format keys; true when it used the key.
+    property var formatKey: (event) => false
+    readonly property alias input: input
+    readonly property alias logic: logic
+
+    implicitHeight: flow.implicitHeight + 12
+
+    RecipientFieldLogic {
+        id: logic
+        session: root.session
+        row: root.row
+        onFocusRequested: input.forceActiveFocus()
+    }
+
+    Flow {
+        id: flow
+        y: 6
+        width: parent.width
+        spacing: 4
+
+        Repeater {
+            id: chips
+            model: logic.chips
+            delegate: Rectangle {
+                id: chip
+                required property var modelData
+                readonly property bool selected: logic.selectedChip === modelData.key
+                readonly property color ink: selected ? "white" : modelData.valid ? root.pal.text : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+                objectName: "chip:" + modelData.key
+                height: 22
+                width: Math.min(chipText.implicitWidth, 260) + 8 + 4 + 14 + 4
+                radius: 6
+                color: selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1)
+                     : modelData.valid ? root.pal.pill : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.12)
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: logic.selectChip(chip.modelData.key)
+                }
+                Text {
+                    id: chipText
+                    x: 8
+                    width: Math.min(implicitWidth, 260)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData.display
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pointSize: 12.5 * 0.75
+                    color: chip.ink
+                }
+                Rectangle {
+                    objectName: "removeChip:" + chip.modelData.key
+                    x: chipText.x + chipText.width + 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14; height: 14; radius: 7
+                    color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.08)
+                    Text {
+                        anchors.centerIn: parent
+                        text: "×"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        font.bold: true
+                        color: chip.ink
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: logic.remove(chip.modelData.key)
+                    }
+                }
+            }
+        }
+
+        TextInput {
+            id: input
+            objectName: "recipientInput:" + root.row
+            // Stretches over the rest of its line, and starts a line of its own below 120 points.
+            readonly property real rest: {
+                const last = chips.count > 0 ? chips.itemAt(chips.count - 1) : null
+                const used = last ? last.x + last.width + flow.spacing : 0
+                return flow.width - used
+            }
+            width: rest >= 120 ? rest : flow.width
+            height: 22
+            verticalAlignment: TextInput.AlignVCenter
+            font.pixelSize: 13
+            color: root.pal.text
+            selectionColor: root.pal.selection
+            selectedTextColor: root.pal.text
+            selectByMouse: true
+            focus: root.autofocus
+            onTextEdited: logic.text = text
+            onActiveFocusChanged: logic.focused = activeFocus
+            Connections {
+                target: logic
+                function onTextChanged() { if (input.text !== logic.text) input.text = logic.text }
+            }
+            Keys.onShortcutOverride: (event) => event.accepted = root.formatKey(event, true)
+            Keys.onPressed: (event) => {
+                if (root.formatKey(event, false))
+                    event.accepted = true
+                else
+                    event.accepted = logic.key(event.key, event.isAutoRepeat)
+            }
+        }
+    }
+
+    // The suggestions, over the rows below.
+    Rectangle {
+        objectName: "suggestions:" + root.row
+        visible: logic.listShowing
+        x: -6; y: 36
+        z: 5
+        width: 400
+        height: list.implicitHeight + 10
+        radius: 12
+        color: root.pal.card
+        border.color: root.pal.outline
+        Column {
+            id: list
+            x: 5; y: 5
+            width: parent.width - 10
+            spacing: 2
+            Repeater {
+                model: logic.suggestions
+                delegate: Rectangle {
+                    id: suggestion
+                    required property var modelData
+                    required property int index
+                    objectName: "suggestion:" + index
+                    width: list.width
+                    height: 36
+                    radius: 8
+                    color: index === logic.highlighted ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1) : "transparent"
+                    readonly property color ink: index === logic.highlighted ? "white" : root.pal.text
+                    Avatar {
+                        id: avatar
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 24
+                        name: suggestion.modelData.name
+                        email: suggestion.modelData.email
+                    }
+                    Column {
+                        x: avatar.x + avatar.width + 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - x - 8
+                        Text {
+                            width: parent.width
+                            visible: suggestion.modelData.name !== ""
+                            text: suggestion.modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: suggestion.ink
+                        }
+                        Text {
+                            width: parent.width
+                            text: suggestion.modelData.email
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pointSize: 11.5 * 0.75
+                            color: suggestion.ink
+                            opacity: 0.8
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onEntered: logic.highlighted = suggestion.index
+                        onClicked: logic.commit(suggestion.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,420 @@
+#include "ComposerModel.h"
+#include "ComposerRegistry.h"
+#include "ComposerSession.h"
+#include "ComposerWindowHost.h"
+#include "KitFonts.h"
+#include "MailStore.h"
+#include "QmlWarnings.h"
+#include "ViewDriver.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_ComposePlugin)
+
+// The composer windows driven offscreen on the sample mailbox: one per open composer, placed over
+// the main window, and each way of closing one with the keep-as-draft question and its answers.
+class tst_ComposerWindows : public QObject {
+    Q_OBJECT
+    QmlWarnings m_warnings;
+    QTemporaryDir m_root;
+    QQmlEngine m_engine;
+    std::unique_ptr<MailStore> m_store;
+    std::shared_ptr<ComposerRegistry> m_registry;
+    std::unique_ptr<QQuickWindow> m_main;
+    std::unique_ptr<ComposerWindowHost> m_host;
+    bool m_dark = false;
+
+    // Opens a composer; gives its id once its window shows.
+    QString compose(ComposeRequest::Kind kind = ComposeRequest::Kind::new_)
+    {
+        const QList<QString> before = m_registry->models().keys();
+        m_store->compose(kind, kind == ComposeRequest::Kind::new_ ? std::nullopt : m_store->focusedID());
+        for (const QString &id : m_registry->models().keys()) {
+            if (!before.contains(id)) {
+                QQuickWindow *window = m_host->window(id);
+                if (!window || !QTest::qWaitForWindowExposed(window))
+                    return {};
+                ViewGrab::drawn(*window);
+                return id;
+            }
+        }
+        return {};
+    }
+    bool sheetShown(const QString &id) const
+    {
+        QQuickWindow *window = m_host->window(id);
+        const QQuickItem *sheet = window ? ViewDriver::item(*window, u"keepDraftSheet") : nullptr;
+        return sheet && sheet->isVisible();
+    }
+    // A new message that asks before closing: it has a subject.
+    QString composeWithContent()
+    {
+        const QString id = compose();
+        if (!id.isEmpty())
+            m_registry->model(id)->setSubject(u"Lunch on Friday"_qs);
+        return id;
+    }
+
+    static void type(QQuickWindow *window, const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(window, character.toLatin1());
+    }
+
+    enum Close { closeButton, ctrlW, windowManager };
+    void close(const QString &id, int how)
+    {
+        QQuickWindow *window = m_host->window(id);
+        QVERIFY(window);
+        switch (how) {
+        case closeButton:
+            QVERIFY(ViewDriver::click(*window, u"windowButton-close"));
+            break;
+        case ctrlW:
+            // The shortcut belongs to the active window.
+            window->requestActivate();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+            QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+            break;
+        case windowManager:
+            window->close();
+            break;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitFonts::install();
+        m_engine.addImportPath(u"qrc:/"_qs);
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
+        QVERIFY(!m_store->accounts().isEmpty()); // the sample mailbox
+        m_registry = std::make_shared<ComposerRegistry>();
+        m_store->setComposerWindows(m_registry);
+        // The main window's centre is (700, 500).
+        m_main = std::make_unique<QQuickWindow>();
+        m_main->setGeometry(100, 100, 1200, 800);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_host = std::make_unique<ComposerWindowHost>(*m_registry, m_engine, [this] { return m_dark ? Palette::dark() : Palette::light(); },
+                                                      [this] { return m_main.get(); });
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_main.reset();
+        m_store->setComposerWindows(nullptr);
+        m_registry.reset();
+        m_store.reset();
+        const QStringList warnings = QmlWarnings::take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    void windowPerComposer()
+    {
+        const QString first = compose();
+        const QString second = compose(ComposeRequest::Kind::reply);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QCOMPARE(m_host->count(), 2);
+        QQuickWindow *window = m_host->window(first);
+        QCOMPARE(window->title(), u"New Message"_qs);
+        QCOMPARE(m_host->window(second)->title(), m_registry->model(second)->windowTitle());
+        QCOMPARE(window->size(), QSize(680, 600));
+        QCOMPARE(window->minimumSize(), QSize(520, 420));
+        QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window->position(), QPoint(360, 200));
+        QCOMPARE(m_host->window(second)->position(), QPoint(384, 224));
+        // The newest takes the focus.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_host->window(second));
+
+        // The title stays what it was at opening.
+        m_registry->model(first)->setSubject(u"Changed"_qs);
+        QCOMPARE(window->title(), u"New Message"_qs);
+        m_registry->model(first)->setSubject(QString());
+
+        // An empty composer closes without a question; the window goes with the registry's key.
+        close(first, ctrlW);
+        QVERIFY(!m_registry->model(first));
+        QVERIFY(!m_host->window(first));
+        QCOMPARE(m_host->count(), 1);
+        // The next one counts the composers open now.
+        const QString third = compose();
+        QCOMPARE(m_host->window(third)->position(), QPoint(384, 224));
+
+        // A registry close (a send, a saved draft) takes its window.
+        m_registry->model(third)->setClosing();
+        m_registry->requestClose(third);
+        QVERIFY(!m_host->window(third));
+    }
+
+    void centredWithoutMainWindow()
+    {
+        m_main->hide();
+        const QString id = compose();
+        QVERIFY(!id.isEmpty());
+        const QRect screen = m_host->window(id)->screen()->availableGeometry();
+        QCOMPARE(m_host->window(id)->geometry().center(), screen.center());
+    }
+
+    void keepDraftSheet_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("answer"); // a button's object name, or a key
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("close button, Cancel") << int(closeButton) << u"keepDraftCancel"_qs << true << false;
+        QTest::newRow("close button, Delete") << int(closeButton) << u"keepDraftDelete"_qs << false << false;
+        QTest::newRow("close button, Save Draft") << int(closeButton) << u"keepDraftSave"_qs << false << true;
+        QTest::newRow("Ctrl+W, Escape") << int(ctrlW) << u"Escape"_qs << true << false;
+        QTest::newRow("Ctrl+W, Return saves") << int(ctrlW) << u"Return"_qs << false << true;
+        QTest::newRow("window manager, Delete") << int(windowManager) << u"keepDraftDelete"_qs << false << false;
+        QTest::newRow("Tab to Delete, Return") << int(closeButton) << u"Tab Return"_qs << false << false;
+    }
+    void keepDraftSheet()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, answer);
+        QFETCH(bool, stays);
+        QFETCH(bool, saved);
+        const QString id = composeWithContent();
+        QVERIFY(!id.isEmpty());
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QPointer<QQuickWindow> window = m_host->window(id);
+        close(id, how);
+        QTRY_VERIFY(sheetShown(id));
+        // The question holds the window open.
+        QVERIFY(window && window->isVisible());
+        if (answer.startsWith(u"keepDraft")) {
+            QVERIFY(ViewDriver::click(*window, answer));
+        } else {
+            for (const QString &key : answer.split(u' ')) {
+                const Qt::Key code = key == u"Escape" ? Qt::Key_Escape : key == u"Return" ? Qt::Key_Return : Qt::Key_Tab;
+                QTest::keyClick(window.data(), code);
+            }
+        }
+        QCOMPARE(bool(m_registry->model(id)), stays);
+        QCOMPARE(bool(m_host->window(id)), stays);
+        QCOMPARE(model->draftUID().has_value(), saved);
+        if (stays) {
+            QTRY_VERIFY(!sheetShown(id));
+            QCOMPARE(model->subject(), u"Lunch on Friday"_qs);
+        }
+    }
+
+    void failedSaveKeepsTheWindow()
+    {
+        const QString id = composeWithContent();
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        model->setAccountID(u"no such account"_qs);
+        close(id, closeButton);
+        QTRY_VERIFY(sheetShown(id));
+        QVERIFY(ViewDriver::click(*m_host->window(id), u"keepDraftSave"));
+        QVERIFY(m_host->window(id));
+        QCOMPARE(model->aiError(), std::optional(u"Choose an account before saving this draft."_qs));
+        QTRY_VERIFY(!sheetShown(id));
+    }
+
+    // The body is the edit's own document: Ctrl+B at a caret makes the next typed text bold, and
+    // one undo takes that text away whole.
+    void typingFormat()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QVERIFY(body);
+        QTextDocument *document = model->editor();
+        QVERIFY(document);
+        // The editor starts from the model's body.
+        QCOMPARE(document->toPlainText(), model->initialBody().toPlainText());
+        const QString before = document->toPlainText();
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        // A reply starts in the body, at its start.
+        QTRY_VERIFY(body->hasActiveFocus());
+        body->setProperty("cursorPosition", 0);
+        QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);
+        type(window, u"Hi"_qs);
+        QTRY_VERIFY(QTextCursor(document->findBlockByNumber(0)).block().text().startsWith(u"Hi"_qs));
+        QTextCursor at(document);
+        for (const int position : {1, 2}) {
+            at.setPosition(position);
+            QTRY_COMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+        }
+        QVERIFY(model->userText().startsWith(u"Hi"_qs));
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document->toPlainText(), before);
+    }
+
+    // Ctrl+U typed in the subject underlines the body's selection; the subject keeps its text.
+    void formatKeysFromTheSubject()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QTextDocument *document = model->editor();
+        QTextCursor start(document);
+        start.insertText(u"Dear team"_qs);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 0), Q_ARG(int, 4));
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QVERIFY(ViewDriver::click(*window, u"subjectField"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"subjectField")->hasActiveFocus());
+        const QString subject = model->subject();
+        QVERIFY(!subject.isEmpty());
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::keyClick(window, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(model->subject(), subject);
+        QTextCursor at(document);
+        at.setPosition(2);
+        QVERIFY(at.charFormat().fontUnderline());
+        at.setPosition(6);
+        QVERIFY(!at.charFormat().fontUnderline());
+    }
+
+    // A new message starts in To: an address and a comma make a chip.
+    void addressMakesAChip()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        type(window, u"ann@example.org,"_qs);
+        QCOMPARE(m_registry->model(id)->to(), (QList<MailAddress>{MailAddress{QString(), u"ann@example.org"_qs}}));
+        QTRY_VERIFY(ViewDriver::item(*window, u"chip:ann@example.org"));
+        QCOMPARE(ViewDriver::item(*window, u"recipientInput:to")->property("text").toString(), QString());
+        // Backspace selects the chip, a second removes it.
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QVERIFY(m_registry->model(id)->to().isEmpty());
+    }
+
+    // Send with "attached" in the body and nothing attached asks; Cancel leaves all as it was, Send
+    // Anyway sends the same message.
+    void forgottenAttachment_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("Cancel") << u"sendCancel"_qs << false;
+        QTest::newRow("Send Anyway") << u"sendAnyway"_qs << true;
+    }
+    void forgottenAttachment()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, sent);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QTextCursor(model->editor()).insertText(u"The plan is attached."_qs);
+        const qsizetype queued = m_store->outgoing().size();
+        QVERIFY(ViewDriver::click(*window, u"sendButton"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"noAttachmentSheet")->isVisible());
+        QVERIFY(ViewDriver::click(*window, answer));
+        QCOMPARE(bool(m_host->window(id)), !sent);
+        QCOMPARE(m_store->outgoing().size(), queued + (sent ? 1 : 0));
+        if (!sent) {
+            QVERIFY(model->editor()->toPlainText().startsWith(u"The plan is attached."_qs));
+            QTRY_VERIFY(!ViewDriver::item(*window, u"noAttachmentSheet")->isVisible());
+            QVERIFY(!model->closing());
+        }
+    }
+
+    // A send the model refuses shows why in the error line; a click takes the line away.
+    void refusedSendShowsTheErrorLine()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        QQuickItem *line = ViewDriver::item(*window, u"errorLine");
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(!m_registry->model(id)->aiError().value_or(QString()).isEmpty());
+        QVERIFY(ViewDriver::click(*window, u"errorLine"));
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(m_host->window(id));
+    }
+
+    // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
+    // label, a selected chip left of its text, the title band beside the window's buttons.
+    void colours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void colours()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY((chip = ViewDriver::item(*window, u"chip:ann@example.org")));
+        // Backspace in the empty To field selects its last chip.
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QQuickItem *send = ViewDriver::item(*window, u"sendButton");
+        const QImage picture = ViewGrab::settled(*window);
+        const QPoint sendFill = send->mapToScene(QPointF(6, send->height() / 2)).toPoint();
+        const QPoint chipFill = chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
+        QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
+        QCOMPARE(picture.pixelColor(chipFill), QColor(63, 134, 247));
+        QCOMPARE(picture.pixelColor(340, 14), (dark ? Palette::dark() : Palette::light()).card);
+        m_dark = false;
+    }
+
+    void askBeforeQuit_data()
+    {
+        QTest::addColumn<bool>("content");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("quits");
+        QTest::addColumn<bool>("stays");
+        // The window goes with the application.
+        QTest::newRow("nothing to keep: no question") << false << QString() << true << true;
+        QTest::newRow("Cancel stops the quit") << true << u"keepDraftCancel"_qs << false << true;
+        QTest::newRow("Delete lets it go on") << true << u"keepDraftDelete"_qs << true << false;
+        QTest::newRow("Save Draft lets it go on") << true << u"keepDraftSave"_qs << true << false;
+    }
+    void askBeforeQuit()
+    {
+        QFETCH(bool, content);
+        QFETCH(QString, answer);
+        QFETCH(bool, quits);
+        QFETCH(bool, stays);
+        const QString id = content ? composeWithContent() : compose();
+        QQuickWindow *window = m_host->window(id);
+        auto *session = window->findChild<ComposerSession *>();
+        QVERIFY(session);
+        std::optional<bool> go;
+        session->askBeforeQuit([&go](bool value) { go = value; });
+        if (!answer.isEmpty()) {
+            QVERIFY(!go);
+            QTRY_VERIFY(sheetShown(id));
+            QVERIFY(ViewDriver::click(*window, answer));
+        }
+        QTRY_VERIFY(go.has_value());
+        QCOMPARE(*go, quits);
+        QCOMPARE(bool(m_host->window(id)), stays);
+    }
+};
+
+QTEST_MAIN(tst_ComposerWindows)
+#include "tst_ComposerWindows.moc"
