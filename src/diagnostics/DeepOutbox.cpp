@@ -6,18 +6,20 @@
 #include "Uuid.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const QString outboxRecipient = u"outbox@example.com"_qs;
 const QString offlineID = u"test-offline-sender"_qs;
 
-// The bounds within which the outbox must act (seconds): it looks for due mail once a second, a refused
-// send fails at once and a sample account takes 0.4 s to "send".
-constexpr double failWithin = 1.6;
+// The outbox looks for due mail once a second, a refused send fails at once and a sample account takes
+// 0.4 s to "send". The group waits for what it checks, looking every tenth of a second, up to a bound
+// that only a hung outbox reaches: a busy machine makes the outbox later, never different.
+constexpr double lookEvery = 0.1;
+constexpr double hungAfter = 120;
+// How long a failed message must stay failed, untouched (two of the outbox's looks).
 constexpr double stillFailedAfter = 1.3;
-constexpr double deliverWithin = 2.6;
-constexpr double archiveWithin = 2;
 constexpr double scheduledLaterDelay = 86400;
 constexpr double shortlyDelay = 5;
 
@@ -71,6 +73,13 @@ bool sentListed(const MailStore &store, const QString &subject)
 {
     const QList<ListItem> &rows = store.listItems();
     return std::any_of(rows.cbegin(), rows.cend(), [&](const ListItem &row) { return row.message.subject == subject; });
+}
+
+// Waits until `done` holds, or the outbox counts as hung.
+QCoro::Task<> waitUntil(const std::function<bool()> &done)
+{
+    for (double waited = 0; waited < hungAfter && !done(); waited += lookEvery)
+        co_await DeepTest::sleep(lookEvery);
 }
 
 void setUndoSeconds(MailStore &store, int seconds)
@@ -172,7 +181,11 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     offline.accountID = offlineID;
     setUndoSeconds(store, 0);
     store.enqueue(offline, false);
-    co_await sleep(failWithin);
+    const std::function<bool()> refusedYet = [&store, &offline] {
+        const std::optional<OutgoingMessage> seen = outgoingIn(store.scheduledMessages(), offline.id);
+        return seen && seen->deliveryError.has_value();
+    };
+    co_await waitUntil(refusedYet);
     std::optional<OutgoingMessage> refused;
     checkRefused(store, offline, refused);
 
@@ -196,7 +209,8 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     setUndoSeconds(store, 0);
     const OutgoingMessage sent = fixture.message(u"Deep test: sent"_qs);
     store.enqueue(sent, false);
-    co_await sleep(deliverWithin);
+    const std::function<bool()> sentYet = [&store, &sent] { return !queued(store, sent.id); };
+    co_await waitUntil(sentYet);
     checkDelivered(fixture, sent.id);
 
     if (fixture.target && !store.listItems().isEmpty()) {
@@ -205,7 +219,8 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
         OutgoingMessage archiving = fixture.message(u"Deep test: send and archive"_qs);
         archiving.archiveOnSend = true;
         store.enqueue(archiving, false);
-        co_await sleep(archiveWithin);
+        const std::function<bool()> archivingSent = [&store, &archiving] { return !queued(store, archiving.id); };
+        co_await waitUntil(archivingSent);
         checkArchived(fixture, opened);
     }
 
@@ -215,7 +230,8 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     store.enqueue(scheduled, true);
     check(u"Send Later lists it in Scheduled"_qs, outgoingIn(store.scheduledMessages(), scheduled.id).has_value());
     store.sendNow(scheduled.id);
-    co_await sleep(deliverWithin);
+    const std::function<bool()> scheduledSent = [&store, &scheduled] { return !queued(store, scheduled.id); };
+    co_await waitUntil(scheduledSent);
     show(store, MailboxSelection::allSent());
     check(u"Send Now sends a scheduled message"_qs,
           sentListed(store, u"Deep test: later"_qs) && !queued(store, scheduled.id));

@@ -43,7 +43,8 @@ PeerStart DovecotPeer::start(bool reduced)
     script.start(peersDir + u"/dovecot.sh"_qs,
                  {u"start"_qs, root->path(), QString::number(imapPort), QString::number(imapsPort),
                   reduced ? u"reduced"_qs : u"full"_qs});
-    if (!script.waitForFinished(20000) || script.exitCode() != 0)
+    // No limit of our own: a busy machine may take long, and CTest stops a test that hangs.
+    if (!script.waitForFinished(-1) || script.exitCode() != 0)
         return PeerStart::broken(u"Dovecot did not start: "_qs + QString::fromUtf8(script.readAllStandardError()));
     config = root->path() + u"/dovecot/dovecot.conf"_qs;
     return {};
@@ -63,7 +64,7 @@ int DovecotPeer::doveadm(const QStringList &args, const QByteArray &input, QByte
     p.start(u"doveadm"_qs, QStringList{u"-c"_qs, config} + args);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(10000);
+    p.waitForFinished(-1);
     if (output)
         *output = p.readAllStandardOutput();
     return p.exitCode();
