@@ -463,6 +463,19 @@ public:
     const QList<DaySection<ListItem>> &listSections() const;
     // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
+    // One change to the rows listItems() hands out, in the order made: the row at `index` replaced where it
+    // stands (same head, pin and date), taken out, or put in at `index` of the rows then.
+    struct RowEdit {
+        enum class Kind : quint8 { replaced, removed, inserted };
+        Kind kind;
+        qsizetype index;
+        friend bool operator==(const RowEdit &, const RowEdit &) = default;
+    };
+    // Where the rows stand now in their changes, read after listItems().
+    std::int64_t rowEditMark() const { return m_rowEditBase + m_rowEditLog.size(); }
+    // The changes to the rows since `mark`; none when the list was built afresh since or they are no
+    // longer kept, and its reader must walk the whole list.
+    std::optional<std::span<const RowEdit>> rowEditsSince(std::int64_t mark) const;
     // Every stored message in a fixed order (by id), so equal sort keys never fall back on hash order.
     const QList<const MessageSummary *> &orderedMessages() const;
 
@@ -1179,19 +1192,16 @@ private:
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;
+        std::int64_t mark;
         double today;
         QList<DaySection<ListItem>> sections;
     };
     mutable std::optional<SectionCache> m_sectionCache;
-    // What changed in the cached rows since the day sections were last made from them: rows replaced where
-    // they stand (same head, pin and date) and the first row from which rows left, joined or moved. Void
-    // (`sinceRev` -1) when the list was built afresh.
-    struct RowEdits {
-        std::int64_t sinceRev = -1;
-        QList<qsizetype> replaced;
-        qsizetype movedFrom = std::numeric_limits<qsizetype>::max();
-    };
-    mutable RowEdits m_rowEdits;
+    // The changes made to the cached rows since it was built, which readers replay instead of walking every
+    // row; `m_rowEditBase` is the mark of the first. A rebuild skips a mark, so no earlier one stays valid.
+    mutable QList<RowEdit> m_rowEditLog;
+    mutable std::int64_t m_rowEditBase = 0;
+    void noteRowEdit(RowEdit::Kind kind, qsizetype index) const;
     mutable QHash<CountKey, int> m_countCache;
     mutable double m_countCacheNow = 0;
     mutable std::optional<MessageIndex> m_index;

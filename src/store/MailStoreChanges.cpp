@@ -548,8 +548,7 @@ void MailStore::regroupThreads() const
             // The same head at the same date and pin keeps its place among the rows.
             if (RowKey::of(was.message) == RowKey::of(row->message)) {
                 rows[*at] = std::move(*row);
-                if (m_rowEdits.sinceRev >= 0)
-                    m_rowEdits.replaced.append(*at);
+                noteRowEdit(RowEdit::Kind::replaced, *at);
                 continue;
             }
         }
@@ -599,8 +598,7 @@ void MailStore::settleRows() const
         const auto left = leaving.constFind(joined.key());
         if (left != leaving.cend() && m_rowsTaken.value(joined.key()) == RowKey::of(joined->message)) {
             rows[*left] = std::move(*joined);
-            if (m_rowEdits.sinceRev >= 0)
-                m_rowEdits.replaced.append(*left);
+            noteRowEdit(RowEdit::Kind::replaced, *left);
             leaving.erase(left);
             continue;
         }
@@ -620,8 +618,12 @@ void MailStore::settleRows() const
                                          [](const ListItem &row, const ListItem &joined) { return rowBefore(row.message, joined.message); });
         first = qsizetype(at - rows.cbegin());
     }
-    if (m_rowEdits.sinceRev >= 0)
-        m_rowEdits.movedFrom = std::min(m_rowEdits.movedFrom, first);
+    // Taken out from the last, so that each index holds at the time; then put in from the first, at the
+    // places the merge below gives them.
+    for (auto at = gone.crbegin(); at != gone.crend(); ++at)
+        noteRowEdit(RowEdit::Kind::removed, *at);
+    QList<qsizetype> joinedAt;
+    joinedAt.reserve(put.size());
     if (rows.isDetached()) {
         // In place: a list of this size is tens of megabytes, which a fresh copy would have to fault in.
         qsizetype kept = first;
@@ -639,10 +641,12 @@ void MailStore::settleRows() const
         qsizetype from = rows.size() - 1;
         rows.resize(rows.size() + put.size());
         for (qsizetype to = rows.size() - 1, next = put.size() - 1; next >= 0; --to) {
-            if (from >= 0 && rowBefore(put[next].message, rows[from].message))
+            if (from >= 0 && rowBefore(put[next].message, rows[from].message)) {
                 rows[to] = std::move(rows[from--]);
-            else
+            } else {
                 rows[to] = std::move(put[next--]);
+                joinedAt.prepend(to);
+            }
         }
     } else {
         // A reader still holds the rows as they were: they are copied, not moved from.
@@ -658,14 +662,20 @@ void MailStore::settleRows() const
                 ++nextGone;
                 continue;
             }
-            while (next != put.end() && rowBefore(next->message, shared[i].message))
+            while (next != put.end() && rowBefore(next->message, shared[i].message)) {
+                joinedAt.append(merged.size());
                 merged.append(std::move(*next++));
+            }
             merged.append(shared[i]);
         }
-        for (; next != put.end(); ++next)
+        for (; next != put.end(); ++next) {
+            joinedAt.append(merged.size());
             merged.append(std::move(*next));
+        }
         rows = std::move(merged);
     }
+    for (const qsizetype at : std::as_const(joinedAt))
+        noteRowEdit(RowEdit::Kind::inserted, at);
 }
 
 void MailStore::settleOrder() const

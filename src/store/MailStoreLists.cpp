@@ -262,8 +262,27 @@ void MailStore::listReplaced() const
     m_rowsPut.clear();
     m_threadsTouched.clear();
     m_headOfThread.clear();
-    m_rowEdits = RowEdits();
+    m_rowEditBase = rowEditMark() + 1;
+    m_rowEditLog.clear();
     ++m_listCacheRev;
+}
+
+void MailStore::noteRowEdit(RowEdit::Kind kind, qsizetype index) const
+{
+    // Past this many changes a reader walks the rows faster than it replays them: the older ones are let go.
+    constexpr qsizetype keptEdits = 4096;
+    if (m_rowEditLog.size() >= keptEdits) {
+        m_rowEditBase = rowEditMark() + 1;
+        m_rowEditLog.clear();
+    }
+    m_rowEditLog.append(RowEdit{kind, index});
+}
+
+std::optional<std::span<const MailStore::RowEdit>> MailStore::rowEditsSince(std::int64_t mark) const
+{
+    if (mark < m_rowEditBase || mark > rowEditMark())
+        return std::nullopt;
+    return std::span(m_rowEditLog.cbegin() + (mark - m_rowEditBase), m_rowEditLog.cend());
 }
 
 std::optional<qsizetype> MailStore::rowAt(const QString &id, const RowKey &key) const
@@ -300,8 +319,7 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
         ListItem &row = m_listCache->second[*at];
         row.message = after;
         row.unreadInThread = !after.seen;
-        if (m_rowEdits.sinceRev >= 0)
-            m_rowEdits.replaced.append(*at);
+        noteRowEdit(RowEdit::Kind::replaced, *at);
         ++m_listCacheRev;
     }
     m_listCache->first.rev = m_dataRev;
@@ -465,15 +483,24 @@ const QList<DaySection<ListItem>> &MailStore::listSections() const
     const double today = calendar.dayInterval(now).value_or(SearchCalendar::Interval{now, now}).start;
     if (m_sectionCache && m_sectionCache->rev == m_listCacheRev && m_sectionCache->today == today)
         return m_sectionCache->sections;
-    if (m_sectionCache && m_sectionCache->today == today && m_rowEdits.sinceRev == m_sectionCache->rev) {
-        // Rows carried over since: only the sections from the first moved row on are made again, and rows
-        // replaced where they stand above it are replaced in their sections.
-        DaySection<ListItem>::update(m_sectionCache->sections, items, m_rowEdits.replaced, m_rowEdits.movedFrom,
-                                     now, calendar);
+    const std::optional<std::span<const RowEdit>> edits
+        = m_sectionCache && m_sectionCache->today == today ? rowEditsSince(m_sectionCache->mark) : std::nullopt;
+    if (edits) {
+        // Rows carried over since: only the sections from the first row taken out or put in on are made
+        // again, and rows replaced where they stand above it are replaced in their sections.
+        QList<qsizetype> replaced;
+        qsizetype movedFrom = std::numeric_limits<qsizetype>::max();
+        for (const RowEdit &edit : *edits) {
+            if (edit.kind == RowEdit::Kind::replaced)
+                replaced.append(edit.index);
+            else
+                movedFrom = std::min(movedFrom, edit.index);
+        }
+        DaySection<ListItem>::update(m_sectionCache->sections, items, replaced, movedFrom, now, calendar);
         m_sectionCache->rev = m_listCacheRev;
+        m_sectionCache->mark = rowEditMark();
     } else {
-        m_sectionCache = SectionCache{m_listCacheRev, today, DaySection<ListItem>::group(items, now, calendar)};
+        m_sectionCache = SectionCache{m_listCacheRev, rowEditMark(), today, DaySection<ListItem>::group(items, now, calendar)};
     }
-    m_rowEdits = RowEdits{m_listCacheRev, {}, std::numeric_limits<qsizetype>::max()};
     return m_sectionCache->sections;
 }

@@ -71,6 +71,8 @@ void ListCard::refresh()
     const bool highlightMoved = focus != m_shownFocus || selected != m_shownSelection;
     if (rev == m_shownRev && !newDay && highlightMoved && m_rows.rowCount() == items.size()) {
         moveHighlight(focus, selected);
+    } else if (rev != m_shownRev && !newDay && replayEdits(items, focus, selected)) {
+        m_shownRev = rev;
     } else if (rev != m_shownRev || newDay || highlightMoved) {
         QList<ListRowData::Flags> flags(items.size());
         for (qsizetype i = 0; i < items.size(); ++i)
@@ -96,6 +98,7 @@ void ListCard::refresh()
         m_shownRev = rev;
         m_shownDay = today;
     }
+    m_shownMark = m_store.rowEditMark();
     if (newDay || !m_midnight) {
         const std::optional<SearchCalendar::Interval> interval = m_calendar.dayInterval(now);
         // Looked at again at the next midnight, and at least hourly in case the zone changed meanwhile.
@@ -106,6 +109,38 @@ void ListCard::refresh()
         });
     }
     emit storeChanged();
+}
+
+bool ListCard::replayEdits(const QList<ListItem> &items, const std::optional<QString> &focus, const QSet<QString> &selected)
+{
+    // Beyond this many changes one walk over the rows costs less than following each.
+    constexpr std::size_t maxReplayed = 256;
+    const std::optional<std::span<const MailStore::RowEdit>> edits = m_store.rowEditsSince(m_shownMark);
+    if (m_shownRev < 0 || !edits || edits->size() > maxReplayed)
+        return false;
+    const QList<DaySection<ListItem>> &sections = m_store.listSections();
+    const auto sectionAt = [&sections](qsizetype index) {
+        const auto section = std::upper_bound(sections.cbegin(), sections.cend(), index,
+                                              [](qsizetype at, const DaySection<ListItem> &each) { return at < each.items.first().first; });
+        return section == sections.cbegin() ? QString() : std::prev(section)->title;
+    };
+    const auto highlighted = [&](qsizetype index) {
+        const QString &id = items[index].id();
+        return focus == id || selected.contains(id);
+    };
+    // As a full refresh makes them: no line under a section's last row, nor above a highlighted row.
+    const auto flagsAt = [&](qsizetype index) {
+        ListRowData::Flags flags;
+        flags.selected = highlighted(index);
+        flags.section = sectionAt(index);
+        const bool lastOfSection = index + 1 == items.size() || sectionAt(index + 1) != flags.section;
+        flags.separator = !lastOfSection && !highlighted(index + 1);
+        return flags;
+    };
+    if (!m_rows.replay(*edits, items, flagsAt))
+        return false;
+    moveHighlight(focus, selected);
+    return true;
 }
 
 void ListCard::moveHighlight(const std::optional<QString> &focus, const QSet<QString> &selected)

@@ -160,6 +160,9 @@ private:
     // The rows shown are the store's rows and only the focus or the selection moved: the flags of the rows
     // whose highlight changed, and of the rows above them (their line), are brought up to date alone.
     void moveHighlight(const std::optional<QString> &focus, const QSet<QString> &selected);
+    // Only the store's changes to the rows since the ones shown are followed, with the highlight brought up to
+    // date; false when they are not known, nothing then having been changed but rows a full refresh puts right.
+    bool replayEdits(const QList<ListItem> &items, const std::optional<QString> &focus, const QSet<QString> &selected);
     // Notes the highlight shown; a focus that moved is scrolled to.
     void showHighlight(const std::optional<QString> &focus, const QSet<QString> &selected);
 
@@ -173,6 +176,7 @@ private:
     bool m_scrolling = false;
     bool m_refreshQueued = false;
     std::int64_t m_shownRev = -1;
+    std::int64_t m_shownMark = -1;
     std::optional<QString> m_shownFocus;
     QSet<QString> m_shownSelection;
     std::optional<std::int64_t> m_shownDay;

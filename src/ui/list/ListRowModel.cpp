@@ -41,6 +41,58 @@ void ListRowModel::setRows(const QList<ListItem> &items, const QList<ListRowData
         update(i, items.at(i), flags.at(i));
 }
 
+bool ListRowModel::replay(std::span<const MailStore::RowEdit> edits, const QList<ListItem> &items,
+                          const std::function<ListRowData::Flags(qsizetype)> &flagsAt)
+{
+    using Kind = MailStore::RowEdit::Kind;
+    // Where each change's row (for a row taken out, the one that was above it) stands after all of them,
+    // followed through the changes after it; -1 once it left.
+    std::vector<qsizetype> at(edits.size());
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        const MailStore::RowEdit &edit = edits[e];
+        for (std::size_t earlier = 0; earlier < e; ++earlier) {
+            qsizetype &place = at[earlier];
+            if (place < 0)
+                continue;
+            if (edit.kind == Kind::removed)
+                place = place == edit.index ? -1 : place - (place > edit.index ? 1 : 0);
+            else if (edit.kind == Kind::inserted)
+                place += place >= edit.index ? 1 : 0;
+        }
+        at[e] = edit.kind == Kind::removed ? edit.index - 1 : edit.index;
+    }
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        const MailStore::RowEdit &edit = edits[e];
+        if (edit.index < 0 || edit.index > qsizetype(m_rows.size())
+            || (edit.kind != Kind::inserted && edit.index == qsizetype(m_rows.size())))
+            return false;
+        if (edit.kind == Kind::removed) {
+            removeRun(edit.index, edit.index);
+        } else if (edit.kind == Kind::inserted) {
+            // A row put in and taken out again before the end shows nothing of its own meanwhile.
+            const qsizetype final = at[e];
+            ListRowData row = final >= 0 && final < items.size() ? ListRowData{items.at(final), flagsAt(final)} : ListRowData{};
+            beginInsertRows({}, int(edit.index), int(edit.index));
+            m_rows.insert(m_rows.begin() + edit.index, std::make_unique<ListRowData>(std::move(row)));
+            endInsertRows();
+        }
+    }
+    if (qsizetype(m_rows.size()) != items.size())
+        return false;
+    QList<qsizetype> touched;
+    for (const qsizetype place : at) {
+        if (place >= 0)
+            touched << place << place - 1;
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const qsizetype index : std::as_const(touched)) {
+        if (index >= 0)
+            update(index, items.at(index), flagsAt(index));
+    }
+    return true;
+}
+
 void ListRowModel::update(qsizetype index, const ListItem &item, const ListRowData::Flags &flags)
 {
     ListRowData &row = *m_rows[index];

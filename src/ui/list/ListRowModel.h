@@ -2,14 +2,15 @@
 
 #include "ListRowData.h"
 #include "LocaleCalendar.h"
+#include "MailStore.h"
 #include "StoreClock.h"
 
 #include <QAbstractListModel>
-
-class MailStore;
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The message rows for the list view. A new list is diffed against the shown one by message id: rows
@@ -68,6 +69,13 @@ public:
     // `flags` holds one entry per item. Rows that stay are compared and copied only when they changed, so
     // a long list with one change costs a walk over it, not a copy of it.
     void setRows(const QList<ListItem> &items, const QList<ListRowData::Flags> &flags);
+    // The store's changes to its rows since the ones shown, `items` being the rows after the last of them:
+    // rows are taken out and put in as the changes say, and the rows they touched, and the rows above those
+    // (their line), are brought up to `items` with the flags `flagsAt` gives for an index of `items`. The
+    // other rows are not looked at. False when the rows then are not as many as `items`: the changes did
+    // not start from the rows shown, which a full setRows puts right.
+    bool replay(std::span<const MailStore::RowEdit> edits, const QList<ListItem> &items,
+                const std::function<ListRowData::Flags(qsizetype)> &flagsAt);
     // A copy of the rows, in order.
     QList<ListRowData> rows() const;
     // The row's index, or -1.

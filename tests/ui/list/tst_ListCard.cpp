@@ -683,6 +683,88 @@ private slots:
             QCOMPARE(shown[i].item, items[i]);
     }
 
+    // The pane follows the store's changes to its rows one at a time instead of walking the whole list; after
+    // any run of changes its rows, flags included, are those a pane made afresh shows.
+    void followedRowsMatchAFreshPane_data()
+    {
+        QTest::addColumn<bool>("conversations");
+        QTest::addColumn<QString>("script");
+        // a: new mail among the rows, n: above them, w: two days back; r/u: a message read or unread, f: its
+        // flag turned, d: it is gone, j: a reply joins its conversation, o: it is opened; |: the pane brought
+        // up to date and compared. No script: 300 steps drawn at random.
+        for (const bool conversations : {false, true}) {
+            const char *grouping = conversations ? "conversations" : "messages";
+            QTest::addRow("%s: read and unread", grouping) << conversations << u"r|u|rr|"_qs;
+            QTest::addRow("%s: opened", grouping) << conversations << u"o|o|or|"_qs;
+            QTest::addRow("%s: new mail", grouping) << conversations << u"a|n|w|anw|"_qs;
+            QTest::addRow("%s: gone", grouping) << conversations << u"d|dd|ad|"_qs;
+            QTest::addRow("%s: replies", grouping) << conversations << u"j|jr|dj|"_qs;
+            QTest::addRow("%s: a run of everything", grouping) << conversations << u"arnwfdjoudra|"_qs;
+            QTest::addRow("%s: random", grouping) << conversations << QString();
+        }
+    }
+
+    void followedRowsMatchAFreshPane()
+    {
+        QFETCH(bool, conversations);
+        QFETCH(QString, script);
+        ListFixture fixture;
+        fixture.fill(40);
+        MailStore &store = fixture.store();
+        store.changeSettings([&](AppSettings &settings) { settings.groupConversations = conversations; });
+        ListCard card(store, fixture.clock());
+        QRandomGenerator random(43);
+        if (script.isEmpty()) {
+            for (int i = 0; i < 300; ++i)
+                script += u"anwrufdjo|"_qs.at(random.bounded(10));
+            script += u'|';
+        }
+        const auto anyID = [&] {
+            QStringList ids = store.messages().keys();
+            ids.sort();
+            return ids[random.bounded(int(ids.size()))];
+        };
+        std::uint32_t uid = 1000;
+        const auto arrive = [&](double date, const std::optional<QString> &replyTo = std::nullopt) {
+            MessageSummary message = StoreFixtures::message(u"acct-1"_qs, u"INBOX"_qs, ++uid, date);
+            message.messageID = u"n%1@fixture.example"_qs.arg(uid);
+            message.subject = u"Arrival %1"_qs.arg(uid);
+            if (replyTo)
+                message.inReplyTo = store.messages().value(*replyTo).messageID;
+            store.setMessage(message);
+        };
+        const double yesterday = ListFixture::noon - 86400;
+        for (qsizetype step = 0; step < script.size(); ++step) {
+            switch (script[step].toLatin1()) {
+            case 'a': arrive(yesterday + 60.0 * random.bounded(40) + 30); break;
+            case 'n': arrive(ListFixture::noon - 3600 + uid); break;
+            case 'w': arrive(yesterday - 2 * 86400 - random.bounded(3600)); break;
+            case 'r': store.setSeen({anyID()}, true, false); break;
+            case 'u': store.setSeen({anyID()}, false, false); break;
+            case 'f': {
+                const QString id = anyID();
+                store.setFlagged({id}, !store.messages().value(id).flagged, false);
+                break;
+            }
+            case 'd': store.removeMessage(anyID()); break;
+            case 'j': arrive(ListFixture::noon - 600 + uid, anyID()); break;
+            case 'o': store.open(anyID()); break;
+            case '|': {
+                card.refresh();
+                ListCard fresh(store, fixture.clock());
+                const QList<ListRowData> shown = card.rows()->rows();
+                const QList<ListRowData> expected = fresh.rows()->rows();
+                QCOMPARE(shown.size(), expected.size());
+                for (qsizetype i = 0; i < shown.size(); ++i) {
+                    QCOMPARE(shown[i].id(), expected[i].id());
+                    QVERIFY2(shown[i] == expected[i], qPrintable(u"row %1 after step %2"_qs.arg(i).arg(step)));
+                }
+                break;
+            }
+            }
+        }
+    }
+
     // New mail above the rows inserts them and tells no other row that it changed.
     void arrivalTouchesNoOtherRow()
     {
