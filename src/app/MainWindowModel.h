@@ -3,6 +3,7 @@
 #include "AccountRailModel.h"
 #include "AppCommands.h"
 #include "AddAccountController.h"
+#include "AssistantPanelModel.h"
 #include "DetailCardModel.h"
 #include "LabelPrompt.h"
 #include "ListCard.h"
@@ -56,6 +57,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
+    // A new panel each time the assistant opens, gone when it closes; null while closed.
+    Q_PROPERTY(AssistantPanelModel *assistant READ assistant NOTIFY overlaysChanged)
     Q_PROPERTY(bool tourOpen READ tourOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool hasEscapeTarget READ hasEscapeTarget NOTIFY escapeTargetChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth CONSTANT)
@@ -121,6 +124,7 @@ public:
     QRectF activityOverlay() const { return m_layout.activity; }
     bool paletteOpen() const;
     bool assistantOpen() const;
+    AssistantPanelModel *assistant() const { return m_assistant.get(); }
     bool activityOpen() const;
     bool tourOpen() const;
     QString toastID() const;
@@ -227,4 +231,5 @@ private:
     bool m_lastShowRail;
     QPointer<AddAccountController> m_addAccount;
     bool m_addAccountOpen = false;
+    std::unique_ptr<AssistantPanelModel> m_assistant;
 };

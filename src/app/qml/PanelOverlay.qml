@@ -18,6 +18,11 @@ Item {
     property real shadowBlur: 0
     property real shadowOffset: 0
     property real shadowStrength: 0
+    // The panel's view, drawing its own card; without one an empty card of `frame`'s size stands in.
+    // The view is as tall as it needs, `frame` being its largest size.
+    property Component content: null
+    // False while the view's model is gone (closing).
+    property bool contentReady: true
     signal close()
 
     readonly property int springMs: Kit.springMs(0.2, 0.85)
@@ -56,6 +61,7 @@ Item {
         Behavior on scale { NumberAnimation { duration: group.springMs; easing: group.springEasing } }
 
         Item {
+            visible: group.content === null
             x: group.frame.x; y: group.frame.y
             width: group.frame.width; height: group.frame.height
             Item {
@@ -67,10 +73,9 @@ Item {
                     strength: group.shadowStrength
                 }
             }
-            // The panel's view is not built yet; its card stands in, empty. A click on it is the
-            // panel's, so it does not reach the catcher.
+            // A click on the stand-in card is the panel's, so it does not reach the catcher.
             CardBackground {
-                objectName: group.cardName
+                objectName: group.content === null ? group.cardName : ""
                 anchors.fill: parent
                 pal: group.pal
                 radius: group.cornerRadius
@@ -80,6 +85,14 @@ Item {
                     onWheel: (wheel) => wheel.accepted = true
                 }
             }
+        }
+        Loader {
+            objectName: group.content !== null ? group.cardName : ""
+            x: group.frame.x; y: group.frame.y
+            width: group.frame.width
+            height: item ? Math.min(item.implicitHeight, group.frame.height) : 0
+            sourceComponent: group.content
+            active: group.content !== null && group.open && group.contentReady
         }
     }
 }
