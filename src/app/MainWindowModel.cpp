@@ -24,11 +24,12 @@ constexpr double menuWidth = 240;
 
 } // namespace
 
-// The window's QML imports the reader and the list; every program that shows the window makes this model, so the
+// The window's QML imports the reader, the list and the assistant; every program that shows the window makes this model, so the
 // static module is pulled in here rather than in each program's main().
 Q_IMPORT_QML_PLUGIN(Wren_ReaderPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_AssistantPlugin)
 
 MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
@@ -39,6 +40,8 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
       m_lastShowRail(store.settings().showRail)
 {
     m_layout = MainWindowLayout::compute(store, m_size);
+    if (store.showAssistant())
+        m_assistant = std::make_unique<AssistantPanelModel>(store);
     m_palette = Palette::forSettings(store.settings(), appearance.systemDark());
     m_reader.setPalette(m_palette);
     connect(&store, &MailStore::changed, this, &MainWindowModel::storeChanged);
@@ -113,6 +116,16 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     case P::showPalette:
     case P::showAssistant:
     case P::showActivity:
+        if (m_store.showAssistant() != bool(m_assistant)) {
+            // The view lets go of the closed panel first; requests still running hold it weakly.
+            QObject *closed = m_assistant.release();
+            if (m_store.showAssistant())
+                m_assistant = std::make_unique<AssistantPanelModel>(m_store);
+            emit overlaysChanged();
+            if (closed)
+                closed->deleteLater();
+            return;
+        }
         emit overlaysChanged();
         return;
     case P::settings:

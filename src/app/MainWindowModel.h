@@ -3,6 +3,7 @@
 #include "AccountRailModel.h"
 #include "AppCommands.h"
 #include "AddAccountController.h"
+#include "AssistantPanelModel.h"
 #include "DetailCardModel.h"
 #include "LabelPrompt.h"
 #include "ListCard.h"
@@ -58,6 +59,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
+    // A new panel each time the assistant opens, gone when it closes; null while closed.
+    Q_PROPERTY(AssistantPanelModel *assistant READ assistant NOTIFY overlaysChanged)
     Q_PROPERTY(bool tourOpen READ tourOpen NOTIFY overlaysChanged)
     // A fresh tour each time it is shown, so it opens on the start page; kept while it fades out.
     Q_PROPERTY(TourController *tour READ tour NOTIFY tourChanged)
@@ -128,6 +131,7 @@ public:
     QRectF activityOverlay() const { return m_layout.activity; }
     bool paletteOpen() const;
     bool assistantOpen() const;
+    AssistantPanelModel *assistant() const { return m_assistant.get(); }
     bool activityOpen() const;
     bool tourOpen() const;
     TourController *tour() const { return m_tour; }
@@ -246,4 +250,5 @@ private:
     TourController::Hooks m_tourHooks;
     QPointer<TourController> m_tour;
     bool m_tourShown = false;
+    std::unique_ptr<AssistantPanelModel> m_assistant;
 };

@@ -24,6 +24,8 @@ public:
 
     // Reads which providers have a key; in a test mode `saved` becomes empty without reading.
     QCoro::Task<> reload();
+    // Whether `reload` has run.
+    bool loaded() const { return m_loaded; }
     // The stored key trimmed; none when the provider takes no key, has none, or it is blank.
     QCoro::Task<std::optional<QString>> key(AIProvider provider);
     // Stores the trimmed key, or deletes the item when it is blank. False when the keychain refused

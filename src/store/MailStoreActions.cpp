@@ -2,6 +2,7 @@
 // stack, the Dock badge; and deleting for good.
 
 #include "MailStore.h"
+#include "NothingToUndo.h"
 
 MailStore::Grouping MailStore::grouped(const QList<QString> &ids) const
 {
@@ -92,7 +93,7 @@ void MailStore::pushUndo(UndoAction action)
 void MailStore::undoLast()
 {
     if (m_undoStack.isEmpty()) {
-        showToast(u"Nothing to undo"_qs, std::nullopt, std::nullopt, undoneToastSeconds);
+        showNothingToUndo(*this);
         return;
     }
     const UndoAction last = m_undoStack.takeLast();

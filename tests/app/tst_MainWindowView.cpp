@@ -580,10 +580,20 @@ private slots:
         QVERIFY((m_store.get()->*flag.shown)());
         QQuickItem *placeholder = ViewDriver::item(*m_window, QString::fromLatin1(flag.card));
         QVERIFY(placeholder);
-        QTRY_COMPARE(placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height())), card);
+        // The assistant's card is as tall as its content, `card` being its largest frame.
+        const auto frame = [&] { return placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height())); };
+        if (panel == AssistantOverlay) {
+            QTRY_VERIFY(frame().height() > 0);
+            QCOMPARE(frame().topLeft(), card.topLeft());
+            QCOMPARE(frame().width(), card.width());
+            QVERIFY(frame().height() <= card.height());
+        } else {
+            QTRY_COMPARE(frame(), card);
+        }
         QTRY_COMPARE(openness(flag.card), 1.0);
 
-        ViewDriver::click(*placeholder);
+        // A click on the card, clear of the assistant's rows, keeps it open.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, (card.topLeft() + QPointF(10, 10)).toPoint());
         QVERIFY((m_store.get()->*flag.shown)());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
         QVERIFY(!(m_store.get()->*flag.shown)());
@@ -618,6 +628,32 @@ private slots:
         ViewDriver::click(*m_window, u"menuButton");
         QTRY_VERIFY(ViewDriver::menuShown());
         QVERIFY(m_store->showPalette());
+    }
+
+    // Ctrl+J opens the assistant with its field focused; typing and Return ask the AI service (off,
+    // so a priority question is answered from the sample mail); Escape closes the panel, and the next
+    // opening starts afresh.
+    void assistantFromTheKeyboard()
+    {
+        m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::off; });
+        QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+J"_qs));
+        QVERIFY(m_store->showAssistant());
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"assistantField")
+                    && ViewDriver::item(*m_window, u"assistantField")->hasActiveFocus());
+        for (QChar c : u"Any important emails?"_qs)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+        QCOMPARE(m_model->assistant()->input(), u"Any important emails?"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->assistant()->turns()->count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->assistant()->turns()->turns()[0].working, 20000);
+        QVERIFY(!m_model->assistant()->turns()->turns()[0].found.isEmpty());
+        QCOMPARE(m_store->activity().first().title, u"WrenfieldAI: Any important emails?"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!m_store->showAssistant());
+        QTRY_VERIFY(!m_model->assistant());
+        QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+J"_qs));
+        QTRY_VERIFY(m_model->assistant());
+        QCOMPARE(m_model->assistant()->turns()->count(), 0);
     }
 
     // The tour covers the window while it is unfinished and takes every click and key, and comes

@@ -11,6 +11,7 @@ import Wren.Menus
 import Wren.Panels
 import Wren.Card
 import Wren.Reader
+import Wren.Assistant
 
 // The main window "main": a frameless window whose columns stand where the shell model puts them.
 // The list column holds the message list pane; the detail column shows the reading card around the
@@ -310,8 +311,14 @@ Window {
             pal: window.pal
             cardName: "assistantOverlay"
             closedScale: 0.97
-            cornerRadius: 26
-            shadowBlur: 30; shadowOffset: 14; shadowStrength: 0.18
+            panelReady: window.shell.assistant !== null
+            panel: Component {
+                AssistantPanel {
+                    panel: window.shell.assistant
+                    pal: window.pal
+                    maxHeight: window.shell.assistantOverlay.height
+                }
+            }
             onClose: window.shell.closeOverlay(MainWindowModel.AssistantOverlay)
         }
         PanelOverlay {

@@ -18,8 +18,14 @@ Item {
     property real shadowBlur: 0
     property real shadowOffset: 0
     property real shadowStrength: 0
-    // The panel's view, made anew each time the panel is shown; the card alone while there is none.
+    // The panel's view inside the card, made anew each time the panel is shown; the card alone while
+    // there is none.
     property Component content: null
+    // Or a view drawing its own card instead of the frame's, as tall as it needs, `frame` being its
+    // largest size.
+    property Component panel: null
+    // False while the panel's model is gone (closing).
+    property bool panelReady: true
     signal close()
 
     onOpenChanged: if (open && content.item) content.item.forceActiveFocus()
@@ -62,6 +68,7 @@ Item {
         Item {
             x: group.frame.x; y: group.frame.y
             width: group.frame.width; height: group.frame.height
+            visible: group.panel === null
             Item {
                 anchors.fill: parent
                 SoftShadow {
@@ -73,7 +80,7 @@ Item {
             }
             // A click on the card is the panel's, so it does not reach the catcher.
             CardBackground {
-                objectName: group.cardName
+                objectName: group.panel === null ? group.cardName : ""
                 anchors.fill: parent
                 pal: group.pal
                 radius: group.cornerRadius
@@ -92,6 +99,14 @@ Item {
                     onLoaded: if (group.open) item.forceActiveFocus()
                 }
             }
+        }
+        Loader {
+            objectName: group.panel !== null ? group.cardName : ""
+            x: group.frame.x; y: group.frame.y
+            width: group.frame.width
+            height: item ? Math.min(item.implicitHeight, group.frame.height) : 0
+            sourceComponent: group.panel
+            active: group.panel !== null && group.open && group.panelReady
         }
     }
 }

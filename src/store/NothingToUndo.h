@@ -1,0 +1,6 @@
+#pragma once
+
+class MailStore;
+
+// The toast of an undo that finds nothing to take back, whoever asked for the undo.
+void showNothingToUndo(MailStore &store);

@@ -1,0 +1,152 @@
+#include "AIProviderMenuModel.h"
+
+#include "AICLIStatus.h"
+#include "AIKeyring.h"
+#include "AIModelSettings.h"
+#include "AIService.h"
+#include "MailStore.h"
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+constexpr std::array hosted{AIProvider::openAI, AIProvider::anthropic, AIProvider::gemini, AIProvider::grok};
+constexpr std::array agents{AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity};
+
+// Spaces and tabs only, as the address field keeps them.
+bool blank(const QString &text)
+{
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t')
+            return false;
+    return true;
+}
+
+QString kindName(AIProviderMenuModel::Row::Kind kind)
+{
+    switch (kind) {
+    case AIProviderMenuModel::Row::Kind::header:
+        return u"header"_qs;
+    case AIProviderMenuModel::Row::Kind::divider:
+        return u"divider"_qs;
+    default:
+        return u"action"_qs;
+    }
+}
+
+QCoro::Task<void> reloadKeys()
+{
+    co_await AIKeyring::shared().reload();
+}
+
+} // namespace
+
+QString AIProviderMenuModel::label(const AppSettings &settings)
+{
+    if (settings.aiProvider == AIProvider::off)
+        return u"Off"_qs;
+    if (settings.aiProvider == AIProvider::custom) {
+        const QString name = AIModelSettings::model(settings, AIProvider::custom);
+        if (!name.isEmpty())
+            return name;
+    }
+    return title(settings.aiProvider);
+}
+
+QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
+{
+    const AIProvider current = inputs.settings.aiProvider;
+    const auto item = [current](AIProvider provider, const QString &note, bool setUp) {
+        Row row;
+        row.title = title(provider);
+        row.detail = note;
+        row.checked = provider == current;
+        row.provider = provider;
+        row.opensSettings = setUp;
+        return row;
+    };
+    const auto header = [](const QString &title) {
+        Row row;
+        row.kind = Row::Kind::header;
+        row.title = title;
+        return row;
+    };
+    QList<Row> rows{item(AIProvider::apple, inputs.onDeviceUnavailable ? u"Not Available"_qs : QString(), false),
+                    header(u"Your API Key"_qs)};
+    for (AIProvider provider : hosted) {
+        const bool hasKey = inputs.savedKeys.contains(provider);
+        rows.append(item(provider, hasKey ? QString() : u"Add API Key"_qs, !hasKey));
+    }
+    const bool customSetUp = !blank(inputs.settings.customBaseURL);
+    rows.append(item(AIProvider::custom, customSetUp ? QString() : u"Set Up"_qs, !customSetUp));
+    rows.append(header(u"On This Computer"_qs));
+    rows.append(item(AIProvider::ollama, {}, false));
+    for (AIProvider provider : agents)
+        if (inputs.installedAgents.contains(provider))
+            rows.append(item(provider, {}, false));
+    Row divider;
+    divider.kind = Row::Kind::divider;
+    rows.append(divider);
+    Row off = item(AIProvider::off, {}, false);
+    off.title = u"Don't Use AI"_qs;
+    rows.append(off);
+    Row settings;
+    settings.title = u"AI Settings…"_qs;
+    settings.icon = u"settings-01"_qs;
+    settings.opensSettings = true;
+    rows.append(settings);
+    return rows;
+}
+
+AIProviderMenuModel::AIProviderMenuModel(MailStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
+        if (property == MailStore::Property::settings)
+            emit changed();
+    });
+}
+
+QString AIProviderMenuModel::label() const
+{
+    return label(m_store.settings());
+}
+
+AIProviderMenuModel::Inputs AIProviderMenuModel::inputs() const
+{
+    return {m_store.settings(), AIKeyring::shared().saved(), AICLIStatus::shared().installed(),
+            AIService::appleAvailability()};
+}
+
+QVariantList AIProviderMenuModel::menuRows()
+{
+    if (!AIKeyring::shared().loaded())
+        reloadKeys();
+    m_rows = rows(inputs());
+    QVariantList list;
+    for (const Row &row : m_rows) {
+        QVariantMap map{{u"kind"_qs, kindName(row.kind)}, {u"title"_qs, row.title}, {u"checked"_qs, row.checked}};
+        if (!row.detail.isEmpty())
+            map.insert(u"detail"_qs, row.detail);
+        if (!row.icon.isEmpty())
+            map.insert(u"icon"_qs, row.icon);
+        list.append(map);
+    }
+    return list;
+}
+
+void AIProviderMenuModel::choose(int index)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows[index].kind != Row::Kind::action)
+        return;
+    const Row row = m_rows[index];
+    if (row.provider)
+        m_store.changeSettings([provider = *row.provider](AppSettings &s) { s.aiProvider = provider; });
+    // The settings window shows the requested pane when it opens and clears the request.
+    if (row.opensSettings)
+        m_store.setRequestedSettingsPane(u"AI"_qs);
+}
+
+void AIProviderMenuModel::refreshAgents()
+{
+    AICLIStatus::shared().refresh();
+}
