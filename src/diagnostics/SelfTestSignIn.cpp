@@ -22,7 +22,9 @@ namespace {
 
 const QString idTokenAddress = u"noor@example.com"_qs;
 constexpr quint16 redirectPort = 53682;
-constexpr double waitSeconds = 15;
+// How long the listener and the stand-in browser wait: a bound only a hung listener reaches, since a
+// busy machine answers a loopback request late, not differently.
+constexpr double waitSeconds = 120;
 
 // The first query item of that exact name; an address without a query has none.
 std::optional<QString> queryValue(const QUrl &url, const QString &name)

@@ -482,8 +482,13 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
     }
     QQuickItem *chosen = window->contentItem();
     if (m_options.addAccount) {
-        if (auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs))
-            chosen = sheet;
+        auto *sheet = window->findChild<QQuickItem *>(u"addAccountSheet"_qs);
+        // A sheet opened after the window showed may not be there yet on a busy machine.
+        if (!sheet || !sheet->isVisible()) {
+            m_services.scheduler->after(lookInterval, [this, target = QPointer(window)] { pictureOrNothing(target); });
+            return;
+        }
+        chosen = sheet;
     }
     if (m_options.photoMenu || m_options.rowMenu || m_options.appMenu) {
         captureDropdown();
