@@ -7,6 +7,7 @@
 #include "UnicodeText.h"
 #include "Uuid.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <unicode/uchar.h>
@@ -117,9 +118,14 @@ QByteArray field(const QString &name, const QString &value)
     return folded((name + u": "_qs + value).toUtf8());
 }
 
-QString newBoundary(const QString &prefix)
+// Random for a message on its way out; a stored message rebuilt (`seed` given) draws its boundaries
+// from its content, so it builds to the same bytes each time, and its text still cannot foresee them.
+QString newBoundary(const QString &prefix, const std::optional<QByteArray> &seed)
 {
-    return prefix + Uuid::make().left(16);
+    if (!seed)
+        return prefix + Uuid::make().left(16);
+    const QByteArray digest = QCryptographicHash::hash(prefix.toUtf8() + *seed, QCryptographicHash::Sha256);
+    return prefix + QString::fromLatin1(digest.toHex().left(16).toUpper());
 }
 
 // RFC 2045 quoted-string: backslash and double quote are escaped.
@@ -325,13 +331,18 @@ QByteArray build(const OutgoingMessage &message, const QString &messageID,
         fields.append(field(u"References"_qs, references.join(u' ')));
     fields.append("MIME-Version: 1.0");
 
-    const QString alternative = newBoundary(u"alt-"_qs);
+    std::optional<QByteArray> seed;
+    if (date) {
+        seed = QByteArray::number(*date, 'g', 17) + '\n' + messageID.toUtf8() + '\n' + message.subject.toUtf8() + '\n'
+            + message.text.toUtf8() + '\n' + message.html.toUtf8();
+    }
+    const QString alternative = newBoundary(u"alt-"_qs, seed);
     QByteArray body;
     if (attachmentsData.isEmpty()) {
         fields.append(field(u"Content-Type"_qs, multipartType(u"alternative"_qs, alternative)));
         body = alternativeParts(alternative, message);
     } else {
-        const QString mixed = newBoundary(u"mix-"_qs);
+        const QString mixed = newBoundary(u"mix-"_qs, seed);
         fields.append(field(u"Content-Type"_qs, multipartType(u"mixed"_qs, mixed)));
         body += "--" + mixed.toUtf8() + crlf;
         body += field(u"Content-Type"_qs, multipartType(u"alternative"_qs, alternative)) + crlf + crlf;

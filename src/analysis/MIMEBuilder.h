@@ -21,7 +21,8 @@ inline constexpr char16_t fallbackDomain[] = u"wrenfield.local";
 // The message bytes, every line ending in CR LF. The Message-ID is the message's own `messageID` when it has a
 // usable one, else `messageID`, else a fresh one at the sender's domain. `attachmentsData` gives the files in
 // part order; the message's `attachments` field is not read. Bcc is written only with `includeBcc` (drafts).
-// The Date is `date` (seconds since 1970) when given, else now.
+// The Date is `date` (seconds since 1970) when given, else now. With a `date` the message is a stored one
+// rebuilt, and the same message builds to the same bytes each time; else the part boundaries are random.
 QByteArray build(const OutgoingMessage &message, const QString &messageID,
                  const QList<std::pair<Attachment, QByteArray>> &attachmentsData, bool includeBcc,
                  std::optional<double> date = std::nullopt);

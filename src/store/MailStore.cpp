@@ -555,8 +555,8 @@ void MailStore::loadAccountFiles(const QString &accountID)
 void MailStore::scheduleSave()
 {
     if (!m_saveTimer.isActive())
-        m_saveBurst.start();
-    m_saveTimer.start(int(std::clamp<qint64>(maxSaveWaitMs - m_saveBurst.elapsed(), 0, saveDelayMs)));
+        m_saveBurst = saveClock();
+    m_saveTimer.start(int(std::clamp<qint64>(maxSaveWaitMs - (saveClock() - m_saveBurst), 0, saveDelayMs)));
 }
 
 SavedState MailStore::savedState() const

@@ -42,6 +42,7 @@
 #include "ProviderKind.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
@@ -341,6 +342,10 @@ public:
     // a burst goes on.
     void scheduleSave();
     bool savePending() const { return m_saveTimer.isActive(); }
+    // Milliseconds the pending save was given when it was last scheduled.
+    int saveWait() const { return m_saveTimer.interval(); }
+    // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
+    std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
     // Writes the state file at once and returns when it is on disk, for what must outlive a crash
@@ -1227,8 +1232,8 @@ private:
     QHash<QString, QSet<QString>> m_unsavedIDs;
     bool m_saveWholeTable = false;
     QTimer m_saveTimer;
-    // Since the first call of the burst the pending save belongs to.
-    QElapsedTimer m_saveBurst;
+    // When the first call of the burst the pending save belongs to came, on `saveClock`.
+    qint64 m_saveBurst = 0;
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;

@@ -96,7 +96,9 @@ QCoro::Task<void> SyncEngine::pollLoop(std::weak_ptr<SyncEngine> weak, std::shar
     while (!stop->stopped()) {
         // An engine that is gone makes no passes and looks again after the default interval.
         double interval = 2 * 60;
+        Timing::Sleep sleep = &StopToken::sleep;
         if (std::shared_ptr<SyncEngine> self = weak.lock()) {
+            sleep = self->timing.sleep;
             co_await self->syncOnce({}, false);
             if (stop->stopped())
                 co_return;
@@ -110,7 +112,7 @@ QCoro::Task<void> SyncEngine::pollLoop(std::weak_ptr<SyncEngine> weak, std::shar
             if (host == u"127.0.0.1" || host == u"localhost" || busyProvider)
                 interval = self->timing.quickPoll;
         }
-        co_await StopToken::sleep(stop, interval);
+        co_await sleep(stop, interval);
     }
 }
 

@@ -46,6 +46,11 @@ public:
         double maxPause = 120;
         // Seconds between poll passes of a loopback server or of providers that drop idle sessions.
         double quickPoll = 30;
+        // An IDLE that returns sooner than this without news ended at once.
+        double quickIdleEnd = 1;
+        // How the loops wait between their rounds; tests see the waits asked for.
+        using Sleep = std::function<QCoro::Task<void>(std::shared_ptr<StopToken>, double seconds)>;
+        Sleep sleep = &StopToken::sleep;
     };
 
     enum class PassResult { finished, retryRenewed, retryReconnect };

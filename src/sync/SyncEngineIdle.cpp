@@ -5,13 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// An IDLE that returns sooner than this without news ended at once.
-constexpr qint64 quickEndMs = 1000;
-
-} // namespace
-
 // One connection parked in IDLE on the inbox (RFC 2177): a change asks for an inbox-only pass.
 // Failures are never shown; they close the connection and pause, growing from 5 s to 120 s.
 QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shared_ptr<StopToken> stop)
@@ -64,10 +57,10 @@ QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shar
                     const bool changed = co_await client->idle(timing.idleWait);
                     if (stop->stopped())
                         co_return;
-                    if (!changed && waited.elapsed() < quickEndMs) {
+                    if (!changed && waited.elapsed() < timing.quickIdleEnd * 1000) {
                         // A server that ends every IDLE at once would have us loop on it: back off.
                         self->m_idleReady = false;
-                        co_await StopToken::sleep(stop, endedAtOnce);
+                        co_await timing.sleep(stop, endedAtOnce);
                         if (stop->stopped())
                             co_return;
                         endedAtOnce = std::min(endedAtOnce * 2, timing.maxPause);
@@ -97,7 +90,7 @@ QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shar
         if (waitForInbox) {
             // Before the first pass has stored the folders; not a failure.
             self.reset();
-            co_await StopToken::sleep(stop, timing.inboxWait);
+            co_await timing.sleep(stop, timing.inboxWait);
             continue;
         }
 
@@ -110,7 +103,7 @@ QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shar
         }
         self.reset();
         const double slept = *pause;
-        co_await StopToken::sleep(stop, slept);
+        co_await timing.sleep(stop, slept);
         pause = std::min(slept * 2, timing.maxPause);
     }
 }

@@ -265,6 +265,21 @@ class MIMEBuilderTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A stored message rebuilt (its source shown, saved as a file) is the same bytes each time, with or
+    // without files; a message on its way out gets boundaries of its own each time.
+    void rebuiltMessageIsTheSameEachTime()
+    {
+        const OutgoingMessage message = simpleMessage();
+        const AttachmentData files{{file(u"a.txt"_qs, u"text/plain"_qs), "a"}};
+        const double date = 1'700'000'000;
+        for (const AttachmentData &withFiles : {AttachmentData(), files}) {
+            const QByteArray once = MIMEBuilder::build(message, u"id1@example.com"_qs, withFiles, false, date);
+            QCOMPARE(MIMEBuilder::build(message, u"id1@example.com"_qs, withFiles, false, date), once);
+            QVERIFY(MIMEBuilder::build(message, u"id1@example.com"_qs, withFiles, false)
+                    != MIMEBuilder::build(message, u"id1@example.com"_qs, withFiles, false));
+        }
+    }
+
     void layoutWithoutFiles()
     {
         QString raw = built(simpleMessage());

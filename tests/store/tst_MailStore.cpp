@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSemaphore>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +31,7 @@ private slots:
     void loadAccountFiles();
     void testModeIgnoresSavedAccountsAndSavesNothing();
     void saveNowWritesOnlyRealData();
+    void saveIsDebounced_data();
     void saveIsDebounced();
     void clickLeavesTheTableUnshared_data();
     void clickLeavesTheTableUnshared();
@@ -375,25 +375,44 @@ void tst_MailStore::saveNowWritesOnlyRealData()
     QCOMPARE(accountDirs, QStringList{u"acct-1"_qs});
 }
 
+// One save 0.6 s after the last call of a burst, and at least one every 3 s while the burst goes on.
+void tst_MailStore::saveIsDebounced_data()
+{
+    QTest::addColumn<QList<qint64>>("calls");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("one call") << QList<qint64>{0} << 600;
+    QTest::newRow("a later call starts the wait again") << QList<qint64>{0, 300} << 600;
+    QTest::newRow("a long burst saves 3 s after its start") << QList<qint64>{0, 1000, 2000, 2700} << 300;
+    QTest::newRow("past 3 s the burst saves at once") << QList<qint64>{0, 1000, 2000, 2900, 3500} << 0;
+}
+
 void tst_MailStore::saveIsDebounced()
 {
+    QFETCH(QList<qint64>, calls);
+    QFETCH(int, wait);
     MailStore store(rootWith(realState()));
+    // A burst the load began ends first: the calls below make one of their own.
+    store.saveNow();
+    store.persistence().flush();
     const QString path = store.persistence().root() + u"/state.json"_qs;
     QFile::remove(path);
-    QElapsedTimer clock;
-    clock.start();
-    // Each save has something new to write: an unchanged state is not written again.
-    store.setVips({u"first@example.org"_qs});
-    store.scheduleSave();
-    QTest::qWait(300);
-    store.setVips({u"second@example.org"_qs});
-    store.scheduleSave();
-    const qint64 second = clock.elapsed();
-    QTest::qWait(400);
-    if (second > 550 || clock.elapsed() - second > 590)
-        QSKIP("the machine is too busy to tell the two saves apart");
+    qint64 now = 0;
+    store.saveClock = [&now] { return now; };
+    for (qint64 at : std::as_const(calls)) {
+        now = at;
+        // Each call has something new to write: an unchanged state is not written again.
+        store.setVips({u"vip"_qs + QString::number(at) + u"@example.org"_qs});
+        store.scheduleSave();
+    }
+    QVERIFY(store.savePending());
+    QCOMPARE(store.saveWait(), wait);
     QVERIFY(!QFileInfo::exists(path));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+    QVERIFY(!store.savePending());
+    // The next call begins a burst of its own.
+    now += 10000;
+    store.scheduleSave();
+    QCOMPARE(store.saveWait(), 600);
 }
 
 // A click marks a message read while a background job may still hold the table: a save waiting in the

@@ -4,7 +4,6 @@
 #include "ScriptedPeer.h"
 #include "SyncEngine.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -16,6 +15,21 @@ QCoro::Task<QString> secretAfterFirst(std::shared_ptr<int> calls)
     if ((*calls)++ == 0)
         throw MailError::auth(u"refused for the test"_qs);
     co_return u"secret"_qs;
+}
+
+// A wait the engine asked for, with the last line the server had from it then.
+struct Wait {
+    double seconds;
+    QString after;
+    bool operator==(const Wait &) const = default;
+};
+
+// Notes each wait, then waits as asked; the engine's stop ends it.
+QCoro::Task<void> notedSleep(std::shared_ptr<QList<Wait>> waits, QString after, std::shared_ptr<StopToken> stop,
+                             double seconds)
+{
+    waits->append({seconds, std::move(after)});
+    co_await StopToken::sleep(std::move(stop), seconds);
 }
 
 } // namespace
@@ -31,7 +45,8 @@ private slots:
                            u"C: P0002 EXAMINE \"INBOX\""_qs, u"S: P0002 OK [READ-ONLY] done"_qs,
                            u"C: P0003 IDLE"_qs, u"S: + idling"_qs, u"H"_qs, u"S: P0003 OK ended at once"_qs,
                            u"C: P0004 EXAMINE \"INBOX\""_qs, u"S: P0004 OK [READ-ONLY] done"_qs,
-                           u"C: P0005 IDLE"_qs, u"S: + idling"_qs, u"S: P0005 OK ended at once"_qs});
+                           u"C: P0005 IDLE"_qs, u"S: + idling"_qs, u"S: P0005 OK ended at once"_qs,
+                           u"C: P0006 LOGOUT"_qs, u"S: * BYE bye"_qs, u"S: P0006 OK"_qs});
         ScriptedAccount fixture(peer.port());
         MailStore &store = fixture.store;
         auto calls = std::make_shared<int>(0);
@@ -40,18 +55,30 @@ private slots:
         });
         auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
         engine->timing.firstPause = 1.0;
+        // However slowly the machine runs, the scripted IDLEs count as ended at once.
+        engine->timing.quickIdleEnd = 3600;
+        auto waits = std::make_shared<QList<Wait>>();
+        engine->timing.sleep = [&peer, waits](std::shared_ptr<StopToken> stop, double seconds) {
+            return notedSleep(waits, peer.received.value(peer.received.size() - 1), std::move(stop), seconds);
+        };
         engine->start();
 
-        auto sent = [&](const QString &line) { return peer.received.contains(line); };
-        QVERIFY(QTest::qWaitFor([&] { return sent(u"P0003 IDLE"_qs); }, 10000));
-        // The clock starts before the IDLE ends, so a slow machine can only lengthen what it measures:
-        // the engine's own pause is a lower bound of it.
-        QElapsedTimer between;
-        between.start();
+        QVERIFY(QTest::qWaitFor([&] { return peer.received.contains(u"P0003 IDLE"_qs); }, 10000));
         peer.release();
-        QVERIFY(QTest::qWaitFor([&] { return sent(u"P0005 IDLE"_qs); }, 10000));
-        QVERIFY2(between.elapsed() >= 900, qPrintable(QString::number(between.elapsed())));
+        // Each IDLE that ends at once is followed by a pause before the inbox is looked at again, twice
+        // as long as the one before. The poll loop waits too (after its refused sign-in), a quick poll long.
+        const auto backOffs = [&] {
+            QList<Wait> found;
+            for (const Wait &wait : std::as_const(*waits)) {
+                if (wait.seconds != engine->timing.quickPoll)
+                    found.append(wait);
+            }
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(backOffs().size(), 2, 10000);
+        QCOMPARE(backOffs(), (QList<Wait>{{1.0, u"P0003 IDLE"_qs}, {2.0, u"P0005 IDLE"_qs}}));
         engine->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->closing(), 10000);
         QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
     }
 };

@@ -17,10 +17,10 @@
 QString describe(std::exception_ptr error);
 
 template <typename T>
-std::exception_ptr failureOf(QCoro::Task<T> task)
+std::exception_ptr failureOf(QCoro::Task<T> task, int timeoutMs = 60'000)
 {
     try {
-        TestSupport::run(std::move(task));
+        TestSupport::run(std::move(task), timeoutMs);
     } catch (...) {
         return std::current_exception();
     }

@@ -258,10 +258,8 @@ void tst_Dovecot::idleWakesOnSave()
     QTimer::singleShot(300, [this] {
         full.doveadm({u"save"_qs, u"-u"_qs, u"bob"_qs, u"-m"_qs, u"INBOX"_qs}, message(u"wake"_qs));
     });
-    QElapsedTimer t;
-    t.start();
+    // True: woken by the new message, not ended by its 10 s.
     QVERIFY(TestSupport::run(std::move(idling)));
-    QVERIFY(t.elapsed() < 5000);
     QVERIFY(!c->selected);
     TestSupport::run(c->disconnect());
 }

@@ -135,18 +135,28 @@ void tst_LoopbackServers::imapReplies()
 void tst_LoopbackServers::imapDelayKeepsOrder()
 {
     MockIMAPServer server(0.08, std::nullopt, true, std::nullopt);
+    QList<std::pair<std::chrono::milliseconds, std::function<void()>>> holds;
+    server.hold = [&holds](std::chrono::milliseconds wait, std::function<void()> write) {
+        holds.append({wait, std::move(write)});
+    };
     RawClient client(server.start());
     QCOMPARE(client.waitFor("\r\n"), QByteArray("* OK [CAPABILITY IMAP4rev1 LITERAL+ SASL-IR AUTH=XOAUTH2] Mock ready\r\n"));
-    QElapsedTimer t;
-    t.start();
-    QByteArray six, expected;
-    for (int i = 1; i <= 6; ++i) {
+    QByteArray six;
+    for (int i = 1; i <= 6; ++i)
         six += "n" + QByteArray::number(i) + " NOOP\r\n";
-        expected += "n" + QByteArray::number(i) + " OK noop n" + QByteArray::number(i) + "\r\n";
-    }
     client.send(six);
-    QCOMPARE(client.waitFor("n6 OK noop n6\r\n", 3000), expected);
-    QVERIFY(t.elapsed() >= 470);
+    // Every command after the first arrives while the first one's answer is held back.
+    QTRY_COMPARE(server.pipelined(), 5);
+    // One reply is held at a time, each for the whole delay from when the one before it left.
+    for (int i = 1; i <= 6; ++i) {
+        QCOMPARE(holds.size(), 1);
+        QVERIFY(holds.first().first == std::chrono::milliseconds(80));
+        QCOMPARE(client.received, QByteArray());
+        holds.takeFirst().second();
+        const QByteArray reply = "n" + QByteArray::number(i) + " OK noop n" + QByteArray::number(i) + "\r\n";
+        QCOMPARE(client.waitFor(reply), reply);
+    }
+    QVERIFY(holds.isEmpty());
 }
 
 void tst_LoopbackServers::smtpReplies_data()

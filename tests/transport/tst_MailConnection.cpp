@@ -110,10 +110,8 @@ void tst_MailConnection::timeout()
     ChunkServer server({}, false);
     auto c = MailConnection::open(u"127.0.0.1"_qs, server.port());
     c->timeout = 0.1;
-    QElapsedTimer t;
-    t.start();
-    QCOMPARE(kindAndText(failureOf(c->readLine())), u"timeout"_qs);
-    QVERIFY(t.elapsed() < 2000);
+    // Ended by its own time-out: the run gives up (20 s) before the default one (40 s) would come.
+    QCOMPARE(kindAndText(failureOf(c->readLine(), 20'000)), u"timeout"_qs);
 }
 
 void tst_MailConnection::lineTooLong()
@@ -142,10 +140,7 @@ void tst_MailConnection::closeWakesAReader()
     c->timeout = 30;
     auto reading = c->readLine();
     QTimer::singleShot(50, [c] { c->close(); });
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(kindAndText(failureOf(std::move(reading))), u"closed"_qs);
-    QVERIFY(t.elapsed() < 2000);
 }
 
 void tst_MailConnection::refusedConnection()

@@ -3,12 +3,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cmath>
+
 MockIMAPServer::MockIMAPServer(double delay_, std::optional<QString> expectedLogin_, bool oauth,
                                std::optional<QString> oauthChallenge_)
     : delay(delay_), expectedLogin(std::move(expectedLogin_)),
-      authCapabilities(oauth ? u" SASL-IR AUTH=XOAUTH2"_qs : QString()), oauthChallenge(std::move(oauthChallenge_))
+      authCapabilities(oauth ? u" SASL-IR AUTH=XOAUTH2"_qs : QString()), oauthChallenge(std::move(oauthChallenge_)),
+      hold([this](std::chrono::milliseconds wait, std::function<void()> write) {
+          QTimer::singleShot(wait, Qt::PreciseTimer, this, std::move(write));
+      })
 {
-    clock.start();
 }
 
 MockIMAPServer::~MockIMAPServer() = default;
@@ -23,7 +27,6 @@ void MockIMAPServer::serve(QTcpSocket *socket)
 {
     socket->setParent(this);
     auto *session = new Session;
-    session->busyUntil = now();
     connect(socket, &QObject::destroyed, [session] { delete session; });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] { receive(socket, session); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -118,19 +121,23 @@ void MockIMAPServer::answer(QTcpSocket *socket, Session *session, const QString 
         reply = tag + u" BAD unknown\r\n"_qs;
     }
 
-    if (session->held > 0)
+    if (!session->waiting.isEmpty())
         ++m_pipelined;
-    ++session->held;
-    // Replies on one connection leave in order, each at least `delay` after the one before.
-    const qint64 deadline = std::max(session->busyUntil, now()) + qint64(delay * 1e9);
-    session->busyUntil = deadline;
-    const qint64 wait = std::max<qint64>(0, (deadline - now()) / 1'000'000);
+    session->waiting.append(reply);
+    if (session->waiting.size() == 1)
+        holdFirst(socket, session);
+}
+
+void MockIMAPServer::holdFirst(QTcpSocket *socket, Session *session)
+{
     QPointer<QTcpSocket> target(socket);
-    // The session lives as long as its socket.
-    QTimer::singleShot(std::chrono::milliseconds(wait), Qt::PreciseTimer, this, [target, session, reply] {
+    // Replies on one connection leave in order, each `delay` after the one before. The session lives
+    // as long as its socket.
+    hold(std::chrono::milliseconds(std::lround(delay * 1000)), [this, target, session] {
         if (!target)
             return;
-        --session->held;
-        target->write(reply.toUtf8());
+        target->write(session->waiting.takeFirst().toUtf8());
+        if (!session->waiting.isEmpty())
+            holdFirst(target, session);
     });
 }

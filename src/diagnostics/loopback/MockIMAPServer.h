@@ -3,10 +3,12 @@
 #include "LoopbackListener.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class QTcpSocket;
@@ -33,14 +35,15 @@ public:
     std::optional<QString> expectedLogin;
     QString authCapabilities;
     std::optional<QString> oauthChallenge;
+    // Runs `write` once a reply has been held back `wait`; tests take the replies' timing in hand.
+    std::function<void(std::chrono::milliseconds wait, std::function<void()> write)> hold;
 
 private:
     struct Session {
         QByteArray buffer;
         QString selected;
-        qint64 busyUntil = 0;
-        // Answers scheduled and not yet written.
-        int held = 0;
+        // Answers not yet written, in order; the first one's hold is running.
+        QStringList waiting;
         std::optional<QString> authTag;
     };
 
@@ -48,8 +51,7 @@ private:
     void receive(QTcpSocket *socket, Session *session);
     void answer(QTcpSocket *socket, Session *session, const QString &line);
     void send(QTcpSocket *socket, const QString &reply);
-    qint64 now() const { return clock.nsecsElapsed(); }
+    void holdFirst(QTcpSocket *socket, Session *session);
 
-    QElapsedTimer clock;
     int m_pipelined = 0;
 };

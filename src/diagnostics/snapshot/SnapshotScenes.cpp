@@ -287,6 +287,10 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         window->requestActivate();
     }
     window->resize(m_options.size.toSize());
+    // The account focus goes whenever the sidebar gives way, as it may while the window is being made and
+    // sized: it is staged again once the window stands at its size.
+    if (m_options.firstAccount)
+        m_services.scheduler->after(sidebarDelay, [this] { SnapshotStaging::focusFirstAccount(m_store); });
     if (m_options.floatingSidebar)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.showSidebar(); });
     if (m_options.inlineReply)
@@ -321,7 +325,11 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         translateThenPicture(window);
         return;
     }
-    m_services.scheduler->after(mainWindowSettle, [this, target = QPointer(window)] { pictureOrNothing(target); });
+    // The picture's wait starts once the steps above have run: on a busy machine both may fall due at once,
+    // and the picture would come before the window had taken up what the steps asked of the store.
+    m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] {
+        m_services.scheduler->after(mainWindowSettle - sidebarDelay, [this, target] { pictureOrNothing(target); });
+    });
 }
 
 void SnapshotScenes::pictureOrNothing(QQuickWindow *window)

@@ -114,11 +114,8 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.setWideReaderOpen(true);
     if (options.workspace)
         chooseWorkspace(*options.workspace);
-    if (options.firstAccount) {
-        const QList<Account> accounts = m_store.sidebarAccounts();
-        if (!accounts.isEmpty())
-            m_store.focusAccount(accounts.first().id);
-    }
+    if (options.firstAccount)
+        focusFirstAccount(m_store);
     if (options.readerHidden)
         writeSettings([](AppSettings &s) { s.readerHidden = true; });
     if (options.rounded)
@@ -142,6 +139,13 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
         if (!options.keyFocus)
             m_store.setShowAddAccount(true);
     }
+}
+
+void SnapshotStaging::focusFirstAccount(MailStore &store)
+{
+    const QList<Account> accounts = store.sidebarAccounts();
+    if (!accounts.isEmpty())
+        store.focusAccount(accounts.first().id);
 }
 
 void SnapshotStaging::chooseWorkspace(const QString &name)

@@ -37,6 +37,8 @@ public:
     // The colour slot of the next extra account: the first of 0 to 8 that no account uses (an
     // account uses its index modulo 9, or slot 0 when that is negative); 0 when all are used.
     static std::int64_t freeColorSlot(const QList<Account> &accounts);
+    // Focuses the first account of the sidebar, when there is one.
+    static void focusFirstAccount(MailStore &store);
 
 signals:
     // After each write of the settings record, with the record written.

@@ -22,6 +22,7 @@ private slots:
     void mainWindow_data();
     void mainWindow();
     void mainWindowMadeWhenNeverFound();
+    void delayedStoreCalls_data();
     void delayedStoreCalls();
     void otherScenes_data();
     void otherScenes();
@@ -174,22 +175,38 @@ void tst_SnapshotScenes::mainWindowMadeWhenNeverFound()
     QCOMPARE(m_exits.size(), 1);
 }
 
+void tst_SnapshotScenes::delayedStoreCalls_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("inline reply") << QStringList{u"--inline-reply"_qs};
+    // The window drops the account focus whenever its sidebar gives way, as it may while being made.
+    QTest::newRow("first account focused again") << QStringList{u"--first-account"_qs};
+}
+
 void tst_SnapshotScenes::delayedStoreCalls()
 {
+    QFETCH(QStringList, switches);
     QQuickWindow window;
     window.setObjectName(u"main"_qs);
     window.show();
     QVERIFY(m_store->focusedID());
-    auto scene = scenes({u"--inline-reply"_qs});
+    QVERIFY(!m_store->sidebarAccounts().isEmpty());
+    const auto staged = [&] {
+        return switches.contains(u"--inline-reply"_qs)
+            ? m_store->inlineReply().has_value()
+            : m_store->focusedAccountID() == m_store->sidebarAccounts().first().id;
+    };
+    auto scene = scenes(switches);
     scene->start();
-    // Found at 0.5 s: the inline reply opens 0.8 s later, before the picture at 3.0 s.
+    // Found at 0.5 s: the store is called 0.8 s later, and the picture's wait starts after that.
     m_clock.advanceTo(1.29);
-    QVERIFY(!m_store->inlineReply());
+    QVERIFY(!staged());
     m_clock.advanceTo(1.31);
-    QVERIFY(m_store->inlineReply());
+    QVERIFY(staged());
     QVERIFY(m_captures.isEmpty());
     m_clock.advanceTo(20);
     QCOMPARE(m_captures.size(), 1);
+    QCOMPARE(m_captures.first().at, 3.0);
 }
 
 void tst_SnapshotScenes::otherScenes_data()
