@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <functional>
@@ -96,6 +97,8 @@ SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Servic
     : QObject(parent), m_store(store), m_options(std::move(options)), m_services(std::move(services))
 {
     m_engine.addImportPath(u"qrc:/"_qs);
+    // A blinking caret would be drawn in one picture and not the next.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 SnapshotScenes::~SnapshotScenes() = default;
