@@ -173,6 +173,8 @@ std::optional<QString> SnapshotCapture::write(QImage image, const QString &path)
 {
     if (image.isNull())
         return u"nothing was drawn"_qs;
+    // One pixel format whatever the grab gave, so a scene's PNG is the same file from run to run.
+    image = image.convertToFormat(QImage::Format_ARGB32);
     image.setColorSpace(QColorSpace::SRgb);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <functional>
@@ -100,6 +101,8 @@ SnapshotScenes::SnapshotScenes(MailStore &store, SnapshotOptions options, Servic
 {
     m_engine.addImportPath(u"qrc:/"_qs);
     SenderPhotoProvider::install(m_engine);
+    // A blinking caret would be drawn in one picture and not the next.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 SnapshotScenes::~SnapshotScenes() = default;
