@@ -12,6 +12,10 @@ namespace {
 
 // The view's redraws after the engine reports a new scroll position before its frame is grabbed.
 constexpr int framesToWait = 2;
+// A grab the same as the slice before is the old position's frame (the engine was slow to show the
+// new one): it is taken again after more redraws, this many times at the most, since a page can also
+// look the same at two positions.
+constexpr int maxRegrabs = 30;
 
 } // namespace
 
@@ -102,6 +106,11 @@ void MessagePicture::scrolled()
     if (!m_waiting || !m_web || std::abs(scrollY() - m_slices[m_next].scrollY) >= 1)
         return;
     m_waiting = false;
+    grabAfterRedraws();
+}
+
+void MessagePicture::grabAfterRedraws()
+{
     // The engine reports the position with its frame, which the view shows from its next redraw on:
     // a grab before that holds the rows of the position before.
     QQuickWindow *window = m_web->window();
@@ -130,6 +139,15 @@ void MessagePicture::grab()
         return;
     }
     connect(m_grab.data(), &QQuickItemGrabResult::ready, this, [this] {
+        const QImage shot = m_grab->image();
+        m_grab.reset();
+        if (m_next > 0 && shot == m_lastGrab && m_regrabs < maxRegrabs) {
+            ++m_regrabs;
+            grabAfterRedraws();
+            return;
+        }
+        m_regrabs = 0;
+        m_lastGrab = shot;
         const Slice &slice = m_slices[m_next];
         const double pixelsPerUnit = m_zoom * m_scale;
         const QRectF from((m_section.left() - m_restore->x()) * pixelsPerUnit, (slice.top - slice.scrollY) * pixelsPerUnit,
@@ -137,9 +155,8 @@ void MessagePicture::grab()
         QPainter painter(&m_picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(QPointF(0, (slice.top - m_section.top()) * pixelsPerUnit), from.size()),
-                          m_grab->image(), from);
+                          shot, from);
         painter.end();
-        m_grab.reset();
         ++m_next;
         next();
     });

@@ -48,6 +48,8 @@ private slots:
 private:
     void start(const QVariant &page);
     void next();
+    // Grabs the view after `framesToWait` of its redraws.
+    void grabAfterRedraws();
     void grab();
     void finish();
     double scrollY() const;
@@ -66,4 +68,7 @@ private:
     std::optional<QPointF> m_restore;
     QImage m_picture;
     QSharedPointer<QQuickItemGrabResult> m_grab;
+    // The last slice's grab, and how often the current slice was grabbed again because it matched it.
+    QImage m_lastGrab;
+    int m_regrabs = 0;
 };
