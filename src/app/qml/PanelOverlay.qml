@@ -28,7 +28,18 @@ Item {
     property bool panelReady: true
     signal close()
 
-    onOpenChanged: if (open && content.item) content.item.forceActiveFocus()
+    // Where the keyboard was when the panel opened, to go back to when it closes.
+    property Item focusBefore: null
+    onOpenChanged: {
+        if (open) {
+            focusBefore = Window.activeFocusItem
+            if (content.item)
+                content.item.forceActiveFocus()
+        } else if (focusBefore) {
+            focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+    }
 
     readonly property int springMs: Kit.springMs(0.2, 0.85)
     readonly property var springEasing: Kit.springEasing(0.2, 0.85)
