@@ -584,7 +584,8 @@ private slots:
         const auto frame = [&] { return placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height())); };
         if (panel == AssistantOverlay) {
             QTRY_VERIFY(frame().height() > 0);
-            QCOMPARE(frame().topLeft(), card.topLeft());
+            // Once the panel has grown to its size.
+            QTRY_COMPARE(frame().topLeft(), card.topLeft());
             QCOMPARE(frame().width(), card.width());
             QVERIFY(frame().height() <= card.height());
         } else {
@@ -613,8 +614,8 @@ private slots:
             (m_store.get()->*flag.set)(true);
         for (const PanelFlag &flag : panelFlags)
             QTRY_COMPARE(openness(flag.card), 1.0);
-        // On the palette's card, left of the assistant's.
-        const QPoint onThePalette(390, 300);
+        // On the palette's card below its rows, left of the assistant's.
+        const QPoint onThePalette(390, 500);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
         QVERIFY(!m_store->showActivity());
         QVERIFY(m_store->showAssistant() && m_store->showPalette());

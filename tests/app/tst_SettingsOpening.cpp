@@ -65,7 +65,11 @@ private slots:
     void init()
     {
         m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
-        m_store->changeSettings([](AppSettings &s) { s.appearance = AppearanceMode::light; });
+        // The window as it is after the first-run tour, which would take the clicks and keys.
+        m_store->changeSettings([](AppSettings &s) {
+            s.appearance = AppearanceMode::light;
+            s.finishedOnboarding = true;
+        });
         m_delegate = std::make_unique<AppDelegate>(*m_store, QList<ConsoleMode>{});
     }
     void cleanup()
