@@ -679,6 +679,8 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(m_store->showPalette());
         m_store->setShowPalette(false);
+        // The store tells the window on its next turn; until the palette has gone its field may hold the keys.
+        QTRY_COMPARE(openness("paletteOverlay"), 0.0);
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(m_model->tour()->page(), TourController::Accounts);
 
