@@ -31,6 +31,11 @@ Item {
         x: 18; y: 18
         width: parent.width - 36
         spacing: 10
+        // Text drawn under a changing scale is rasterised anew at each step, and what that leaves in
+        // the glyph cache changes how the text looks at rest; while the card pops in, its text is
+        // drawn once at rest size and the picture scaled.
+        layer.enabled: root.scale !== 1
+        layer.smooth: true
 
         Item {
             width: parent.width
