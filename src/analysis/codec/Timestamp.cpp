@@ -1,12 +1,24 @@
 #include "Timestamp.h"
 
+#include <atomic>
 #include <cmath>
+
+namespace {
+
+std::atomic<double> shift{0};
+
+} // namespace
 
 namespace Timestamp {
 
 double now()
 {
-    return fromDateTime(QDateTime::currentDateTimeUtc());
+    return fromDateTime(QDateTime::currentDateTimeUtc()) + shift.load(std::memory_order_relaxed);
+}
+
+void setShift(double seconds)
+{
+    shift.store(seconds, std::memory_order_relaxed);
 }
 
 double fromDateTime(const QDateTime &dateTime)

@@ -117,6 +117,7 @@ void SnapshotScenes::run()
     const SnapshotOptions options = SnapshotOptions::read(TestModes::arguments());
     if (!options.path)
         return;
+    pinTimeOfDay();
     // Decided before the main window makes its reader.
     ReaderViewCoordinator::drawsPages = options.showsMailPage();
     MailStore &store = MailStore::shared();
@@ -125,6 +126,13 @@ void SnapshotScenes::run()
     staging.stage(options);
     auto *scenes = new SnapshotScenes(store, options, forProcess(store), qApp);
     scenes->start();
+}
+
+void SnapshotScenes::pinTimeOfDay()
+{
+    Timestamp::setShift(0);
+    const QDateTime wall = QDateTime::currentDateTime();
+    Timestamp::setShift(double(wall.msecsTo(QDateTime(wall.date(), QTime(12, 30)))) / 1000);
 }
 
 QQuickWindow *SnapshotScenes::findMainWindow()

@@ -69,6 +69,9 @@ public:
 
     // The console mode: reads the process's arguments, stages the store and starts the scene.
     static void run();
+    // Sets the process's clock to 12:30 today, after the sample mailbox's last mail of the day, so
+    // that pictures taken at any hour agree.
+    static void pinTimeOfDay();
 
 private:
     void startSettings();

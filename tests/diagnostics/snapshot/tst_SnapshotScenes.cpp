@@ -5,6 +5,7 @@
 #include "SnapshotOptions.h"
 #include "SnapshotScenes.h"
 #include "TestModes.h"
+#include "Timestamp.h"
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ private slots:
     void stagedViewsMissing_data();
     void stagedViewsMissing();
     void mainWindowThatDoesNotLoadEndsWithStatus1();
+    void timeOfDayIsPinned();
 
 private:
     struct Capture {
@@ -303,6 +305,15 @@ void tst_SnapshotScenes::mainWindowThatDoesNotLoadEndsWithStatus1()
     QVERIFY(m_captures.isEmpty());
     QCOMPARE(m_exits, (QList<std::pair<double, int>>{{2.5, 1}}));
     QCOMPARE(m_lines.last().second, QByteArray("snapshot: could not write out.png: the main window did not load"));
+}
+
+void tst_SnapshotScenes::timeOfDayIsPinned()
+{
+    Timestamp::setShift(-5 * 3600.0);
+    SnapshotScenes::pinTimeOfDay();
+    const QTime pinned = Timestamp::toDateTime(Timestamp::now()).toLocalTime().time();
+    Timestamp::setShift(0);
+    QVERIFY2(std::abs(pinned.secsTo(QTime(12, 30))) < 300, qPrintable(pinned.toString()));
 }
 
 QTEST_MAIN(tst_SnapshotScenes)
