@@ -83,6 +83,7 @@ const QColor hoverBlue(63, 134, 247);
 
 void tst_AddAccountSheetView::initTestCase()
 {
+    QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent sheet(&m_engine, QUrl(u"qrc:/Wren/Setup/AddAccountSheet.qml"_qs));
