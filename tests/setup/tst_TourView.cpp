@@ -36,6 +36,8 @@ private slots:
     void returnMovesOn();
     void otherKeysDoNothing();
     void tabReachesTheButtons();
+    void everyStopShowsItsRing_data();
+    void everyStopShowsItsRing();
     void providerOpensTheSheet();
     void choicesAreWritten();
     void clicksStayInTheTour();
@@ -57,6 +59,7 @@ private:
 
 void tst_TourView::initTestCase()
 {
+    QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Setup/TourView.qml"_qs));
@@ -236,6 +239,38 @@ void tst_TourView::tabReachesTheButtons()
     press(Qt::Key_Tab);
     press(Qt::Key_Space);
     QCOMPARE(m_tour->page(), TourController::Layout);
+}
+
+// On every page Tab comes round through the page's controls and the chrome, each stop showing its
+// focus ring, and Shift+Tab walks the same stops backwards.
+void tst_TourView::everyStopShowsItsRing_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = TourController::Welcome; page <= TourController::Done; ++page)
+        QTest::addRow("page %d", page) << page;
+}
+
+void tst_TourView::everyStopShowsItsRing()
+{
+    QFETCH(int, page);
+    show(false, page);
+    QList<QQuickItem *> walked;
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem *at = m_window->activeFocusItem();
+        QVERIFY(at);
+        if (walked.contains(at))
+            break;
+        QQuickItem *ring = ViewGrab::named(at, u"focusRing");
+        QVERIFY2(ring && ring->isVisible(), qPrintable(focused()));
+        walked.append(at);
+    }
+    QVERIFY(!walked.isEmpty());
+    QCOMPARE(m_window->activeFocusItem(), walked.first());
+    for (qsizetype i = walked.size() - 1; i >= 0; --i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(m_window->activeFocusItem(), walked.at(i));
+    }
 }
 
 // A provider row names the sheet's provider first, then raises the store's flag.
