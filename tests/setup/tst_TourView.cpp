@@ -16,6 +16,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 
@@ -37,6 +39,7 @@ private slots:
     void otherKeysDoNothing();
     void tabReachesTheButtons();
     void everyStopShowsItsRing_data();
+    void keyCapsStandTheirSpacingApart();
     void everyStopShowsItsRing();
     void providerOpensTheSheet();
     void choicesAreWritten();
@@ -271,6 +274,35 @@ void tst_TourView::everyStopShowsItsRing()
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(m_window->activeFocusItem(), walked.at(i));
     }
+}
+
+// The shortcut sketches' caps are at least 22 wide with their padding, and caps of one shortcut
+// stand 3 apart, face to face.
+void tst_TourView::keyCapsStandTheirSpacingApart()
+{
+    show(false, TourController::Shortcuts);
+    QMap<QQuickItem *, QList<QRectF>> rows;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (at->objectName() == u"keyFace") {
+            QQuickItem *cap = at->parentItem();
+            rows[cap->parentItem()].append(cap->mapRectToScene(QRectF(at->x(), at->y(), at->width(), at->height())));
+        }
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    QTRY_VERIFY((rows.clear(), collect(m_window->contentItem()), rows.size() == 8));
+    qsizetype caps = 0;
+    for (QList<QRectF> faces : std::as_const(rows)) {
+        std::sort(faces.begin(), faces.end(), [](const QRectF &a, const QRectF &b) { return a.x() < b.x(); });
+        for (qsizetype i = 0; i < faces.size(); ++i) {
+            QVERIFY2(faces.at(i).width() >= 22, qPrintable(QString::number(faces.at(i).width())));
+            if (i > 0)
+                QCOMPARE(faces.at(i).left() - faces.at(i - 1).right(), 3.0);
+        }
+        caps += faces.size();
+    }
+    // "Ctrl" "R"; "Ctrl" "Alt" "A"; "Ctrl" "N"; "Ctrl" "K"; then one key each.
+    QCOMPARE(caps, 13);
 }
 
 // A provider row names the sheet's provider first, then raises the store's flag.
