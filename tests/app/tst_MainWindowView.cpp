@@ -5,13 +5,14 @@
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "QmlWarnings.h"
+#include "ReaderSchemeHandler.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <QtWebEngineQuick>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SidebarPlugin)
@@ -87,6 +89,7 @@ class tst_MainWindowView : public QObject {
 private slots:
     void initTestCase()
     {
+        QmlWarnings::watch();
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
         Dropdown::shared().setEngine(&m_engine);
@@ -771,5 +774,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MainWindowView)
+// The reader's schemes exist only when registered before the application, as the program does;
+// without them the window's reader loads no page.
+int main(int argc, char **argv)
+{
+    ReaderSchemeHandler::registerSchemes();
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    // As QTEST_MAIN has it: point sizes come out as on a 96 dpi screen.
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_MainWindowView test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_MainWindowView.moc"

@@ -34,6 +34,8 @@ private slots:
     void states_data();
     void states();
     void hoveredTile();
+    void tileHeights_data();
+    void tileHeights();
     void chooserFromTheKeyboard();
     void formFromTheKeyboard();
     void tabOrder_data();
@@ -83,6 +85,7 @@ const QColor hoverBlue(63, 134, 247);
 
 void tst_AddAccountSheetView::initTestCase()
 {
+    QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent sheet(&m_engine, QUrl(u"qrc:/Wren/Setup/AddAccountSheet.qml"_qs));
@@ -279,6 +282,27 @@ void tst_AddAccountSheetView::hoveredTile()
     m_controller->hover(u"aol"_qs, false);
     m_controller->choose(u"aol"_qs, u"signIn"_qs);
     QCOMPARE(m_controller->pane(), u"form"_qs);
+}
+
+// The chooser's tiles are inset at their sides only: a featured card is 94 high unless its face needs
+// more, a row 44.
+void tst_AddAccountSheetView::tileHeights_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<double>("height");
+    QTest::newRow("featured") << u"tile-gmail"_qs << 94.0;
+    QTest::newRow("more providers") << u"tile-fastmail"_qs << 44.0;
+    QTest::newRow("other account") << u"tile-imap"_qs << 44.0;
+}
+
+void tst_AddAccountSheetView::tileHeights()
+{
+    QFETCH(QString, tile);
+    QFETCH(double, height);
+    show(false);
+    ViewGrab::drawn(*m_window);
+    QVERIFY(item(tile));
+    QCOMPARE(item(tile)->height(), height);
 }
 
 void tst_AddAccountSheetView::markupIsShownNotFetched()

@@ -16,6 +16,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 
@@ -36,6 +38,9 @@ private slots:
     void returnMovesOn();
     void otherKeysDoNothing();
     void tabReachesTheButtons();
+    void everyStopShowsItsRing_data();
+    void keyCapsStandTheirSpacingApart();
+    void everyStopShowsItsRing();
     void providerOpensTheSheet();
     void choicesAreWritten();
     void clicksStayInTheTour();
@@ -57,6 +62,7 @@ private:
 
 void tst_TourView::initTestCase()
 {
+    QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Setup/TourView.qml"_qs));
@@ -236,6 +242,67 @@ void tst_TourView::tabReachesTheButtons()
     press(Qt::Key_Tab);
     press(Qt::Key_Space);
     QCOMPARE(m_tour->page(), TourController::Layout);
+}
+
+// On every page Tab comes round through the page's controls and the chrome, each stop showing its
+// focus ring, and Shift+Tab walks the same stops backwards.
+void tst_TourView::everyStopShowsItsRing_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = TourController::Welcome; page <= TourController::Done; ++page)
+        QTest::addRow("page %d", page) << page;
+}
+
+void tst_TourView::everyStopShowsItsRing()
+{
+    QFETCH(int, page);
+    show(false, page);
+    QList<QQuickItem *> walked;
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem *at = m_window->activeFocusItem();
+        QVERIFY(at);
+        if (walked.contains(at))
+            break;
+        QQuickItem *ring = ViewGrab::named(at, u"focusRing");
+        QVERIFY2(ring && ring->isVisible(), qPrintable(focused()));
+        walked.append(at);
+    }
+    QVERIFY(!walked.isEmpty());
+    QCOMPARE(m_window->activeFocusItem(), walked.first());
+    for (qsizetype i = walked.size() - 1; i >= 0; --i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(m_window->activeFocusItem(), walked.at(i));
+    }
+}
+
+// The shortcut sketches' caps are at least 22 wide with their padding, and caps of one shortcut
+// stand 3 apart, face to face.
+void tst_TourView::keyCapsStandTheirSpacingApart()
+{
+    show(false, TourController::Shortcuts);
+    QMap<QQuickItem *, QList<QRectF>> rows;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (at->objectName() == u"keyFace") {
+            QQuickItem *cap = at->parentItem();
+            rows[cap->parentItem()].append(cap->mapRectToScene(QRectF(at->x(), at->y(), at->width(), at->height())));
+        }
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    QTRY_VERIFY((rows.clear(), collect(m_window->contentItem()), rows.size() == 8));
+    qsizetype caps = 0;
+    for (QList<QRectF> faces : std::as_const(rows)) {
+        std::sort(faces.begin(), faces.end(), [](const QRectF &a, const QRectF &b) { return a.x() < b.x(); });
+        for (qsizetype i = 0; i < faces.size(); ++i) {
+            QVERIFY2(faces.at(i).width() >= 22, qPrintable(QString::number(faces.at(i).width())));
+            if (i > 0)
+                QCOMPARE(faces.at(i).left() - faces.at(i - 1).right(), 3.0);
+        }
+        caps += faces.size();
+    }
+    // "Ctrl" "R"; "Ctrl" "Alt" "A"; "Ctrl" "N"; "Ctrl" "K"; then one key each.
+    QCOMPARE(caps, 13);
 }
 
 // A provider row names the sheet's provider first, then raises the store's flag.

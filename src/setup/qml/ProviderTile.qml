@@ -17,7 +17,8 @@ Item {
     readonly property bool card: featured || kind === "imap"
 
     objectName: "tile-" + kind
-    implicitHeight: featured ? Math.max(94, face.implicitHeight + 24) : 44
+    // Insets at the sides only: a featured card grows past 94 only for a taller face.
+    implicitHeight: featured ? Math.max(94, face.implicitHeight) : 44
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: hint

@@ -1,22 +1,23 @@
 import QtQuick
 
-// A key cap: a face over a base that shows as a lip below it.
+// A key cap: a face over a base that shows as a lip below it. The face takes the label's 2-point
+// side padding, so caps in a row stand their row's spacing apart.
 Item {
     id: root
     property string label
     property bool dark
 
-    implicitWidth: Math.max(18, text.implicitWidth + 8) + 4
+    implicitWidth: Math.max(18, text.implicitWidth) + 4
     implicitHeight: 17 + 1.5
     Rectangle {
-        x: 2; y: 1.5
-        width: parent.width - 4; height: 17
+        y: 1.5
+        width: parent.width; height: 17
         radius: 4
         color: root.dark ? "black" : Qt.rgba(209 / 255, 209 / 255, 214 / 255, 1)
     }
     Rectangle {
-        x: 2
-        width: parent.width - 4; height: 17
+        objectName: "keyFace"
+        width: parent.width; height: 17
         radius: 4
         color: root.dark ? Qt.rgba(46 / 255, 46 / 255, 49 / 255, 1) : "white"
         border.width: 0.5
