@@ -324,6 +324,26 @@ private slots:
     {
         QFETCH(bool, dark);
         SettingsViewFixture view;
+        // Beside the samples: a signed-out Google account and a password account that needs keychain
+        // access, each with its orange line and its buttons.
+        Account google = view.store().accounts().constFirst();
+        google.id = u"acc-google"_qs;
+        google.name = u"Work"_qs;
+        google.email = u"ann@gmail.test"_qs;
+        google.isDemo = false;
+        google.auth = AuthKind::oauth2;
+        google.provider = ProviderKind::gmail;
+        Account own = google;
+        own.id = u"acc-own"_qs;
+        own.name = u"Home"_qs;
+        own.email = u"ann@example.test"_qs;
+        own.auth = AuthKind::password;
+        own.provider = ProviderKind::imap;
+        view.store().setAccounts(QList<Account>{google, own} + view.store().accounts());
+        view.store().setAccountsNeedingSignIn({google.id});
+        MailStore::SyncStatus locked;
+        locked.needsKeychainAccess = true;
+        view.store().setSyncState({{own.id, locked}});
         QVERIFY(view.open(u"Accounts"_qs, dark));
         view.picture(u"accounts"_qs, dark);
     }

@@ -177,6 +177,11 @@ private slots:
         QFETCH(bool, dark);
         view().store().changeSettings([](AppSettings &s) { s.accentHex = 0x8B5CF6; });
         QVERIFY(view().open(pane, dark));
+        if (pane == u"Signatures") {
+            // Pictured with its editor open and the delete button faded in.
+            QVERIFY(view().click(u"addSignature"));
+            QTRY_COMPARE(view().item(u"deleteSignature")->opacity(), 1.0);
+        }
         const QImage picture = view().picture(pane.toLower(), dark);
         const Palette &palette = dark ? Palette::dark() : Palette::light();
         QVERIFY(ViewGrab::near(view().fillOf(picture, u"groupBox", 6), palette.card));
@@ -198,6 +203,10 @@ private slots:
             QCOMPARE(caption->property("lineCount").toInt(), 2);
             QVERIFY(caption->property("truncated").toBool());
         }
+        // The pane's foot, scrolled into sight, kept beside the top for the eye.
+        QQuickItem *content = view().item(u"paneContent");
+        content->setProperty("contentY", std::max(0.0, content->property("contentHeight").toDouble() - content->height()));
+        view().picture(pane.toLower() + u"-end"_qs, dark);
     }
 };
 
