@@ -5,6 +5,7 @@
 #include "OAuthError.h"
 #include "QmlWarnings.h"
 #include "SettingsViewFixture.h"
+#include "ViewGrab.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -345,7 +346,18 @@ private slots:
         locked.needsKeychainAccess = true;
         view.store().setSyncState({{own.id, locked}});
         QVERIFY(view.open(u"Accounts"_qs, dark));
-        view.picture(u"accounts"_qs, dark);
+        const QImage picture = view.picture(u"accounts"_qs, dark);
+        // "Remove" deletes: its label is drawn in the system red.
+        const QQuickItem *remove = view.item(u"remove");
+        QVERIFY(remove);
+        const QRect area = remove->mapRectToScene(QRectF(0, 0, remove->width(), remove->height())).toRect();
+        const QColor red = dark ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
+        bool redInk = false;
+        for (int y = area.top(); y <= area.bottom() && !redInk; ++y) {
+            for (int x = area.left(); x <= area.right() && !redInk; ++x)
+                redInk = ViewGrab::near(picture.pixelColor(x, y), red, 24);
+        }
+        QVERIFY(redInk);
     }
 };
 
