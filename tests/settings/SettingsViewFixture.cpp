@@ -2,6 +2,7 @@
 
 #include "Dropdown.h"
 #include "KitFonts.h"
+#include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewGrab.h"
 
@@ -20,6 +21,9 @@ Q_IMPORT_QML_PLUGIN(Wren_SettingsPlugin)
 
 SettingsViewFixture::SettingsViewFixture()
 {
+    // QtTest puts its own message handler first once the test functions run, and it passes nothing
+    // on: without this the views' warnings would never reach the recorder the tests check.
+    QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
     Dropdown::shared().setEngine(&m_engine);

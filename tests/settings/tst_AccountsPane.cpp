@@ -5,6 +5,7 @@
 #include "OAuthError.h"
 #include "QmlWarnings.h"
 #include "SettingsViewFixture.h"
+#include "ViewGrab.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -324,8 +325,39 @@ private slots:
     {
         QFETCH(bool, dark);
         SettingsViewFixture view;
+        // Beside the samples: a signed-out Google account and a password account that needs keychain
+        // access, each with its orange line and its buttons.
+        Account google = view.store().accounts().constFirst();
+        google.id = u"acc-google"_qs;
+        google.name = u"Work"_qs;
+        google.email = u"ann@gmail.test"_qs;
+        google.isDemo = false;
+        google.auth = AuthKind::oauth2;
+        google.provider = ProviderKind::gmail;
+        Account own = google;
+        own.id = u"acc-own"_qs;
+        own.name = u"Home"_qs;
+        own.email = u"ann@example.test"_qs;
+        own.auth = AuthKind::password;
+        own.provider = ProviderKind::imap;
+        view.store().setAccounts(QList<Account>{google, own} + view.store().accounts());
+        view.store().setAccountsNeedingSignIn({google.id});
+        MailStore::SyncStatus locked;
+        locked.needsKeychainAccess = true;
+        view.store().setSyncState({{own.id, locked}});
         QVERIFY(view.open(u"Accounts"_qs, dark));
-        view.picture(u"accounts"_qs, dark);
+        const QImage picture = view.picture(u"accounts"_qs, dark);
+        // "Remove" deletes: its label is drawn in the system red.
+        const QQuickItem *remove = view.item(u"remove");
+        QVERIFY(remove);
+        const QRect area = remove->mapRectToScene(QRectF(0, 0, remove->width(), remove->height())).toRect();
+        const QColor red = dark ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
+        bool redInk = false;
+        for (int y = area.top(); y <= area.bottom() && !redInk; ++y) {
+            for (int x = area.left(); x <= area.right() && !redInk; ++x)
+                redInk = ViewGrab::near(picture.pixelColor(x, y), red, 24);
+        }
+        QVERIFY(redInk);
     }
 };
 

@@ -35,6 +35,10 @@ private slots:
         QTest::addColumn<QStringList>("stops");
         QTest::newRow("Appearance") << u"Appearance"_qs
                                     << QStringList{u"appearance"_qs, u"swatch0"_qs, u"swatch1"_qs};
+        QTest::newRow("Appearance layouts") << u"Appearance"_qs
+                                            << QStringList{u"picker:Font"_qs, u"layout:columns"_qs, u"layout:wide"_qs,
+                                                           u"layout:compact"_qs, u"layout:focus"_qs,
+                                                           u"switch:Compact mode"_qs};
         QTest::newRow("Sidebar") << u"Sidebar"_qs
                                  << QStringList{u"switch:Show the app rail"_qs, u"switch:Waiting on Others"_qs};
         QTest::newRow("Reading") << u"Reading"_qs
@@ -81,6 +85,10 @@ private slots:
         QVERIFY(view().click(u"layout:wide"));
         QCOMPARE(view().store().settings().layout, MailLayout::wide);
         QTRY_VERIFY(!view().item(u"switch:Compact mode")->property("checked").toBool());
+        QVERIFY(view().tabTo(u"layout:compact"));
+        view().press(Qt::Key_Return);
+        QCOMPARE(view().store().settings().layout, MailLayout::compact);
+        QTRY_VERIFY(view().item(u"switch:Compact mode")->property("checked").toBool());
     }
 
     // With the rail on, the accounts drop-down takes no focus and opens to no click.
@@ -169,6 +177,11 @@ private slots:
         QFETCH(bool, dark);
         view().store().changeSettings([](AppSettings &s) { s.accentHex = 0x8B5CF6; });
         QVERIFY(view().open(pane, dark));
+        if (pane == u"Signatures") {
+            // Pictured with its editor open and the delete button faded in.
+            QVERIFY(view().click(u"addSignature"));
+            QTRY_COMPARE(view().item(u"deleteSignature")->opacity(), 1.0);
+        }
         const QImage picture = view().picture(pane.toLower(), dark);
         const Palette &palette = dark ? Palette::dark() : Palette::light();
         QVERIFY(ViewGrab::near(view().fillOf(picture, u"groupBox", 6), palette.card));
@@ -178,7 +191,22 @@ private slots:
             const QPoint centre = swatch->mapToScene(QPointF(9, 9)).toPoint();
             QVERIFY(ViewGrab::near(picture.pixelColor(centre), QColor(139, 92, 246)));
             QVERIFY(ViewGrab::near(picture.pixelColor(centre + QPoint(0, -6)), Qt::white, 40));
+            // The chosen layout's ring in the accent, 4 points outside its miniature; none round the others.
+            const auto beside = [&](QStringView layout) {
+                return picture.pixelColor(view().item(layout)->mapToScene(QPointF(-2, 30)).toPoint());
+            };
+            QVERIFY(ViewGrab::near(beside(u"layout:columns"), QColor(0, 122, 255)));
+            QVERIFY(ViewGrab::near(beside(u"layout:wide"), palette.card));
+            // A caption longer than two lines is cut at the end of the second.
+            const auto *caption = view().item(u"layout:wide")->findChild<QQuickItem *>(u"layoutCaption"_qs);
+            QVERIFY(caption);
+            QCOMPARE(caption->property("lineCount").toInt(), 2);
+            QVERIFY(caption->property("truncated").toBool());
         }
+        // The pane's foot, scrolled into sight, kept beside the top for the eye.
+        QQuickItem *content = view().item(u"paneContent");
+        content->setProperty("contentY", std::max(0.0, content->property("contentHeight").toDouble() - content->height()));
+        view().picture(pane.toLower() + u"-end"_qs, dark);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Palette.h"
 #include "QmlWarnings.h"
 #include "SettingsViewFixture.h"
+#include "ViewDriver.h"
 #include "ViewGrab.h"
 
 #include <QQuickItem>
@@ -94,6 +95,23 @@ private slots:
         QQuickWindow *before = &m_view->window();
         QVERIFY(m_view->open(u"General"_qs));
         QCOMPARE(&m_view->window(), before);
+    }
+
+    // Escape shuts an open drop-down first, wherever the keyboard is, and the window only with the next press.
+    void escapeClosesMenuFirst()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        QVERIFY(m_view->tabTo(u"checkEvery"));
+        m_view->press(Qt::Key_Space);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QWindow *keys = QGuiApplication::focusWindow();
+        QVERIFY(keys);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QTRY_VERIFY(!ViewDriver::menuShown());
+        QVERIFY(m_view->window().isVisible());
+        QCOMPARE(m_view->store().settings().checkEveryMinutes, AppSettings().checkEveryMinutes);
+        m_view->press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_view->window().isVisible());
     }
 
     // The selected entry and the header's icon tile are blue washes over the sidebar and the card,

@@ -108,6 +108,7 @@ Column {
                         SecondaryButton {
                             objectName: "remove"
                             buttonHeight: 24
+                            destructive: true
                             pal: root.pal
                             text: "Remove"
                             onClicked: paneRules.askToRemove(row.accountID)

@@ -2,92 +2,137 @@ import QtQuick
 import Wren.Kit
 import Wren.List
 
-// The four window layouts as miniatures side by side; a click or Space applies one.
+// The four window layouts as miniatures side by side, the chosen one ringed and ticked; a click,
+// Space or Return applies one.
 Item {
     id: root
     property var pal: Kit.light
     property bool dark: false
     property LayoutPicker picker
     readonly property real thumbWidth: 118
+    readonly property color accent: Qt.rgba(0, 122 / 255, 1, 1)
 
     height: row.height + 16
     Row {
         id: row
         y: 8
         width: parent.width
-        spacing: (parent.width - 4 * root.thumbWidth) / 3
+        // 18 points apart where the group is wide enough; the four share what room there is otherwise.
+        spacing: Math.min(18, (parent.width - 4 * root.thumbWidth) / 3)
         Repeater {
             model: root.picker ? root.picker.choices : []
             Item {
                 id: choice
                 required property var modelData
                 required property int index
+                readonly property bool selected: modelData.selected
+                readonly property bool hover: area.containsMouse
                 objectName: "layout:" + modelData.layout
                 width: root.thumbWidth
                 height: parts.height
                 activeFocusOnTab: true
                 Keys.onSpacePressed: root.picker.choose(index)
                 Keys.onReturnPressed: root.picker.choose(index)
-                Accessible.role: Accessible.RadioButton
+                Keys.onEnterPressed: root.picker.choose(index)
+                Accessible.role: Accessible.Button
                 Accessible.name: modelData.accessibleName
-                Accessible.checked: modelData.selected
+                Accessible.selected: selected
                 Column {
                     id: parts
                     width: parent.width
-                    spacing: 5
-                    Rectangle {
+                    spacing: 10
+                    Item {
+                        id: miniature
                         width: root.thumbWidth
-                        height: 74
-                        radius: 8
-                        color: root.pal.hover
-                        border.width: choice.modelData.selected ? 2 : 1
-                        border.color: choice.modelData.selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1) : root.pal.hair
-                        // The window's parts in miniature: sidebar, list and reader where the layout has them.
-                        Row {
-                            x: 6; y: 6
-                            height: parent.height - 12
-                            spacing: 3
-                            readonly property string kind: choice.modelData.layout
-                            readonly property real room: parent.width - 12
+                        height: root.thumbWidth * 0.64
+                        scale: choice.hover && !choice.selected ? 1.02 : 1
+                        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+                        LayoutThumb {
+                            objectName: "layoutThumb"
+                            anchors.fill: parent
+                            radius: 9
+                            layout: choice.modelData.layout
+                            dark: root.dark
+                            active: choice.selected || choice.hover
+                            accent: root.accent
+                            opacity: active ? 1 : 0.85
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 9
+                            color: "transparent"
+                            border.width: 1
+                            border.color: Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.12)
+                        }
+                        Rectangle {
+                            objectName: "layoutRing"
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            radius: 12
+                            color: "transparent"
+                            border.width: 3
+                            border.color: root.accent
+                            opacity: choice.selected ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
+                        }
+                        // The tick: a white disc under the filled symbol, so the tick cut out of it reads white.
+                        Item {
+                            objectName: "layoutTick"
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 6
+                            width: 16; height: 16
+                            opacity: choice.selected ? 1 : 0
+                            scale: choice.selected ? 1 : 0.6
+                            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
+                            Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
                             Rectangle {
-                                width: parent.kind === "focus" ? 8 : 22
-                                height: parent.height; radius: 3
-                                color: root.pal.pill
+                                anchors.centerIn: parent
+                                width: 12; height: 12; radius: 6
+                                color: "white"
                             }
-                            Rectangle {
-                                width: parent.kind === "wide" ? parent.room - 25 : parent.kind === "compact" ? 36 : 28
-                                height: parent.height; radius: 3
-                                color: root.pal.card
-                            }
-                            Rectangle {
-                                visible: parent.kind !== "wide"
-                                width: parent.room - (parent.kind === "focus" ? 8 : 22) - (parent.kind === "compact" ? 36 : 28) - 6
-                                height: parent.height; radius: 3
-                                color: root.pal.card
+                            Icon {
+                                anchors.fill: parent
+                                size: 16
+                                symbol: true
+                                name: "checkmark.circle.fill"
+                                color: root.accent
                             }
                         }
                         MouseArea {
+                            id: area
                             anchors.fill: parent
+                            hoverEnabled: true
                             onClicked: root.picker.choose(choice.index)
                         }
                     }
-                    Text {
-                        text: choice.modelData.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        color: root.pal.text
-                    }
-                    Text {
+                    Column {
                         width: parent.width
-                        text: choice.modelData.caption
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pointSize: 10.5 * 0.75
-                        color: root.pal.text2
+                        spacing: 3
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: choice.modelData.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: choice.selected ? Font.DemiBold : Font.Medium
+                            color: root.pal.text
+                        }
+                        Text {
+                            objectName: "layoutCaption"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: choice.modelData.caption
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.pixelSize: 11
+                            color: root.pal.text2
+                        }
                     }
                 }
-                FocusRing {}
+                FocusRing { cornerRadius: 9 }
             }
         }
     }

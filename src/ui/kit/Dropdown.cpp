@@ -237,6 +237,15 @@ bool Dropdown::eventFilter(QObject *watched, QEvent *event)
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         return key(keyEvent->key(), keyEvent->modifiers(), keyEvent->text());
     }
+    case QEvent::ShortcutOverride: {
+        // The drop-down takes every key but Control ones; a shortcut of the window under it would
+        // otherwise act first (Escape closing a window with its drop-down). Claiming the override
+        // sends the key on as a key press.
+        if (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier)
+            return false;
+        event->accept();
+        return true;
+    }
     case QEvent::KeyRelease:
         return windowOf() != nullptr;
     case QEvent::MouseButtonPress:

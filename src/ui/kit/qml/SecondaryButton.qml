@@ -9,6 +9,9 @@ Item {
     // A platform symbol name drawn before the text; none when empty.
     property string symbol
     property real buttonHeight: 28
+    // An action that deletes something: its label in the system red.
+    property bool destructive: false
+    readonly property color ink: destructive ? (pal.isDark ? "#FF453A" : "#FF3B30") : pal.text
     signal clicked()
 
     activeFocusOnTab: enabled
@@ -39,7 +42,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 13; height: 13; size: 13; weight: 1.3
             symbol: true; name: root.symbol
-            color: root.pal.text
+            color: root.ink
         }
         Text {
             visible: root.text !== ""
@@ -48,7 +51,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.Medium
-            color: root.pal.text
+            color: root.ink
         }
     }
     MouseArea {
