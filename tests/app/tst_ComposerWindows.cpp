@@ -5,8 +5,10 @@
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "QmlWarnings.h"
+#include "TestPaths.h"
 #include "ViewDriver.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -94,8 +96,11 @@ class tst_ComposerWindows : public QObject {
 private slots:
     void initTestCase()
     {
+        // QtTest's own log handler took over when the run began: record again.
+        QmlWarnings::watch();
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
     }
 
     void init()
@@ -115,6 +120,7 @@ private slots:
 
     void cleanup()
     {
+        Dropdown::shared().close(false);
         m_host.reset();
         m_main.reset();
         m_store->setComposerWindows(nullptr);
@@ -183,6 +189,9 @@ private slots:
         QTest::newRow("Ctrl+W, Return saves") << int(ctrlW) << u"Return"_qs << false << true;
         QTest::newRow("window manager, Delete") << int(windowManager) << u"keepDraftDelete"_qs << false << false;
         QTest::newRow("Tab to Delete, Return") << int(closeButton) << u"Tab Return"_qs << false << false;
+        // The keyboard goes round the sheet's buttons, never to the fields behind it.
+        QTest::newRow("Tab round to Save Draft, Return") << int(closeButton) << u"Tab Tab Tab Return"_qs << false << true;
+        QTest::newRow("Shift+Tab to Cancel, Return") << int(closeButton) << u"Backtab Return"_qs << true << false;
     }
     void keepDraftSheet()
     {
@@ -203,7 +212,7 @@ private slots:
         } else {
             for (const QString &key : answer.split(u' ')) {
                 const Qt::Key code = key == u"Escape" ? Qt::Key_Escape : key == u"Return" ? Qt::Key_Return : Qt::Key_Tab;
-                QTest::keyClick(window.data(), code);
+                QTest::keyClick(window.data(), code, key == u"Backtab" ? Qt::ShiftModifier : Qt::NoModifier);
             }
         }
         QCOMPARE(bool(m_registry->model(id)), stays);
@@ -305,6 +314,92 @@ private slots:
         QVERIFY(m_registry->model(id)->to().isEmpty());
     }
 
+    // A click on a chip selects it and gives its row the keyboard, so Backspace removes that chip
+    // rather than selecting the last one.
+    void clickSelectsAChip()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const MailAddress ann{QString(), u"ann@example.org"_qs};
+        const MailAddress bob{u"Bob"_qs, u"bob@example.org"_qs};
+        m_registry->model(id)->setTo({ann, bob});
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"chip:ann@example.org"));
+        ViewDriver::item(*window, u"subjectField")->forceActiveFocus();
+        // The chips are laid out by the next frame.
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"chip:ann@example.org"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QCOMPARE(m_registry->model(id)->to(), QList<MailAddress>{bob});
+    }
+
+    // A chip's menu, from a right click or from the context-menu key once the chip is selected:
+    // the two copies put plain text on the clipboard, Remove takes the chip away.
+    void chipMenu_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<int>("left");
+        QTest::newRow("address") << false << u"bob@example.org"_qs << u"Copy Address"_qs << u"bob@example.org"_qs << 2;
+        QTest::newRow("name and address") << false << u"bob@example.org"_qs << u"Copy Name and Address"_qs
+                                          << u"Bob <bob@example.org>"_qs << 2;
+        QTest::newRow("no name: the address alone") << true << u"ann@example.org"_qs << u"Copy Name and Address"_qs
+                                                    << u"ann@example.org"_qs << 2;
+        QTest::newRow("remove") << true << u"ann@example.org"_qs << u"Remove"_qs << u"unchanged"_qs << 1;
+    }
+    void chipMenu()
+    {
+        QFETCH(bool, menuKey);
+        QFETCH(QString, chip);
+        QFETCH(QString, choice);
+        QFETCH(QString, clipboard);
+        QFETCH(int, left);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}, MailAddress{u"Bob"_qs, u"bob@example.org"_qs}});
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"chip:"_qs + chip));
+        ViewGrab::drawn(*window);
+        QGuiApplication::clipboard()->setText(u"unchanged"_qs);
+        if (menuKey) {
+            QVERIFY(ViewDriver::click(*window, u"chip:"_qs + chip));
+            QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+            QTest::keyClick(window, Qt::Key_Menu);
+        } else {
+            QVERIFY(ViewDriver::click(*window, u"chip:"_qs + chip, Qt::RightButton));
+        }
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles(), (QStringList{u"Copy Address"_qs, u"Copy Name and Address"_qs, u"Remove"_qs}));
+        QVERIFY(ViewDriver::choose(choice));
+        QTRY_COMPARE(m_registry->model(id)->to().size(), left);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    }
+
+    // The Cc/Bcc button is on the keyboard's way out of the To field, with its ring; pressing it
+    // shows the two rows and moves on into Cc.
+    void ccBccFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void ccBccFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *button = ViewDriver::item(*window, u"ccBccButton");
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(ViewGrab::named(button, u"focusRing")->isVisible());
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_VERIFY(m_registry->model(id)->showCcBcc());
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:cc")->hasActiveFocus());
+    }
+
     // Send with "attached" in the body and nothing attached asks; Cancel leaves all as it was, Send
     // Anyway sends the same message.
     void forgottenAttachment_data()
@@ -378,6 +473,29 @@ private slots:
         QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
         QCOMPARE(picture.pixelColor(chipFill), QColor(63, 134, 247));
         QCOMPARE(picture.pixelColor(340, 14), (dark ? Palette::dark() : Palette::light()).card);
+        m_dark = false;
+    }
+
+    // A reply with its Cc and Bcc rows and Cc's suggestion list open, the second row highlighted, in
+    // both looks, saved to the build folder for a person to compare (composer-suggestions-*.png).
+    void pictures_data() { colours_data(); }
+    void pictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setShowCcBcc(true);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *cc = nullptr;
+        QTRY_VERIFY((cc = ViewDriver::item(*window, u"recipientInput:cc")) && cc->isVisible());
+        cc->forceActiveFocus();
+        type(window, u"a"_qs);
+        QTRY_VERIFY(ViewDriver::item(*window, u"suggestions:cc")->isVisible());
+        QTest::keyClick(window, Qt::Key_Down);
+        const QString look = dark ? u"dark"_qs : u"light"_qs;
+        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-suggestions-"_qs + look + u".png"_qs));
         m_dark = false;
     }
 

@@ -42,6 +42,15 @@ inline std::unique_ptr<QQuickWindow> show(QQmlEngine &engine, const QByteArray &
     return window;
 }
 
+// The keys that press a focused button, as a data table of one column, "key".
+inline void pressKeyRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
 // The first item of the window with that object name; null without one.
 inline QQuickItem *item(QQuickWindow &window, QStringView name)
 {

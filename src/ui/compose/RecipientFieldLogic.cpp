@@ -4,10 +4,24 @@
 #include "ComposerSession.h"
 #include "MailStore.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSet>
-#include <QVariantMap>
 
-RecipientFieldLogic::RecipientFieldLogic(QObject *parent) : QObject(parent) {}
+RecipientFieldLogic::RecipientFieldLogic(QObject *parent) : QObject(parent)
+{
+    // Every change of the composer (a typed letter in the body, a draft timer) reaches this signal.
+    connect(this, &RecipientFieldLogic::addressesChanged, this, &RecipientFieldLogic::refreshChips);
+}
+
+void RecipientFieldLogic::refreshChips()
+{
+    QList<MailAddress> current = addresses();
+    if (current == m_shownAddresses)
+        return;
+    m_shownAddresses = std::move(current);
+    emit chipsChanged();
+}
 
 void RecipientFieldLogic::setSession(ComposerSession *session)
 {
@@ -88,7 +102,7 @@ void RecipientFieldLogic::setSelectedChip(const QString &key)
 QVariantList RecipientFieldLogic::chips() const
 {
     QVariantList rows;
-    for (const MailAddress &address : addresses()) {
+    for (const MailAddress &address : m_shownAddresses) {
         rows.append(QVariantMap{{u"key"_qs, address.id()},
                                 {u"display"_qs, address.display()},
                                 {u"email"_qs, address.email},
@@ -102,8 +116,20 @@ QVariantList RecipientFieldLogic::suggestionRows() const
 {
     QVariantList rows;
     for (const MailAddress &address : m_suggestions)
-        rows.append(QVariantMap{{u"name"_qs, address.name}, {u"email"_qs, address.email}});
+        rows.append(suggestionRow(address));
     return rows;
+}
+
+QVariantMap RecipientFieldLogic::suggestionRow(const MailAddress &address)
+{
+    // A name that only repeats the address is not shown beside it.
+    QString name = address.name.trimmed();
+    if (name.compare(address.email, Qt::CaseInsensitive) == 0)
+        name.clear();
+    return QVariantMap{{u"name"_qs, name},
+                       {u"email"_qs, address.email},
+                       {u"display"_qs, address.display()},
+                       {u"plain"_qs, address.plain()}};
 }
 
 bool RecipientFieldLogic::key(int key, bool repeated)
@@ -202,6 +228,16 @@ void RecipientFieldLogic::selectChip(const QString &key)
 {
     setSelectedChip(key);
     emit focusRequested();
+}
+
+void RecipientFieldLogic::copy(const QString &key, bool withName)
+{
+    for (const MailAddress &address : addresses()) {
+        if (address.id() == key) {
+            QGuiApplication::clipboard()->setText(withName ? address.plain() : address.email);
+            return;
+        }
+    }
 }
 
 void RecipientFieldLogic::refreshSuggestions()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "ComposerSession.h"
@@ -26,8 +27,9 @@ class RecipientFieldLogic : public QObject {
     // The lower-cased address of the selected chip; empty for none.
     Q_PROPERTY(QString selectedChip READ selectedChip NOTIFY selectedChipChanged)
     // One map per chip: key, display, email, valid.
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY addressesChanged)
-    // One map per suggestion row: name, email.
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+    // One map per suggestion row: name (empty when it only repeats the address), email, display,
+    // plain.
     Q_PROPERTY(QVariantList suggestions READ suggestionRows NOTIFY suggestionsChanged)
     Q_PROPERTY(bool listShowing READ listShowing NOTIFY listShowingChanged)
 
@@ -53,6 +55,7 @@ public:
     QVariantList chips() const;
     const QList<MailAddress> &suggestions() const { return m_suggestions; }
     QVariantList suggestionRows() const;
+    static QVariantMap suggestionRow(const MailAddress &address);
     bool listShowing() const { return m_focused && !m_suggestions.isEmpty(); }
 
     // A key pressed in the field; true when the field used it, false to pass it on (a character is
@@ -63,9 +66,14 @@ public:
     // Removes every chip with that lower-cased address.
     Q_INVOKABLE void remove(const QString &key);
     Q_INVOKABLE void selectChip(const QString &key);
+    // Puts the chip's address on the clipboard as plain text, with its name in front when asked and
+    // it has one.
+    Q_INVOKABLE void copy(const QString &key, bool withName);
 
 signals:
     void addressesChanged();
+    // Only when the row's addresses differ: a new list remakes every chip under the pointer.
+    void chipsChanged();
     void textChanged();
     void focusedChanged();
     void highlightedChanged();
@@ -80,6 +88,7 @@ private:
     void setSelectedChip(const QString &key);
     void refreshSuggestions();
     void reportList();
+    void refreshChips();
 
     QPointer<ComposerSession> m_session;
     QString m_row;
@@ -88,5 +97,6 @@ private:
     int m_highlighted = 0;
     QString m_selectedChip;
     QList<MailAddress> m_suggestions;
+    QList<MailAddress> m_shownAddresses;
     bool m_reportedList = false;
 };

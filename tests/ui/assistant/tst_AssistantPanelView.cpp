@@ -136,6 +136,8 @@ class tst_AssistantPanelView : public QObject {
 private slots:
     void initTestCase()
     {
+        // QtTest's own log handler took over when the run began: record again.
+        QmlWarnings::watch();
         Keychain::setBackend(std::make_shared<MemoryKeychainBackend>());
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
@@ -186,6 +188,19 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(m_panel->input(), u"   "_qs);
         QCOMPARE(m_asked.size(), 1);
+    }
+
+    // The send button, reached with Tab, asks on each of the keys that press a button.
+    void sendFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void sendFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        show(false);
+        type(u"Any news"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(item(u"assistantSend")->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QCOMPARE(m_asked, QStringList{u"Any news"_qs});
     }
 
     // Escape with the focus anywhere in the panel closes it.

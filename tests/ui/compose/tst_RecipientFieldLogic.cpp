@@ -4,6 +4,8 @@
 #include "MailStore.h"
 #include "RecipientFieldLogic.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -211,6 +213,61 @@ private slots:
         m_field->setFocused(false);
         QVERIFY(!m_field->listShowing());
         QCOMPARE(m_session->listOpen(), QString());
+    }
+
+    // A suggestion shows its name beside the address only when the name says more than the address.
+    void suggestionRowName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a name") << u" Ann Lee "_qs << u"Ann Lee"_qs;
+        QTest::newRow("no name") << QString() << QString();
+        QTest::newRow("blanks only") << u"   "_qs << QString();
+        QTest::newRow("the address in other letters") << u"ANN@Example.org"_qs << QString();
+    }
+    void suggestionRowName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const QVariantMap row = RecipientFieldLogic::suggestionRow(MailAddress{name, u"ann@example.org"_qs});
+        QCOMPARE(row.value(u"name"_qs).toString(), shown);
+        QCOMPARE(row.value(u"email"_qs).toString(), u"ann@example.org"_qs);
+    }
+
+    // Copying a chip puts plain text on the clipboard; a chip without a name copies its address
+    // either way, and an unknown key leaves the clipboard alone.
+    void copy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("withName");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("address") << u"bob@example.org"_qs << false << u"Bob@Example.org"_qs;
+        QTest::newRow("name and address") << u"bob@example.org"_qs << true << u"Bob <Bob@Example.org>"_qs;
+        QTest::newRow("no name") << u"ann@example.org"_qs << true << u"ann@example.org"_qs;
+        QTest::newRow("no such chip") << u"eve@example.org"_qs << true << u"before"_qs;
+    }
+    void copy()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, withName);
+        QFETCH(QString, copied);
+        m_session->setRecipients(u"to"_qs, {MailAddress{QString(), u"ann@example.org"_qs}, MailAddress{u"Bob"_qs, u"Bob@Example.org"_qs}});
+        QGuiApplication::clipboard()->setText(u"before"_qs);
+        m_field->copy(key, withName);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // The chips are remade only when the row's addresses change, not on every change of the
+    // composer: a remade chip loses the click under way on it.
+    void chipsFollowTheirRowOnly()
+    {
+        QSignalSpy remade(m_field.get(), &RecipientFieldLogic::chipsChanged);
+        m_session->setRecipients(u"cc"_qs, {MailAddress{QString(), u"cat@example.org"_qs}});
+        m_session->model()->setSubject(u"Plans"_qs);
+        QCOMPARE(remade.count(), 0);
+        setChips({u"ann@example.org"_qs});
+        QCOMPARE(remade.count(), 1);
+        QCOMPARE(m_field->chips().size(), 1);
     }
 
     // One list open at a time across the rows.

@@ -99,6 +99,8 @@ class KitViews : public QObject {
 private slots:
     void initTestCase()
     {
+        // QtTest's own log handler took over when the run began: record again.
+        QmlWarnings::watch();
         KitFonts::install();
         // The gallery's first avatar is the user's own address, with its account picture.
         Account own;
@@ -384,6 +386,25 @@ private slots:
         QVERIFY(!Dropdown::shared().model());
     }
 
+    // A DropMenu is on the keyboard's way with its ring, and Space, Return and Enter open it.
+    void dropMenuFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void dropMenuFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        std::unique_ptr<QQuickItem> menu = makeItem("DropMenu { x: 20; y: 30; items: () => [{ title: \"One\" }]\n"
+                                                    " Rectangle { width: 60; height: 22; color: \"gray\" } }");
+        QVERIFY(menu);
+        m_main.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &m_main);
+        QTest::keyClick(&m_main, Qt::Key_Tab);
+        QTRY_VERIFY(menu->hasActiveFocus());
+        QVERIFY(ViewGrab::named(menu.get(), u"focusRing")->isVisible());
+        QTest::keyClick(&m_main, Qt::Key(key));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles(), QStringList{u"One"_qs});
+        Dropdown::shared().close(false);
+    }
+
     // The QML engine's network access refuses every remote URL, loopback included: no element
     // that fetches reaches a listening server.
     void remoteUrlsLoadNothing_data()
@@ -414,6 +435,9 @@ private slots:
         QCOMPARE(requests, 0);
         if (item->metaObject()->indexOfProperty("status") >= 0 && !view.startsWith(u"Text"))
             QCOMPARE(item->property("status").toInt(), 3); // Error: nothing loaded
+        // The engine says it was refused, and nothing else.
+        for (const QString &warning : QmlWarnings::take())
+            QVERIFY2(warning.endsWith(u": Unknown error") || warning.endsWith(u": Access denied"), qPrintable(warning));
     }
 
     // A click in another application deactivates with a button held: the drop-down closes with

@@ -91,12 +91,19 @@ class tst_PaletteView : public QObject {
 private slots:
     void initTestCase()
     {
+        // QtTest's own log handler took over when the run began: record again.
+        QmlWarnings::watch();
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
+        Dropdown::shared().setEngine(&m_engine);
         m_engine.setNetworkAccessManagerFactory(&m_network);
     }
 
-    void cleanup() { QVERIFY_NO_QML_WARNINGS(); }
+    void cleanup()
+    {
+        Dropdown::shared().close(false);
+        QVERIFY_NO_QML_WARNINGS();
+    }
 
     void typingFiltersAndReturnReveals()
     {
@@ -138,6 +145,29 @@ private slots:
         QCOMPARE(open.model->rowCount(), 20);
         ViewGrab::drawn(*window);
         QVERIFY(!nothing->isVisible());
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(!open.fixture.store().showPalette());
+    }
+
+    // Tab leaves the field for the account menu, which shows the kit's ring and opens on Return;
+    // Escape closes the palette from there too.
+    void accountMenuFromTheKeyboard()
+    {
+        Open open;
+        auto window = show(*open.model);
+        QVERIFY(window);
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QQuickItem *menu = ViewDriver::item(*window, u"accountMenu");
+        QVERIFY(menu && menu->isVisible());
+        QTRY_VERIFY(menu->hasActiveFocus());
+        QVERIFY(ViewGrab::named(menu, u"focusRing")->isVisible());
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::menuTitles().contains(u"All Accounts"_qs));
+        QVERIFY(ViewDriver::choose(u"Home"));
+        QTRY_VERIFY(!ViewDriver::menuShown());
+        QTRY_COMPARE(open.model->property("accountTitle").toString(), u"Home"_qs);
+        QTRY_VERIFY(menu->hasActiveFocus());
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QVERIFY(!open.fixture.store().showPalette());
     }

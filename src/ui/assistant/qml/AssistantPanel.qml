@@ -111,6 +111,7 @@ FocusScope {
                             Accessible.name: "Close"
                             Keys.onSpacePressed: root.panel.close()
                             Keys.onReturnPressed: root.panel.close()
+                            Keys.onEnterPressed: root.panel.close()
                             Icon {
                                 anchors.centerIn: parent
                                 width: 12; height: 12; size: 12
@@ -305,6 +306,8 @@ FocusScope {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Send"
                     Keys.onSpacePressed: root.panel.ask()
+                    Keys.onReturnPressed: root.panel.ask()
+                    Keys.onEnterPressed: root.panel.ask()
                     Rectangle {
                         anchors.fill: parent
                         radius: 19
@@ -355,6 +358,7 @@ FocusScope {
                         Accessible.name: modelData
                         Keys.onSpacePressed: root.panel.tab = index
                         Keys.onReturnPressed: root.panel.tab = index
+                        Keys.onEnterPressed: root.panel.tab = index
                         Rectangle {
                             anchors.fill: parent
                             radius: 15

@@ -26,6 +26,22 @@ Rectangle {
     Keys.onReturnPressed: root.answerFromFocus()
     Keys.onEnterPressed: root.answerFromFocus()
     Keys.onEscapePressed: root.answered(root.cancel)
+    // The keyboard stays on the question's buttons while it asks, not on the fields behind it: each
+    // button passes Tab here before it would move the focus on by itself.
+    function tab(event) {
+        root.moveFocus(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1)
+    }
+    function moveFocus(step) {
+        const slots = []
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].name !== undefined)
+                slots.push(row.children[i])
+        }
+        if (slots.length === 0)
+            return
+        const at = Math.max(0, slots.findIndex((slot) => slot.activeFocus))
+        slots[(at + step + slots.length) % slots.length].item.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     function answerFromFocus() {
         for (let i = 0; i < row.children.length; ++i) {
@@ -88,6 +104,8 @@ Rectangle {
                             id: prominent
                             ProminentButton {
                                 focus: true
+                                Keys.onTabPressed: (event) => root.tab(event)
+                                Keys.onBacktabPressed: (event) => root.tab(event)
                                 objectName: slot.modelData.name
                                 text: slot.modelData.text
                                 buttonHeight: 28
@@ -98,6 +116,8 @@ Rectangle {
                             id: secondary
                             SecondaryButton {
                                 focus: true
+                                Keys.onTabPressed: (event) => root.tab(event)
+                                Keys.onBacktabPressed: (event) => root.tab(event)
                                 objectName: slot.modelData.name
                                 text: slot.modelData.text
                                 pal: root.pal

@@ -102,18 +102,19 @@ Window {
                 autofocus: window.session.startsInTo
                 formatKey: window.formatKey
             }
-            Text {
+            PlainTextButton {
                 id: ccBccButton
                 objectName: "ccBccButton"
                 visible: !window.session.showCcBcc
                 x: parent.width - width
-                height: 36
-                verticalAlignment: Text.AlignVCenter
+                y: (36 - height) / 2
                 text: "Cc/Bcc"
-                textFormat: Text.PlainText
-                font.pixelSize: 12
                 color: window.pal.text3
-                MouseArea { anchors.fill: parent; onClicked: window.session.showCcBcc = true }
+                // The button goes with the rows it shows: the keyboard moves on to the first of them.
+                onClicked: {
+                    window.session.showCcBcc = true
+                    ccField.input.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
         }
         FieldRow {
@@ -121,6 +122,7 @@ Window {
             visible: window.session.showCcBcc
             z: window.session.listOpen === "cc" ? 5 : 0
             RecipientField {
+                id: ccField
                 width: parent.width
                 session: window.session
                 row: "cc"

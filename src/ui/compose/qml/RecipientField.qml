@@ -18,6 +18,18 @@ Item {
 
     implicitHeight: flow.implicitHeight + 12
 
+    // The context menu of the chip with that key, from the keyboard.
+    function openChipMenu(key) {
+        for (let i = 0; i < chips.count; ++i) {
+            const chip = chips.itemAt(i)
+            if (chip && chip.modelData.key === key) {
+                chip.openMenu()
+                return true
+            }
+        }
+        return false
+    }
+
     RecipientFieldLogic {
         id: logic
         session: root.session
@@ -45,9 +57,22 @@ Item {
                 radius: 6
                 color: selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1)
                      : modelData.valid ? root.pal.pill : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.12)
+                function openMenu() { chipMenu.open(chip) }
+                DropMenuState {
+                    id: chipMenu
+                    items: () => [
+                        { title: "Copy Address", action: () => logic.copy(chip.modelData.key, false) },
+                        { title: "Copy Name and Address", action: () => logic.copy(chip.modelData.key, true) },
+                        { title: "Remove", destructive: true, action: () => logic.remove(chip.modelData.key) }]
+                }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: logic.selectChip(chip.modelData.key)
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    onClicked: (mouse) => mouse.button === Qt.RightButton ? chip.openMenu() : logic.selectChip(chip.modelData.key)
+                }
+                OptionalHelp {
+                    text: chip.modelData.email
+                    pal: root.pal
                 }
                 Text {
                     id: chipText
@@ -66,17 +91,21 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14; height: 14; radius: 7
                     color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.08)
-                    Text {
+                    Icon {
                         anchors.centerIn: parent
-                        text: "×"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        font.bold: true
+                        width: 8.5; height: 8.5; size: 8.5
+                        weight: 2
+                        symbol: true
+                        name: "xmark"
                         color: chip.ink
                     }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: logic.remove(chip.modelData.key)
+                    }
+                    OptionalHelp {
+                        text: "Remove " + chip.modelData.email
+                        pal: root.pal
                     }
                 }
             }
@@ -110,6 +139,8 @@ Item {
             Keys.onPressed: (event) => {
                 if (root.formatKey(event, false))
                     event.accepted = true
+                else if (event.key === Qt.Key_Menu && logic.selectedChip !== "")
+                    event.accepted = root.openChipMenu(logic.selectedChip)
                 else
                     event.accepted = logic.key(event.key, event.isAutoRepeat)
             }
@@ -117,16 +148,25 @@ Item {
     }
 
     // The suggestions, over the rows below.
-    Rectangle {
+    Item {
         objectName: "suggestions:" + root.row
         visible: logic.listShowing
         x: -6; y: 36
         z: 5
         width: 400
         height: list.implicitHeight + 10
-        radius: 12
-        color: root.pal.card
-        border.color: root.pal.outline
+        SoftShadow {
+            blur: 14
+            offsetY: 6
+            cornerRadius: 12
+            strength: 0.16
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: root.pal.card
+            border.color: root.pal.outline
+        }
         Column {
             id: list
             x: 5; y: 5
@@ -142,45 +182,51 @@ Item {
                     width: list.width
                     height: 36
                     radius: 8
-                    color: index === logic.highlighted ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1) : "transparent"
-                    readonly property color ink: index === logic.highlighted ? "white" : root.pal.text
+                    color: index === logic.highlighted ? Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.07) : "transparent"
                     Avatar {
                         id: avatar
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
                         size: 24
-                        name: suggestion.modelData.name
+                        pal: root.pal
+                        name: suggestion.modelData.display
                         email: suggestion.modelData.email
                     }
-                    Column {
-                        x: avatar.x + avatar.width + 8
+                    // The name keeps its width; the address gives way first, shortened in the middle.
+                    Text {
+                        id: suggestionName
+                        x: avatar.x + avatar.width + 10
+                        width: Math.min(implicitWidth, parent.width - x - 8)
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x - 8
-                        Text {
-                            width: parent.width
-                            visible: suggestion.modelData.name !== ""
-                            text: suggestion.modelData.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            color: suggestion.ink
-                        }
-                        Text {
-                            width: parent.width
-                            text: suggestion.modelData.email
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pointSize: 11.5 * 0.75
-                            color: suggestion.ink
-                            opacity: 0.8
-                        }
+                        visible: suggestion.modelData.name !== ""
+                        text: suggestion.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: root.pal.text
+                    }
+                    Text {
+                        readonly property bool alone: !suggestionName.visible
+                        x: alone ? suggestionName.x : suggestionName.x + suggestionName.width + 8
+                        width: Math.max(0, parent.width - x - 8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: suggestion.modelData.email
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.pixelSize: alone ? 13 : 12
+                        font.weight: alone ? Font.Medium : Font.Normal
+                        color: alone ? root.pal.text : root.pal.text3
                     }
                     MouseArea {
                         anchors.fill: parent
                         hoverEnabled: true
                         onEntered: logic.highlighted = suggestion.index
                         onClicked: logic.commit(suggestion.index)
+                    }
+                    OptionalHelp {
+                        text: suggestion.modelData.plain
+                        pal: root.pal
                     }
                 }
             }

@@ -23,6 +23,8 @@ Item {
     Accessible.onPressAction: menu.open(root)
     activeFocusOnTab: enabled
     Keys.onSpacePressed: menu.open(root)
+    Keys.onReturnPressed: menu.open(root)
+    Keys.onEnterPressed: menu.open(root)
 
     DropMenuState {
         id: menu

@@ -12,6 +12,8 @@ FocusScope {
 
     objectName: "paletteView"
     focus: true
+    // From anywhere in the card, not only the field.
+    Keys.onEscapePressed: root.palette.close()
 
     Item {
         id: searchRow
@@ -68,11 +70,17 @@ FocusScope {
                 minWidth: 190
                 matchWidth: false
                 focusRadius: 7
-                items: () => root.palette.accountMenu().map((entry, i) => i === 0
-                    ? [{ title: entry.title, icon: "computer", checked: entry.checked,
-                         action: () => root.palette.setAccountFilter("") }, { kind: "divider" }]
-                    : [{ title: entry.title, icon: "mail-01", checked: entry.checked,
-                         action: () => root.palette.setAccountFilter(entry.id) }]).flat()
+                // All Accounts, a divider, then each account (Qt 6.4's script engine has no Array.flat).
+                items: () => {
+                    const rows = []
+                    root.palette.accountMenu().forEach((entry, i) => {
+                        rows.push({ title: entry.title, icon: i === 0 ? "computer" : "mail-01", checked: entry.checked,
+                                    action: () => root.palette.setAccountFilter(entry.id) })
+                        if (i === 0)
+                            rows.push({ kind: "divider" })
+                    })
+                    return rows
+                }
                 Rectangle {
                     width: accountRow.width + 16
                     height: 24
