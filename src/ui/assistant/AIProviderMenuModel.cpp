@@ -5,6 +5,7 @@
 #include "AIModelSettings.h"
 #include "AIService.h"
 #include "MailStore.h"
+#include "FieldText.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr std::array hosted{AIProvider::openAI, AIProvider::anthropic, AIProvider::gemini, AIProvider::grok};
 constexpr std::array agents{AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity};
-
-// Spaces and tabs only, as the address field keeps them.
-bool blank(const QString &text)
-{
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t')
-            return false;
-    return true;
-}
 
 QString kindName(AIProviderMenuModel::Row::Kind kind)
 {
@@ -77,7 +69,8 @@ QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
         const bool hasKey = inputs.savedKeys.contains(provider);
         rows.append(item(provider, hasKey ? QString() : u"Add API Key"_qs, !hasKey));
     }
-    const bool customSetUp = !blank(inputs.settings.customBaseURL);
+    // Spaces and tabs only, as the address field keeps them.
+    const bool customSetUp = !FieldText::trimmed(inputs.settings.customBaseURL).isEmpty();
     rows.append(item(AIProvider::custom, customSetUp ? QString() : u"Set Up"_qs, !customSetUp));
     rows.append(header(u"On This Computer"_qs));
     rows.append(item(AIProvider::ollama, {}, false));
