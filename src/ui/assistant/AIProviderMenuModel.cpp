@@ -3,6 +3,7 @@
 #include "AICLIStatus.h"
 #include "AIKeyring.h"
 #include "AIModelSettings.h"
+#include "AIProviders.h"
 #include "AIService.h"
 #include "MailStore.h"
 #include "FieldText.h"
@@ -10,9 +11,6 @@
 #include <QCoro/QCoroTask>
 
 namespace {
-
-constexpr std::array hosted{AIProvider::openAI, AIProvider::anthropic, AIProvider::gemini, AIProvider::grok};
-constexpr std::array agents{AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity};
 
 QString kindName(AIProviderMenuModel::Row::Kind kind)
 {
@@ -65,7 +63,7 @@ QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
     };
     QList<Row> rows{item(AIProvider::apple, inputs.onDeviceUnavailable ? u"Not Available"_qs : QString(), false),
                     header(u"Your API Key"_qs)};
-    for (AIProvider provider : hosted) {
+    for (AIProvider provider : AIProviders::apiProviders()) {
         const bool hasKey = inputs.savedKeys.contains(provider);
         rows.append(item(provider, hasKey ? QString() : u"Add API Key"_qs, !hasKey));
     }
@@ -74,7 +72,7 @@ QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
     rows.append(item(AIProvider::custom, customSetUp ? QString() : u"Set Up"_qs, !customSetUp));
     rows.append(header(u"On This Computer"_qs));
     rows.append(item(AIProvider::ollama, {}, false));
-    for (AIProvider provider : agents)
+    for (AIProvider provider : AIProviders::cliProviders())
         if (inputs.installedAgents.contains(provider))
             rows.append(item(provider, {}, false));
     Row divider;
