@@ -1,6 +1,7 @@
 #include "ReadingController.h"
 
 #include "AppSettings.h"
+#include "CaseTitle.h"
 #include "SettingsField.h"
 #include "TranslateLanguages.h"
 
@@ -49,17 +50,8 @@ QString ReadingController::stepperLabel(const QString &key, double value)
 
 QString ReadingController::markReadTitle(int policy)
 {
-    switch (MarkReadPolicy(policy)) {
-    case MarkReadPolicy::immediately:
-        return u"When I open them"_qs;
-    case MarkReadPolicy::afterDelay:
-        return u"After two seconds"_qs;
-    case MarkReadPolicy::onLeave:
-        return u"When I move to another message"_qs;
-    case MarkReadPolicy::never:
-        return u"Never"_qs;
-    }
-    return {};
+    return caseTitle<MarkReadPolicy>(
+        policy, {u"When I open them", u"After two seconds", u"When I move to another message", u"Never"});
 }
 
 QString ReadingController::undoSendTitle(int seconds)
