@@ -29,12 +29,12 @@ std::optional<ReadingController::Stepper> ReadingController::stepper(QStringView
 
 int ReadingController::stepperLow(const QString &key)
 {
-    return stepper(key) ? stepper(key)->low : 0;
+    return stepper(key).value_or(Stepper{0, 0}).low;
 }
 
 int ReadingController::stepperHigh(const QString &key)
 {
-    return stepper(key) ? stepper(key)->high : 0;
+    return stepper(key).value_or(Stepper{0, 0}).high;
 }
 
 QString ReadingController::stepperLabel(const QString &key, double value)
