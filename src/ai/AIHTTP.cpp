@@ -5,9 +5,9 @@
 #include "BoundedReply.h"
 #include "Graphemes.h"
 #include "NaturalOrder.h"
+#include "StatelessNetwork.h"
 #include "UnicodeText.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -95,18 +95,6 @@ QString serviceMessage(const QByteArray &body)
     if (error.isString())
         return error.toString();
     return object.value(u"message"_qs).toString();
-}
-
-QNetworkAccessManager &network()
-{
-    static QNetworkAccessManager *manager = [] {
-        auto *created = new QNetworkAccessManager(QCoreApplication::instance());
-        created->setCookieJar(nullptr);
-        created->setCache(nullptr);
-        created->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return created;
-    }();
-    return *manager;
 }
 
 // Words of model names that are not text models (embeddings, speech, images, search tools).
@@ -279,9 +267,10 @@ QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString serv
     outgoing.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
+    QNetworkAccessManager &network = statelessNetwork();
     std::unique_ptr<QNetworkReply> reply(request.method == "GET"
-                                             ? network().get(outgoing)
-                                             : network().sendCustomRequest(outgoing, request.method, request.body));
+                                             ? network.get(outgoing)
+                                             : network.sendCustomRequest(outgoing, request.method, request.body));
     QNetworkReply *pending = reply.get();
     // The stop may be requested from another thread; the reply is aborted on its own.
     const std::stop_callback abortOnStop(stop, [pending] {

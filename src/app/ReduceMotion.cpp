@@ -2,11 +2,6 @@
 
 #include "SettingsPortal.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-
 namespace {
 
 const QString reducedKey = u"reduced-motion"_qs;
@@ -20,11 +15,8 @@ ReduceMotion::ReduceMotion(Source source, QObject *parent) : QObject(parent)
     update();
     if (source != Source::desktop)
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!SettingsPortal::watchChanges(this, SLOT(settingChanged(QString, QString, QDBusVariant))))
         return;
-    bus.connect(SettingsPortal::service, SettingsPortal::path, SettingsPortal::interface, u"SettingChanged"_qs, this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(SettingsPortal::appearanceGroup, reducedKey);
     read(gnomeGroup, animationsKey);
 }
@@ -48,16 +40,8 @@ bool ReduceMotion::decide(const QByteArray &override, std::optional<uint> portal
 
 void ReduceMotion::read(const QString &group, const QString &key)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(SettingsPortal::service, SettingsPortal::path,
-                                                       SettingsPortal::interface, u"Read"_qs);
-    call << group << key;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QVariant> reply = *watcher;
-        if (!reply.isError())
-            settingChanged(group, key, QDBusVariant(SettingsPortal::unwrapped(reply.value())));
-    });
+    SettingsPortal::read(group, key, this,
+                         [this, group, key](const QVariant &value) { settingChanged(group, key, QDBusVariant(value)); });
 }
 
 void ReduceMotion::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)

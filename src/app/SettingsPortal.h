@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QDBusVariant>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+
+class QObject;
 
 // The freedesktop Settings portal, which desktops use to publish their appearance choices.
 namespace SettingsPortal {
@@ -13,11 +16,13 @@ inline const QString interface = u"org.freedesktop.portal.Settings"_qs;
 inline const QString appearanceGroup = u"org.freedesktop.appearance"_qs;
 
 // Read() wraps the value in one more variant than SettingChanged does.
-inline QVariant unwrapped(QVariant value)
-{
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
+QVariant unwrapped(QVariant value);
+
+// Connects `slot` of `receiver` (QString group, QString key, QDBusVariant value) to every change the
+// portal announces; false without a session bus, when no read can be answered either.
+bool watchChanges(QObject *receiver, const char *slot);
+
+// Asks for one setting; `take` gets its value, unwrapped, if the portal answers while `context` lives.
+void read(const QString &group, const QString &key, QObject *context, std::function<void(const QVariant &)> take);
 
 } // namespace SettingsPortal

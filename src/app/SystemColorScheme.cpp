@@ -2,10 +2,6 @@
 
 #include "SettingsPortal.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
@@ -32,21 +28,10 @@ SystemColorScheme::SystemColorScheme(Source source, QObject *parent) : QObject(p
 
 void SystemColorScheme::watchPortal()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!SettingsPortal::watchChanges(this, SLOT(portalSettingChanged(QString, QString, QDBusVariant))))
         return;
-    bus.connect(SettingsPortal::service, SettingsPortal::path, SettingsPortal::interface, u"SettingChanged"_qs, this,
-                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(SettingsPortal::service, SettingsPortal::path, SettingsPortal::interface,
-                                                       u"Read"_qs);
-    read << SettingsPortal::appearanceGroup << schemeKey;
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QVariant> reply = *watcher;
-        if (!reply.isError())
-            setPortalValue(schemeValue(reply.value()));
-    });
+    SettingsPortal::read(SettingsPortal::appearanceGroup, schemeKey, this,
+                         [this](const QVariant &value) { setPortalValue(schemeValue(value)); });
 }
 
 void SystemColorScheme::portalSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)

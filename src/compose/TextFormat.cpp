@@ -2,6 +2,7 @@
 
 #include "RichText.h"
 #include "TextView.h"
+#include "FieldText.h"
 #include "Uuid.h"
 
 #include <QImage>
@@ -360,15 +361,7 @@ bool addLink(TextView &view, const QString &typed)
     QTextDocument *document = view.document();
     if (!document)
         return true;
-    const QString trimmed = [&] {
-        qsizetype from = 0;
-        qsizetype to = typed.size();
-        while (from < to && (typed[from] == u' ' || typed[from] == u'\t'))
-            ++from;
-        while (to > from && (typed[to - 1] == u' ' || typed[to - 1] == u'\t'))
-            --to;
-        return typed.mid(from, to - from);
-    }();
+    const QString trimmed = FieldText::trimmed(typed).toString();
     if (trimmed.isEmpty())
         return true;
     QString address = trimmed;

@@ -9,14 +9,13 @@
 #include "OAuthApps.h"
 #include "OAuthEndpoints.h"
 #include "PKCE.h"
+#include "StatelessNetwork.h"
 #include "Timestamp.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
@@ -50,13 +49,6 @@ constexpr double defaultDeviceLifetimeSeconds = 900;
 // RFC 8628 3.5: each slow_down adds five seconds for the rest of the polling.
 constexpr double slowDownStepSeconds = 5;
 
-class NoCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
 OAuthFlow::Sleeper &sleeper()
 {
     static OAuthFlow::Sleeper chosen;
@@ -74,7 +66,7 @@ QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray body, std::stop
 {
     if (stop.stop_requested())
         throw MailError::cancelled();
-    QNetworkReply *reply = OAuthFlow::session().post(request, body);
+    QNetworkReply *reply = statelessNetwork().post(request, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     QPointer<QNetworkReply> watched(reply);
     std::stop_callback onStop(stop, [watched] {
@@ -191,18 +183,6 @@ QByteArray OAuthFlow::userAgent()
     const QString platform = u"Linux"_qs;
 #endif
     return (u"Wrenfield/"_qs + version + u" ("_qs + platform + u')').toUtf8();
-}
-
-QNetworkAccessManager &OAuthFlow::session()
-{
-    static QNetworkAccessManager *manager = [] {
-        auto *created = new QNetworkAccessManager(QCoreApplication::instance());
-        created->setCookieJar(new NoCookies(created));
-        created->setCache(nullptr);
-        created->setTransferTimeout(requestTimeoutMs);
-        return created;
-    }();
-    return *manager;
 }
 
 QNetworkRequest OAuthFlow::request(const QUrl &url)

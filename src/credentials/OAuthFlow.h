@@ -18,8 +18,6 @@
 #include <optional>
 #include <stop_token>
 
-class QNetworkAccessManager;
-
 // OAuth 2.0 for native apps against Google and Microsoft: the browser sign-in with PKCE and a loopback
 // redirect, the device-code sign-in (Microsoft), the token endpoint (code exchange, refresh,
 // revocation) and the error vocabulary. Stateless apart from the one HTTP client; tokens are returned,
@@ -63,8 +61,6 @@ struct DeviceCode {
 QCoro::Task<DeviceCode> startDeviceCode();
 QCoro::Task<OAuthToken> finishDeviceCode(DeviceCode code, std::stop_token stop = {});
 
-// The one HTTP client of all OAuth traffic: no cookies, no cache, 30 s per request.
-QNetworkAccessManager &session();
 QByteArray userAgent();
 
 // Tests only: what the flows wait between attempts and polls (default: a precise timer that a fired

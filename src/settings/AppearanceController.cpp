@@ -1,6 +1,7 @@
 #include "AppearanceController.h"
 
 #include "AppSettings.h"
+#include "CaseTitle.h"
 #include "Palette.h"
 
 AppearanceController::AppearanceController(QObject *parent) : SettingsPaneController(parent) {}
@@ -42,17 +43,7 @@ int AppearanceController::ringedSwatch() const
 
 QString AppearanceController::textSizeTitle(int size)
 {
-    switch (TextSizeChoice(size)) {
-    case TextSizeChoice::small:
-        return u"Small"_qs;
-    case TextSizeChoice::standard:
-        return u"Default"_qs;
-    case TextSizeChoice::large:
-        return u"Large"_qs;
-    case TextSizeChoice::extraLarge:
-        return u"Extra Large"_qs;
-    }
-    return {};
+    return caseTitle<TextSizeChoice>(size, {u"Small", u"Default", u"Large", u"Extra Large"});
 }
 
 QString AppearanceController::fontTitle(bool rounded)
@@ -62,15 +53,7 @@ QString AppearanceController::fontTitle(bool rounded)
 
 QString AppearanceController::unreadTitle(int style)
 {
-    switch (UnreadStyle(style)) {
-    case UnreadStyle::dot:
-        return u"A dot"_qs;
-    case UnreadStyle::dotAndHighlight:
-        return u"A dot and a highlight"_qs;
-    case UnreadStyle::highlightBar:
-        return u"A highlight with a dot and a bar"_qs;
-    }
-    return {};
+    return caseTitle<UnreadStyle>(style, {u"A dot", u"A dot and a highlight", u"A highlight with a dot and a bar"});
 }
 
 void AppearanceController::setAccent(int hex)

@@ -1,6 +1,7 @@
 #include "ReadingController.h"
 
 #include "AppSettings.h"
+#include "CaseTitle.h"
 #include "SettingsField.h"
 #include "TranslateLanguages.h"
 
@@ -28,12 +29,12 @@ std::optional<ReadingController::Stepper> ReadingController::stepper(QStringView
 
 int ReadingController::stepperLow(const QString &key)
 {
-    return stepper(key) ? stepper(key)->low : 0;
+    return stepper(key).value_or(Stepper{0, 0}).low;
 }
 
 int ReadingController::stepperHigh(const QString &key)
 {
-    return stepper(key) ? stepper(key)->high : 0;
+    return stepper(key).value_or(Stepper{0, 0}).high;
 }
 
 QString ReadingController::stepperLabel(const QString &key, double value)
@@ -49,17 +50,8 @@ QString ReadingController::stepperLabel(const QString &key, double value)
 
 QString ReadingController::markReadTitle(int policy)
 {
-    switch (MarkReadPolicy(policy)) {
-    case MarkReadPolicy::immediately:
-        return u"When I open them"_qs;
-    case MarkReadPolicy::afterDelay:
-        return u"After two seconds"_qs;
-    case MarkReadPolicy::onLeave:
-        return u"When I move to another message"_qs;
-    case MarkReadPolicy::never:
-        return u"Never"_qs;
-    }
-    return {};
+    return caseTitle<MarkReadPolicy>(
+        policy, {u"When I open them", u"After two seconds", u"When I move to another message", u"Never"});
 }
 
 QString ReadingController::undoSendTitle(int seconds)

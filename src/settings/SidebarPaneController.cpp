@@ -1,33 +1,9 @@
 #include "SidebarPaneController.h"
 
 #include "AppSettings.h"
+#include "SmartBoxInfo.h"
 #include "Workspace.h"
 #include "WorkspaceTintColors.h"
-
-QString SidebarPaneController::smartBoxTitle(SmartBox box)
-{
-    switch (box) {
-    case SmartBox::waiting:
-        return u"Waiting on Others"_qs;
-    case SmartBox::codes:
-        return u"Codes & Links"_qs;
-    case SmartBox::security:
-        return u"Security"_qs;
-    case SmartBox::receipts:
-        return u"Receipts"_qs;
-    case SmartBox::travel:
-        return u"Travel"_qs;
-    case SmartBox::newsletters:
-        return u"Newsletters"_qs;
-    case SmartBox::promotions:
-        return u"Promotions"_qs;
-    case SmartBox::social:
-        return u"Social"_qs;
-    case SmartBox::updates:
-        return u"Updates"_qs;
-    }
-    return {};
-}
 
 QList<SmartBox> SidebarPaneController::hiddenAfter(QList<SmartBox> hidden, SmartBox box, bool shown)
 {
@@ -55,7 +31,7 @@ QVariantList SidebarPaneController::smartBoxes() const
     for (std::size_t i = 0; i < enumCaseCount<SmartBox>(); ++i) {
         const auto box = SmartBox(i);
         rows.append(QVariantMap{{u"box"_qs, int(i)},
-                                {u"title"_qs, smartBoxTitle(box)},
+                                {u"title"_qs, title(box)},
                                 {u"shown"_qs, !settings().hiddenSmartBoxes.contains(box)}});
     }
     return rows;

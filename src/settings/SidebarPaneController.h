@@ -21,7 +21,6 @@ class SidebarPaneController : public SettingsPaneController {
 public:
     using SettingsPaneController::SettingsPaneController;
 
-    static QString smartBoxTitle(SmartBox box);
     // The hidden list after the box's switch is turned on or off.
     static QList<SmartBox> hiddenAfter(QList<SmartBox> hidden, SmartBox box, bool shown);
     Q_INVOKABLE static QString accountsTitle(int style);

@@ -1,6 +1,7 @@
 #include "AddAccountController.h"
 
 #include "AddAccountSheet.h"
+#include "CaseTitle.h"
 #include "EnumCases.h"
 #include "ErrorDescription.h"
 #include "Graphemes.h"
@@ -661,15 +662,7 @@ bool AddAccountController::showGmailHint() const
 
 QString AddAccountController::securityTitle(const QString &raw)
 {
-    switch (enumFromRawValue<Security>(raw).value_or(Security::tls)) {
-    case Security::tls:
-        return u"SSL/TLS"_qs;
-    case Security::starttls:
-        return u"STARTTLS"_qs;
-    case Security::none:
-        return u"None"_qs;
-    }
-    return {};
+    return caseTitle(enumFromRawValue<Security>(raw).value_or(Security::tls), {u"SSL/TLS", u"STARTTLS", u"None"});
 }
 
 QStringList AddAccountController::securityChoices()

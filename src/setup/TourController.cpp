@@ -1,6 +1,7 @@
 #include "TourController.h"
 
 #include "AICLIStatus.h"
+#include "AIProviders.h"
 #include "AIService.h"
 #include "AddAccountSheet.h"
 #include "CommandKeys.h"
@@ -171,9 +172,8 @@ QVariantList TourController::aiRowsNow() const
 
 bool TourController::keyInUse() const
 {
-    static const QList<AIProvider> hosted{AIProvider::openAI, AIProvider::anthropic, AIProvider::gemini,
-                                          AIProvider::grok, AIProvider::custom};
-    return hosted.contains(m_store.settings().aiProvider);
+    const AIProvider provider = m_store.settings().aiProvider;
+    return provider == AIProvider::custom || AIProviders::apiProviders().contains(provider);
 }
 
 QString TourController::keyDetail() const

@@ -1,5 +1,6 @@
 #include "MailStore.h"
 
+#include "FieldText.h"
 #include "UnicodeText.h"
 
 #include <algorithm>
@@ -48,12 +49,7 @@ QList<MailStore::Contact> MailStore::contacts() const
 QList<MailAddress> MailStore::suggestions(const QString &text, int limit) const
 {
     // Spaces and tabs only: a line break typed into the field is part of the text.
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    const QString q = text.mid(start, end - start).toLower();
+    const QString q = FieldText::trimmed(text).toString().toLower();
     if (q.isEmpty() || limit <= 0)
         return {};
 

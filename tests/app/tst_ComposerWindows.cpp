@@ -3,6 +3,7 @@
 #include "ComposerSession.h"
 #include "ComposerWindowHost.h"
 #include "KitFonts.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
@@ -448,9 +449,7 @@ private slots:
     // label, a selected chip left of its text, the title band beside the window's buttons.
     void colours_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void colours()
     {

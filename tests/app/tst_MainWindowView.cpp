@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "Dropdown.h"
 #include "KitFonts.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "QmlWarnings.h"
@@ -485,9 +486,7 @@ private slots:
     // (its panel is a window of its own), whose choice reaches the store.
     void rowMenu_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void rowMenu()
     {
@@ -723,9 +722,7 @@ private slots:
     // Light and dark pictures at 1324 x 800, probed against the palette.
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void pictures()
     {

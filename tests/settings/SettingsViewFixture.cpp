@@ -142,10 +142,3 @@ QColor blended(QColor under, QColor over, double alpha)
     const auto mix = [&](int a, int b) { return int(std::lround(a * (1 - alpha) + b * alpha)); };
     return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()), mix(under.blue(), over.blue()));
 }
-
-void addLooks()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "SettingsWindow.h"
 
@@ -54,9 +55,6 @@ private:
     std::unique_ptr<MailStore> m_store;
     std::unique_ptr<SettingsWindow> m_settings;
 };
-
-// The column "dark" with a light and a dark row, for the tests that picture both looks.
-void addLooks();
 
 // `over` laid on `under` with that opacity, as the software renderer blends it.
 QColor blended(QColor under, QColor over, double alpha);

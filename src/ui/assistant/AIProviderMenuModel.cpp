@@ -3,24 +3,14 @@
 #include "AICLIStatus.h"
 #include "AIKeyring.h"
 #include "AIModelSettings.h"
+#include "AIProviders.h"
 #include "AIService.h"
 #include "MailStore.h"
+#include "FieldText.h"
 
 #include <QCoro/QCoroTask>
 
 namespace {
-
-constexpr std::array hosted{AIProvider::openAI, AIProvider::anthropic, AIProvider::gemini, AIProvider::grok};
-constexpr std::array agents{AIProvider::claudeCode, AIProvider::codex, AIProvider::opencode, AIProvider::antigravity};
-
-// Spaces and tabs only, as the address field keeps them.
-bool blank(const QString &text)
-{
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t')
-            return false;
-    return true;
-}
 
 QString kindName(AIProviderMenuModel::Row::Kind kind)
 {
@@ -73,15 +63,16 @@ QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
     };
     QList<Row> rows{item(AIProvider::apple, inputs.onDeviceUnavailable ? u"Not Available"_qs : QString(), false),
                     header(u"Your API Key"_qs)};
-    for (AIProvider provider : hosted) {
+    for (AIProvider provider : AIProviders::apiProviders()) {
         const bool hasKey = inputs.savedKeys.contains(provider);
         rows.append(item(provider, hasKey ? QString() : u"Add API Key"_qs, !hasKey));
     }
-    const bool customSetUp = !blank(inputs.settings.customBaseURL);
+    // Spaces and tabs only, as the address field keeps them.
+    const bool customSetUp = !FieldText::trimmed(inputs.settings.customBaseURL).isEmpty();
     rows.append(item(AIProvider::custom, customSetUp ? QString() : u"Set Up"_qs, !customSetUp));
     rows.append(header(u"On This Computer"_qs));
     rows.append(item(AIProvider::ollama, {}, false));
-    for (AIProvider provider : agents)
+    for (AIProvider provider : AIProviders::cliProviders())
         if (inputs.installedAgents.contains(provider))
             rows.append(item(provider, {}, false));
     Row divider;

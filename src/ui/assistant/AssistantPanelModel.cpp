@@ -4,6 +4,7 @@
 #include "AssistantGreeting.h"
 #include "MailStore.h"
 #include "NothingToUndo.h"
+#include "FieldText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,17 +38,6 @@ QString failureText(std::exception_ptr failure)
     } catch (...) {
         return u"The request failed."_qs;
     }
-}
-
-// Spaces and tabs only: a text of line breaks may be sent, and `ask` then drops it.
-QStringView trimmedOfSpaces(QStringView text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
 }
 
 } // namespace
@@ -115,7 +105,8 @@ QString AssistantPanelModel::placeholder() const
 
 bool AssistantPanelModel::canSend() const
 {
-    return !trimmedOfSpaces(m_input).isEmpty();
+    // Spaces and tabs only: a text of line breaks may be sent, and `ask` then drops it.
+    return !FieldText::trimmed(m_input).isEmpty();
 }
 
 QString AssistantPanelModel::greeting() const

@@ -4,6 +4,7 @@
 #include "ListDate.h"
 #include "MailStore.h"
 #include "PaletteCommands.h"
+#include "FieldText.h"
 #include "SearchMatcher.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -19,19 +20,6 @@ constexpr int searchPeople = 3;
 constexpr qsizetype searchCommands = 4;
 constexpr qsizetype recentMessages = 5;
 constexpr qsizetype recentCommands = 6;
-
-// Spaces and tabs at both ends; line breaks stay.
-QString trimmed(QStringView text)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
 
 // The commands whose lower-cased title holds the lower-cased needle, in table order.
 QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QString &needle)
@@ -191,11 +179,12 @@ QList<PaletteModel::Row> PaletteModel::computeRows() const
     const QList<PaletteCommand> commands = PaletteCommands::all(m_store, m_labelPrompt, m_export);
     QList<Row> rows;
     if (commandMode()) {
-        for (const PaletteCommand &command : titled(commands, trimmed(QStringView(m_query).mid(1))))
+        const QString needle = FieldText::trimmed(QStringView(m_query).mid(1)).toString();
+        for (const PaletteCommand &command : titled(commands, needle))
             rows.append(commandRow(command));
         return rows;
     }
-    const QString text = trimmed(m_query);
+    const QString text = FieldText::trimmed(m_query).toString();
     return text.isEmpty() ? recentRows(commands) : searchRows(text, commands);
 }
 

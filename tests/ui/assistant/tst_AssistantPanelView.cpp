@@ -4,6 +4,7 @@
 #include "Dropdown.h"
 #include "KitFonts.h"
 #include "Keychain.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
 #include "QmlWarnings.h"
@@ -339,9 +340,7 @@ private slots:
     // Pictures of the panel's states, light and dark, with the card and tab strip fills checked.
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void pictures()
     {

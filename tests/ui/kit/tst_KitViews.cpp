@@ -2,6 +2,7 @@
 #include "DropModel.h"
 #include "DropMenu.h"
 #include "Dropdown.h"
+#include "Looks.h"
 #include "QmlWarnings.h"
 #include "KitFonts.h"
 #include "LocalOnlyNetworkFactory.h"
@@ -666,9 +667,7 @@ private slots:
 
     void gallery_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void gallery()
     {

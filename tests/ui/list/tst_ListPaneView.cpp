@@ -2,6 +2,7 @@
 #include "KitFonts.h"
 #include "ListCard.h"
 #include "ListFixture.h"
+#include "Looks.h"
 #include "Palette.h"
 #include "ScheduledList.h"
 #include "SmartTabs.h"
@@ -354,9 +355,7 @@ private slots:
     // looks; beside the corners it still reaches the edge.
     void rowsStayInsideTheCorners_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void rowsStayInsideTheCorners()
     {

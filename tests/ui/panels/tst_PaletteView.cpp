@@ -1,6 +1,7 @@
 #include "KitFonts.h"
 #include "LabelPrompt.h"
 #include "LocalOnlyNetworkFactory.h"
+#include "Looks.h"
 #include "MenuStore.h"
 #include "MessageExport.h"
 #include "Palette.h"
@@ -198,9 +199,7 @@ private slots:
     // The empty palette in both looks: the card's width, the highlighted first row's fill.
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
 
     void pictures()

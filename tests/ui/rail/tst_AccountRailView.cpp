@@ -1,6 +1,7 @@
 #include "AccountRailModel.h"
 #include "Dropdown.h"
 #include "KitFonts.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "Palette.h"
 #include "SidebarModel.h"
@@ -156,9 +157,7 @@ private slots:
 
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void pictures()
     {

@@ -1,5 +1,6 @@
 #include "ComposerWindows.h"
 #include "KitFonts.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "Palette.h"
 #include "SidebarModel.h"
@@ -207,9 +208,7 @@ private slots:
 
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void pictures()
     {

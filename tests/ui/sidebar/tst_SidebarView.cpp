@@ -1,5 +1,6 @@
 #include "Dropdown.h"
 #include "KitFonts.h"
+#include "Looks.h"
 #include "MailStore.h"
 #include "Palette.h"
 #include "SidebarFixture.h"
@@ -220,9 +221,7 @@ private slots:
 
     void pictures_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        addLooks();
     }
     void pictures()
     {

@@ -1,0 +1,8 @@
+#pragma once
+
+class QNetworkAccessManager;
+
+// The application's HTTP client for calls that carry nothing from one to the next (sign-in, model
+// services): no cookie jar, no cache, redirects only to an equally safe scheme. Each caller sets its
+// own time-out on its requests. Made on first use, on the main thread, and owned by the application.
+QNetworkAccessManager &statelessNetwork();
