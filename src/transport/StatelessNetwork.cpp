@@ -1,12 +1,11 @@
 #include "StatelessNetwork.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 QNetworkAccessManager &statelessNetwork()
 {
     static QNetworkAccessManager *manager = [] {
-        auto *created = new QNetworkAccessManager(QCoreApplication::instance());
+        auto *created = new QNetworkAccessManager;
         created->setCookieJar(nullptr);
         created->setCache(nullptr);
         created->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
