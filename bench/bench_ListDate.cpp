@@ -51,7 +51,7 @@ void BM_GroupSections(benchmark::State &state)
         rows.append(row);
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(DaySection<Row>::group(rows, now, berlin()));
+        benchmark::DoNotOptimize(DaySection::group(rows, now, berlin()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GroupSections)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -465,7 +465,7 @@ public:
 
     // ---- list ----
     const QList<ListItem> &listItems() const;
-    const QList<DaySection<ListItem>> &listSections() const;
+    const QList<DaySection> &listSections() const;
     // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
     // One change to the rows listItems() hands out, in the order made: the row at `index` replaced where it
@@ -1199,7 +1199,7 @@ private:
         std::int64_t rev;
         std::int64_t mark;
         double today;
-        QList<DaySection<ListItem>> sections;
+        QList<DaySection> sections;
     };
     mutable std::optional<SectionCache> m_sectionCache;
     // The changes made to the cached rows since it was built, which readers replay instead of walking every

@@ -475,7 +475,7 @@ bool MailStore::rowBefore(const MessageSummary &a, const MessageSummary &b)
     return a.id < b.id;
 }
 
-const QList<DaySection<ListItem>> &MailStore::listSections() const
+const QList<DaySection> &MailStore::listSections() const
 {
     const QList<ListItem> &items = listItems();
     const LocaleCalendar &calendar = LocaleCalendar::current();
@@ -486,21 +486,19 @@ const QList<DaySection<ListItem>> &MailStore::listSections() const
     const std::optional<std::span<const RowEdit>> edits
         = m_sectionCache && m_sectionCache->today == today ? rowEditsSince(m_sectionCache->mark) : std::nullopt;
     if (edits) {
-        // Rows carried over since: only the sections from the first row taken out or put in on are made
-        // again, and rows replaced where they stand above it are replaced in their sections.
-        QList<qsizetype> replaced;
-        qsizetype movedFrom = std::numeric_limits<qsizetype>::max();
+        // Rows replaced where they stand keep their date and so their section.
+        DaySection::Changes changes;
         for (const RowEdit &edit : *edits) {
-            if (edit.kind == RowEdit::Kind::replaced)
-                replaced.append(edit.index);
-            else
-                movedFrom = std::min(movedFrom, edit.index);
+            if (edit.kind == RowEdit::Kind::inserted)
+                changes.inserted(edit.index);
+            else if (edit.kind == RowEdit::Kind::removed)
+                changes.removed(edit.index);
         }
-        DaySection<ListItem>::update(m_sectionCache->sections, items, replaced, movedFrom, now, calendar);
+        DaySection::update(m_sectionCache->sections, items, changes, now, calendar);
         m_sectionCache->rev = m_listCacheRev;
         m_sectionCache->mark = rowEditMark();
     } else {
-        m_sectionCache = SectionCache{m_listCacheRev, rowEditMark(), today, DaySection<ListItem>::group(items, now, calendar)};
+        m_sectionCache = SectionCache{m_listCacheRev, rowEditMark(), today, DaySection::group(items, now, calendar)};
     }
     return m_sectionCache->sections;
 }

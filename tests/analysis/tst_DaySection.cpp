@@ -2,7 +2,10 @@
 #include "DaySection.h"
 #include "MessageSummary.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <optional>
 
 using namespace DateFixtures;
 
@@ -30,18 +33,50 @@ Row row(double date)
 }
 
 // "id:rows" per section.
-QStringList shape(const QList<DaySection<Row>> &sections)
+QStringList shape(const QList<DaySection> &sections)
 {
     QStringList parts;
-    for (const DaySection<Row> &section : sections)
-        parts.append(section.id + u':' + QString::number(section.items.size()));
+    for (const DaySection &section : sections)
+        parts.append(section.id() + u':' + QString::number(section.count));
     return parts;
+}
+
+QList<Row> rowsOf(const QList<double> &dates)
+{
+    QList<Row> rows;
+    for (double date : dates)
+        rows.append(row(date));
+    return rows;
+}
+
+// A row put in at `at` with the date given, or the row at `at` taken out.
+struct Edit {
+    int at;
+    std::optional<double> inserted;
+};
+
+// Makes the edits to `rows`, followed as the store follows them.
+DaySection::Changes applied(QList<Row> &rows, const QList<Edit> &edits)
+{
+    DaySection::Changes changes;
+    for (const Edit &edit : edits) {
+        if (edit.inserted) {
+            rows.insert(edit.at, row(*edit.inserted));
+            changes.inserted(edit.at);
+        } else {
+            rows.remove(edit.at);
+            changes.removed(edit.at);
+        }
+    }
+    return changes;
 }
 
 } // namespace
 
 using Dates = QList<double>;
 Q_DECLARE_METATYPE(Dates)
+using Edits = QList<Edit>;
+Q_DECLARE_METATYPE(Edits)
 
 class DaySectionTest : public QObject
 {
@@ -133,80 +168,92 @@ private slots:
             rows.last().message.id = QString::number(rows.size());
         }
         const LocaleCalendar cal = calendar(u"en_US"_qs, zone("Europe/Berlin"));
-        const QList<DaySection<Row>> sections = DaySection<Row>::group(rows, now, cal);
+        const QList<DaySection> sections = DaySection::group(rows, now, cal);
         QCOMPARE(shape(sections), expected);
-        // Offsets run 0, 1, 2 … across the sections and point at the row they carry.
+        // The sections follow each other without a gap, and each row's day has its section's title.
         qsizetype next = 0;
-        for (const DaySection<Row> &section : sections) {
-            QVERIFY(!section.items.isEmpty());
-            QVERIFY(section.id.startsWith(section.title + u'-'));
-            for (const auto &[offset, item] : section.items) {
-                QCOMPARE(offset, next++);
-                QCOMPARE(item.message.id, rows[offset].message.id);
-                QCOMPARE(section.title, daySectionTitle(item.message.date, now, cal));
-            }
+        for (const DaySection &section : sections) {
+            QVERIFY(section.count > 0);
+            QCOMPARE(section.first, next);
+            for (; next < section.end(); ++next)
+                QCOMPARE(section.title, daySectionTitle(rows[next].message.date, now, cal));
         }
         QCOMPARE(next, rows.size());
     }
 
-    // Sections carried over from the rows as they were agree with sections made afresh: rows above `from`
-    // stand where they stood (one of them, `replaced`, with new contents), the rest changed.
+    // Sections carried over from the rows as they were agree with sections made afresh, the changes followed
+    // one row put in (a date) or taken out (none) at a time, as the store makes them.
     void update_data()
     {
         QTest::addColumn<Dates>("before");
-        QTest::addColumn<Dates>("after");
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("replaced");
+        QTest::addColumn<Edits>("edits");
         const double nan = std::numeric_limits<double>::quiet_NaN();
+        // Friday (pinned), Today, Today, Yesterday, Friday, Friday, March 7.
         const Dates week{berlin(2024, 3, 8, 9, 0),  berlin(2024, 3, 14, 9, 0), berlin(2024, 3, 14, 8, 0),
                          berlin(2024, 3, 13, 9, 0), berlin(2024, 3, 8, 10, 0), berlin(2024, 3, 8, 8, 0),
                          berlin(2024, 3, 7, 8, 0)};
-        QTest::newRow("a row replaced where it stands") << week << week << int(week.size()) << 2;
-        QTest::newRow("a row joins on top") << week << Dates{thursday} + week << 0 << -1;
-        Dates middleGone = week;
-        middleGone.remove(2, 2);
-        QTest::newRow("rows leave mid-section, the next day's row moves up") << week << middleGone << 2 << 0;
-        QTest::newRow("a section's only row leaves") << week << week.mid(0, 3) + week.mid(4) << 3 << 1;
-        QTest::newRow("the last rows leave") << week << week.mid(0, 5) << 5 << 4;
+        const Edit out{0, std::nullopt};
+        QTest::newRow("rows replaced where they stand") << week << Edits();
+        QTest::newRow("a row joins on top") << week << Edits{{0, thursday}};
+        QTest::newRow("rows leave mid-section, the next day's row moves up") << week << Edits{{2, {}}, {2, {}}};
+        QTest::newRow("a section's only row leaves") << week << Edits{{3, {}}};
+        QTest::newRow("the last rows leave") << week << Edits{{5, {}}, {5, {}}};
         QTest::newRow("a row joins at the end, in the last section's day")
-            << week << week + Dates{berlin(2024, 3, 7, 7, 0)} << int(week.size()) << -1;
-        QTest::newRow("every row leaves") << week << Dates() << 0 << -1;
-        QTest::newRow("an undated row joins undated rows")
-            << Dates{thursday, nan, nan} << Dates{thursday, nan, nan, nan} << 3 << 0;
+            << week << Edits{{7, berlin(2024, 3, 7, 7, 0)}};
+        QTest::newRow("every row leaves") << week << Edits(7, out);
+        QTest::newRow("an undated row joins undated rows") << Dates{thursday, nan, nan} << Edits{{3, nan}};
+        QTest::newRow("a row joins mid-list, the sections below shift") << week << Edits{{3, berlin(2024, 3, 13, 10, 0)}};
+        QTest::newRow("a day of its own opens between two") << week << Edits{{3, berlin(2024, 3, 12, 9, 0)}};
+        QTest::newRow("the days between two runs of a title leave, the runs join")
+            << week << Edits{{1, {}}, {1, {}}, {1, {}}};
+        QTest::newRow("a run splits around a row of another day") << week << Edits{{5, berlin(2024, 3, 10, 9, 0)}};
+        QTest::newRow("a row leaves and another joins lower down")
+            << week << Edits{{1, {}}, {5, berlin(2024, 3, 7, 9, 0)}};
+        QTest::newRow("rows join and leave in one place") << week << Edits{{4, thursday}, {4, {}}, {4, berlin(2024, 3, 8, 11, 0)}};
+        QTest::newRow("rows join above rows that joined") << week << Edits{{5, berlin(2024, 3, 8, 9, 30)}, {2, thursday}};
+        QTest::newRow("an undated row joins among dated rows") << week << Edits{{4, nan}};
     }
 
     void update()
     {
         QFETCH(Dates, before);
-        QFETCH(Dates, after);
-        QFETCH(int, from);
-        QFETCH(int, replaced);
-        const auto rowsOf = [](const Dates &dates) {
-            QList<Row> rows;
-            for (double date : dates) {
-                rows.append(row(date));
-                rows.last().message.id = QString::number(rows.size());
-            }
-            return rows;
-        };
-        const QList<Row> was = rowsOf(before);
-        QList<Row> is = rowsOf(after);
-        if (replaced >= 0)
-            is[replaced].message.subject = u"changed"_qs;
+        QFETCH(Edits, edits);
         const LocaleCalendar cal = calendar(u"en_US"_qs, zone("Europe/Berlin"));
-        QList<DaySection<Row>> sections = DaySection<Row>::group(was, thursday, cal);
-        DaySection<Row>::update(sections, is, replaced >= 0 ? QList<qsizetype>{replaced} : QList<qsizetype>(), from,
-                                thursday, cal);
-        // Undated rows never compare equal: the sections are compared by what they hold.
-        const auto contents = [](const QList<DaySection<Row>> &made) {
-            QStringList parts = shape(made);
-            for (const DaySection<Row> &section : made) {
-                for (const auto &[offset, item] : section.items)
-                    parts.append(u"%1 %2 %3"_qs.arg(offset).arg(item.message.id, item.message.subject));
+        QList<Row> rows = rowsOf(before);
+        QList<DaySection> sections = DaySection::group(rows, thursday, cal);
+        DaySection::update(sections, rows, applied(rows, edits), thursday, cal);
+        QCOMPARE(shape(sections), shape(DaySection::group(rows, thursday, cal)));
+    }
+
+    // Seeded runs of random rows and changes, the days few so that titles repeat and runs join and split.
+    void updateFollowsRandomChanges()
+    {
+        const LocaleCalendar cal = calendar(u"en_US"_qs, zone("Europe/Berlin"));
+        const Dates days{thursday, berlin(2024, 3, 13, 9, 0), berlin(2024, 3, 12, 9, 0), berlin(2024, 3, 7, 9, 0),
+                         berlin(2023, 3, 7, 9, 0), std::numeric_limits<double>::quiet_NaN()};
+        QRandomGenerator random(43);
+        for (int round = 0; round < 2000; ++round) {
+            const auto someDay = [&] { return days[random.bounded(days.size())]; };
+            Dates before;
+            for (int i = random.bounded(24); i > 0; --i)
+                before.append(someDay());
+            // Mostly sorted by day, as the store lists them, so that long runs form.
+            if (random.bounded(3) > 0)
+                std::stable_sort(before.begin(), before.end(), [](double a, double b) { return a > b; });
+            QList<Row> rows = rowsOf(before);
+            QList<DaySection> sections = DaySection::group(rows, thursday, cal);
+            Edits edits;
+            qsizetype size = rows.size();
+            for (int i = random.bounded(1, 6); i > 0; --i) {
+                const bool insert = size == 0 || random.bounded(2);
+                edits.append({int(random.bounded(size + (insert ? 1 : 0))), insert ? std::optional(someDay()) : std::nullopt});
+                size += insert ? 1 : -1;
             }
-            return parts;
-        };
-        QCOMPARE(contents(sections), contents(DaySection<Row>::group(is, thursday, cal)));
+            DaySection::update(sections, rows, applied(rows, edits), thursday, cal);
+            const QStringList fresh = shape(DaySection::group(rows, thursday, cal));
+            QVERIFY2(shape(sections) == fresh, qPrintable(u"round %1: %2, fresh %3"_qs.arg(round).arg(
+                                                   shape(sections).join(u' '), fresh.join(u' '))));
+        }
     }
 
     // The deep run's section-header checks, at moments around the day's edges.

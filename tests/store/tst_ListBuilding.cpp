@@ -144,7 +144,7 @@ bool sameList(const MailStore &store)
 // The day sections carried over with the rows, against sections made afresh from them.
 bool sameSections(const MailStore &store)
 {
-    return store.listSections() == DaySection<ListItem>::group(store.listItems());
+    return store.listSections() == DaySection::group(store.listItems());
 }
 
 bool sameCounts(const MailStore &store, const QList<MailboxSelection> &which)

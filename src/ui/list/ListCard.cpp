@@ -77,14 +77,13 @@ void ListCard::refresh()
         QList<ListRowData::Flags> flags(items.size());
         for (qsizetype i = 0; i < items.size(); ++i)
             flags[i].selected = focus == items[i].id() || selected.contains(items[i].id());
-        for (const DaySection<ListItem> &section : m_store.listSections()) {
-            for (const auto &[offset, item] : section.items) {
-                if (offset < flags.size())
-                    flags[offset].section = section.title;
-            }
+        for (const DaySection &section : m_store.listSections()) {
+            const qsizetype end = std::min(section.end(), flags.size());
+            for (qsizetype offset = section.first; offset < end; ++offset)
+                flags[offset].section = section.title;
             // The last row of a section draws no line; the first of the next one has a header above it.
-            if (!section.items.isEmpty() && section.items.last().first < flags.size())
-                flags[section.items.last().first].separator = false;
+            if (section.count > 0 && section.end() <= flags.size())
+                flags[section.end() - 1].separator = false;
         }
         // A selected row draws its own highlight, so the row above it drops its line.
         for (qsizetype i = 0; i + 1 < flags.size(); ++i) {
@@ -118,10 +117,10 @@ bool ListCard::replayEdits(const QList<ListItem> &items, const std::optional<QSt
     const std::optional<std::span<const MailStore::RowEdit>> edits = m_store.rowEditsSince(m_shownMark);
     if (m_shownRev < 0 || !edits || edits->size() > maxReplayed)
         return false;
-    const QList<DaySection<ListItem>> &sections = m_store.listSections();
+    const QList<DaySection> &sections = m_store.listSections();
     const auto sectionAt = [&sections](qsizetype index) {
         const auto section = std::upper_bound(sections.cbegin(), sections.cend(), index,
-                                              [](qsizetype at, const DaySection<ListItem> &each) { return at < each.items.first().first; });
+                                              [](qsizetype at, const DaySection &each) { return at < each.first; });
         return section == sections.cbegin() ? QString() : std::prev(section)->title;
     };
     const auto highlighted = [&](qsizetype index) {
