@@ -1,6 +1,7 @@
 #include "AIPaneController.h"
 
 #include "AICLI.h"
+#include "AICLIStatus.h"
 #include "AICancelled.h"
 #include "AIHTTP.h"
 #include "AIModelSettings.h"
@@ -58,6 +59,9 @@ AIPaneController::AIPaneController(QObject *parent)
     : SettingsPaneController(parent)
 {
     connect(this, &SettingsPaneController::changed, this, &AIPaneController::followProvider);
+    // A search for the agents that finishes while the pane shows redraws their status.
+    connect(&AICLIStatus::shared(), &AICLIStatus::installedChanged, this, &SettingsPaneController::changed);
+    connect(&AICLIStatus::shared(), &AICLIStatus::checkedChanged, this, &SettingsPaneController::changed);
 }
 
 AIPaneController::~AIPaneController()

@@ -41,10 +41,10 @@ class AIPaneController : public SettingsPaneController {
     Q_PROPERTY(QString testResult READ testResult NOTIFY stateChanged)
     Q_PROPERTY(bool testing READ testing NOTIFY stateChanged)
     // The agent's executable; empty when none was found.
-    Q_PROPERTY(QString agentPath READ agentPath NOTIFY toolsChanged)
+    Q_PROPERTY(QString agentPath READ agentPath NOTIFY changed)
     // "found", "missing" or "looking".
-    Q_PROPERTY(QString agentState READ agentState NOTIFY toolsChanged)
-    Q_PROPERTY(QString agentText READ agentText NOTIFY toolsChanged)
+    Q_PROPERTY(QString agentState READ agentState NOTIFY changed)
+    Q_PROPERTY(QString agentText READ agentText NOTIFY changed)
     Q_PROPERTY(QString appleNote READ appleNote NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
 
@@ -95,7 +95,6 @@ public:
 signals:
     void keyChanged();
     void stateChanged();
-    void toolsChanged();
 
 protected:
     void attached() override;

@@ -277,6 +277,8 @@ private slots:
         view().store().changeSettings([&](AppSettings &s) { s.aiProvider = AIProvider(provider); });
         QVERIFY(view().open(u"AI"_qs, dark));
         const QImage picture = view().picture(u"ai-"_qs + rawValue(AIProvider(provider)), dark);
+        if (AIProvider(provider) == AIProvider::claudeCode)
+            QCOMPARE(view().item(u"agentPath")->property("text").toString(), u"/usr/local/bin/claude"_qs);
         const QQuickItem *note = view().item(u"orangeNote");
         QCOMPARE(note->isVisible(), AIProvider(provider) == AIProvider::apple);
         if (!note->isVisible())
