@@ -53,6 +53,7 @@ int main(int argc, char *argv[])
     // A widgets application: the tray icon's fallback on desktops without a tray service is a widget.
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Wrenfield"_qs);
+    QCoreApplication::setApplicationVersion(QStringLiteral(WRENFIELD_VERSION));
     QGuiApplication::setDesktopFileName(u"wrenfield"_qs);
     // Closing the main window leaves the application running; the next start brings it back.
     QGuiApplication::setQuitOnLastWindowClosed(false);

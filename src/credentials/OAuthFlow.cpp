@@ -1,6 +1,5 @@
 #include "OAuthFlow.h"
 
-#include "Completion.h"
 #include "BoundedReply.h"
 #include "CredentialsLog.h"
 #include "IDToken.h"
@@ -10,6 +9,7 @@
 #include "OAuthEndpoints.h"
 #include "PKCE.h"
 #include "StatelessNetwork.h"
+#include "StoppableSleep.h"
 #include "Timestamp.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -138,24 +137,6 @@ double lifetime(const QJsonValue &value)
     return defaultLifetimeSeconds;
 }
 
-QCoro::Task<bool> defaultSleep(std::chrono::milliseconds duration, std::stop_token stop)
-{
-    if (stop.stop_requested())
-        co_return false;
-    auto done = std::make_shared<Completion>();
-    QTimer timer;
-    timer.setSingleShot(true);
-    // RFC 8628 servers count a poll that comes early as too fast; a coarse timer may fire 5 % early.
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, done.get(), [done] { done->finish(); });
-    std::stop_callback onStop(stop, [done] {
-        QMetaObject::invokeMethod(done.get(), [done] { done->finish(); }, Qt::QueuedConnection);
-    });
-    timer.start(duration);
-    co_await qCoro(done.get(), &Completion::done);
-    co_return !stop.stop_requested();
-}
-
 void openInBrowser(const QUrl &url)
 {
     QMetaObject::invokeMethod(
@@ -220,7 +201,7 @@ QCoro::Task<bool> OAuthFlow::sleep(std::chrono::milliseconds duration, std::stop
 {
     if (sleeper())
         co_return co_await sleeper()(duration, stop);
-    co_return co_await defaultSleep(duration, stop);
+    co_return co_await StoppableSleep::wait(duration, stop);
 }
 
 QCoro::Task<QJsonObject> OAuthFlow::post(QUrl url, Form form, OAuthProvider provider, std::stop_token stop)

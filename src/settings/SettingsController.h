@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AIPaneServices.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -54,6 +56,7 @@ public:
             signInAgain = renewSignIn;
         // Reads the account's saved secret, letting the system ask the user to grant access to it.
         std::function<QCoro::Task<>(const Account &)> readSecret = readSecretOf;
+        AIPaneServices ai = AIPaneServices::desktop();
     };
     static void pruneAndSave(MailStore &store);
     static QCoro::Task<std::optional<QString>> renewSignIn(MailStore &store, QString accountID, std::stop_token stop);

@@ -14,7 +14,7 @@ SettingsField field(const char *key, T AppSettings::*member)
     made.get = [member](const AppSettings &s) -> QVariant {
         if constexpr (std::is_enum_v<T>)
             return int(s.*member);
-        else if constexpr (std::is_same_v<T, bool>)
+        else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>)
             return s.*member;
         else
             return qlonglong(s.*member);
@@ -24,6 +24,8 @@ SettingsField field(const char *key, T AppSettings::*member)
             s.*member = T(value.toInt());
         else if constexpr (std::is_same_v<T, bool>)
             s.*member = value.toBool();
+        else if constexpr (std::is_same_v<T, QString>)
+            s.*member = value.toString();
         else
             s.*member = T(value.toLongLong());
     };
@@ -60,6 +62,19 @@ const QList<SettingsField> &SettingsField::all()
         field("sendAndArchive", &AppSettings::sendAndArchive),
         field("quickReplyTarget", &AppSettings::quickReplyTarget),
         field("quickReplyReturnSends", &AppSettings::quickReplyReturnSends),
+        field("writeInMyStyle", &AppSettings::writeInMyStyle),
+        field("writingInstructions", &AppSettings::writingInstructions),
+        field("summaryKind", &AppSettings::summaryKind),
+        field("summaryInstructions", &AppSettings::summaryInstructions),
+        field("notifyNewMail", &AppSettings::notifyNewMail),
+        field("notifyOnlyPrimary", &AppSettings::notifyOnlyPrimary),
+        field("playSound", &AppSettings::playSound),
+        field("notchEnabled", &AppSettings::notchEnabled),
+        field("notchDisplays", &AppSettings::notchDisplays),
+        field("copyCodesAsTheyArrive", &AppSettings::copyCodesAsTheyArrive),
+        field("pictureMode", &AppSettings::pictureMode),
+        field("showSenderPhotos", &AppSettings::showSenderPhotos),
+        field("shortcutScheme", &AppSettings::shortcutScheme),
     };
     return fields;
 }

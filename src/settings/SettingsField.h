@@ -9,7 +9,7 @@ struct AppSettings;
 
 // One field of the settings record that a pane control edits by its name: a switch (bool), a stepper
 // or a number drop-down (integer), or a drop-down of an enumeration (its case's position). Adding a
-// control for another such field is one row of `all()`.
+// control for another such field is one row of `all()`. A text field edits a text as typed.
 struct SettingsField {
     QString key;
     std::function<QVariant(const AppSettings &)> get;

@@ -81,11 +81,11 @@ QCoro::Task<std::optional<QString>> AIKeyring::key(AIProvider provider)
     co_return co_await trimmedKey(item);
 }
 
-QCoro::Task<bool> AIKeyring::setKey(QString key, AIProvider provider)
+QCoro::Task<std::optional<QString>> AIKeyring::setKey(QString key, AIProvider provider)
 {
     const QString item = account(provider);
     if (item.isEmpty())
-        co_return true;
+        co_return std::nullopt;
     const QString trimmed = UnicodeText::trimmed(key);
     QSet<AIProvider> saved = m_saved;
     std::int32_t status = KeychainStatus::success;
@@ -98,10 +98,10 @@ QCoro::Task<bool> AIKeyring::setKey(QString key, AIProvider provider)
     }
     if (status != KeychainStatus::success) {
         qCWarning(lcStore) << "Keychain change of" << item << "failed, status" << status;
-        co_return false;
+        co_return Keychain::WriteError(status).errorDescription();
     }
     setSaved(std::move(saved));
-    co_return true;
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> AIKeyring::hasKey(AIProvider provider)

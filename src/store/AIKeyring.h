@@ -28,9 +28,9 @@ public:
     bool loaded() const { return m_loaded; }
     // The stored key trimmed; none when the provider takes no key, has none, or it is blank.
     QCoro::Task<std::optional<QString>> key(AIProvider provider);
-    // Stores the trimmed key, or deletes the item when it is blank. False when the keychain refused
-    // the write or the delete; `saved` then stays as it was.
-    QCoro::Task<bool> setKey(QString key, AIProvider provider);
+    // Stores the trimmed key, or deletes the item when it is blank. None when the change was stored;
+    // else the keychain's sentence for its refusal, and `saved` stays as it was.
+    QCoro::Task<std::optional<QString>> setKey(QString key, AIProvider provider);
     // For views: loads once on first use.
     QCoro::Task<bool> hasKey(AIProvider provider);
 

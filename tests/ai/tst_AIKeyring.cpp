@@ -77,7 +77,7 @@ void tst_AIKeyring::keysAreTrimmedPerProvider()
     const AIProvider chosen = AIProvider(provider);
     AIKeyring &keyring = AIKeyring::shared();
     QSignalSpy changed(&keyring, &AIKeyring::savedChanged);
-    QVERIFY(TestSupport::run(keyring.setKey(u"  "_qs + fixtureKey + u"\n"_qs, chosen)));
+    QCOMPARE(TestSupport::run(keyring.setKey(u"  "_qs + fixtureKey + u"\n"_qs, chosen)), std::nullopt);
     QCOMPARE(TestSupport::run(keyring.key(chosen)).has_value(), !account.isEmpty());
     if (account.isEmpty()) {
         QVERIFY(m_backend->items.isEmpty());
@@ -89,7 +89,7 @@ void tst_AIKeyring::keysAreTrimmedPerProvider()
     QVERIFY(keyring.saved().contains(chosen));
     QCOMPARE(changed.size(), 1);
 
-    QVERIFY(TestSupport::run(keyring.setKey(u" \t"_qs, chosen)));
+    QCOMPARE(TestSupport::run(keyring.setKey(u" \t"_qs, chosen)), std::nullopt);
     QVERIFY(!m_backend->items.contains({Keychain::appService(), account}));
     QVERIFY(!keyring.saved().contains(chosen));
     QVERIFY(!TestSupport::run(keyring.key(chosen)));
@@ -100,10 +100,11 @@ void tst_AIKeyring::failedWriteIsReportedAndKeyNeverLogged()
     capturedLog().clear();
     m_backend->failWrites = KeychainStatus::interactionNotAllowed;
     const QtMessageHandler previous = qInstallMessageHandler(capture);
-    const bool stored = TestSupport::run(AIKeyring::shared().setKey(fixtureKey, AIProvider::openAI));
+    const std::optional<QString> refusal = TestSupport::run(AIKeyring::shared().setKey(fixtureKey, AIProvider::openAI));
     qInstallMessageHandler(previous);
     m_backend->failWrites = KeychainStatus::success;
-    QVERIFY(!stored);
+    QCOMPARE(refusal, Keychain::WriteError(KeychainStatus::interactionNotAllowed).errorDescription());
+    QVERIFY(!refusal->contains(fixtureKey.mid(3, 5)));
     QVERIFY(!AIKeyring::shared().saved().contains(AIProvider::openAI));
     QVERIFY(!capturedLog().isEmpty());
     for (const QString &line : std::as_const(capturedLog()))
@@ -113,7 +114,7 @@ void tst_AIKeyring::failedWriteIsReportedAndKeyNeverLogged()
 void tst_AIKeyring::testModeReloadSkipsTheKeychain()
 {
     AIKeyring &keyring = AIKeyring::shared();
-    QVERIFY(TestSupport::run(keyring.setKey(fixtureKey, AIProvider::gemini)));
+    QCOMPARE(TestSupport::run(keyring.setKey(fixtureKey, AIProvider::gemini)), std::nullopt);
     TestSupport::run(keyring.reload());
     QCOMPARE(keyring.saved(), QSet<AIProvider>{AIProvider::gemini});
 

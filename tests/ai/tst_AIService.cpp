@@ -72,7 +72,7 @@ void tst_AIService::init()
     Keychain::resetForTesting();
     Keychain::setBackend(std::make_shared<MemoryKeychainBackend>());
     for (const AIProvider provider : hosted) {
-        QVERIFY(TestSupport::run(AIKeyring::shared().setKey(fixtureKey, provider)));
+        QCOMPARE(TestSupport::run(AIKeyring::shared().setKey(fixtureKey, provider)), std::nullopt);
         AIHTTP::setBaseForTesting(provider, provider == AIProvider::anthropic ? m_server->base() : m_server->base() + u"/v1"_qs);
     }
 }
@@ -262,7 +262,7 @@ void tst_AIService::settingsRefusals()
     QFETCH(QString, sentence);
     const AIProvider chosen = AIProvider(provider);
     if (!withKey)
-        QVERIFY(TestSupport::run(AIKeyring::shared().setKey(QString(), chosen)));
+        QCOMPARE(TestSupport::run(AIKeyring::shared().setKey(QString(), chosen)), std::nullopt);
     AppSettings settings = settingsFor(chosen, m_server->base());
     settings.customBaseURL = base;
     settings.customModel = settings.openAIModel = settings.anthropicModel = settings.geminiModel = settings.grokModel = model;

@@ -12,6 +12,16 @@
 
 #include <cmath>
 
+namespace {
+
+template <typename T>
+QCoro::Task<T> ready(T value)
+{
+    co_return value;
+}
+
+} // namespace
+
 // The settings window's views and the modules they import.
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
@@ -38,6 +48,23 @@ SettingsViewFixture::SettingsViewFixture()
         loginItem = on;
         return true;
     };
+    services.ai.key = [this](AIProvider provider) {
+        return ready(aiKeys.contains(provider) ? std::optional(aiKeys.value(provider)) : std::nullopt);
+    };
+    services.ai.setKey = [this](QString key, AIProvider provider) {
+        if (key.trimmed().isEmpty())
+            aiKeys.remove(provider);
+        else
+            aiKeys.insert(provider, key.trimmed());
+        return ready(std::optional<QString>());
+    };
+    services.ai.listModels = [this](AIProvider, QString, std::optional<QString>) { return ready(aiModels); };
+    services.ai.complete = [](QString, QString, AppSettings) { return ready(u"Hello there!"_qs); };
+    services.ai.installed = [] { return QMap<AIProvider, QString>{{AIProvider::claudeCode, u"/usr/local/bin/claude"_qs}}; };
+    services.ai.checked = [] { return true; };
+    services.ai.refresh = [] {};
+    services.ai.appleAvailability = [] { return std::optional(u"Apple Intelligence isn't available right now."_qs); };
+    services.ai.openURL = [this](const QUrl &url) { openedURLs.append(url); };
     m_settings = std::make_unique<SettingsWindow>(*m_store, m_engine, std::move(services));
 }
 

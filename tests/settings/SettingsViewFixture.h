@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AIProvider.h"
 #include "AppSettings.h"
 #include "Looks.h"
 #include "MailStore.h"
@@ -48,6 +49,10 @@ public:
     QList<bool> loginWrites;
     bool loginFails = false;
     int mainWindowShown = 0;
+    // The stand-in AI: keys in memory, one model list, a greeting for every test, Claude Code installed.
+    QMap<AIProvider, QString> aiKeys;
+    QStringList aiModels{u"gpt-5"_qs, u"gpt-5-mini"_qs, u"gpt-4o-mini"_qs};
+    QList<QUrl> openedURLs;
 
 private:
     QTemporaryDir m_root;

@@ -1,4 +1,5 @@
 #include "Account.h"
+#include "AIProvider.h"
 #include "AppSettings.h"
 #include "Palette.h"
 #include "QmlWarnings.h"
@@ -51,6 +52,23 @@ private slots:
                                                   u"picker:Answers"_qs, u"switch:Return sends"_qs,
                                                   u"stepper:Size for new mail"_qs};
         QTest::newRow("Signatures") << u"Signatures"_qs << QStringList{u"addSignature"_qs};
+        QTest::newRow("AI, the on-device model")
+            << u"AI"_qs << QStringList{u"picker:Use"_qs, u"testButton"_qs, u"switch:Write in my style"_qs,
+                                       u"field:Writing instructions"_qs, u"picker:Kind of summary"_qs,
+                                       u"field:Summary instructions"_qs};
+        QTest::newRow("Smart Inbox") << u"Smart Inbox"_qs
+                                     << QStringList{u"check:Primary"_qs, u"check:Updates"_qs, u"check:Promotions"_qs,
+                                                    u"check:Social"_qs};
+        QTest::newRow("Notifications")
+            << u"Notifications"_qs
+            << QStringList{u"switch:Tell me about new mail"_qs, u"switch:Only Primary (and codes)"_qs,
+                           u"switch:Sound"_qs, u"switch:Show sign-in codes in the notch"_qs,
+                           u"picker:Show the notch on"_qs, u"tryIt"_qs, u"switch:Copy codes as they arrive"_qs};
+        QTest::newRow("Shortcuts") << u"Shortcuts"_qs << QStringList{u"picker:Single-key shortcuts"_qs};
+        QTest::newRow("Privacy, the screen-sharing switch skipped")
+            << u"Privacy"_qs
+            << QStringList{u"picker:Pictures in mail"_qs, u"switch:Show sender pictures"_qs, u"useContactPhotos"_qs,
+                           u"clearSavedPictures"_qs, u"showDataFolder"_qs};
     }
     void focusWalk()
     {
@@ -162,11 +180,132 @@ private slots:
         QTRY_VERIFY(!view().item(u"signatureName")->isVisible());
     }
 
+    // The AI pane from the keyboard: a key typed is stored after its pause and the service's list
+    // fills the model menu; a model chosen there, the test's answer, text stored as typed, and a
+    // provider chosen in the picker.
+    void aiPane()
+    {
+        view().store().changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::openAI; });
+        QVERIFY(view().open(u"AI"_qs));
+        QVERIFY(!view().item(u"modelMenu")->isVisible());
+        QVERIFY(view().tabTo(u"field:API key"));
+        view().type(u"sk-view-Jt52"_qs);
+        QTRY_COMPARE(view().aiKeys.value(AIProvider::openAI), u"sk-view-Jt52"_qs);
+        QTRY_VERIFY(view().item(u"modelMenu")->isVisible());
+        QVERIFY(view().tabTo(u"modelMenu"));
+        view().press(Qt::Key_Space);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles(), view().aiModels);
+        QVERIFY(ViewDriver::choose(u"gpt-5"));
+        QTRY_COMPARE(view().store().settings().openAIModel, u"gpt-5"_qs);
+        QVERIFY(view().tabTo(u"keyLink"));
+        view().press(Qt::Key_Space);
+        QCOMPARE(view().openedURLs.size(), 1);
+        QVERIFY(view().tabTo(u"testButton"));
+        view().press(Qt::Key_Space);
+        QTRY_COMPARE(view().item(u"testResult")->property("text").toString(), u"Hello there!"_qs);
+        QVERIFY(view().tabTo(u"field:Writing instructions"));
+        view().type(u" Be brief "_qs);
+        QCOMPARE(view().store().settings().writingInstructions, u" Be brief "_qs);
+        view().press(Qt::Key_Tab);
+        QCOMPARE(view().focused(), u"picker:Kind of summary"_qs);
+
+        QVERIFY(view().tabTo(u"picker:Use"));
+        view().press(Qt::Key_Space);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"Don't use AI"));
+        QTRY_COMPARE(view().store().settings().aiProvider, AIProvider::off);
+        QTRY_VERIFY(!view().item(u"testButton")->isVisible());
+        QVERIFY(!view().item(u"field:API key")->isVisible());
+    }
+
+    // Count as unread from the keyboard; "Try It" shows the sample's code in the notch while the notch
+    // is switched off.
+    void smartInboxAndNotifications()
+    {
+        QVERIFY(view().open(u"Smart Inbox"_qs));
+        QVERIFY(view().tabTo(u"check:Updates"));
+        view().press(Qt::Key_Space);
+        QCOMPARE(view().store().settings().countUnreadIn, (QList{InboxCategory::primary, InboxCategory::updates}));
+        QTRY_VERIFY(view().item(u"check:Updates")->property("checked").toBool());
+        view().press(Qt::Key_Backtab);
+        view().press(Qt::Key_Space);
+        QCOMPARE(view().store().settings().countUnreadIn, QList{InboxCategory::updates});
+
+        QVERIFY(view().click(u"pane-Notifications"));
+        QTRY_VERIFY(view().item(u"tryIt"));
+        QVERIFY(view().tabTo(u"switch:Show sign-in codes in the notch"));
+        view().press(Qt::Key_Space);
+        QVERIFY(!view().store().settings().notchEnabled);
+        QVERIFY(view().tabTo(u"tryIt"));
+        view().press(Qt::Key_Space);
+        QVERIFY(view().store().notch().lastShown());
+        QVERIFY(!view().store().toast());
+    }
+
+    // Forget Them goes with the list; the Contacts answer shows under its button; screen sharing
+    // stays off and takes no focus.
+    void privacy()
+    {
+        view().store().changeSettings([](AppSettings &s) { s.rememberImageSenders = {u"a@news.test"_qs}; });
+        QVERIFY(view().open(u"Privacy"_qs));
+        QCOMPARE(view().item(u"rememberedSenders")->property("text").toString(), u"1"_qs);
+        QVERIFY(view().tabTo(u"forgetSenders"));
+        view().press(Qt::Key_Space);
+        QVERIFY(view().store().settings().rememberImageSenders.isEmpty());
+        QTRY_VERIFY(!view().item(u"forgetSenders")->isVisible());
+        QCOMPARE(view().item(u"rememberedSenders")->property("text").toString(), u"0"_qs);
+        QVERIFY(view().tabTo(u"useContactPhotos"));
+        view().press(Qt::Key_Space);
+        QTRY_VERIFY(view().item(u"contactStatus")->isVisible());
+        QCOMPARE(view().item(u"contactStatus")->property("text").toString(),
+                 u"Contacts aren't available on this computer."_qs);
+        const QQuickItem *screenSharing = view().item(u"switch:Hide from screen shares and recordings");
+        QVERIFY(!screenSharing->isEnabled());
+        QVERIFY(!screenSharing->property("checked").toBool());
+    }
+
+    // The AI pane as each kind of provider shows it; the on-device model's sentence in orange.
+    void aiPictures_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<bool>("dark");
+        for (const AIProvider provider : {AIProvider::apple, AIProvider::openAI, AIProvider::claudeCode,
+                                          AIProvider::ollama, AIProvider::off}) {
+            for (const bool dark : {false, true}) {
+                QTest::newRow(qPrintable(rawValue(provider) + (dark ? u" dark"_qs : u" light"_qs)))
+                    << int(provider) << dark;
+            }
+        }
+    }
+    void aiPictures()
+    {
+        QFETCH(int, provider);
+        QFETCH(bool, dark);
+        view().store().changeSettings([&](AppSettings &s) { s.aiProvider = AIProvider(provider); });
+        QVERIFY(view().open(u"AI"_qs, dark));
+        const QImage picture = view().picture(u"ai-"_qs + rawValue(AIProvider(provider)), dark);
+        if (AIProvider(provider) == AIProvider::claudeCode)
+            QCOMPARE(view().item(u"agentPath")->property("text").toString(), u"/usr/local/bin/claude"_qs);
+        const QQuickItem *note = view().item(u"orangeNote");
+        QCOMPARE(note->isVisible(), AIProvider(provider) == AIProvider::apple);
+        if (!note->isVisible())
+            return;
+        const QRect area = note->mapRectToScene(QRectF(0, 0, note->width(), note->height())).toAlignedRect();
+        bool orange = false;
+        for (int y = area.top(); y <= area.bottom() && !orange; ++y) {
+            for (int x = area.left(); x <= area.right() && !orange; ++x)
+                orange = ViewGrab::near(picture.pixelColor(x, y), dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00), 24);
+        }
+        QVERIFY(orange);
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("pane");
         QTest::addColumn<bool>("dark");
-        for (const QString &pane : {u"Appearance"_qs, u"Sidebar"_qs, u"Reading"_qs, u"Composing"_qs, u"Signatures"_qs}) {
+        for (const QString &pane : {u"Appearance"_qs, u"Sidebar"_qs, u"Reading"_qs, u"Composing"_qs, u"Signatures"_qs,
+                                    u"Smart Inbox"_qs, u"Notifications"_qs, u"Shortcuts"_qs, u"Privacy"_qs}) {
             QTest::newRow(qPrintable(pane + u" light"_qs)) << pane << false;
             QTest::newRow(qPrintable(pane + u" dark"_qs)) << pane << true;
         }
@@ -202,6 +341,12 @@ private slots:
             QVERIFY(caption);
             QCOMPARE(caption->property("lineCount").toInt(), 2);
             QVERIFY(caption->property("truncated").toBool());
+        }
+        if (pane == u"Privacy") {
+            // The disabled screen-sharing switch: its track at half strength, off.
+            const QQuickItem *toggle = view().item(u"switch:Hide from screen shares and recordings");
+            const QPoint knob = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
+            QVERIFY(!ViewGrab::near(picture.pixelColor(knob), palette.card, 2));
         }
         // The pane's foot, scrolled into sight, kept beside the top for the eye.
         QQuickItem *content = view().item(u"paneContent");

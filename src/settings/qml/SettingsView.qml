@@ -21,7 +21,13 @@ Rectangle {
         "Sidebar": sidebarPane,
         "Reading": readingPane,
         "Composing": composingPane,
-        "Signatures": signaturesPane
+        "Signatures": signaturesPane,
+        "AI": aiPane,
+        "Smart Inbox": smartInboxPane,
+        "Notifications": notificationsPane,
+        "Privacy": privacyPane,
+        "About": aboutPane,
+        "Shortcuts": shortcutsPane
     })
     Component { id: generalPane; GeneralPane { frame: root.controller; pal: root.pal; dark: root.dark } }
     Component { id: accountsPane; AccountsPane { frame: root.controller; pal: root.pal; dark: root.dark } }
@@ -30,6 +36,12 @@ Rectangle {
     Component { id: readingPane; ReadingPane { frame: root.controller; pal: root.pal; dark: root.dark } }
     Component { id: composingPane; ComposingPane { frame: root.controller; pal: root.pal; dark: root.dark } }
     Component { id: signaturesPane; SignaturesPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: aiPane; AIPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: smartInboxPane; SmartInboxPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: notificationsPane; NotificationsPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: privacyPane; PrivacyPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: aboutPane; AboutPane { frame: root.controller; pal: root.pal; dark: root.dark } }
+    Component { id: shortcutsPane; ShortcutsPane { frame: root.controller; pal: root.pal; dark: root.dark } }
 
     color: pal.card
 
