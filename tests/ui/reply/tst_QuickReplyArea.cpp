@@ -1,6 +1,6 @@
 #include "AIError.h"
 #include "AIService.h"
-#include "ComposerWindows.h"
+#include "ComposerRecorder.h"
 #include "MailStore.h"
 #include "QuickReplyAreaController.h"
 
@@ -18,15 +18,6 @@ namespace {
 
 // What the stand-in suggestion service does when asked.
 enum class Answer { replies, empty, failure, held };
-
-class ComposerRecorder final : public ComposerWindows {
-public:
-    QList<ComposeRequest> opened;
-    void open(const ComposeRequest &request, MailStore &, const std::optional<OutgoingMessage> &) override
-    {
-        opened.append(request);
-    }
-};
 
 } // namespace
 

@@ -85,15 +85,20 @@ DetailCardModel::DetailCardModel(MailStore &store, SummaryCardModel::Summarizer 
         if (property == P::focusedID || property == P::messages || property == P::inlineReply
             || property == P::folders)
             updateReplyArea();
+        if (property == P::focusedID || property == P::messages || property == P::inlineReply
+            || property == P::folders)
+            updateInlineReply();
     });
     updateSummary();
     updateReplyArea();
+    updateInlineReply();
 }
 
 DetailCardModel::~DetailCardModel()
 {
     delete m_summary.release();
     delete m_replyArea.release();
+    delete m_inlineReply.release();
 }
 
 void DetailCardModel::focusChanged()
@@ -119,6 +124,22 @@ void DetailCardModel::updateReplyArea()
     if (replace(m_replyArea, wanted, [&] { return m_replyArea->messageID() == message->id; },
                 [&] { return new QuickReplyAreaController(m_store, *message, m_suggest); }))
         emit replyAreaChanged();
+}
+
+void DetailCardModel::updateInlineReply()
+{
+    const MessageSummary *message = m_store.focused();
+    const bool wanted = inlineReplyOpen();
+    const QString thread = wanted ? message->threadKey() : QString();
+    if (wanted && m_inlineReply && m_inlineThread == thread)
+        return;
+    if (!wanted && !m_inlineReply)
+        return;
+    m_inlineReply.reset();
+    m_inlineThread = thread;
+    if (wanted)
+        m_inlineReply = {new InlineReplyController(m_store, *message), &later<InlineReplyController>};
+    emit inlineReplyChanged();
 }
 
 bool DetailCardModel::focused() const { return m_store.focused() != nullptr; }

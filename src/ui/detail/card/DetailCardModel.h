@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetailToolbarModel.h"
+#include "InlineReplyController.h"
 #include "MessageSummary.h"
 #include "QuickReplyAreaController.h"
 #include "ReaderController.h"
@@ -38,6 +39,9 @@ class DetailCardModel : public QObject {
     // The quick reply strip of the focused message when it is not a draft and no inline reply is
     // open; a new one, with empty state, for each message and each time the inline reply closes.
     Q_PROPERTY(QuickReplyAreaController *replyArea READ replyArea NOTIFY replyAreaChanged)
+    // The inline reply under the focused conversation while one is requested; one per request and
+    // conversation.
+    Q_PROPERTY(InlineReplyController *inlineReply READ inlineReply NOTIFY inlineReplyChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
     Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY changed)
@@ -53,6 +57,7 @@ public:
     DetailToolbarModel *toolbar() { return &m_toolbar; }
     SummaryCardModel *summary() const { return m_summary.get(); }
     QuickReplyAreaController *replyArea() const { return m_replyArea.get(); }
+    InlineReplyController *inlineReply() const { return m_inlineReply.get(); }
     bool focused() const;
     QString shownID() const;
     bool draft() const;
@@ -73,11 +78,13 @@ signals:
     void changed();
     void summaryChanged();
     void replyAreaChanged();
+    void inlineReplyChanged();
 
 private:
     void focusChanged();
     void updateSummary();
     void updateReplyArea();
+    void updateInlineReply();
 
     MailStore &m_store;
     SummaryCardModel::Summarizer m_summarize;
@@ -89,5 +96,7 @@ private:
     std::unique_ptr<SummaryCardModel, void (*)(SummaryCardModel *)> m_summary{nullptr, nullptr};
     QuickReplyAreaController::Suggester m_suggest;
     std::unique_ptr<QuickReplyAreaController, void (*)(QuickReplyAreaController *)> m_replyArea{nullptr, nullptr};
+    std::unique_ptr<InlineReplyController, void (*)(InlineReplyController *)> m_inlineReply{nullptr, nullptr};
+    QString m_inlineThread;
     std::optional<MessageSummary> m_lastShown;
 };

@@ -116,6 +116,11 @@ class tst_DetailCardView : public QObject {
         QVERIFY(image.save(path));
     }
     static void settle() { QCoreApplication::processEvents(); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+    }
 
 private slots:
     void initTestCase()
@@ -331,6 +336,34 @@ private slots:
         QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, u"Can we make it 8?"_qs}));
     }
 
+    // The inline reply from the keyboard: Reply opens it with the caret in its editor; Escape in the
+    // empty editor closes only the card; Shift+Return breaks the line and Return queues one message
+    // and closes the card.
+    void inlineReplyByKeys()
+    {
+        store().changeSettings([](AppSettings &s) { s.undoSendSeconds = 30; });
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs) && item(u"replyEditor"_qs)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(store().inlineReply(), std::nullopt);
+        QVERIFY(store().focused());
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs) && item(u"replyEditor"_qs)->hasActiveFocus());
+        type(u"Hi"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ShiftModifier);
+        type(u"there"_qs);
+        QCOMPARE(m_model->inlineReply()->text(), u"Hi\nthere"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(store().outgoing().size(), 1);
+        QCOMPARE(store().outgoing().first().text, u"Hi\nthere"_qs);
+        QTRY_COMPARE(store().inlineReply(), std::nullopt);
+        QTRY_VERIFY(!item(u"replyEditor"_qs));
+    }
+
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;
     // Reply keeps its word, and every layout fits inside its margins. Without an assistant there is
     // no suggest button.
@@ -379,7 +412,8 @@ private slots:
     {
         QTest::addColumn<QString>("scene");
         QTest::addColumn<bool>("dark");
-        for (const QString &scene : {u"summary"_qs, u"draft"_qs, u"empty"_qs, u"reply-chips"_qs, u"reply-notice"_qs}) {
+        for (const QString &scene : {u"summary"_qs, u"draft"_qs, u"empty"_qs, u"reply-chips"_qs, u"reply-notice"_qs,
+                                       u"inline-reply"_qs}) {
             QTest::newRow(qPrintable(scene + u" light"_qs)) << scene << false;
             QTest::newRow(qPrintable(scene + u" dark"_qs)) << scene << true;
         }
@@ -398,6 +432,9 @@ private slots:
             store().open(m_card->message(u"Your sign-in code"_qs).id);
         } else if (scene == u"reply-chips") {
             store().open(m_card->message(u"Dinner"_qs).id);
+        } else if (scene == u"inline-reply") {
+            store().open(m_card->message(u"Dinner"_qs).id);
+            store().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
         } else {
             const MessageSummary dinner = m_card->message(u"Dinner"_qs);
             store().open(dinner.id);
@@ -409,6 +446,10 @@ private slots:
             QVERIFY(item(u"emptyReader"_qs)->isVisible());
             QCOMPARE(item(u"emptyTitle"_qs)->property("text").toString(), u"No message selected"_qs);
             QVERIFY(!item(u"draftButton"_qs)->isVisible());
+        } else if (scene == u"inline-reply") {
+            QTRY_VERIFY(item(u"replyEditor"_qs));
+            QCOMPARE(item(u"replyEditor"_qs)->property("text").toString(), u"Saturday works for us."_qs);
+            QVERIFY(item(u"sendReply"_qs)->isEnabled());
         } else if (scene.startsWith(u"reply")) {
             QTRY_VERIFY(item(u"suggestButton"_qs));
             click(u"suggestButton"_qs);

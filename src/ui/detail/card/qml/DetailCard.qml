@@ -38,7 +38,7 @@ Item {
         objectName: "readingArea"
         y: hairline.y + 1
         width: parent.width
-        height: parent.height - y
+        height: parent.height - y - inlineSlot.height
 
         Item {
             id: readerSlot
@@ -129,6 +129,21 @@ Item {
                     color: "white"
                 }
             }
+        }
+    }
+
+    // The inline reply takes the foot of the card below the reading area.
+    Loader {
+        id: inlineSlot
+        objectName: "inlineReply"
+        active: root.card.inlineReply !== null
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: item ? item.implicitHeight : 0
+        sourceComponent: InlineReplyCard {
+            reply: root.card.inlineReply
+            pal: root.pal
+            accent: root.card.highlightColor
         }
     }
 
