@@ -5,13 +5,19 @@
 #include "MailStore.h"
 #include "SenderPhotos.h"
 
+#include <QtQml/qqmlextensionplugin.h>
+
+// The reading card's views draw the quick reply's: wherever the card is linked, so is its module.
+Q_IMPORT_QML_PLUGIN(Wren_ReplyPlugin)
+
 namespace {
 
-// QML may still read a closed card during this turn of the event loop.
-void later(SummaryCardModel *card)
+// QML may still read a closed card or a replaced strip during this turn of the event loop.
+template <class View>
+void later(View *view)
 {
-    if (card)
-        card->deleteLater();
+    if (view)
+        view->deleteLater();
 }
 
 QCoro::Task<AITranslator::Result> translateWithModel(QStringList texts, TranslateLanguage language, MailStore &store,
@@ -22,23 +28,38 @@ QCoro::Task<AITranslator::Result> translateWithModel(QStringList texts, Translat
     co_return result;
 }
 
+// Keeps `view` while it is wanted and still `current`, else drops it and makes a new one when it is
+// wanted; true when the view changed.
+template <class View, class Current, class Make>
+bool replace(std::unique_ptr<View, void (*)(View *)> &view, bool wanted, Current current, Make make)
+{
+    if (wanted ? view && current() : !view)
+        return false;
+    view.reset();
+    if (wanted)
+        view = {make(), &later<View>};
+    return true;
+}
+
 } // namespace
 
 DetailCardModel::DetailCardModel(MailStore &store, QObject *parent)
     : DetailCardModel(store, &AIService::summarize, &DeviceTranslator::translations, &translateWithModel,
-                      StoreClock::system(), parent)
+                      StoreClock::system(), &AIService::suggestReplies, parent)
 {
 }
 
 DetailCardModel::DetailCardModel(MailStore &store, SummaryCardModel::Summarizer summarize,
                                  TranslationFlow::DeviceTranslate device, TranslationFlow::AITranslate ai,
-                                 std::shared_ptr<StoreClock> clock, QObject *parent)
+                                 std::shared_ptr<StoreClock> clock, QuickReplyAreaController::Suggester suggest,
+                                 QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_summarize(std::move(summarize))
     , m_translation(store, m_page, std::move(device), std::move(ai))
     , m_reminder(store, std::move(clock))
     , m_toolbar(store, m_reminder)
+    , m_suggest(std::move(suggest))
 {
     m_reader.onTranslate = [this](const QString &messageID) { m_translation.start(messageID, true); };
     m_reader.onShowTranslation = [this](const QString &messageID) { m_translation.start(messageID, false); };
@@ -61,11 +82,24 @@ DetailCardModel::DetailCardModel(MailStore &store, SummaryCardModel::Summarizer 
         if (property == P::inlineReply || property == P::folders || property == P::settings
             || MailStore::watchInputs().contains(property))
             emit changed();
+        if (property == P::focusedID || property == P::messages || property == P::inlineReply
+            || property == P::folders)
+            updateReplyArea();
+        if (property == P::focusedID || property == P::messages || property == P::inlineReply
+            || property == P::folders)
+            updateInlineReply();
     });
     updateSummary();
+    updateReplyArea();
+    updateInlineReply();
 }
 
-DetailCardModel::~DetailCardModel() { delete m_summary.release(); }
+DetailCardModel::~DetailCardModel()
+{
+    delete m_summary.release();
+    delete m_replyArea.release();
+    delete m_inlineReply.release();
+}
 
 void DetailCardModel::focusChanged()
 {
@@ -78,14 +112,34 @@ void DetailCardModel::updateSummary()
 {
     const MessageSummary *message = m_store.focused();
     const bool wanted = message && m_store.showSummaryFor() == message->id;
-    if (wanted && m_summary && m_summary->messageID() == message->id)
+    if (replace(m_summary, wanted, [&] { return m_summary->messageID() == message->id; },
+                [&] { return new SummaryCardModel(m_store, *message, m_summarize); }))
+        emit summaryChanged();
+}
+
+void DetailCardModel::updateReplyArea()
+{
+    const MessageSummary *message = m_store.focused();
+    const bool wanted = message && !m_store.isDraft(*message) && !m_store.inlineReply();
+    if (replace(m_replyArea, wanted, [&] { return m_replyArea->messageID() == message->id; },
+                [&] { return new QuickReplyAreaController(m_store, *message, m_suggest); }))
+        emit replyAreaChanged();
+}
+
+void DetailCardModel::updateInlineReply()
+{
+    const MessageSummary *message = m_store.focused();
+    const bool wanted = inlineReplyOpen();
+    const QString thread = wanted ? message->threadKey() : QString();
+    if (wanted && m_inlineReply && m_inlineThread == thread)
         return;
-    if (!wanted && !m_summary)
+    if (!wanted && !m_inlineReply)
         return;
-    m_summary.reset();
+    m_inlineReply.reset();
+    m_inlineThread = thread;
     if (wanted)
-        m_summary = {new SummaryCardModel(m_store, *message, m_summarize), &later};
-    emit summaryChanged();
+        m_inlineReply = {new InlineReplyController(m_store, *message), &later<InlineReplyController>};
+    emit inlineReplyChanged();
 }
 
 bool DetailCardModel::focused() const { return m_store.focused() != nullptr; }

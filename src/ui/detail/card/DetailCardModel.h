@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DetailToolbarModel.h"
+#include "InlineReplyController.h"
 #include "MessageSummary.h"
+#include "QuickReplyAreaController.h"
 #include "ReaderController.h"
 #include "ReaderTranslationPage.h"
 #include "Reminder.h"
@@ -34,19 +36,28 @@ class DetailCardModel : public QObject {
     // The quick reply's place at the foot of the reader.
     Q_PROPERTY(bool replyFoot READ replyFoot NOTIFY changed)
     Q_PROPERTY(bool inlineReplyOpen READ inlineReplyOpen NOTIFY changed)
+    // The quick reply strip of the focused message when it is not a draft and no inline reply is
+    // open; a new one, with empty state, for each message and each time the inline reply closes.
+    Q_PROPERTY(QuickReplyAreaController *replyArea READ replyArea NOTIFY replyAreaChanged)
+    // The inline reply under the focused conversation while one is requested; one per request and
+    // conversation.
+    Q_PROPERTY(InlineReplyController *inlineReply READ inlineReply NOTIFY inlineReplyChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
     Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY changed)
 
 public:
-    // Summaries and translations through the AI service, reminders on the wall clock.
+    // Summaries, translations and reply suggestions through the AI service, reminders on the wall clock.
     explicit DetailCardModel(MailStore &store, QObject *parent = nullptr);
     DetailCardModel(MailStore &store, SummaryCardModel::Summarizer summarize, TranslationFlow::DeviceTranslate device,
-                    TranslationFlow::AITranslate ai, std::shared_ptr<StoreClock> clock, QObject *parent = nullptr);
+                    TranslationFlow::AITranslate ai, std::shared_ptr<StoreClock> clock,
+                    QuickReplyAreaController::Suggester suggest, QObject *parent = nullptr);
     ~DetailCardModel() override;
 
     DetailToolbarModel *toolbar() { return &m_toolbar; }
     SummaryCardModel *summary() const { return m_summary.get(); }
+    QuickReplyAreaController *replyArea() const { return m_replyArea.get(); }
+    InlineReplyController *inlineReply() const { return m_inlineReply.get(); }
     bool focused() const;
     QString shownID() const;
     bool draft() const;
@@ -66,10 +77,14 @@ public:
 signals:
     void changed();
     void summaryChanged();
+    void replyAreaChanged();
+    void inlineReplyChanged();
 
 private:
     void focusChanged();
     void updateSummary();
+    void updateReplyArea();
+    void updateInlineReply();
 
     MailStore &m_store;
     SummaryCardModel::Summarizer m_summarize;
@@ -79,5 +94,9 @@ private:
     Reminder m_reminder;
     DetailToolbarModel m_toolbar;
     std::unique_ptr<SummaryCardModel, void (*)(SummaryCardModel *)> m_summary{nullptr, nullptr};
+    QuickReplyAreaController::Suggester m_suggest;
+    std::unique_ptr<QuickReplyAreaController, void (*)(QuickReplyAreaController *)> m_replyArea{nullptr, nullptr};
+    std::unique_ptr<InlineReplyController, void (*)(InlineReplyController *)> m_inlineReply{nullptr, nullptr};
+    QString m_inlineThread;
     std::optional<MessageSummary> m_lastShown;
 };

@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "SenderPhotos.h"
 
+#include <QPointer>
 #include <QtTest>
 
 // The reading card's state on the sample mailbox: which pieces show for what is focused, the last
@@ -36,7 +37,11 @@ private slots:
                      std::function<void(const AITranslator::Result &)>) -> QCoro::Task<AITranslator::Result> {
             co_return AITranslator::Result(texts.size());
         };
-        m_model = std::make_unique<DetailCardModel>(store(), summarize, device, ai, std::make_shared<ManualClock>(0));
+        auto suggest = [](MessageSummary, MailStore &, std::stop_token) -> QCoro::Task<QStringList> {
+            co_return QStringList{u"Sure."_qs};
+        };
+        m_model = std::make_unique<DetailCardModel>(store(), summarize, device, ai, std::make_shared<ManualClock>(0),
+                                                    suggest);
     }
     void cleanup()
     {
@@ -88,6 +93,42 @@ private slots:
         settle();
         QVERIFY(!m_model->inlineReplyOpen());
         QVERIFY(!m_model->replyFoot());
+    }
+
+    // The quick reply strip: one per focused message that is not a draft, none while the inline reply
+    // is open, and a new one with empty state when the inline reply closes or another message shows.
+    void replyAreaPerMessage()
+    {
+        store().setFocusedID(std::nullopt);
+        settle();
+        QCOMPARE(m_model->replyArea(), nullptr);
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        store().open(dinner.id);
+        settle();
+        QPointer<QuickReplyAreaController> area = m_model->replyArea();
+        QVERIFY(area);
+        QCOMPARE(area->messageID(), dinner.id);
+        area->suggest();
+        QTRY_VERIFY(!area->suggestions().isEmpty());
+        area->reply();
+        settle();
+        QCOMPARE(m_model->replyArea(), nullptr);
+        store().setInlineReply(std::nullopt);
+        settle();
+        QVERIFY(m_model->replyArea());
+        QVERIFY(m_model->replyArea()->suggestions().isEmpty());
+        QTRY_VERIFY(!area);
+        area = m_model->replyArea();
+        const MessageSummary roadmap = m_card->message(u"Q4 roadmap"_qs);
+        store().open(roadmap.id);
+        settle();
+        QCOMPARE(m_model->replyArea()->messageID(), roadmap.id);
+        MessageSummary draft = roadmap;
+        draft.isDraft = true;
+        store().setMessage(draft);
+        settle();
+        QCOMPARE(m_model->replyArea(), nullptr);
+        QVERIFY(m_model->replyFoot());
     }
 
     void summaryOnlyForTheFocusedMessage()

@@ -1,3 +1,4 @@
+#include "AIError.h"
 #include "CardFixture.h"
 #include "ComposerWindows.h"
 #include "DetailCardModel.h"
@@ -7,6 +8,7 @@
 #include "KitFonts.h"
 #include "ManualClock.h"
 #include "Palette.h"
+#include "QmlWarnings.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
@@ -46,6 +48,18 @@ class tst_DetailCardView : public QObject {
     Gate m_gate;
     bool m_slow = false;
     int m_summaries = 0;
+    QmlWarnings m_warnings;
+    // The reply suggestions' stand-in: its answer, or the sentence it fails with when set.
+    QStringList m_replies;
+    QString m_replyFailure;
+    int m_suggested = 0;
+    QuickReplyAreaController::Suggester m_suggest = [this](MessageSummary, MailStore &,
+                                                           std::stop_token) -> QCoro::Task<QStringList> {
+        ++m_suggested;
+        if (!m_replyFailure.isEmpty())
+            throw AIError::http(m_replyFailure);
+        co_return m_replies;
+    };
 
     MailStore &store() { return m_card->store(); }
     QQuickItem *item(const QString &name) const { return ViewGrab::named(m_window->contentItem(), name); }
@@ -102,10 +116,16 @@ class tst_DetailCardView : public QObject {
         QVERIFY(image.save(path));
     }
     static void settle() { QCoreApplication::processEvents(); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+    }
 
 private slots:
     void initTestCase()
     {
+        QmlWarnings::watch();
         KitFonts::install();
         m_engine.addImportPath(u"qrc:/"_qs);
         Dropdown::shared().setEngine(&m_engine);
@@ -120,6 +140,9 @@ private slots:
         m_clock = std::make_shared<ManualClock>(double(QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toSecsSinceEpoch()));
         m_slow = false;
         m_summaries = 0;
+        m_replies = QStringList{u"Count me in!"_qs, u"Saturday works for us."_qs, u"Can we make it 8?"_qs};
+        m_replyFailure.clear();
+        m_suggested = 0;
         auto summarize = [this](QList<MessageSummary>, MailStore &, std::stop_token) -> QCoro::Task<QString> {
             ++m_summaries;
             if (m_slow)
@@ -133,7 +156,7 @@ private slots:
                      std::function<void(const AITranslator::Result &)>) -> QCoro::Task<AITranslator::Result> {
             co_return AITranslator::Result(texts.size());
         };
-        m_model = std::make_unique<DetailCardModel>(store(), summarize, device, ai, m_clock);
+        m_model = std::make_unique<DetailCardModel>(store(), summarize, device, ai, m_clock, m_suggest);
     }
 
     void cleanup()
@@ -142,6 +165,7 @@ private slots:
         m_window.reset();
         m_model.reset();
         m_card.reset();
+        QVERIFY_NO_QML_WARNINGS();
     }
 
     // Summarize opens the card with the shimmer; closing it while the summarizer still works leaves
@@ -256,11 +280,140 @@ private slots:
         QVERIFY(!item(u"fullBar"_qs)->isVisible());
     }
 
+    // The quick reply strip by clicks: what each pill, the suggest button and a chip leave in the
+    // store; the strip and its fade give way to the inline reply and come back, emptied, after it.
+    void quickReplyByClicks()
+    {
+        const MessageSummary dinner = m_card->message(u"Dinner"_qs);
+        store().open(dinner.id);
+        show(false);
+        QTRY_VERIFY(item(u"replyPill"_qs) && item(u"replyPill"_qs)->isVisible());
+        QVERIFY(item(u"replyFade"_qs)->isVisible());
+        click(u"replyPill"_qs);
+        QCOMPARE(store().inlineReply(), (InlineReplyRequest{false, QString()}));
+        QTRY_VERIFY(!item(u"replyPill"_qs));
+        QVERIFY(!item(u"replyFade"_qs)->isVisible());
+        store().setInlineReply(std::nullopt);
+        QTRY_VERIFY(item(u"replyAllPill"_qs));
+        click(u"replyAllPill"_qs);
+        QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, QString()}));
+        store().setInlineReply(std::nullopt);
+        QTRY_VERIFY(item(u"forwardPill"_qs));
+        click(u"forwardPill"_qs);
+        QTRY_COMPARE(m_composers->opened, QList<ComposeRequest::Kind>{ComposeRequest::Kind::forward});
+        click(u"suggestButton"_qs);
+        QTRY_VERIFY(item(u"replyChip1"_qs) && item(u"replyChip1"_qs)->isVisible());
+        QCOMPARE(m_suggested, 1);
+        QCOMPARE(item(u"replyChip1"_qs)->property("modelData").toString(), u"Saturday works for us."_qs);
+        click(u"replyChip1"_qs);
+        QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, u"Saturday works for us."_qs}));
+    }
+
+    // The strip from the keyboard: Tab walks the pills and the suggest button with a visible ring,
+    // Space asks, Shift+Tab from Reply reaches the last chip, Return chooses it.
+    void quickReplyByKeys()
+    {
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false);
+        QTRY_VERIFY(item(u"replyPill"_qs));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        item(u"replyPill"_qs)->forceActiveFocus(Qt::TabFocusReason);
+        for (const QString &name : {u"replyPill"_qs, u"replyAllPill"_qs, u"forwardPill"_qs, u"suggestButton"_qs}) {
+            QQuickItem *control = item(name);
+            QTRY_VERIFY2(control->hasActiveFocus(), qPrintable(name));
+            QVERIFY2(ViewGrab::named(control, u"focusRing")->isVisible(), qPrintable(name));
+            if (name != u"suggestButton")
+                QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        }
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(item(u"replyChip2"_qs) && item(u"replyChip2"_qs)->isVisible());
+        item(u"replyPill"_qs)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(item(u"replyChip2"_qs)->hasActiveFocus());
+        QVERIFY(ViewGrab::named(item(u"replyChip2"_qs), u"focusRing")->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, u"Can we make it 8?"_qs}));
+    }
+
+    // The inline reply from the keyboard: Reply opens it with the caret in its editor; Escape in the
+    // empty editor closes only the card; Shift+Return breaks the line and Return queues one message
+    // and closes the card.
+    void inlineReplyByKeys()
+    {
+        store().changeSettings([](AppSettings &s) { s.undoSendSeconds = 30; });
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs) && item(u"replyEditor"_qs)->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(store().inlineReply(), std::nullopt);
+        QVERIFY(store().focused());
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs) && item(u"replyEditor"_qs)->hasActiveFocus());
+        type(u"Hi"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ShiftModifier);
+        type(u"there"_qs);
+        QCOMPARE(m_model->inlineReply()->text(), u"Hi\nthere"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(store().outgoing().size(), 1);
+        QCOMPARE(store().outgoing().first().text, u"Hi\nthere"_qs);
+        QTRY_COMPARE(store().inlineReply(), std::nullopt);
+        QTRY_VERIFY(!item(u"replyEditor"_qs));
+    }
+
+    // The pill row drops the suggest button's words first, then those of Reply All and Forward;
+    // Reply keeps its word, and every layout fits inside its margins. Without an assistant there is
+    // no suggest button.
+    void pillRowLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ai");
+        QTest::addColumn<bool>("words");
+        QTest::addColumn<bool>("suggestWords");
+        QTest::newRow("wide") << 760 << true << true << true;
+        QTest::newRow("medium") << 470 << true << true << false;
+        QTest::newRow("narrow") << 360 << true << false << false;
+        QTest::newRow("medium, AI off") << 470 << false << true << false;
+    }
+    void pillRowLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, ai);
+        QFETCH(bool, words);
+        QFETCH(bool, suggestWords);
+        if (!ai)
+            store().changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::off; });
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false, {width, 500});
+        QTRY_VERIFY(item(u"replyPill"_qs));
+        QCOMPARE(item(u"replyPill"_qs)->property("title").toString(), u"Reply"_qs);
+        QCOMPARE(item(u"replyAllPill"_qs)->property("title").toString(), words ? u"Reply All"_qs : QString());
+        QCOMPARE(item(u"forwardPill"_qs)->property("title").toString(), words ? u"Forward"_qs : QString());
+        QQuickItem *suggest = item(u"suggestButton"_qs);
+        QCOMPARE(suggest->isVisible(), ai);
+        QQuickItem *row = item(u"pillRow"_qs);
+        const QQuickItem *forward = item(u"forwardPill"_qs);
+        const qreal forwardEnd = forward->mapToItem(row, QPointF(forward->width(), 0)).x();
+        if (ai) {
+            QCOMPARE(suggest->property("words").toBool(), suggestWords);
+            const qreal suggestStart = suggest->mapToItem(row, QPointF(0, 0)).x();
+            QVERIFY(suggestStart >= forwardEnd + 10);
+            QCOMPARE(suggestStart + suggest->width(), row->width() - 24);
+        }
+        QVERIFY(forwardEnd <= row->width() - 24);
+        if (!words)
+            QCOMPARE(forward->width(), 36.0);
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("scene");
         QTest::addColumn<bool>("dark");
-        for (const QString &scene : {u"summary"_qs, u"draft"_qs, u"empty"_qs}) {
+        for (const QString &scene : {u"summary"_qs, u"draft"_qs, u"empty"_qs, u"reply-chips"_qs, u"reply-notice"_qs,
+                                       u"inline-reply"_qs}) {
             QTest::newRow(qPrintable(scene + u" light"_qs)) << scene << false;
             QTest::newRow(qPrintable(scene + u" dark"_qs)) << scene << true;
         }
@@ -275,6 +428,13 @@ private slots:
             store().setSelectedIDs({});
         } else if (scene == u"draft") {
             store().open(m_card->message(u"Proposal for"_qs).id);
+        } else if (scene == u"reply-notice") {
+            store().open(m_card->message(u"Your sign-in code"_qs).id);
+        } else if (scene == u"reply-chips") {
+            store().open(m_card->message(u"Dinner"_qs).id);
+        } else if (scene == u"inline-reply") {
+            store().open(m_card->message(u"Dinner"_qs).id);
+            store().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
         } else {
             const MessageSummary dinner = m_card->message(u"Dinner"_qs);
             store().open(dinner.id);
@@ -286,6 +446,23 @@ private slots:
             QVERIFY(item(u"emptyReader"_qs)->isVisible());
             QCOMPARE(item(u"emptyTitle"_qs)->property("text").toString(), u"No message selected"_qs);
             QVERIFY(!item(u"draftButton"_qs)->isVisible());
+        } else if (scene == u"inline-reply") {
+            QTRY_VERIFY(item(u"replyEditor"_qs));
+            QCOMPARE(item(u"replyEditor"_qs)->property("text").toString(), u"Saturday works for us."_qs);
+            QVERIFY(item(u"sendReply"_qs)->isEnabled());
+        } else if (scene.startsWith(u"reply")) {
+            QTRY_VERIFY(item(u"suggestButton"_qs));
+            click(u"suggestButton"_qs);
+            if (scene == u"reply-chips") {
+                QTRY_VERIFY(item(u"replyChip2"_qs) && item(u"replyChip2"_qs)->isVisible());
+                m_replyFailure = u"The AI didn't answer."_qs;
+                click(u"suggestButton"_qs);
+                QTRY_VERIFY(item(u"replyError"_qs)->isVisible());
+                QVERIFY(item(u"replyChip2"_qs)->isVisible());
+            } else {
+                QTRY_VERIFY(item(u"replyNotice"_qs)->isVisible());
+                QCOMPARE(m_suggested, 0);
+            }
         } else if (scene == u"draft") {
             QVERIFY(item(u"draftButton"_qs)->isVisible());
             click(u"draftButton"_qs);
@@ -298,9 +475,25 @@ private slots:
             QTRY_COMPARE(card->opacity(), 1.0);
             QTRY_COMPARE(card->scale(), 1.0);
         }
+        if (scene.startsWith(u"reply")) {
+            // The strip has faded in.
+            QQuickItem *strip = qobject_cast<QQuickItem *>(item(u"quickReply"_qs)->property("item").value<QObject *>());
+            QVERIFY(strip);
+            QTRY_COMPARE(strip->opacity(), 1.0);
+        }
         const QImage image = ViewGrab::settled(*m_window);
         // The card's own fill, just inside its edge below the toolbar.
         QVERIFY(ViewGrab::near(image.pixelColor(30, 300), palette.card));
+        if (scene.startsWith(u"reply")) {
+            // The Reply pill's accent fill beside its icon, and the fade's opaque foot beside the row.
+            const QQuickItem *pill = item(u"replyPill"_qs);
+            const QPointF onFill = pill->mapToScene(QPointF(5, pill->height() / 2));
+            QVERIFY2(ViewGrab::near(image.pixelColor(onFill.toPoint()), m_model->highlightColor()),
+                     qPrintable(image.pixelColor(onFill.toPoint()).name() + u" at "_qs
+                                + QString::number(onFill.x()) + u","_qs + QString::number(onFill.y())));
+            const QPointF besideRow = item(u"pillRow"_qs)->mapToScene(QPointF(10, 2));
+            QVERIFY(ViewGrab::near(image.pixelColor(besideRow.toPoint()), palette.card));
+        }
         picture(scene, dark);
     }
 };

@@ -2,11 +2,11 @@ import QtQuick
 import Wren.Kit
 import Wren.Card
 import Wren.Menus
+import Wren.Reply
 
 // The reading card: the toolbar, a hairline, and the reading area with the reader (placed into
-// this card by its owner), the empty state, the draft button at its foot, and the summary card
-// floating at the top trailing corner. The foot's fade belongs to the quick reply strip and comes
-// with it: without the strip it would only grey the page's foot and the card's corners.
+// this card by its owner), the empty state, at its foot a fade under the draft button or the quick
+// reply strip, and the summary card floating at the top trailing corner.
 Item {
     id: root
     required property DetailCardModel card
@@ -38,7 +38,7 @@ Item {
         objectName: "readingArea"
         y: hairline.y + 1
         width: parent.width
-        height: parent.height - y
+        height: parent.height - y - inlineSlot.height
 
         Item {
             id: readerSlot
@@ -60,6 +60,43 @@ Item {
             title: root.card.emptyTitle
             hint: root.card.emptyHint
             pal: root.pal
+        }
+        // Lets the page run out under the foot's controls. Clipped to the card's lower rounded corners
+        // (inside its 1-point edge): a taller rounded gradient whose top corners fall outside the clip.
+        Item {
+            objectName: "replyFade"
+            visible: root.card.replyFoot
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 1
+            height: 96
+            clip: true
+            Rectangle {
+                readonly property real above: 16
+                y: -above
+                width: parent.width
+                height: parent.height + above
+                radius: 12
+                gradient: Gradient {
+                    GradientStop { position: 16 / (96 + 16); color: Qt.rgba(root.pal.card.r, root.pal.card.g, root.pal.card.b, 0) }
+                    GradientStop { position: (16 + 0.52 * 96) / (96 + 16); color: root.pal.card }
+                }
+            }
+        }
+        Loader {
+            objectName: "quickReply"
+            active: root.card.replyArea !== null
+            anchors.bottom: parent.bottom
+            width: parent.width
+            sourceComponent: QuickReplyArea {
+                area: root.card.replyArea
+                pal: root.pal
+                accent: root.card.highlightColor
+                opacity: 0
+                Component.onCompleted: opacity = 1
+                Behavior on opacity { NumberAnimation { duration: Kit.springMs(0.26, 0.85) } }
+            }
         }
         ProminentButton {
             id: draftButton
@@ -92,6 +129,21 @@ Item {
                     color: "white"
                 }
             }
+        }
+    }
+
+    // The inline reply takes the foot of the card below the reading area.
+    Loader {
+        id: inlineSlot
+        objectName: "inlineReply"
+        active: root.card.inlineReply !== null
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: item ? item.implicitHeight : 0
+        sourceComponent: InlineReplyCard {
+            reply: root.card.inlineReply
+            pal: root.pal
+            accent: root.card.highlightColor
         }
     }
 
