@@ -61,7 +61,11 @@ class tst_SettingsOpening : public QObject {
     }
 
 private slots:
-    void initTestCase() { KitFonts::install(); }
+    void initTestCase()
+    {
+        QmlWarnings::watch();
+        KitFonts::install();
+    }
     void init()
     {
         m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
