@@ -187,7 +187,8 @@ void SnapshotScenes::startSettings()
             capture(window ? window->contentItem() : nullptr, window);
             return;
         }
-        captureDropdown();
+        // The picker opens itself once its pane is made, which on a busy machine comes after the settle.
+        captureDropdown(extraLooks);
     });
 }
 
@@ -471,11 +472,15 @@ void SnapshotScenes::openAppMenu(QQuickWindow *window)
     }
 }
 
-void SnapshotScenes::captureDropdown()
+void SnapshotScenes::captureDropdown(int looks)
 {
     // The drop-down's panel never takes the focus, so the open panel stands for the key window.
     auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
     if (!Dropdown::shared().model() || !panel || panel == m_sceneWindow.get()) {
+        if (looks > 0) {
+            m_services.scheduler->after(lookInterval, [this, looks] { captureDropdown(looks - 1); });
+            return;
+        }
         m_services.exit(2);
         return;
     }

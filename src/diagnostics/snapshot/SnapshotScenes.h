@@ -96,7 +96,8 @@ private:
     // Activates the window and presses Tab into it as --tabs asks.
     void pressTabs(QQuickWindow *window);
     // The open drop-down's panel, pictured; status 2 without one.
-    void captureDropdown();
+    // Looks again `looks` times, `lookInterval` apart, while no drop-down is open.
+    void captureDropdown(int looks = 0);
     void capture(QQuickItem *item, QQuickWindow *window);
     // The visible top-level window of that object name (a sheet, the source window); null without one.
     static QQuickWindow *shownWindow(QStringView name);

@@ -254,7 +254,8 @@ void tst_SnapshotScenes::aiProviderMenuWithoutDropDownEndsWithStatus2()
     scene->start();
     m_clock.advanceTo(20);
     QVERIFY(m_captures.isEmpty());
-    QCOMPARE(m_exits, (QList<std::pair<double, int>>{{1.0, 2}}));
+    // The settle, then four more looks half a second apart.
+    QCOMPARE(m_exits, (QList<std::pair<double, int>>{{3.0, 2}}));
 }
 
 void tst_SnapshotScenes::stagedViewsMissing_data()
