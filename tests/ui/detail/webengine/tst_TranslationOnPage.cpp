@@ -51,7 +51,9 @@ struct Card {
             throw AIError::http(u"The model answered with an error."_qs);
             co_return {};
         },
-        StoreClock::system()};
+        StoreClock::system(),
+        // No reply suggestions: this page is about translation.
+        [](MessageSummary, MailStore &, std::stop_token) -> QCoro::Task<QStringList> { co_return {}; }};
     ReaderViewCoordinator coordinator{store, card.reader(), nullptr, &photos};
     ReaderWindow view{coordinator};
     // The sample's Spanish mail.
