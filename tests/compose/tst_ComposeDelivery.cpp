@@ -179,6 +179,10 @@ void tst_ComposeDelivery::cleanupTestCase()
 {
     imap.stop();
     smtp.stop();
+    // An engine of an earlier function may still be saying LOGOUT, unanswered while the last one
+    // waited on its children without an event loop. With the server gone its connection ends; the
+    // loop lets that task finish before the process does.
+    QTest::qWait(500);
 }
 
 std::unique_ptr<DovecotAccount> tst_ComposeDelivery::account()
