@@ -25,8 +25,6 @@ constexpr qint64 readChunk = 16 * 1024;
 constexpr qsizetype maxHead = 64 * 1024;
 // Tries at finding a port free on both loopback addresses.
 constexpr int portAttempts = 8;
-// The listener stays for this long after the outcome so the page of the finishing request goes out.
-constexpr int closeDelayMs = 500;
 
 const char *const bufferProperty = "wrenfieldHead";
 
@@ -194,7 +192,7 @@ void LoopbackReceiver::finish(const Outcome &outcome)
     if (m_result)
         return;
     m_result = outcome;
-    QTimer::singleShot(closeDelayMs, this, [this] {
+    QTimer::singleShot(m_closeDelayMs, this, [this] {
         for (QTcpServer *server : {m_ipv4, m_ipv6}) {
             if (server)
                 server->close();

@@ -36,8 +36,12 @@ public:
     // The first finishing redirect's query items (also one that came before the call), else the error
     // it finished with; OAuthError::timedOut after `timeoutSeconds`; OAuthError::cancelled when `stop` fires.
     QCoro::Task<QueryItems> wait(double timeoutSeconds, std::stop_token stop = {});
-    // The first outcome wins; later ones change nothing. The listener closes half a second later.
+    // The first outcome wins; later ones change nothing. The listener closes `closeDelay()` later, so
+    // the page of the finishing request goes out.
     void finish(const Outcome &outcome);
+    int closeDelay() const { return m_closeDelayMs; }
+    // Tests on a busy machine give a late request the time to arrive.
+    void setCloseDelay(int milliseconds) { m_closeDelayMs = milliseconds; }
 
     quint16 port() const { return m_port; }
     bool isListeningOnIPv6() const;
@@ -56,6 +60,7 @@ private:
     QTcpServer *m_ipv4 = nullptr;
     QTcpServer *m_ipv6 = nullptr;
     quint16 m_port = 0;
+    int m_closeDelayMs = 500;
     std::optional<Outcome> m_result;
     Completion *m_finished = nullptr;
 };

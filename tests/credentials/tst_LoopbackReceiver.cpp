@@ -276,15 +276,17 @@ void tst_LoopbackReceiver::redirectBeforeWaitIsHandedOver()
 void tst_LoopbackReceiver::laterRedirectsChangeNothing()
 {
     LoopbackReceiver receiver(u"st"_qs, u"Test"_qs);
+    QCOMPARE(receiver.closeDelay(), 500);
+    // Long enough for the second redirect to come in before the close on a busy machine.
+    receiver.setCloseDelay(5000);
     const quint16 port = run(receiver.start());
     QCOMPARE(get(u"127.0.0.1"_qs, port, u"/?code=first&state=st"_qs).status, 200);
-    // Within the half second before the listener closes, another redirect is answered but ignored.
+    // Before the listener closes, another redirect is answered but ignored.
     const Answer second = get(u"127.0.0.1"_qs, port, u"/?code=second&state=st"_qs);
     QCOMPARE(second.status, 200);
     QCOMPARE(run(receiver.wait(15)).value(u"code"_qs), u"first"_qs);
     // Then the port closes.
-    TestSupport::spin(700);
-    QCOMPARE(get(u"127.0.0.1"_qs, port, u"/?code=third&state=st"_qs).status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(get(u"127.0.0.1"_qs, port, u"/?code=third&state=st"_qs).status, 0, 60000);
 }
 
 void tst_LoopbackReceiver::timeoutAndCancel()
