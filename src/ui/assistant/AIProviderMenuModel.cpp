@@ -95,6 +95,8 @@ AIProviderMenuModel::AIProviderMenuModel(MailStore &store, QObject *parent) : QO
         if (property == MailStore::Property::settings)
             emit changed();
     });
+    connect(&AIKeyring::shared(), &AIKeyring::savedChanged, this, &AIProviderMenuModel::rowsChanged);
+    connect(&AICLIStatus::shared(), &AICLIStatus::installedChanged, this, &AIProviderMenuModel::rowsChanged);
 }
 
 QString AIProviderMenuModel::label() const

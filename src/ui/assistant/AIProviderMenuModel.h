@@ -65,6 +65,8 @@ public:
 
 signals:
     void changed();
+    // The saved keys or the installed agents changed: an open drop-down shows stale rows.
+    void rowsChanged();
 
 private:
     Inputs inputs() const;

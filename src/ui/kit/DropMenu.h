@@ -13,7 +13,8 @@ namespace DropMenu {
 
 // Nothing opens when the control is disabled or its label is not in a window. The least width is
 // the larger of `minWidth` and, with `matchWidth`, the label's width.
+// `onClose` runs once the drop-down has closed.
 bool open(QQuickItem *label, const std::function<QList<DropItem>()> &items, double minWidth, bool matchWidth,
-          DropPlacement::Alignment alignment);
+          DropPlacement::Alignment alignment, std::function<void()> onClose = {});
 
 } // namespace DropMenu

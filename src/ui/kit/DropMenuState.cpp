@@ -3,7 +3,6 @@
 #include "DropItemScript.h"
 #include "DropMenu.h"
 
-#include <QPointer>
 
 void DropMenuState::setItems(const QJSValue &items)
 {
@@ -22,5 +21,18 @@ bool DropMenuState::open(QQuickItem *label)
     const DropPlacement::Alignment alignment = m_alignment == u"leading"   ? DropPlacement::Alignment::leading
                                                : m_alignment == u"trailing" ? DropPlacement::Alignment::trailing
                                                                             : DropPlacement::Alignment::automatic;
-    return DropMenu::open(label, rows, m_minWidth, m_matchWidth, alignment);
+    const int opening = ++m_openings;
+    const auto closed = [self, opening] {
+        if (self && self->m_openings == opening)
+            self->m_shownAt = nullptr;
+    };
+    const bool opened = DropMenu::open(label, rows, m_minWidth, m_matchWidth, alignment, closed);
+    if (opened)
+        m_shownAt = label;
+    return opened;
+}
+
+bool DropMenuState::refresh()
+{
+    return m_shownAt && open(m_shownAt);
 }

@@ -2,6 +2,7 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
@@ -26,6 +27,9 @@ public:
 
     // False when nothing opened (disabled, not in a window, or no rows).
     Q_INVOKABLE bool open(QQuickItem *label);
+    // While this menu's drop-down is open, opens it again with the rows `items` gives now, for rows
+    // that depend on something that loaded or changed meanwhile. False when it is not open.
+    Q_INVOKABLE bool refresh();
 
 signals:
     void changed();
@@ -35,4 +39,8 @@ private:
     QString m_alignment = u"automatic"_qs;
     double m_minWidth = 0;
     bool m_matchWidth = false;
+    // The label while its drop-down is open. Opening again closes the earlier drop-down, whose close
+    // handler then must not clear the new one: each opening has its number.
+    QPointer<QQuickItem> m_shownAt;
+    int m_openings = 0;
 };

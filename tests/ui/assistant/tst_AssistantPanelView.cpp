@@ -1,4 +1,5 @@
 #include "AIError.h"
+#include "AIKeyring.h"
 #include "AssistantPanelModel.h"
 #include "ComposerRecorder.h"
 #include "Dropdown.h"
@@ -8,6 +9,7 @@
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
 #include "QmlWarnings.h"
+#include "RunTask.h"
 #include "StarStep.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
@@ -309,6 +311,26 @@ private slots:
         QVERIFY(ViewDriver::choose(u"AI Settings…"));
         QTRY_COMPARE(store().requestedSettingsPane(), std::optional(u"AI"_qs));
         QCOMPARE(store().settings().aiProvider, AIProvider::gemini);
+    }
+
+    // A key stored while the menu is open shows in its rows at once, not at the next opening.
+    void providerMenuFollowsKeys()
+    {
+        const auto geminiDetail = [] {
+            for (const DropItem &row : Dropdown::shared().model()->currentRows())
+                if (row.title == u"Gemini")
+                    return row.detail.value_or(QString());
+            return u"no row"_qs;
+        };
+        show(false);
+        click(u"aiProviderMenu");
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(geminiDetail(), u"Add API Key"_qs);
+        QCOMPARE(TestSupport::run(AIKeyring::shared().setKey(u"g-key"_qs, AIProvider::gemini)), std::nullopt);
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(geminiDetail(), QString());
+        TestSupport::run(AIKeyring::shared().setKey(QString(), AIProvider::gemini));
+        QCOMPARE(geminiDetail(), u"Add API Key"_qs);
     }
 
     // Text from a model or a message never loads anything: an image tag in a reply or a subject

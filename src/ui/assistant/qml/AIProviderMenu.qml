@@ -15,6 +15,11 @@ DropMenu {
     }))
     Component.onCompleted: root.menu.refreshAgents()
 
+    Connections {
+        target: root.menu
+        function onRowsChanged() { root.refresh() }
+    }
+
     Row {
         spacing: 3
         Text {

@@ -22,6 +22,9 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: menu.open(root)
     activeFocusOnTab: enabled
+    // Shows the rows `items` gives now in the open drop-down; nothing when it is closed.
+    function refresh() { menu.refresh() }
+
     Keys.onSpacePressed: menu.open(root)
     Keys.onReturnPressed: menu.open(root)
     Keys.onEnterPressed: menu.open(root)
