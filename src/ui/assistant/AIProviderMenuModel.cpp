@@ -6,6 +6,7 @@
 #include "AIProviders.h"
 #include "AIService.h"
 #include "MailStore.h"
+#include "SettingsOpener.h"
 #include "FieldText.h"
 
 #include <QCoro/QCoroTask>
@@ -134,9 +135,11 @@ void AIProviderMenuModel::choose(int index)
     const Row row = m_rows[index];
     if (row.provider)
         m_store.changeSettings([provider = *row.provider](AppSettings &s) { s.aiProvider = provider; });
-    // The settings window shows the requested pane when it opens and clears the request.
-    if (row.opensSettings)
+    // The settings window shows the requested pane and clears the request.
+    if (row.opensSettings) {
         m_store.setRequestedSettingsPane(u"AI"_qs);
+        SettingsOpener::open();
+    }
 }
 
 void AIProviderMenuModel::refreshAgents()

@@ -2,6 +2,7 @@
 #include "Keychain.h"
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
+#include "SettingsOpener.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -117,7 +118,7 @@ private slots:
     }
 
     // Choosing sets the provider even when it is not ready; a provider that still needs set-up and
-    // "AI Settings…" ask for the AI pane, the others do not.
+    // "AI Settings…" ask for the AI pane and open the settings window, the others do neither.
     void choosing_data()
     {
         QTest::addColumn<QString>("title");
@@ -140,6 +141,9 @@ private slots:
             s.aiProvider = AIProvider::openAI;
             s.customBaseURL.clear();
         });
+        int opened = 0;
+        SettingsOpener::setOpener([&opened] { ++opened; });
+        const auto noOpener = qScopeGuard([] { SettingsOpener::setOpener({}); });
         AIProviderMenuModel menu(store);
         QSignalSpy label(&menu, &AIProviderMenuModel::changed);
         const QVariantList rows = menu.menuRows();
@@ -151,6 +155,7 @@ private slots:
         menu.choose(index);
         QCOMPARE(store.settings().aiProvider, AIProvider(provider));
         QCOMPARE(store.requestedSettingsPane(), settings ? std::optional(u"AI"_qs) : std::nullopt);
+        QCOMPARE(opened, settings ? 1 : 0);
         QTRY_COMPARE(label.isEmpty(), AIProvider(provider) == AIProvider::openAI);
         QCOMPARE(menu.label(), AIProviderMenuModel::label(store.settings()));
     }
