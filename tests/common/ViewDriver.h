@@ -130,6 +130,26 @@ inline QStringList menuTitles()
     return titles;
 }
 
+// A picture of the open drop-down once its card has faded in (the grab is no longer one flat colour)
+// and two grabs agree; a null image while none is open or when it never settles.
+inline QImage menuPicture()
+{
+    auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
+    if (!panel)
+        return {};
+    const auto flat = [](const QImage &grab) {
+        const int y = grab.height() / 2;
+        for (int x = 0; x < grab.width(); ++x)
+            if (grab.pixel(x, y) != grab.pixel(0, y))
+                return false;
+        return true;
+    };
+    QImage shot = ViewGrab::settled(*panel);
+    const bool settled =
+        QTest::qWaitFor([&] { return std::exchange(shot, ViewGrab::settled(*panel)) == shot && !flat(shot); });
+    return settled ? shot : QImage();
+}
+
 // Chooses the open drop-down's row with that title, as a click on it would; false without one.
 inline bool choose(QStringView title)
 {

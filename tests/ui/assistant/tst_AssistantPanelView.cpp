@@ -64,6 +64,8 @@ class tst_AssistantPanelView : public QObject {
     }
     void show(bool dark)
     {
+        // The main window makes its drop-downs draw in its own look; here the test window's.
+        Dropdown::shared().dark = [dark] { return dark; };
         m_panel = std::make_unique<AssistantPanelModel>(store(), services());
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
@@ -418,12 +420,12 @@ private slots:
 
         click(u"aiProviderMenu");
         QTRY_VERIFY(ViewDriver::menuShown());
-        if (auto *menu = qobject_cast<QQuickWindow *>(Dropdown::shared().panel())) {
-            const QImage shot = ViewGrab::settled(*menu);
-            if (!qEnvironmentVariableIsEmpty("WRENFIELD_BUILD_DIR"))
-                shot.save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/assistant-provider-menu-"_qs
-                          + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs);
-        }
+        const QImage shot = ViewDriver::menuPicture();
+        // Taken before the card had faded in, the picture was black.
+        QVERIFY(!shot.isNull());
+        if (!qEnvironmentVariableIsEmpty("WRENFIELD_BUILD_DIR"))
+            shot.save(qEnvironmentVariable("WRENFIELD_BUILD_DIR") + u"/assistant-provider-menu-"_qs
+                      + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs);
     }
 };
 

@@ -175,10 +175,8 @@ private slots:
 
         QVERIFY(openMenu());
         QCOMPARE(ViewDriver::menuTitles(), QStringList{u"Choose Profile Picture…"_qs});
-        auto *menu = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
-        QVERIFY(menu);
-        // The card fades in: the picture once two grabs agree.
-        QImage shot = ViewGrab::settled(*menu);
+        const QImage shot = ViewDriver::menuPicture();
+        QVERIFY(!shot.isNull());
         // The card is drawn once its middle row has a light pixel: the title now runs across the
         // middle, so the centre itself may be a glyph's.
         const auto cardDrawn = [](const QImage &grab) {
@@ -187,7 +185,7 @@ private slots:
                     return true;
             return false;
         };
-        QTRY_VERIFY(std::exchange(shot, ViewGrab::settled(*menu)) == shot && cardDrawn(shot));
+        QVERIFY(cardDrawn(shot));
         QVERIFY(shot.save(QStringLiteral(WRENFIELD_BUILD_DIR) + u"/sidebar-photo-menu.png"_qs));
         QVERIFY(ViewDriver::choose(u"Choose Profile Picture…"));
         QObject *dialog = m_window->findChild<QObject *>(u"accountPhotoDialog"_qs);
