@@ -21,6 +21,7 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ComposePlugin)
 
 // The composer windows driven offscreen on the sample mailbox: one per open composer, placed over
@@ -295,6 +296,92 @@ private slots:
         QVERIFY(at.charFormat().fontUnderline());
         at.setPosition(6);
         QVERIFY(!at.charFormat().fontUnderline());
+    }
+
+    // Ctrl+K from the subject asks for the address with the field focused; Return links the body's
+    // selection and gives the body the keyboard, Escape links nothing.
+    void addLinkByKeys_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("Return adds") << int(Qt::Key_Return) << u"https://example.org"_qs;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QString();
+    }
+    void addLinkByKeys()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, href);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        QTextCursor(document).insertText(u"Dear team"_qs);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 5), Q_ARG(int, 9));
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewDriver::item(*window, u"subjectField")->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QTRY_VERIFY(ViewDriver::item(*window, u"alertInput")->hasActiveFocus());
+        type(window, u"example.org"_qs);
+        QTest::keyClick(window, Qt::Key(answer));
+        QTRY_VERIFY(!ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QTextCursor at(document);
+        at.setPosition(7);
+        QCOMPARE(at.charFormat().anchorHref(), href);
+        at.setPosition(2);
+        QCOMPARE(at.charFormat().anchorHref(), QString());
+        QCOMPARE(m_registry->model(id)->subject().contains(u"example"_qs), false);
+        if (!href.isEmpty())
+            QTRY_VERIFY(body->hasActiveFocus());
+    }
+
+    // The foot bar's menus open on a click with their rows; a chosen row acts on the body and the
+    // keyboard returns to it.
+    void footBarMenus()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QTextCursor(model->editor()).insertText(u"Dear team"_qs);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 0), Q_ARG(int, 4));
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"formatMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles().mid(0, 4),
+                 (QStringList{u"Bold"_qs, u"Italic"_qs, u"Underline"_qs, u"Strikethrough"_qs}));
+        QVERIFY(ViewDriver::choose(u"Bold"));
+        QTextCursor at(model->editor());
+        at.setPosition(2);
+        QTRY_COMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+        QTRY_VERIFY(body->hasActiveFocus());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        QVERIFY(ViewDriver::click(*window, u"signatureMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QStringList signatures{u"None"_qs};
+        for (const Signature &signature : m_store->signatures())
+            signatures << signature.name;
+        QCOMPARE(ViewDriver::menuTitles(), signatures);
+        QVERIFY(ViewDriver::choose(u"None"));
+        QTRY_VERIFY(!model->signatureID());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        QVERIFY(ViewDriver::click(*window, u"templateMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles().size(), std::max<qsizetype>(1, m_store->templates().size()));
+        Dropdown::shared().close(false);
+
+        // The reminder's checkbox by a click, then by Space.
+        QVERIFY(ViewDriver::click(*window, u"remindIfNoReply"));
+        QTRY_VERIFY(model->remindIfNoReply());
+        ViewDriver::item(*window, u"remindIfNoReply")->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ViewGrab::named(ViewDriver::item(*window, u"remindIfNoReply"), u"focusRing")->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!model->remindIfNoReply());
     }
 
     // A new message starts in To: an address and a comma make a chip.
