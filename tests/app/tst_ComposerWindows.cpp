@@ -384,6 +384,55 @@ private slots:
         QTRY_VERIFY(!model->remindIfNoReply());
     }
 
+    // "At a Time…" from the Send Later menu opens the popover: a day of next month and Schedule send
+    // then; Escape or a click beside it close it and send nothing.
+    void sendLaterPopover_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("Schedule") << u"schedule"_qs << true;
+        QTest::newRow("Escape") << u"escape"_qs << false;
+        QTest::newRow("a click beside it") << u"beside"_qs << false;
+    }
+    void sendLaterPopover()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, sent);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"sendLater"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"At a Time…"));
+        QQuickItem *popover = nullptr;
+        QTRY_VERIFY((popover = ViewDriver::item(*window, u"sendLaterPopover")) && popover->isVisible());
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"nextMonth"));
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"day:10"));
+        const QDate next = QDate::currentDate().addMonths(1);
+        const qsizetype queued = m_store->outgoing().size();
+        if (how == u"schedule") {
+            QVERIFY(ViewDriver::click(*window, u"schedule"));
+        } else if (how == u"escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 200));
+        }
+        QTRY_COMPARE(m_store->outgoing().size(), queued + (sent ? 1 : 0));
+        QCOMPARE(bool(m_host->window(id)), !sent);
+        if (sent) {
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(qint64(m_store->outgoing().last().sendAt)).date(),
+                     QDate(next.year(), next.month(), 10));
+        } else {
+            QTRY_VERIFY(!popover->isVisible());
+            QVERIFY(m_registry->model(id));
+        }
+    }
+
     // A new message starts in To: an address and a comma make a chip.
     void addressMakesAChip()
     {

@@ -95,29 +95,14 @@ void SendControl::setShowSendLater(bool show)
     emit showSendLaterChanged();
 }
 
-QDate SendControl::customDay() const
+bool SendControl::dayOffered(int year, int month, int day) const
 {
-    return local(m_customDate).date();
+    return QDate(year, month, day) >= local(m_earliest).date();
 }
 
-int SendControl::customHour() const
+void SendControl::pick(int year, int month, int day, int hour, int minute)
 {
-    return local(m_customDate).time().hour();
-}
-
-int SendControl::customMinute() const
-{
-    return local(m_customDate).time().minute();
-}
-
-QDate SendControl::firstDay() const
-{
-    return local(m_earliest).date();
-}
-
-void SendControl::pick(QDate day, int hour, int minute)
-{
-    const QDateTime chosen(day, QTime(hour, minute), m_calendar.calendar().timeZone);
+    const QDateTime chosen(QDate(year, month, day), QTime(hour, minute), m_calendar.calendar().timeZone);
     if (!chosen.isValid())
         return;
     const double date = std::max(double(chosen.toSecsSinceEpoch()), m_earliest);

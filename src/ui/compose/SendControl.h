@@ -4,7 +4,7 @@
 #include "DropItem.h"
 #include "LocaleCalendar.h"
 
-#include <QDate>
+#include <QDateTime>
 
 #include <QObject>
 #include <QPointer>
@@ -21,12 +21,12 @@ class SendControl : public QObject {
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(bool showSendLater READ showSendLater WRITE setShowSendLater NOTIFY showSendLaterChanged)
-    // The popover's choice in the calendar's zone.
-    Q_PROPERTY(QDate customDay READ customDay NOTIFY customDateChanged)
+    // The popover's choice in the calendar's zone; the month counts from 1.
+    Q_PROPERTY(int customYear READ customYear NOTIFY customDateChanged)
+    Q_PROPERTY(int customMonth READ customMonth NOTIFY customDateChanged)
+    Q_PROPERTY(int customDay READ customDay NOTIFY customDateChanged)
     Q_PROPERTY(int customHour READ customHour NOTIFY customDateChanged)
     Q_PROPERTY(int customMinute READ customMinute NOTIFY customDateChanged)
-    // The first day the calendar offers: the day the popover opened.
-    Q_PROPERTY(QDate firstDay READ firstDay NOTIFY showSendLaterChanged)
 
 public:
     explicit SendControl(QObject *parent = nullptr);
@@ -44,12 +44,15 @@ public:
     void setShowSendLater(bool show);
     // Seconds since 1970.
     double customDate() const { return m_customDate; }
-    QDate customDay() const;
-    int customHour() const;
-    int customMinute() const;
-    QDate firstDay() const;
+    int customYear() const { return local(m_customDate).date().year(); }
+    int customMonth() const { return local(m_customDate).date().month(); }
+    int customDay() const { return local(m_customDate).date().day(); }
+    int customHour() const { return local(m_customDate).time().hour(); }
+    int customMinute() const { return local(m_customDate).time().minute(); }
+    // Days before the one the popover opened on cannot be chosen.
+    Q_INVOKABLE bool dayOffered(int year, int month, int day) const;
     // The calendar's or the clock's choice; a time before the popover opened becomes that moment.
-    Q_INVOKABLE void pick(QDate day, int hour, int minute);
+    Q_INVOKABLE void pick(int year, int month, int day, int hour, int minute);
     // "Schedule".
     Q_INVOKABLE void schedule();
 

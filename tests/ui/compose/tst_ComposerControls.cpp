@@ -5,6 +5,9 @@
 #include "FootBarLogic.h"
 #include "FormatMenu.h"
 #include "MailStore.h"
+#include "ManualClock.h"
+#include "SendControl.h"
+#include "SnoozeMenu.h"
 #include "TextFormat.h"
 
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimeZone>
 #include <QtTest>
 
 // The foot bar's rules on the sample mailbox with a real TextEdit as the body, no window: the Format
@@ -31,6 +35,42 @@ class tst_ComposerControls : public QObject {
     std::unique_ptr<ComposerEditor> m_editor;
     std::unique_ptr<FormatMenu> m_menu;
     int m_beeps = 0;
+    std::shared_ptr<ManualClock> m_clock;
+    // Send Later's zone and locale, pinned.
+    const LocaleCalendar m_calendar{SearchCalendar{QTimeZone("Europe/London"), Qt::Monday}, u"en_GB"_qs};
+
+    // Seconds since 1970 of a wall time in London.
+    static double london(int year, int month, int day, int hour, int minute)
+    {
+        return double(QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Europe/London")).toSecsSinceEpoch());
+    }
+    std::unique_ptr<SendControl> sendControl()
+    {
+        auto control = std::make_unique<SendControl>();
+        control->setCalendar(m_calendar);
+        control->setSession(m_session.get());
+        return control;
+    }
+    static QStringList lines(const QVariantList &rows)
+    {
+        QStringList shown;
+        for (const QVariant &each : rows) {
+            const QVariantMap row = each.toMap();
+            if (row.value(u"kind"_qs) == u"divider"_qs) {
+                shown << u"—"_qs;
+                continue;
+            }
+            QString line = row.value(u"title"_qs).toString();
+            if (row.value(u"kind"_qs) == u"header"_qs)
+                line = u"# "_qs + line;
+            if (row.contains(u"detail"_qs))
+                line += u" | "_qs + row.value(u"detail"_qs).toString();
+            if (row.contains(u"icon"_qs))
+                line += u" ["_qs + row.value(u"icon"_qs).toString() + u']';
+            shown << line;
+        }
+        return shown;
+    }
 
     // Opens a composer of `kind` with its body bound to a fresh TextEdit.
     void open(ComposeRequest::Kind kind)
@@ -96,6 +136,9 @@ private slots:
         m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
         m_registry = std::make_shared<ComposerRegistry>();
         m_store->setComposerWindows(m_registry);
+        // Tuesday 15 December 2026, 10:00 in London.
+        m_clock = std::make_shared<ManualClock>(london(2026, 12, 15, 10, 0));
+        m_store->setClock(m_clock);
         m_beeps = 0;
     }
     void cleanup()
@@ -446,6 +489,93 @@ private slots:
         bar.templateRows();
         bar.chooseTemplate(1);
         QVERIFY(model->userText().contains(u"Template Later"_qs));
+    }
+
+    // The Send Later menu: the snooze presets of the moment with their times, "At a Time…", and for a
+    // reply Send and Archive below a divider.
+    void sendLaterRows_data()
+    {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<double>("now");
+        QTest::newRow("new message in the morning") << false << london(2026, 12, 15, 10, 0);
+        QTest::newRow("reply in the morning") << true << london(2026, 12, 15, 10, 0);
+        QTest::newRow("reply late in the evening") << true << london(2026, 12, 15, 22, 30);
+    }
+    void sendLaterRows()
+    {
+        QFETCH(bool, reply);
+        QFETCH(double, now);
+        m_clock->jump(now - m_clock->now());
+        open(reply ? ComposeRequest::Kind::reply : ComposeRequest::Kind::new_);
+        const std::unique_ptr<SendControl> control = sendControl();
+        QStringList expected{u"# Send Later"_qs};
+        const QList<DropItem> presets = SnoozeMenu::presetItems(now, m_store->settings(), [](double) {}, m_calendar);
+        QVERIFY(!presets.isEmpty());
+        for (const DropItem &preset : presets) {
+            const QDateTime at = QDateTime::fromSecsSinceEpoch(qint64(SnoozeMenu::choices(now, m_calendar.calendar(), m_store->settings())
+                                                                          .at(expected.size() - 1).date),
+                                                               QTimeZone("Europe/London"));
+            // Today the time alone; another day the short date too.
+            const QString time = at.toString(u"HH:mm"_qs);
+            QCOMPARE(preset.detail.value_or(QString()).endsWith(time), true);
+            QCOMPARE(preset.detail.value_or(QString()) == time, at.date() == QDate(2026, 12, 15));
+            expected << preset.title + u" | "_qs + *preset.detail;
+        }
+        expected << u"At a Time… [calendar-03]"_qs;
+        if (reply)
+            expected << u"—"_qs << u"Send and Archive [archive-03]"_qs;
+        QCOMPARE(lines(control->rows()), expected);
+        // "At a Time…" opens the popover.
+        control->choose(int(expected.indexOf(u"At a Time… [calendar-03]"_qs)));
+        QVERIFY(control->showSendLater());
+    }
+
+    // The popover's time: an hour after the window opened, kept between openings, never before the
+    // moment it opened; Schedule closes it and sends at that time, or shows why not.
+    void atATime()
+    {
+        open(ComposeRequest::Kind::new_);
+        m_session->setRecipients(u"to"_qs, {MailAddress{QString(), u"ann@example.org"_qs}});
+        const std::unique_ptr<SendControl> control = sendControl();
+        const auto shown = [&] {
+            return QString::asprintf("%04d-%02d-%02d %02d:%02d", control->customYear(), control->customMonth(),
+                                     control->customDay(), control->customHour(), control->customMinute());
+        };
+        QCOMPARE(shown(), u"2026-12-15 11:00"_qs);
+        m_clock->jump(600);
+        control->setShowSendLater(true);
+        QVERIFY(!control->dayOffered(2026, 12, 14));
+        QVERIFY(control->dayOffered(2026, 12, 15));
+        control->pick(2026, 12, 17, 9, 30);
+        QCOMPARE(shown(), u"2026-12-17 09:30"_qs);
+        // An earlier hour today is the moment the popover opened.
+        control->pick(2026, 12, 15, 8, 0);
+        QCOMPARE(shown(), u"2026-12-15 10:10"_qs);
+        control->pick(2026, 12, 16, 14, 45);
+        control->setShowSendLater(false);
+        control->setShowSendLater(true);
+        QCOMPARE(shown(), u"2026-12-16 14:45"_qs);
+        const qsizetype queued = m_store->outgoing().size();
+        control->schedule();
+        QVERIFY(!control->showSendLater());
+        QCOMPARE(m_store->outgoing().size(), queued + 1);
+        QCOMPARE(m_store->outgoing().last().sendAt, london(2026, 12, 16, 14, 45));
+    }
+
+    // A window left open past its chosen time: Schedule closes the popover and refuses.
+    void atATimeInThePast()
+    {
+        open(ComposeRequest::Kind::new_);
+        m_session->setRecipients(u"to"_qs, {MailAddress{QString(), u"ann@example.org"_qs}});
+        const std::unique_ptr<SendControl> control = sendControl();
+        m_clock->jump(2 * 3600);
+        control->setShowSendLater(true);
+        const qsizetype queued = m_store->outgoing().size();
+        control->schedule();
+        QVERIFY(!control->showSendLater());
+        QCOMPARE(m_store->outgoing().size(), queued);
+        QCOMPARE(m_session->notice(), u"Choose a send time in the future."_qs);
+        QVERIFY(m_session->model());
     }
 };
 

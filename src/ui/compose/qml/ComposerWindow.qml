@@ -236,6 +236,11 @@ Window {
         }
     }
 
+    SendLaterPopover {
+        control: foot.sendButton.control
+        anchorItem: foot.sendButton
+        pal: window.pal
+    }
     FormatMenu {
         id: format
         editor: editor

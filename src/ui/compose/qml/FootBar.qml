@@ -13,6 +13,7 @@ Column {
     // The prompt field, for the window's format keys.
     property alias prompt: prompt
     property var formatKey: (event, claim) => false
+    readonly property alias sendButton: send
 
     spacing: 8
 
