@@ -634,6 +634,41 @@ private slots:
         m_dark = false;
     }
 
+    // The Send Later popover and the Add Link question over a reply, in both looks, saved to the build
+    // folder for a person to compare (composer-send-later-*.png, composer-add-link-*.png); the
+    // Schedule button's fill is the send blue.
+    void controlPictures_data()
+    {
+        addLooks();
+    }
+    void controlPictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        const QString look = dark ? u"dark"_qs : u"light"_qs;
+        QVERIFY(ViewDriver::click(*window, u"sendLater"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"At a Time…"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"sendLaterPopover")->isVisible());
+        const QImage popover = ViewGrab::settled(*window);
+        QVERIFY(popover.save(TestSupport::buildFolder() + u"/composer-send-later-"_qs + look + u".png"_qs));
+        QQuickItem *schedule = ViewDriver::item(*window, u"schedule");
+        QCOMPARE(popover.pixelColor(schedule->mapToScene(QPointF(6, schedule->height() / 2)).toPoint()), QColor(0, 122, 255));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!ViewDriver::item(*window, u"sendLaterPopover")->isVisible());
+        ViewDriver::item(*window, u"body")->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-add-link-"_qs + look + u".png"_qs));
+        QTest::keyClick(window, Qt::Key_Escape);
+        m_dark = false;
+    }
+
     void askBeforeQuit_data()
     {
         QTest::addColumn<bool>("content");
