@@ -21,6 +21,7 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ComposePlugin)
 
 // The composer windows driven offscreen on the sample mailbox: one per open composer, placed over
@@ -297,6 +298,141 @@ private slots:
         QVERIFY(!at.charFormat().fontUnderline());
     }
 
+    // Ctrl+K from the subject asks for the address with the field focused; Return links the body's
+    // selection and gives the body the keyboard, Escape links nothing.
+    void addLinkByKeys_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("Return adds") << int(Qt::Key_Return) << u"https://example.org"_qs;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QString();
+    }
+    void addLinkByKeys()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, href);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        QTextCursor(document).insertText(u"Dear team"_qs);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 5), Q_ARG(int, 9));
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewDriver::item(*window, u"subjectField")->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QTRY_VERIFY(ViewDriver::item(*window, u"alertInput")->hasActiveFocus());
+        type(window, u"example.org"_qs);
+        QTest::keyClick(window, Qt::Key(answer));
+        QTRY_VERIFY(!ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QTextCursor at(document);
+        at.setPosition(7);
+        QCOMPARE(at.charFormat().anchorHref(), href);
+        at.setPosition(2);
+        QCOMPARE(at.charFormat().anchorHref(), QString());
+        QCOMPARE(m_registry->model(id)->subject().contains(u"example"_qs), false);
+        if (!href.isEmpty())
+            QTRY_VERIFY(body->hasActiveFocus());
+    }
+
+    // The foot bar's menus open on a click with their rows; a chosen row acts on the body and the
+    // keyboard returns to it.
+    void footBarMenus()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QTextCursor(model->editor()).insertText(u"Dear team"_qs);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 0), Q_ARG(int, 4));
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"formatMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles().mid(0, 4),
+                 (QStringList{u"Bold"_qs, u"Italic"_qs, u"Underline"_qs, u"Strikethrough"_qs}));
+        QVERIFY(ViewDriver::choose(u"Bold"));
+        QTextCursor at(model->editor());
+        at.setPosition(2);
+        QTRY_COMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+        QTRY_VERIFY(body->hasActiveFocus());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        QVERIFY(ViewDriver::click(*window, u"signatureMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QStringList signatures{u"None"_qs};
+        for (const Signature &signature : m_store->signatures())
+            signatures << signature.name;
+        QCOMPARE(ViewDriver::menuTitles(), signatures);
+        QVERIFY(ViewDriver::choose(u"None"));
+        QTRY_VERIFY(!model->signatureID());
+        QTRY_VERIFY(!ViewDriver::menuShown());
+
+        QVERIFY(ViewDriver::click(*window, u"templateMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QCOMPARE(ViewDriver::menuTitles().size(), std::max<qsizetype>(1, m_store->templates().size()));
+        Dropdown::shared().close(false);
+
+        // The reminder's checkbox by a click, then by Space.
+        QVERIFY(ViewDriver::click(*window, u"remindIfNoReply"));
+        QTRY_VERIFY(model->remindIfNoReply());
+        ViewDriver::item(*window, u"remindIfNoReply")->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ViewGrab::named(ViewDriver::item(*window, u"remindIfNoReply"), u"focusRing")->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!model->remindIfNoReply());
+    }
+
+    // "At a Time…" from the Send Later menu opens the popover: a day of next month and Schedule send
+    // then; Escape or a click beside it close it and send nothing.
+    void sendLaterPopover_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("Schedule") << u"schedule"_qs << true;
+        QTest::newRow("Escape") << u"escape"_qs << false;
+        QTest::newRow("a click beside it") << u"beside"_qs << false;
+    }
+    void sendLaterPopover()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, sent);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"sendLater"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"At a Time…"));
+        QQuickItem *popover = nullptr;
+        QTRY_VERIFY((popover = ViewDriver::item(*window, u"sendLaterPopover")) && popover->isVisible());
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"nextMonth"));
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"day:10"));
+        const QDate next = QDate::currentDate().addMonths(1);
+        const qsizetype queued = m_store->outgoing().size();
+        if (how == u"schedule") {
+            QVERIFY(ViewDriver::click(*window, u"schedule"));
+        } else if (how == u"escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 200));
+        }
+        QTRY_COMPARE(m_store->outgoing().size(), queued + (sent ? 1 : 0));
+        QCOMPARE(bool(m_host->window(id)), !sent);
+        if (sent) {
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(qint64(m_store->outgoing().last().sendAt)).date(),
+                     QDate(next.year(), next.month(), 10));
+        } else {
+            QTRY_VERIFY(!popover->isVisible());
+            QVERIFY(m_registry->model(id));
+        }
+    }
+
     // A new message starts in To: an address and a comma make a chip.
     void addressMakesAChip()
     {
@@ -495,6 +631,41 @@ private slots:
         QTest::keyClick(window, Qt::Key_Down);
         const QString look = dark ? u"dark"_qs : u"light"_qs;
         QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-suggestions-"_qs + look + u".png"_qs));
+        m_dark = false;
+    }
+
+    // The Send Later popover and the Add Link question over a reply, in both looks, saved to the build
+    // folder for a person to compare (composer-send-later-*.png, composer-add-link-*.png); the
+    // Schedule button's fill is the send blue.
+    void controlPictures_data()
+    {
+        addLooks();
+    }
+    void controlPictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::drawn(*window);
+        const QString look = dark ? u"dark"_qs : u"light"_qs;
+        QVERIFY(ViewDriver::click(*window, u"sendLater"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(u"At a Time…"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"sendLaterPopover")->isVisible());
+        const QImage popover = ViewGrab::settled(*window);
+        QVERIFY(popover.save(TestSupport::buildFolder() + u"/composer-send-later-"_qs + look + u".png"_qs));
+        QQuickItem *schedule = ViewDriver::item(*window, u"schedule");
+        QCOMPARE(popover.pixelColor(schedule->mapToScene(QPointF(6, schedule->height() / 2)).toPoint()), QColor(0, 122, 255));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!ViewDriver::item(*window, u"sendLaterPopover")->isVisible());
+        ViewDriver::item(*window, u"body")->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
+        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-add-link-"_qs + look + u".png"_qs));
+        QTest::keyClick(window, Qt::Key_Escape);
         m_dark = false;
     }
 

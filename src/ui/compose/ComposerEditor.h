@@ -57,14 +57,16 @@ public:
     // false when the edit should insert it itself.
     Q_INVOKABLE bool type(const QString &text);
 
+    // Runs a formatting command on the body; a caret keeps the typing format it sets for the next
+    // characters typed there.
+    void command(const std::function<void(TextView &)> &run);
+
 signals:
     void bound();
     void selectionMoved();
 
 private:
     void bind();
-    // Runs a formatting command on the body.
-    void command(const std::function<void(TextView &)> &run);
     // After a command: a caret keeps its new typing format for the next characters typed there.
     void afterCommand();
 

@@ -4,7 +4,10 @@
 #include "MailStore.h"
 #include "SnoozeMenu.h"
 
+#include <QTimeZone>
 #include <QVariantMap>
+
+#include <cmath>
 
 SendControl::SendControl(QObject *parent) : QObject(parent) {}
 
@@ -13,7 +16,10 @@ void SendControl::setSession(ComposerSession *session)
     if (m_session == session)
         return;
     m_session = session;
+    // An hour from the moment the window opens.
+    m_customDate = now() + 3600;
     emit sessionChanged();
+    emit customDateChanged();
 }
 
 QVariantList SendControl::rows()
@@ -29,7 +35,14 @@ QVariantList SendControl::rows()
     m_items.append(DropItem::header(u"Send Later"_qs));
     MailStore &store = model->store();
     m_items.append(SnoozeMenu::presetItems(store.clock().now(), store.settings(),
-                                           [sendAt](double date) { sendAt(date, std::nullopt); }));
+                                           [sendAt](double date) { sendAt(date, std::nullopt); }, m_calendar));
+    DropItem atATime{DropItem::Kind::action, u"At a Time…"_qs};
+    atATime.glyph = DropItem::Glyph::icon(u"calendar-03"_qs);
+    atATime.action = [control = QPointer<SendControl>(this)] {
+        if (control)
+            control->setShowSendLater(true);
+    };
+    m_items.append(std::move(atATime));
     if (model->isReply()) {
         m_items.append(DropItem::divider());
         DropItem archive{DropItem::Kind::action, u"Send and Archive"_qs};
@@ -59,4 +72,49 @@ void SendControl::choose(int index)
     // The row's time was fixed when the menu opened.
     const std::function<void()> action = m_items.at(index).action;
     action();
+}
+
+double SendControl::now() const
+{
+    const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
+    return model ? model->store().clock().now() : 0;
+}
+
+QDateTime SendControl::local(double date) const
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(date)), m_calendar.calendar().timeZone);
+}
+
+void SendControl::setShowSendLater(bool show)
+{
+    if (m_showSendLater == show)
+        return;
+    m_showSendLater = show;
+    if (show)
+        m_earliest = now();
+    emit showSendLaterChanged();
+}
+
+bool SendControl::dayOffered(int year, int month, int day) const
+{
+    return QDate(year, month, day) >= local(m_earliest).date();
+}
+
+void SendControl::pick(int year, int month, int day, int hour, int minute)
+{
+    const QDateTime chosen(QDate(year, month, day), QTime(hour, minute), m_calendar.calendar().timeZone);
+    if (!chosen.isValid())
+        return;
+    const double date = std::max(double(chosen.toSecsSinceEpoch()), m_earliest);
+    if (date == m_customDate)
+        return;
+    m_customDate = date;
+    emit customDateChanged();
+}
+
+void SendControl::schedule()
+{
+    setShowSendLater(false);
+    if (m_session)
+        m_session->send(m_customDate, std::nullopt);
 }

@@ -14,13 +14,17 @@ Rectangle {
     property var buttons: []
     property string cancel
     property string sheetName
+    // Shown between the explaining line and the buttons, such as a field to fill in.
+    default property alias accessory: accessorySlot.data
+    // Takes the keyboard when the question shows; the default button when null.
+    property Item firstFocus: null
     signal answered(string name)
 
     anchors.fill: parent
     z: 10
     visible: shown
     color: Qt.rgba(0, 0, 0, 0.25)
-    onVisibleChanged: if (visible) row.children[0].forceActiveFocus()
+    onVisibleChanged: if (visible) (root.firstFocus ?? row.children[0]).forceActiveFocus()
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => wheel.accepted = true }
 
     Keys.onReturnPressed: root.answerFromFocus()
@@ -32,7 +36,7 @@ Rectangle {
         root.moveFocus(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1)
     }
     function moveFocus(step) {
-        const slots = []
+        const slots = root.firstFocus ? [{ activeFocus: root.firstFocus.activeFocus, item: root.firstFocus }] : []
         for (let i = 0; i < row.children.length; ++i) {
             if (row.children[i].name !== undefined)
                 slots.push(row.children[i])
@@ -80,11 +84,18 @@ Rectangle {
             }
             Text {
                 width: parent.width
+                visible: text !== ""
                 text: root.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: root.pal.text2
+            }
+            Item {
+                id: accessorySlot
+                width: parent.width
+                height: childrenRect.height
+                visible: children.length > 0
             }
             Row {
                 id: row

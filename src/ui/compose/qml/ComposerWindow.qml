@@ -30,17 +30,10 @@ Window {
         onActivated: window.session.requestClose()
     }
 
-    // Ctrl+B, Ctrl+I and Ctrl+U act on the body from every field of the window; Qt's X11 key scheme
-    // would otherwise give Ctrl+U to line deletion. `claim` only says whether the key is one of them.
+    // The format keys act on the body from every field of the window; Qt's X11 key scheme would
+    // otherwise give Ctrl+K and Ctrl+U to line deletion. `claim` only says whether the key is one of them.
     function formatKey(event, claim) {
-        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier | Qt.MetaModifier)) !== Qt.ControlModifier)
-            return false
-        const run = event.key === Qt.Key_B ? editor.toggleBold
-                  : event.key === Qt.Key_I ? editor.toggleItalic
-                  : event.key === Qt.Key_U ? editor.toggleUnderline : null
-        if (run && !claim)
-            run()
-        return run !== null
+        return format.formatKey(event.key, event.modifiers, claim)
     }
 
     // The card under everything, title band included: a picture of the content shows it too.
@@ -221,37 +214,17 @@ Window {
             Component.onCompleted: editor.textDocument = body.textDocument
         }
     }
-    // The foot bar: the error line, then the controls with Send at the right.
-    Column {
+    FootBar {
         id: foot
         objectName: "footBar"
         x: 16
         width: parent.width - 32
         y: parent.height - 14 - height
-        spacing: 8
         enabled: !window.session.savingDraft
-
-        Text {
-            objectName: "errorLine"
-            visible: window.session.notice !== ""
-            width: parent.width
-            text: window.session.notice
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pointSize: 11.5 * 0.75
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
-            MouseArea { anchors.fill: parent; onClicked: window.session.clearNotice() }
-        }
-        Item {
-            width: parent.width
-            height: send.height
-            SendButton {
-                id: send
-                anchors.right: parent.right
-                session: window.session
-                pal: window.pal
-            }
-        }
+        session: window.session
+        format: format
+        pal: window.pal
+        formatKey: window.formatKey
     }
 
     ComposerEditor {
@@ -261,6 +234,21 @@ Window {
             if (body.selectionStart !== selectionStart || body.selectionEnd !== selectionEnd)
                 body.select(selectionStart, selectionEnd)
         }
+    }
+
+    SendLaterPopover {
+        control: foot.sendButton.control
+        anchorItem: foot.sendButton
+        pal: window.pal
+    }
+    FormatMenu {
+        id: format
+        editor: editor
+        onRan: body.forceActiveFocus()
+    }
+    FormatDialogs {
+        menu: format
+        pal: window.pal
     }
 
     ComposerSheet {

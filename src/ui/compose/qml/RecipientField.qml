@@ -37,11 +37,31 @@ Item {
         onFocusRequested: input.forceActiveFocus()
     }
 
-    Flow {
+    FlowLayoutEngine {
+        id: flowEngine
+        spacing: 4
+    }
+    // The chips, then the typing field at least 120 wide, in lines of the row's width.
+    Item {
         id: flow
         y: 6
         width: parent.width
-        spacing: 4
+        readonly property var places: {
+            const sizes = []
+            for (let i = 0; i < chips.count; ++i) {
+                const chip = chips.itemAt(i)
+                sizes.push([chip ? chip.width : 0, 22])
+            }
+            sizes.push([120, 22])
+            return flowEngine.layout(sizes, width)
+        }
+        implicitHeight: places[places.length - 1].height
+        // The place of item `index`; the last entry is the measured size, and a chip on its way
+        // out may outlive its place.
+        function place(index) {
+            const found = index < places.length - 1 ? places[index] : null
+            return found ?? { x: 0, y: 0, width: width }
+        }
 
         Repeater {
             id: chips
@@ -49,6 +69,9 @@ Item {
             delegate: Rectangle {
                 id: chip
                 required property var modelData
+                required property int index
+                x: flow.place(index).x
+                y: flow.place(index).y
                 readonly property bool selected: logic.selectedChip === modelData.key
                 readonly property color ink: selected ? "white" : modelData.valid ? root.pal.text : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
                 objectName: "chip:" + modelData.key
@@ -115,12 +138,10 @@ Item {
             id: input
             objectName: "recipientInput:" + root.row
             // Stretches over the rest of its line, and starts a line of its own below 120 points.
-            readonly property real rest: {
-                const last = chips.count > 0 ? chips.itemAt(chips.count - 1) : null
-                const used = last ? last.x + last.width + flow.spacing : 0
-                return flow.width - used
-            }
-            width: rest >= 120 ? rest : flow.width
+            readonly property var place: flow.place(chips.count)
+            x: place.x
+            y: place.y
+            width: place.width
             height: 22
             verticalAlignment: TextInput.AlignVCenter
             font.pixelSize: 13

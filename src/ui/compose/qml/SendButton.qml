@@ -9,6 +9,7 @@ Row {
     required property ComposerSession session
     property var pal: Kit.light
     readonly property color accent: Qt.rgba(0, 122 / 255, 1, 1)
+    readonly property alias control: control
 
     enabled: !session.savingDraft
     spacing: 3

@@ -1,0 +1,73 @@
+#include "FlowLayoutEngine.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+// A chip's height: lower items are centred on it.
+constexpr double lineHeight = 22;
+
+} // namespace
+
+QSizeF FlowLayoutEngine::measure(const QList<QSizeF> &ideal, std::optional<double> width, double spacing)
+{
+    const double line = width.value_or(400);
+    double x = 0;
+    double y = 0;
+    double height = 0;
+    for (const QSizeF &size : ideal) {
+        const double w = std::min(size.width(), line);
+        if (x > 0 && x + w > line) {
+            y += height + spacing;
+            height = 0;
+            x = 0;
+        }
+        height = std::max(height, size.height());
+        x += w + spacing;
+    }
+    return {line, y + height};
+}
+
+QList<QRectF> FlowLayoutEngine::place(const QList<QSizeF> &ideal, const QRectF &bounds, double spacing)
+{
+    QList<QRectF> placed;
+    double x = bounds.left();
+    double y = bounds.top();
+    double height = 0;
+    for (qsizetype index = 0; index < ideal.size(); ++index) {
+        const bool last = index == ideal.size() - 1;
+        double w = ideal.at(index).width();
+        const double h = ideal.at(index).height();
+        if (last)
+            w = std::max(w, bounds.right() - x);
+        if (x + w > bounds.right() && x > bounds.left()) {
+            x = bounds.left();
+            y += spacing + height;
+            height = 0;
+            if (last)
+                w = bounds.width();
+        }
+        placed.append(QRectF(x, y + (lineHeight - std::min(h, lineHeight)) / 2, std::min(w, bounds.width()), h));
+        height = std::max(height, h);
+        x += w + spacing;
+    }
+    return placed;
+}
+
+QVariantList FlowLayoutEngine::layout(const QVariantList &sizes, double width) const
+{
+    QList<QSizeF> ideal;
+    for (const QVariant &size : sizes) {
+        const QVariantList pair = size.toList();
+        ideal.append(QSizeF(pair.value(0).toDouble(), pair.value(1).toDouble()));
+    }
+    const QSizeF measured = measure(ideal, width, spacing);
+    QVariantList answer;
+    for (const QRectF &rect : place(ideal, QRectF(0, 0, measured.width(), measured.height()), spacing))
+        answer.append(QVariantMap{{u"x"_qs, rect.x()}, {u"y"_qs, rect.y()}, {u"width"_qs, rect.width()},
+                                  {u"height"_qs, rect.height()}});
+    answer.append(QVariantMap{{u"width"_qs, measured.width()}, {u"height"_qs, measured.height()}});
+    return answer;
+}
