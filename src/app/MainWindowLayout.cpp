@@ -48,17 +48,20 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
     layout.content = QRectF(left + leading, contentMargin, width - left - leading - contentMargin,
                             height - 2 * contentMargin);
 
+    const QRectF &c = layout.content;
+    // The list column, or the list card of a rail section's panel, which shares its width.
+    const QRectF list(c.x(), c.y(), store.listWidth(), c.height());
+    const QRectF listHandle(list.right() - handleWidth + listHandleShift, c.y(), handleWidth, c.height());
     if (store.rail() != RailSection::mail) {
         layout.panel = layout.content;
+        layout.listHandle = listHandle;
     } else if (settings.layout == MailLayout::wide) {
         (store.wideReaderOpen() ? layout.detail : layout.list) = layout.content;
     } else if (settings.readerHidden) {
         layout.list = layout.content;
     } else {
-        const QRectF &c = layout.content;
-        layout.list = QRectF(c.x(), c.y(), store.listWidth(), c.height());
-        layout.listHandle =
-            QRectF(layout.list.right() - handleWidth + listHandleShift, c.y(), handleWidth, c.height());
+        layout.list = list;
+        layout.listHandle = listHandle;
         const double detailX = layout.list.right() + columnGap;
         layout.detail = QRectF(detailX, c.y(), c.right() - detailX, c.height());
     }

@@ -10,6 +10,7 @@
 #include "MainWindowLayout.h"
 #include "MessageExport.h"
 #include "PaletteModel.h"
+#include "RailPanels.h"
 #include "RowMenu.h"
 #include "PaneResizer.h"
 #include "Palette.h"
@@ -98,6 +99,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
     Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
     Q_PROPERTY(PaletteModel *commandPalette READ commandPalette CONSTANT)
+    Q_PROPERTY(RailPanels *railPanels READ railPanels CONSTANT)
     // The message rows' context menu.
     Q_PROPERTY(RowMenu *rowMenu READ rowMenu CONSTANT)
     // The reader in the detail column, showing the focused message.
@@ -156,6 +158,7 @@ public:
     MessageExport *messageExport() { return &m_export; }
     RowMenu *rowMenu() { return &m_rowMenu; }
     PaletteModel *commandPalette() { return &m_commandPalette; }
+    RailPanels *railPanels() { return &m_railPanels; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -234,6 +237,7 @@ private:
     MessageExport m_export;
     RowMenu m_rowMenu;
     PaletteModel m_commandPalette;
+    RailPanels m_railPanels;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     ListCard m_listCard;

@@ -122,6 +122,8 @@ private slots:
         layout = at(1324);
         QCOMPARE(layout.panel, QRectF(312, 6, 1006, 788));
         QVERIFY(layout.list.isEmpty() && layout.detail.isEmpty());
+        // The panel's list card is as wide as the mail list, and resized by the same handle.
+        QCOMPARE(layout.listHandle, QRectF(312 + store().listWidth() - 10 + 8, 6, 10, 788));
     }
 
     // The floating sidebar stands at the leading edge over the window's whole height at the

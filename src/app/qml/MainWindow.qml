@@ -148,9 +148,10 @@ Window {
             }
         }
     }
-    CardBackground {
+    RailPanel {
         objectName: "panel"
         visible: window.shell.panel.width > 0
+        panels: window.shell.railPanels
         pal: window.pal
         x: window.shell.panel.x; y: window.shell.panel.y
         width: window.shell.panel.width; height: window.shell.panel.height

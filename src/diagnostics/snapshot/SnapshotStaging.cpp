@@ -128,8 +128,10 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
 {
     if (options.textSize)
         writeSettings([&](AppSettings &s) { s.textSize = *options.textSize; });
-    if (options.rail)
+    if (options.rail) {
+        addNotesAndTemplates();
         m_store.setRail(*options.rail);
+    }
     if (options.onboardingPage) {
         OnboardingView::startPage = *options.onboardingPage;
         writeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
@@ -200,5 +202,37 @@ void SnapshotStaging::addManyAccounts()
         QList<Account> accounts = m_store.accounts();
         accounts.append(extra);
         m_store.setAccounts(std::move(accounts));
+    }
+}
+
+void SnapshotStaging::addNotesAndTemplates()
+{
+    const double now = m_store.clock().now();
+    const auto note = [&](const QString &title, const QString &body, double age, bool pinned) {
+        Note made;
+        made.title = title;
+        made.body = body;
+        made.updated = now - age;
+        made.pinned = pinned;
+        return made;
+    };
+    if (m_store.notes().isEmpty()) {
+        m_store.setNotes({note(u"Flight to Lisbon"_qs, u"TP 1351, seat 14A. Check in opens the day before."_qs, 600, false),
+                          note(u"Questions for Maya"_qs, u"Budget for the second round?\nWho signs off the type sizes?"_qs,
+                               90'000, true),
+                          note(QString(), QString(), 400'000, false)});
+    }
+    const auto model = [](const QString &name, const QString &subject, const QString &body) {
+        Template made;
+        made.name = name;
+        made.subject = subject;
+        made.body = body;
+        return made;
+    };
+    if (m_store.templates().isEmpty()) {
+        m_store.setTemplates({model(u"Weekly update"_qs, u"This week"_qs, u"Done:\nNext:\nBlocked:"_qs),
+                              model(u"Invoice reminder"_qs, u"A gentle reminder"_qs,
+                                    u"Hello, the invoice from last month is still open."_qs),
+                              model(u"Out of office"_qs, QString(), QString())});
     }
 }

@@ -53,6 +53,8 @@ private:
     void chooseWorkspace(const QString &name);
     void keepTwoGmail();
     void addManyAccounts();
+    // A few notes and templates for the pictures of their panels, where the store holds none.
+    void addNotesAndTemplates();
 
     MailStore &m_store;
     std::function<void(const AppSettings &)> m_applyAppearance;
