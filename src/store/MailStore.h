@@ -979,6 +979,19 @@ private:
         void add(const MessageSummary &message);
         void remove(const MessageSummary &message);
     };
+    // Every unread count the sidebar, the rail and the tab bar show, filled together in one pass over
+    // the messages per data revision: they are all read after every change.
+    struct SidebarTally {
+        using PerTab = std::array<int, enumCaseCount<InboxCategory>()>;
+        std::int64_t rev = -1;
+        // The moment the tally's memberships were judged at (snoozes, recent codes).
+        double now = 0;
+        std::array<int, size_t(MailboxSelection::Case::allTrash) + 1> unified{};
+        QHash<QString, int> accountInbox;
+        PerTab allInboxesTabs{};
+        QHash<QString, PerTab> accountInboxTabs;
+        QHash<std::pair<QString, QString>, int> folders;
+    };
     // What the first list needs of every message (the id order, topics, tab decisions, the message index) and
     // that list itself, worked out on worker threads from copies taken when a whole table arrives, and taken
     // over at the end of the load, by the first read or before the next single change, when its inputs have
@@ -996,6 +1009,10 @@ private:
         // The list of the selection shown when the warm-up started, keyed as the list cache is.
         std::optional<std::pair<ListKey, QList<ListItem>>> list;
         double listBuiltAt = 0;
+        // The sidebar's counts of the data revision the warm-up started at, judged at the tally's `now`.
+        std::int64_t dataRev = -1;
+        SidebarTally tally;
+        QHash<SmartBox, int> boxCounts;
     };
     void startWarmUp();
     void adoptWarmUp() const;
@@ -1018,22 +1035,12 @@ private:
     // Hides held inbox mail that is snoozed or from a blocked sender.
     static bool shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
                               const MatchContext &context, FolderRole role, bool held);
-    // Every unread count the sidebar, the rail and the tab bar show, filled together in one pass over
-    // the messages per data revision: they are all read after every change.
-    struct SidebarTally {
-        using PerTab = std::array<int, enumCaseCount<InboxCategory>()>;
-        std::int64_t rev = -1;
-        // The moment the tally's memberships were judged at (snoozes, recent codes).
-        double now = 0;
-        std::array<int, size_t(MailboxSelection::Case::allTrash) + 1> unified{};
-        QHash<QString, int> accountInbox;
-        PerTab allInboxesTabs{};
-        QHash<QString, PerTab> accountInboxTabs;
-        QHash<std::pair<QString, QString>, int> folders;
-    };
     const SidebarTally &sidebarTally() const;
     // Adds (sign 1) or takes away (sign -1) one message's share of the tally.
     void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context, int sign) const;
+    // The same on any thread: `tabOf` is asked only for unread inbox mail.
+    static void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
+                             const std::function<InboxCategory()> &tabOf, int sign);
     // The change marks one message read or unread and touches nothing else.
     static bool onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after);
     // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least

@@ -147,6 +147,12 @@ bool MailStore::countsAsUnread(const MessageSummary &message) const
 void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
                              int sign) const
 {
+    tallyMessage(tally, message, context, [&] { return tab(message); }, sign);
+}
+
+void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
+                             const std::function<InboxCategory()> &tabOf, int sign)
+{
     using Case = MailboxSelection::Case;
     // Unread mail counts in these views; everything they hold counts in the rest.
     static const QList<MailboxSelection> unreadViews{
@@ -161,22 +167,24 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
         return;
     const bool inView = context.scope.contains(message.accountID);
     const FolderRole role = context.role(message);
-    const auto counts = [&](const MailboxSelection &view) {
-        return inView && matchesInScope(message, view, context, role) ? sign : 0;
+    // Every view counted here is decided by the context alone.
+    const auto inScope = [&](const MailboxSelection &view) {
+        return shownWhenHeld(message, view, context, role, heldInContext(message, view, context, role));
     };
+    const auto counts = [&](const MailboxSelection &view) { return inView && inScope(view) ? sign : 0; };
     for (const MailboxSelection &view : wholeViews)
         tally.unified[size_t(view.kind())] += counts(view);
     if (message.seen)
         return;
     for (const MailboxSelection &view : unreadViews)
         tally.unified[size_t(view.kind())] += counts(view);
-    const bool inAccountInbox =
-        matchesInScope(message, MailboxSelection::accountInbox(message.accountID), context, role);
+    const bool inAccountInbox = inScope(MailboxSelection::accountInbox(message.accountID));
     const bool inAllInboxes = counts(MailboxSelection::allInboxes()) != 0;
     if (!inAccountInbox && !inAllInboxes)
         return;
-    const InboxCategory messageTab = tab(message);
-    const int counted = countsAsUnread(message) ? sign : 0;
+    const InboxCategory messageTab = tabOf();
+    const bool unread = !context.smartInbox || context.countUnreadIn.contains(messageTab);
+    const int counted = unread ? sign : 0;
     if (inAccountInbox) {
         tally.accountInbox[message.accountID] += counted;
         tally.accountInboxTabs[message.accountID][size_t(messageTab)] += sign;
@@ -189,6 +197,7 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
 
 const MailStore::SidebarTally &MailStore::sidebarTally() const
 {
+    adoptWarmUp();
     if (m_tally.rev == m_dataRev)
         return m_tally;
     SidebarTally tally;
@@ -255,6 +264,7 @@ int MailStore::folderUnread(const Folder &folder) const
 
 QHash<SmartBox, int> MailStore::smartBoxCounts() const
 {
+    adoptWarmUp();
     if (m_boxCounts && m_boxCounts->rev == m_dataRev)
         return m_boxCounts->counts;
     const MatchContext context = matchContext();

@@ -1,5 +1,7 @@
 #include "MailStore.h"
 
+#include "SmartBoxCounts.h"
+
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
@@ -37,6 +39,7 @@ void MailStore::startWarmUp()
     keys.keysRev = m_keysRev;
     keys.tabInputsRev = m_tabInputsRev;
     keys.lookupsRev = m_lookupsRev;
+    keys.dataRev = m_dataRev;
     // The list shown now is built as well unless its answer reads the store (smart folders, smart boxes,
     // searches); the first list then only takes it over.
     struct Shown {
@@ -50,8 +53,9 @@ void MailStore::startWarmUp()
         shown = Shown{currentListKey(), matchContext(), listsByTab(m_selection, m_settings, m_allTabs),
                       m_settings.groupConversations};
     // Copies share their storage with the store's tables until the store next writes to one of them.
-    m_warmUp = QtConcurrent::run([keys, shown, messages = m_messages, roles = m_roleTable, own = ownAddresses(),
-                                  senderTabs = m_settings.senderTabs, known = m_topicCache]() mutable {
+    m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_roleTable,
+                                  own = ownAddresses(), senderTabs = m_settings.senderTabs,
+                                  known = m_topicCache]() mutable {
         WarmUp result = std::move(keys);
 
         QList<const MessageSummary *> order;
@@ -98,6 +102,25 @@ void MailStore::startWarmUp()
             return decided;
         };
         const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(&slicePool(), slices, decide);
+        // The sidebar's counts, beside the list: after a whole table arrives the first click would otherwise
+        // recount every message on the main thread.
+        QFuture<std::pair<SidebarTally, QHash<SmartBox, int>>> counted = QtConcurrent::run(&slicePool(), [&, rev = result.dataRev] {
+            SidebarTally tally;
+            tally.rev = rev;
+            tally.now = context.now;
+            SmartBoxCounts boxes(context.now);
+            const bool anyInScope = !context.scope.isEmpty();
+            qsizetype at = 0;
+            for (const QList<Decided> &decided : sliced) {
+                for (const Decided &each : decided) {
+                    const MessageSummary &message = *order[at++];
+                    tallyMessage(tally, message, context, [&each] { return each.tab; }, 1);
+                    if (anyInScope && context.scope.contains(message.accountID))
+                        boxes.add(message, context.role(message), [&each](const MessageSummary &) { return each.topic.topic; });
+                }
+            }
+            return std::pair{std::move(tally), boxes.counts()};
+        });
         result.topics.reserve(order.size());
         result.tabs.reserve(order.size());
         QList<const MessageSummary *> listed;
@@ -116,10 +139,12 @@ void MailStore::startWarmUp()
             result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own));
         }
         result.index = indexed.result();
+        std::tie(result.tally, result.boxCounts) = counted.takeResult();
         // The shares of the store's tables go before the result is handed over: the change that takes the
         // result over then writes to tables nobody else holds, instead of copying them.
         messages = {};
         roles = {};
+        context = {};
         known = {};
         return result;
     });
@@ -158,6 +183,12 @@ void MailStore::adoptWarmUp() const
         m_listCache = std::move(result.list);
         m_listBuiltAt = result.listBuiltAt;
         listReplaced();
+    }
+    if (result.dataRev == m_dataRev && result.tabInputsRev == m_tabInputsRev && result.lookupsRev == m_lookupsRev) {
+        if (!m_boxCounts || m_boxCounts->rev != m_dataRev)
+            m_boxCounts = BoxCounts{m_dataRev, result.tally.now, std::move(result.boxCounts)};
+        if (m_tally.rev != m_dataRev)
+            m_tally = std::move(result.tally);
     }
     if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
         m_tabCache = std::move(result.tabs);

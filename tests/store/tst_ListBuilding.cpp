@@ -27,6 +27,7 @@ private slots:
     void equalDatesKeepPositionOrder();
     void orderSurvivesASharedTable();
     void warmedUpListAgrees();
+    void warmedUpCountsFollowChanges();
     void warmUpOnOnePoolThread();
     void tabDecision_data();
     void tabDecision();
@@ -273,6 +274,40 @@ void tst_ListBuilding::agreesWithReference()
     QVERIFY(sameCounts(store, {MailboxSelection::vips()}));
 }
 
+namespace {
+
+MessageSummary anyMessage(const MailStore &store, QRandomGenerator &random)
+{
+    const QList<QString> keys = store.messages().keys();
+    return store.messages().value(keys[random.bounded(keys.size())]);
+}
+
+// One of four changes to one message: its read state (0), its flag (1), its folder (2) or its snooze (3);
+// false for any other `what`.
+bool changeOneMessage(MailStore &store, MessageSummary message, int what, QRandomGenerator &random)
+{
+    switch (what) {
+    case 0:
+        store.setSeen({message.id}, !message.seen, true);
+        return true;
+    case 1:
+        message.flagged = !message.flagged;
+        break;
+    case 2:
+        message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
+        break;
+    case 3:
+        message.snoozedUntil = random.bounded(2) ? std::optional<double>(Timestamp::now() + 3600) : std::nullopt;
+        break;
+    default:
+        return false;
+    }
+    store.setMessage(message);
+    return true;
+}
+
+} // namespace
+
 void tst_ListBuilding::agreesAfterRandomChanges()
 {
     MailStore &store = *m_store;
@@ -298,25 +333,9 @@ void tst_ListBuilding::agreesAfterRandomChanges()
 
         // A saved copy of the table (as the writer thread holds one) makes the next change copy it.
         const QHash<QString, MessageSummary> snapshot = round % 3 == 0 ? store.messages() : QHash<QString, MessageSummary>();
-        const QList<QString> keys = store.messages().keys();
-        MessageSummary message = store.messages().value(keys[random.bounded(keys.size())]);
+        MessageSummary message = anyMessage(store, random);
         const int what = int(random.bounded(14));
-        switch (what) {
-        case 0:
-            store.setSeen({message.id}, !message.seen, true);
-            break;
-        case 1:
-            message.flagged = !message.flagged;
-            store.setMessage(message);
-            break;
-        case 2:
-            message.folderRawPath = folderPaths[random.bounded(folderPaths.size())];
-            store.setMessage(message);
-            break;
-        case 3:
-            message.snoozedUntil = random.bounded(2) ? std::optional<double>(Timestamp::now() + 3600) : std::nullopt;
-            store.setMessage(message);
-            break;
+        switch (changeOneMessage(store, message, what, random) ? -1 : what) {
         case 4:
             store.changeSettings([&](AppSettings &settings) { settings.blockedSenders.append(message.from.email.toLower()); });
             break;
@@ -865,6 +884,43 @@ void tst_ListBuilding::warmedUpListAgrees()
     read.seen = !read.seen;
     store.setMessage(read);
     QVERIFY(sameList(store));
+}
+
+// The sidebar's counts a warm-up works out beside the list after a whole table arrives, followed through
+// single changes from then on, against counts made afresh. A new warm-up starts every tenth change.
+void tst_ListBuilding::warmedUpCountsFollowChanges()
+{
+    MailStore &store = *m_store;
+    fill(store, 19, warmedUpMessages);
+    store.setSelection(MailboxSelection::allInboxes());
+    QList<MailboxSelection> counted;
+    for (int kind = 0; kind <= int(MailboxSelection::Case::allTrash); ++kind)
+        counted.append(*MailboxSelection::unified(MailboxSelection::Case(kind)));
+    for (int account = 0; account < accountCount; ++account)
+        counted.append(MailboxSelection::accountInbox(accountID(account)));
+    QRandomGenerator random(23);
+    for (int round = 0; round < 60; ++round) {
+        if (round % 10 == 0)
+            store.setMessages(QHash<QString, MessageSummary>(store.messages()));
+        MessageSummary message = anyMessage(store, random);
+        const int what = int(random.bounded(6));
+        switch (changeOneMessage(store, message, what, random) ? -1 : what) {
+        case 4:
+            store.removeMessage(message.id);
+            break;
+        case 5:
+            message.id += u"-copy"_qs;
+            message.seen = false;
+            message.category = InboxCategory(random.bounded(4));
+            store.setMessage(message);
+            break;
+        }
+        const QString after = u"after change %1 in round %2"_qs.arg(what).arg(round);
+        QVERIFY2(sameCounts(store, counted), qPrintable(after));
+        QVERIFY2(sameTabCounts(store), qPrintable(after));
+        QVERIFY2(sameFolderCounts(store), qPrintable(after));
+        QVERIFY2(store.smartBoxCounts() == ListReference::smartBoxCounts(store, Timestamp::now()), qPrintable(after));
+    }
 }
 
 void tst_ListBuilding::tabDecision_data()

@@ -7,6 +7,7 @@
 #include "TestModes.h"
 #include "Timestamp.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QSemaphore>
@@ -461,27 +462,38 @@ void tst_MailStore::clickLeavesTheTableUnshared()
     QCOMPARE(otherAfter, other);
 }
 
-// Opening a data root and living through the launch's reactions (the debounced save included) changes no
-// file: every file keeps its inode (each write replaces the file by a new one) and its bytes.
+// Opening a data root and living through the launch's reactions (the window's wake of ended snoozes, the
+// warm-up, the writer and the debounced save) changes no file: each keeps its inode (each write replaces the
+// file by a new one), its modification time and its content.
 void tst_MailStore::loadingWritesNothing()
 {
     const QString root = generatedRoot();
-    // A first start brings what the generator left out up to date (stale codes), as any start after time
-    // passed may: that is a change, and saved. The second start finds nothing to change.
+    // A first start brings what the generator left out up to date (stale codes, snoozes that ended), as any
+    // start after time passed may: that is a change, and saved. The second start finds nothing to change.
+    const auto launch = [](MailStore &store) {
+        store.wakeSnoozedOnLaunch();
+        // Long enough for the warm-up, the writer and a save the launch may have asked for.
+        QTest::qWait(3000);
+        if (store.savePending())
+            store.saveNow();
+        store.persistence().flush();
+    };
     {
         MailStore first(root);
+        launch(first);
         first.saveNow();
         first.persistence().flush();
     }
     const auto files = [&root] {
-        QHash<QString, std::pair<quint64, QByteArray>> found;
+        QHash<QString, std::tuple<quint64, qint64, qint64, QByteArray>> found;
         for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
             const QString path = it.next();
             struct stat info {};
             ::stat(QFile::encodeName(path).constData(), &info);
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            found.insert(path, {quint64(info.st_ino), file.readAll()});
+            found.insert(path, {quint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+                                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)});
         }
         return found;
     };
@@ -490,10 +502,7 @@ void tst_MailStore::loadingWritesNothing()
     {
         MailStore store(root);
         QVERIFY(store.messages().size() >= 3000);
-        QTest::qWait(50);
-        if (store.savePending())
-            store.saveNow();
-        store.persistence().flush();
+        launch(store);
         QCOMPARE(files(), written);
     }
     QCOMPARE(files(), written);
