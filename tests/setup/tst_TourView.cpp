@@ -1,4 +1,5 @@
 #include "AddAccountSheet.h"
+#include "GhostWindow.h"
 #include "Keychain.h"
 #include "KeychainStatus.h"
 #include "KitFonts.h"
@@ -181,9 +182,11 @@ void tst_TourView::welcomeColours_data()
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QColor>("corner");
     QTest::addColumn<QColor>("button");
-    // The corners are the base under the faded wash and the grain; the button a flat capsule.
-    QTest::newRow("light") << false << QColor(0xF7, 0xF7, 0xF4) << QColor(0x14, 0x14, 0x17);
-    QTest::newRow("dark") << true << QColor(0x07, 0x08, 0x0C) << QColor(Qt::white);
+    QTest::addColumn<QColor>("face");
+    // The corners are the base under the faded wash and the grain; the button a flat capsule; the
+    // ghost window's face is flat between the reader's sender and its picture.
+    QTest::newRow("light") << false << QColor(0xF7, 0xF7, 0xF4) << QColor(0x14, 0x14, 0x17) << QColor(Qt::white);
+    QTest::newRow("dark") << true << QColor(0x07, 0x08, 0x0C) << QColor(Qt::white) << QColor(0x12, 0x14, 0x1B);
 }
 
 // The welcome page's backdrop and start button where its layout puts them.
@@ -192,6 +195,7 @@ void tst_TourView::welcomeColours()
     QFETCH(bool, dark);
     QFETCH(QColor, corner);
     QFETCH(QColor, button);
+    QFETCH(QColor, face);
     show(dark, 0);
     QTest::qWait(1500);
     const QImage picture = ViewGrab::settled(*m_window);
@@ -203,6 +207,10 @@ void tst_TourView::welcomeColours()
     const QPointF left = start->mapToScene(QPointF(12, start->height() / 2));
     QVERIFY2(ViewGrab::near(picture.pixelColor(left.toPoint()), button, 2),
              qPrintable(picture.pixelColor(left.toPoint()).name()));
+    const QRectF ghost = layout.ghost();
+    const GhostWindow::Columns columns = GhostWindow::columns(ghost.width());
+    const QPoint between = (ghost.topLeft() + QPointF(columns.readerX + columns.readerWidth / 2, 66)).toPoint();
+    QVERIFY2(ViewGrab::near(picture.pixelColor(between), face, 2), qPrintable(picture.pixelColor(between).name()));
     // The start button stands below the text block's top.
     QVERIFY(start->mapToScene(QPointF(0, 0)).y() > layout.textTop());
 }
