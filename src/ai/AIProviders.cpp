@@ -34,3 +34,19 @@ std::optional<QUrl> AIProviders::keyPage(AIProvider provider)
         return std::nullopt;
     }
 }
+
+std::optional<QString> AIProviders::keyPlaceholder(AIProvider provider)
+{
+    switch (provider) {
+    case AIProvider::openAI:
+        return u"sk-proj-…"_qs;
+    case AIProvider::anthropic:
+        return u"sk-ant-…"_qs;
+    case AIProvider::gemini:
+        return u"AIza…"_qs;
+    case AIProvider::grok:
+        return u"xai-…"_qs;
+    default:
+        return std::nullopt;
+    }
+}

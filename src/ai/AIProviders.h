@@ -3,6 +3,7 @@
 #include "AIProvider.h"
 
 #include <QList>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -19,5 +20,7 @@ const QList<AIProvider> &cliProviders();
 bool isCommandLine(AIProvider provider);
 // The web page where the user makes a key; none for every provider outside `apiProviders`.
 std::optional<QUrl> keyPage(AIProvider provider);
+// The beginning that the service's keys are known to start with, then "…"; none outside `apiProviders`.
+std::optional<QString> keyPlaceholder(AIProvider provider);
 
 } // namespace AIProviders

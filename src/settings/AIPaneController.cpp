@@ -333,18 +333,7 @@ QString AIPaneController::keyDetail() const
 
 QString AIPaneController::keyPlaceholder() const
 {
-    switch (selected()) {
-    case AIProvider::openAI:
-        return u"sk-proj-…"_qs;
-    case AIProvider::anthropic:
-        return u"sk-ant-…"_qs;
-    case AIProvider::gemini:
-        return u"AIza…"_qs;
-    case AIProvider::grok:
-        return u"xai-…"_qs;
-    default:
-        return u"Optional"_qs;
-    }
+    return AIProviders::keyPlaceholder(selected()).value_or(u"Optional"_qs);
 }
 
 QString AIPaneController::keyLink() const

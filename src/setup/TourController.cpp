@@ -23,7 +23,7 @@ constexpr std::uint32_t systemBlue = 0x007AFF;
 
 TourController::TourController(MailStore &store, Hooks hooks, QObject *parent)
     : QObject(parent), m_store(store), m_hooks(std::move(hooks)),
-      m_page(pageFor(OnboardingView::startPage).value_or(Welcome))
+      m_page(pageFor(OnboardingView::startPage).value_or(Welcome)), m_keyEntry(new KeyEntry(store, this))
 {
     connect(&AICLIStatus::shared(), &AICLIStatus::checkedChanged, this, &TourController::stateChanged);
     connect(&AICLIStatus::shared(), &AICLIStatus::installedChanged, this, &TourController::stateChanged);
@@ -246,6 +246,8 @@ void TourController::moveTo(Page target)
         return;
     m_forward = m_page < target;
     m_page = target;
+    // The key form belongs to the AI page.
+    m_keyEntry->cancel();
     emit pageChanged();
     emit stateChanged();
 }

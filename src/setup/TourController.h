@@ -2,6 +2,7 @@
 
 #include "AIProvider.h"
 #include "AppearanceMode.h"
+#include "KeyEntry.h"
 #include "MailLayout.h"
 #include "ProviderKind.h"
 #include "ShortcutScheme.h"
@@ -50,6 +51,7 @@ class TourController : public QObject {
     // Whether the provider in use is one of the hosted services run with the user's key.
     Q_PROPERTY(bool keyInUse READ keyInUse NOTIFY stateChanged)
     Q_PROPERTY(QString keyDetail READ keyDetail NOTIFY stateChanged)
+    Q_PROPERTY(KeyEntry *keyEntry READ keyEntry CONSTANT)
     // [{symbol, text}]: the choices of the earlier pages, as the last page sums them up.
     Q_PROPERTY(QVariantList summary READ summary NOTIFY stateChanged)
 
@@ -116,6 +118,7 @@ public:
     QVariantList aiRowsNow() const;
     bool keyInUse() const;
     QString keyDetail() const;
+    KeyEntry *keyEntry() const { return m_keyEntry; }
     static QVariantList providers();
     QVariantList realAccounts() const;
 
@@ -151,4 +154,5 @@ private:
     Hooks m_hooks;
     Page m_page = Welcome;
     bool m_forward = true;
+    KeyEntry *m_keyEntry;
 };

@@ -1,5 +1,6 @@
 #include "WelcomeBackdrop.h"
 
+#include "SceneColour.h"
 #include "SetupGrain.h"
 #include "WelcomeLayout.h"
 
@@ -8,16 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-QColor rgb(QRgb value, double opacity = 1)
-{
-    QColor color = QColor::fromRgb(value);
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
-} // namespace
+using namespace SceneColour;
 
 WelcomeBackdrop::WelcomeBackdrop(QQuickItem *parent) : QQuickPaintedItem(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -41,6 +42,14 @@ public:
     QRectF ghost() const;
     QPointF markCentre() const;
     double textTop() const;
+    // The stickers' scale, the same for every layer.
+    double stickerScale() const;
+
+    // Sticker id → centre, for the stickers that find a spot beside the ghost window and the texts:
+    // apart from each other, clear of the headline, the provider line and the window's own buttons,
+    // inside the window. Optional stickers are dropped when the side bands are narrow. The same size
+    // always gives the same table.
+    QHash<int, QPointF> placeStickers() const;
 
 private:
     QSizeF m_size;

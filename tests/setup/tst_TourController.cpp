@@ -40,6 +40,8 @@ private slots:
     void aiRows_data();
     void aiRows();
     void keyRow();
+    void keyFormOpensOnTheServiceInUse_data();
+    void keyFormOpensOnTheServiceInUse();
     void keyCaps();
     void symbolsAreDrawn();
     void choiceCards_data();
@@ -463,6 +465,45 @@ void tst_TourController::keyRow()
     QCOMPARE(m_tour->keyDetail(), title(AIProvider::custom) + u", with your key"_qs);
     m_tour->useProvider(u"ollama"_qs);
     QVERIFY(!m_tour->keyInUse());
+}
+
+void tst_TourController::keyFormOpensOnTheServiceInUse_data()
+{
+    QTest::addColumn<AIProvider>("inUse");
+    QTest::addColumn<QString>("opensOn");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("on-device") << AIProvider::apple << u"openAI"_qs << u"sk-proj-…"_qs;
+    QTest::newRow("custom") << AIProvider::custom << u"openAI"_qs << u"sk-proj-…"_qs;
+    QTest::newRow("gemini") << AIProvider::gemini << u"gemini"_qs << u"AIza…"_qs;
+    QTest::newRow("grok") << AIProvider::grok << u"grok"_qs << u"xai-…"_qs;
+}
+
+// Each opening starts empty on the service in use, else on OpenAI; switching keeps the typed key,
+// and leaving the AI page closes the form.
+void tst_TourController::keyFormOpensOnTheServiceInUse()
+{
+    QFETCH(AIProvider, inUse);
+    QFETCH(QString, opensOn);
+    QFETCH(QString, placeholder);
+    m_store->changeSettings([inUse](AppSettings &s) { s.aiProvider = inUse; });
+    m_tour->go(TourController::AI);
+    KeyEntry &entry = *m_tour->keyEntry();
+    entry.start();
+    QVERIFY(entry.isOpen());
+    QCOMPARE(entry.provider(), opensOn);
+    QCOMPARE(entry.placeholder(), placeholder);
+    QVERIFY(!entry.canSave());
+    entry.type(u" \n"_qs);
+    QVERIFY(!entry.canSave());
+    entry.type(u"typed"_qs);
+    entry.choose(u"anthropic"_qs);
+    entry.choose(u"custom"_qs);
+    QCOMPARE(entry.provider(), u"anthropic"_qs);
+    QVERIFY(entry.canSave());
+    m_tour->back();
+    QVERIFY(!entry.isOpen());
+    entry.start();
+    QVERIFY(!entry.canSave());
 }
 
 // The desktop's forms of the menus' keys: Control beside Command adds Alt.

@@ -1,6 +1,10 @@
 #include "AddAccountSheet.h"
+#include "GhostWindow.h"
+#include "Keychain.h"
+#include "KeychainStatus.h"
 #include "KitFonts.h"
 #include "MailStore.h"
+#include "MemoryKeychainBackend.h"
 #include "OnboardingView.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
@@ -44,10 +48,18 @@ private slots:
     void providerOpensTheSheet();
     void choicesAreWritten();
     void clicksStayInTheTour();
+    void keyIsSavedOnlyWhenStored_data();
+    void keyIsSavedOnlyWhenStored();
+    void keyFormGoesAwayWithoutSaving();
 
 private:
     void show(bool dark, int page, QSize size = QSize(1180, 760));
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(m_window.get(), key, modifiers); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+    }
     QQuickItem *item(QStringView name) const { return ViewDriver::item(*m_window, name); }
     QString focused() const;
 
@@ -57,6 +69,7 @@ private:
     std::unique_ptr<MailStore> m_store;
     std::unique_ptr<TourController> m_tour;
     std::unique_ptr<QQuickWindow> m_window;
+    std::shared_ptr<MemoryKeychainBackend> m_keychain;
     int m_asked = 0;
 };
 
@@ -77,6 +90,9 @@ void tst_TourView::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_dir->path());
     m_asked = 0;
+    Keychain::resetForTesting();
+    m_keychain = std::make_shared<MemoryKeychainBackend>();
+    Keychain::setBackend(m_keychain);
 }
 
 void tst_TourView::cleanup()
@@ -166,9 +182,11 @@ void tst_TourView::welcomeColours_data()
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QColor>("corner");
     QTest::addColumn<QColor>("button");
-    // The corners are the base under the faded wash and the grain; the button a flat capsule.
-    QTest::newRow("light") << false << QColor(0xF7, 0xF7, 0xF4) << QColor(0x14, 0x14, 0x17);
-    QTest::newRow("dark") << true << QColor(0x07, 0x08, 0x0C) << QColor(Qt::white);
+    QTest::addColumn<QColor>("face");
+    // The corners are the base under the faded wash and the grain; the button a flat capsule; the
+    // ghost window's face is flat between the reader's sender and its picture.
+    QTest::newRow("light") << false << QColor(0xF7, 0xF7, 0xF4) << QColor(0x14, 0x14, 0x17) << QColor(Qt::white);
+    QTest::newRow("dark") << true << QColor(0x07, 0x08, 0x0C) << QColor(Qt::white) << QColor(0x12, 0x14, 0x1B);
 }
 
 // The welcome page's backdrop and start button where its layout puts them.
@@ -177,6 +195,7 @@ void tst_TourView::welcomeColours()
     QFETCH(bool, dark);
     QFETCH(QColor, corner);
     QFETCH(QColor, button);
+    QFETCH(QColor, face);
     show(dark, 0);
     QTest::qWait(1500);
     const QImage picture = ViewGrab::settled(*m_window);
@@ -188,6 +207,10 @@ void tst_TourView::welcomeColours()
     const QPointF left = start->mapToScene(QPointF(12, start->height() / 2));
     QVERIFY2(ViewGrab::near(picture.pixelColor(left.toPoint()), button, 2),
              qPrintable(picture.pixelColor(left.toPoint()).name()));
+    const QRectF ghost = layout.ghost();
+    const GhostWindow::Columns columns = GhostWindow::columns(ghost.width());
+    const QPoint between = (ghost.topLeft() + QPointF(columns.readerX + columns.readerWidth / 2, 66)).toPoint();
+    QVERIFY2(ViewGrab::near(picture.pixelColor(between), face, 2), qPrintable(picture.pixelColor(between).name()));
     // The start button stands below the text block's top.
     QVERIFY(start->mapToScene(QPointF(0, 0)).y() > layout.textTop());
 }
@@ -343,6 +366,105 @@ void tst_TourView::clicksStayInTheTour()
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 700));
     QCOMPARE(m_window->property("beneath").toInt(), 0);
+}
+
+
+namespace {
+
+const QString fixtureKey = u"sk-fixture-Lq04Tz"_qs;
+
+QStringList &logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler &chained()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void logTo(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    logged().append(message);
+    if (chained())
+        chained()(type, context, message);
+}
+
+} // namespace
+
+void tst_TourView::keyIsSavedOnlyWhenStored_data()
+{
+    QTest::addColumn<std::int32_t>("status");
+    QTest::newRow("stored") << std::int32_t(KeychainStatus::success);
+    QTest::newRow("refused") << std::int32_t(KeychainStatus::interactionNotAllowed);
+}
+
+// Return in the form saves the key typed with spaces around it for the chosen service: once the
+// keychain holds it, the service is the provider and the form closes; a refused write keeps the form
+// open with the keychain's sentence and the provider as it was. The tour stays on its page either
+// way, and no log line holds the key.
+void tst_TourView::keyIsSavedOnlyWhenStored()
+{
+    QFETCH(std::int32_t, status);
+    const bool stored = status == KeychainStatus::success;
+    m_keychain->failWrites = status;
+    show(false, TourController::AI);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"keyRowButton"));
+    QTRY_VERIFY(item(u"keyForm"));
+    QCOMPARE(m_tour->keyEntry()->provider(), u"openAI"_qs);
+    QVERIFY(ViewDriver::click(*m_window, u"keyService-anthropic"));
+    logged().clear();
+    chained() = qInstallMessageHandler(logTo);
+    type(u"  "_qs + fixtureKey + u" "_qs);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!m_tour->keyEntry()->saving());
+    qInstallMessageHandler(chained());
+    QCOMPARE(m_tour->page(), TourController::AI);
+    QCOMPARE(m_keychain->writes, 1);
+    const MemoryKeychainBackend::Item *kept = nullptr;
+    for (const MemoryKeychainBackend::Item &at : std::as_const(m_keychain->items))
+        kept = &at;
+    QCOMPARE(kept ? QString::fromUtf8(kept->data) : QString(), stored ? fixtureKey : QString());
+    QCOMPARE(m_store->settings().aiProvider, stored ? AIProvider::anthropic : AIProvider::apple);
+    QCOMPARE(m_tour->keyEntry()->isOpen(), !stored);
+    if (stored) {
+        QTRY_VERIFY(!item(u"keyForm"));
+        QCOMPARE(item(u"keyRowButton")->property("text").toString(), u"Change"_qs);
+    } else {
+        QQuickItem *refusal = item(u"keyRefusal");
+        QVERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->property("message").toString(), Keychain::WriteError(status).errorDescription());
+        ViewGrab::settled(*m_window).save(TestSupport::buildFolder() + u"/tour-key-refused.png"_qs);
+    }
+    for (const QString &line : std::as_const(logged()))
+        QVERIFY2(!line.contains(fixtureKey.mid(3, 8)), qPrintable(line));
+}
+
+// Escape closes the form and drops what was typed; a blank key cannot be saved, and the tour does
+// not move while the form holds the keyboard.
+void tst_TourView::keyFormGoesAwayWithoutSaving()
+{
+    m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::gemini; });
+    show(false, TourController::AI);
+    QTest::qWait(800);
+    QVERIFY(ViewDriver::click(*m_window, u"keyRowButton"));
+    QTRY_VERIFY(item(u"keyForm"));
+    QCOMPARE(m_tour->keyEntry()->provider(), u"gemini"_qs);
+    type(u"   "_qs);
+    QVERIFY(!item(u"keySave")->isEnabled());
+    press(Qt::Key_Return);
+    QCOMPARE(m_keychain->writes, 0);
+    QCOMPARE(m_tour->page(), TourController::AI);
+    QVERIFY(m_tour->keyEntry()->isOpen());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!item(u"keyForm"));
+    QVERIFY(!m_tour->keyEntry()->isOpen());
+    QCOMPARE(m_keychain->writes, 0);
+    QCOMPARE(m_store->settings().aiProvider, AIProvider::gemini);
+    QCOMPARE(m_tour->page(), TourController::AI);
 }
 
 QTEST_MAIN(tst_TourView)

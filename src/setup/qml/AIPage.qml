@@ -73,14 +73,26 @@ SetupPage {
             height: root.rowHeight
             SetupCardFace { anchors.fill: parent; dark: root.dark }
             AIRow {
+                id: keyRow
                 objectName: "keyRow"
                 anchors.fill: parent
                 keyTile: true
                 title: "API key"
                 detail: root.tour.keyDetail
                 trailing: root.tour.keyInUse ? "using" : ""
+                action: root.tour.keyInUse ? "Change" : "Add Key"
                 dark: root.dark
                 accent: root.tour.accent
+                onAct: root.tour.keyEntry.start()
+            }
+            // A new form, empty, each time the row's button opens it.
+            Loader {
+                active: root.tour.keyEntry.open
+                sourceComponent: KeyForm {
+                    parent: keyRow.actionButton
+                    entry: root.tour.keyEntry
+                    dark: root.dark
+                }
             }
         }
     }

@@ -2,7 +2,7 @@ import QtQuick
 import Wren.Kit
 
 // One row of the AI page: the provider's mark (or the key tile), its name and a line under it, and
-// at the end "Using", a "Use" button or "Not available".
+// at the end "Using", a "Use" button or "Not available", and where given a button of its own.
 Item {
     id: root
     property string provider
@@ -13,7 +13,11 @@ Item {
     property string trailing
     property bool dark
     property color accent
+    // The title of a button after the trailing part; none when empty.
+    property string action
+    readonly property alias actionButton: actionButton
     signal use()
+    signal act()
 
     readonly property SetupInk ink: SetupInk { dark: root.dark }
 
@@ -100,6 +104,16 @@ Item {
             textFormat: Text.PlainText
             font.pointSize: 11 * 0.75
             color: root.ink.faint
+        }
+        SetupButton {
+            id: actionButton
+            objectName: root.objectName + "Button"
+            visible: root.action !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            look: "small"
+            text: root.action
+            dark: root.dark
+            onClicked: root.act()
         }
     }
 }

@@ -2,8 +2,10 @@ import QtQuick
 import Wren.Kit
 import Wren.Setup
 
-// The tour's first page: the backdrop, the headline, the providers line, the start button and the
-// footnote, placed from the page's layout.
+// The tour's first page: the backdrop, the ghost window, the stickers in three depths, the mail
+// flight into the mark, the headline, the providers line, the start button and the footnote, placed
+// from the page's layout. One clock drives everything that moves; with reduced motion it stands
+// still and the pointer moves nothing.
 Item {
     id: root
     required property TourController tour
@@ -12,13 +14,78 @@ Item {
     signal start()
 
     readonly property var layout: tour.welcomeLayout(width, height)
+    // Seconds since the page came on screen.
+    property real sceneTime: 0
+    // Where the pointer is, −1 … 1 from the centre, followed with a soft spring.
+    property real pointerX: 0
+    property real pointerY: 0
+    Behavior on pointerX { NumberAnimation { duration: Kit.springMs(1.1, 0.86); easing: Kit.springEasing(1.1, 0.86) } }
+    Behavior on pointerY { NumberAnimation { duration: Kit.springMs(1.1, 0.86); easing: Kit.springEasing(1.1, 0.86) } }
 
     objectName: "welcomePage"
+
+    FrameAnimation {
+        running: !root.still && root.visible
+        onTriggered: root.sceneTime += frameTime
+    }
+    HoverHandler {
+        enabled: !root.still
+        onPointChanged: {
+            if (!hovered)
+                return
+            root.pointerX = 2 * (point.position.x / Math.max(root.width, 1) - 0.5)
+            root.pointerY = 2 * (point.position.y / Math.max(root.height, 1) - 0.5)
+        }
+        onHoveredChanged: if (!hovered) { root.pointerX = 0; root.pointerY = 0 }
+    }
 
     WelcomeBackdrop {
         objectName: "welcomeBackdrop"
         anchors.fill: parent
         dark: root.dark
+    }
+    Appear {
+        x: root.layout.ghost.x - 4 * root.pointerX
+        y: root.layout.ghost.y - 3 * root.pointerY
+        width: root.layout.ghost.width
+        height: root.layout.ghost.height
+        delay: 0; rise: 18; still: root.still
+        duration: 700
+        GhostWindow {
+            objectName: "ghostWindow"
+            x: -shadowRoom
+            y: -shadowRoom
+            width: root.layout.ghost.width + 2 * shadowRoom
+            height: root.layout.ghost.height + 2 * shadowRoom
+            dark: root.dark
+        }
+    }
+    Repeater {
+        // Far, mid, near: nearer layers move more against the pointer.
+        model: [5, 11, 19]
+        StickerLayer {
+            required property int index
+            required property real modelData
+            objectName: "stickers-" + index
+            width: root.width
+            height: root.height
+            x: -modelData * root.pointerX
+            y: -0.7 * modelData * root.pointerY
+            depth: index
+            dark: root.dark
+            time: root.sceneTime
+            still: root.still
+        }
+    }
+    MailFlight {
+        objectName: "mailFlight"
+        width: root.width
+        height: root.height
+        x: -10 * root.pointerX
+        y: -7 * root.pointerY
+        dark: root.dark
+        time: root.sceneTime
+        still: root.still
     }
     Column {
         x: 40
