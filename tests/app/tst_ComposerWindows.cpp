@@ -25,7 +25,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
@@ -454,8 +454,8 @@ private slots:
     }
 
     // Pasted HTML goes in without the resources it names: a remote picture asks nothing of a loopback
-    // canary, a file: picture (a named pipe, which a reader would hold open) is never opened, and
-    // only http, https and mailto links stay links. Both paste keys take the same road.
+    // canary, a file: picture is never opened, and only http, https and mailto links stay links.
+    // Both paste keys take the same road.
     void pastedHtmlLoadsNothing_data()
     {
         QTest::addColumn<int>("key");
@@ -469,9 +469,13 @@ private slots:
         QFETCH(int, modifiers);
         QTcpServer canary;
         QVERIFY(canary.listen(QHostAddress::LocalHost));
-        const QString pipe = m_root.filePath(u"pipe.png"_qs);
-        QFile::remove(pipe);
-        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString picture = m_root.filePath(u"local.png"_qs);
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
+        // Any opening or reading of the picture file shows up here.
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN | IN_ACCESS) >= 0);
         const QString id = compose(ComposeRequest::Kind::reply);
         QQuickWindow *window = m_host->window(id);
         QTextDocument *document = m_registry->model(id)->editor();
@@ -479,7 +483,7 @@ private slots:
         mime->setHtml(u"<p>Look <img src=\"http://127.0.0.1:%1/canary.png\"><img src=\"%2\">"
                       "<a href=\"javascript:alert(1)\">here</a> and <a href=\"https://example.org/\">there</a></p>"_qs
                           .arg(canary.serverPort())
-                          .arg(QUrl::fromLocalFile(pipe).toString()));
+                          .arg(QUrl::fromLocalFile(picture).toString()));
         QGuiApplication::clipboard()->setMimeData(mime);
         window->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
@@ -488,11 +492,8 @@ private slots:
         QTRY_VERIFY(document->toPlainText().startsWith(u"Look here and there"_qs));
         ViewGrab::settled(*window);
         QVERIFY(!canary.waitForNewConnection(300));
-        // Opening a pipe to write succeeds only while something has it open to read.
-        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-        QVERIFY2(writer < 0, "the pasted file: picture was opened");
+        char events[4096];
+        QVERIFY2(::read(watch, events, sizeof events) <= 0, "the pasted file: picture was read");
         QStringList links;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
