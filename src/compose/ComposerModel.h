@@ -120,7 +120,7 @@ public:
     // that could not be packed leaves its reason in the notice line.
     void addFile(const QUrl &url);
     void addFiles(QList<QUrl> urls);
-    // Takes the attachment off the message and deletes its staged copy.
+    // Takes every attachment with that id off the message and deletes its staged copies.
     void removeAttachment(const QString &id);
     // Deletes the staged copies of a composer that closes without sending.
     void dropStagedCopies();

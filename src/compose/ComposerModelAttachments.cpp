@@ -46,14 +46,17 @@ QCoro::Task<void> ComposerModel::stageAll(std::shared_ptr<ComposerModel> self, Q
 
 void ComposerModel::removeAttachment(const QString &id)
 {
-    for (qsizetype i = 0; i < m_attachments.size(); ++i) {
-        if (m_attachments[i].id != id)
-            continue;
-        const Attachment removed = m_attachments.takeAt(i);
-        StagedCopies::remove({removed}, m_store.persistence().root());
-        emit changed();
+    QList<Attachment> removed;
+    m_attachments.removeIf([&](const Attachment &each) {
+        if (each.id != id)
+            return false;
+        removed.append(each);
+        return true;
+    });
+    if (removed.isEmpty())
         return;
-    }
+    StagedCopies::remove(removed, m_store.persistence().root());
+    emit changed();
 }
 
 void ComposerModel::dropStagedCopies()

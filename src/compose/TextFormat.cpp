@@ -393,8 +393,13 @@ bool insertPicture(TextView &view, const QString &path)
     if (!document || !view.editable)
         return false;
     QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    return insertPicture(view, reader.read());
+}
+
+bool insertPicture(TextView &view, const QImage &picture)
+{
+    QTextDocument *document = view.document();
+    if (!document || !view.editable || picture.isNull())
         return false;
     QSizeF shown = picture.deviceIndependentSize();
     if (shown.width() > maxInsertedPictureWidth)

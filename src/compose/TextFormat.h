@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTextFormat>
@@ -55,6 +56,8 @@ bool addLink(TextView &view, const QString &typed);
 // Inserts the picture at `path` in place of the selection, shown at most 480 points wide. False when it
 // cannot be read.
 bool insertPicture(TextView &view, const QString &path);
+// The same for a picture already in memory (pasted image data). False for a null image.
+bool insertPicture(TextView &view, const QImage &picture);
 // Removes character formatting; paragraph formatting, links and pictures stay.
 void clear(TextView &view);
 

@@ -1,4 +1,5 @@
 #include "ComposerModel.h"
+#include "ComposerQuote.h"
 #include "ComposerRegistry.h"
 #include "ComposerSession.h"
 #include "ComposerWindowHost.h"
@@ -10,6 +11,9 @@
 #include "ViewDriver.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+#include <QTcpServer>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
@@ -581,6 +589,223 @@ private slots:
         QVERIFY(m_host->window(id));
     }
 
+    // Pasted HTML goes in without the resources it names: a remote picture asks nothing of a loopback
+    // canary, a file: picture is never opened, and only http, https and mailto links stay links.
+    // Both paste keys take the same road.
+    void pastedHtmlLoadsNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    }
+    void pastedHtmlLoadsNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTcpServer canary;
+        QVERIFY(canary.listen(QHostAddress::LocalHost));
+        const QString picture = m_root.filePath(u"local.png"_qs);
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
+        // Any opening or reading of the picture file shows up here.
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN | IN_ACCESS) >= 0);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        auto *mime = new QMimeData;
+        mime->setHtml(u"<p>Look <img src=\"http://127.0.0.1:%1/canary.png\"><img src=\"%2\">"
+                      "<a href=\"javascript:alert(1)\">here</a> and <a href=\"https://example.org/\">there</a></p>"_qs
+                          .arg(canary.serverPort())
+                          .arg(QUrl::fromLocalFile(picture).toString()));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"body")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(document->toPlainText().startsWith(u"Look here and there"_qs));
+        ViewGrab::settled(*window);
+        QVERIFY(!canary.waitForNewConnection(300));
+        char events[4096];
+        QVERIFY2(::read(watch, events, sizeof events) <= 0, "the pasted file: picture was read");
+        QStringList links;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY(!it.fragment().charFormat().isImageFormat());
+                if (it.fragment().charFormat().isAnchor())
+                    links.append(it.fragment().charFormat().anchorHref());
+            }
+        }
+        QCOMPARE(links, QStringList{u"https://example.org/"_qs});
+    }
+
+    // Image data on the clipboard shows inline at the caret, and one undo takes it out again.
+    void pastedImageShowsInline()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        const QString before = document->toPlainText();
+        const QColor magenta(200, 30, 160);
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(magenta);
+        QGuiApplication::clipboard()->setImage(picture);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QTRY_VERIFY(body->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(document->toPlainText(), QString(QChar::ObjectReplacementCharacter) + before);
+        const QImage shown = ViewGrab::settled(*window);
+        const QPoint inside = body->mapToScene(QPointF(body->property("leftPadding").toReal() + 30, 12 + 20)).toPoint();
+        QCOMPARE(shown.pixelColor(inside), magenta);
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document->toPlainText(), before);
+    }
+
+    // Files dropped anywhere on the window: a picture goes inline, anything else (a folder packed
+    // as one zip) is attached.
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("attachedTypes");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("a folder: one zip") << QStringList{u"Photos"_qs} << QStringList{u"application/zip"_qs} << 0;
+        QTest::newRow("a picture goes inline") << QStringList{u"dot.png"_qs} << QStringList{} << 1;
+        QTest::newRow("files in the dropped order")
+            << QStringList{u"notes.txt"_qs, u"dot.png"_qs, u"Report.pdf"_qs}
+            << QStringList{u"text/plain"_qs, u"application/pdf"_qs} << 1;
+    }
+    void drops()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, attachedTypes);
+        QFETCH(int, pictures);
+        const QString home = m_root.filePath(u"home"_qs);
+        QDir().mkpath(home + u"/Photos"_qs);
+        QImage dot(4, 4, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QVERIFY(dot.save(home + u"/dot.png"_qs));
+        QVERIFY(dot.save(home + u"/Photos/a.png"_qs));
+        for (const QString &name : {u"notes.txt"_qs, u"Report.pdf"_qs}) {
+            QFile file(home + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString &name : dropped)
+            urls.append(QUrl::fromLocalFile(home + u'/' + name));
+        mime.setUrls(urls);
+        // Over the header rows, away from the body.
+        ViewDriver::drop(*window, QPoint(340, 40), mime, Qt::CopyAction);
+        QTRY_COMPARE(model->attachments().size(), attachedTypes.size());
+        QTRY_VERIFY(!model->staging());
+        QStringList types;
+        for (const Attachment &each : model->attachments())
+            types.append(each.mimeType);
+        QCOMPARE(types, attachedTypes);
+        QCOMPARE(model->editor()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
+    }
+
+    // The From row: a click opens the accounts, a row sends from it and the label follows; the
+    // keyboard opens it too.
+    void fromMenu()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const Account second = m_store->accounts().at(1);
+        QVERIFY(ViewDriver::click(*window, u"fromMenu"));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        const QString title = second.senderName + u" <"_qs + second.email + u'>';
+        QCOMPARE(ViewDriver::menuTitles().size(), m_store->accounts().size());
+        QVERIFY(ViewDriver::choose(title));
+        QTRY_COMPARE(m_registry->model(id)->accountID(), second.id);
+        QTRY_COMPARE(ViewDriver::item(*window, u"fromAddress")->property("text").toString(), second.address().plain());
+        Dropdown::shared().close(false);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewDriver::item(*window, u"fromMenu")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(ViewDriver::menuShown());
+    }
+
+    // A new message quotes nothing; a reply's quote shows and hides behind its toggle, by click
+    // and by key.
+    void quoteToggle()
+    {
+        const QString fresh = compose();
+        QVERIFY(!ViewDriver::item(*m_host->window(fresh), u"quoteView")->isVisible());
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        QQuickItem *toggle = ViewDriver::item(*window, u"quoteToggle");
+        QQuickItem *text = ViewDriver::item(*window, u"quoteText");
+        QTRY_VERIFY(toggle->isVisible());
+        const auto *quote = window->findChild<ComposerQuote *>();
+        QCOMPARE(quote->toggleText(), u"Show the quoted message"_qs);
+        QVERIFY(!text->isVisible());
+        QVERIFY(ViewDriver::click(*window, u"quoteToggle"));
+        QTRY_VERIFY(text->isVisible());
+        QCOMPARE(quote->toggleText(), u"Hide the quoted message"_qs);
+        QVERIFY(m_registry->model(id)->showQuote());
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        toggle->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ViewGrab::named(toggle, u"focusRing")->isVisible());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!text->isVisible());
+        QVERIFY(!m_registry->model(id)->showQuote());
+    }
+
+    // The strip shows the attached files; a chip's cross (clicked, or Space on it) takes its file
+    // off and the strip goes with the last one.
+    void attachmentStrip()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QQuickItem *strip = ViewDriver::item(*window, u"attachmentStrip");
+        QVERIFY(!strip->isVisible());
+        Attachment agenda;
+        agenda.filename = u"agenda.txt"_qs;
+        Attachment plan;
+        plan.filename = u"a very long name for the floor plan of the new office, second draft.pdf"_qs;
+        model->setAttachments({agenda, plan});
+        QTRY_VERIFY(strip->isVisible());
+        QVERIFY(ViewDriver::click(*window, u"removeAttachment:agenda.txt"));
+        QTRY_COMPARE(model->attachments(), QList<Attachment>{plan});
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *cross = nullptr;
+        QTRY_VERIFY((cross = ViewDriver::item(*window, u"removeAttachment:"_qs + plan.filename)));
+        cross->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(model->attachments().isEmpty());
+        QTRY_VERIFY(!strip->isVisible());
+    }
+
+    // Ctrl+Shift+A opens the attach panel; cancelling it attaches nothing.
+    void attachPanel()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QObject *panel = window->findChild<QObject *>(u"attachPanel"_qs);
+        QVERIFY(panel);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(panel->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
+        QTRY_VERIFY(!panel->property("visible").toBool());
+        QVERIFY(m_registry->model(id)->attachments().isEmpty());
+        QVERIFY(!m_registry->model(id)->staging());
+    }
+
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
     // label, a selected chip left of its text, the title band beside the window's buttons.
     void colours_data()
@@ -666,6 +891,40 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
         QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-add-link-"_qs + look + u".png"_qs));
         QTest::keyClick(window, Qt::Key_Escape);
+        m_dark = false;
+    }
+
+    // A reply with its quote open, two attached files and the error line of a refused send, in
+    // both looks, saved for a person to compare (composer-attachments-*.png); a chip's pill fill
+    // left of its icon.
+    void attachmentPictures_data() { colours_data(); }
+    void attachmentPictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        Attachment agenda;
+        agenda.filename = u"Agenda.pdf"_qs;
+        agenda.mimeType = u"application/pdf"_qs;
+        agenda.size = 48'213;
+        Attachment photos;
+        photos.filename = u"Photos.zip"_qs;
+        photos.mimeType = u"application/zip"_qs;
+        photos.size = 3'400'000;
+        model->setAttachments({agenda, photos});
+        model->setShowQuote(true);
+        model->setTo({});
+        model->send();
+        QTRY_VERIFY(ViewDriver::item(*window, u"errorLine")->isVisible());
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY((chip = ViewDriver::item(*window, u"attachment:Agenda.pdf")));
+        const QImage picture = ViewGrab::settled(*window);
+        const QPoint pill = chip->mapToScene(QPointF(4, chip->height() / 2)).toPoint();
+        QCOMPARE(picture.pixelColor(pill), (dark ? Palette::dark() : Palette::light()).pill);
+        const QString look = dark ? u"dark"_qs : u"light"_qs;
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-attachments-"_qs + look + u".png"_qs));
         m_dark = false;
     }
 

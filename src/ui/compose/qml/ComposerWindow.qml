@@ -84,6 +84,10 @@ Window {
         }
 
         FieldRow {
+            label: "From"
+            FromMenu { session: window.session; pal: window.pal }
+        }
+        FieldRow {
             label: "To"
             z: window.session.listOpen === "to" ? 5 : 0
             RecipientField {
@@ -168,7 +172,7 @@ Window {
         objectName: "bodyScroll"
         x: 0; y: fields.y + fields.height + 1
         width: parent.width
-        height: foot.y - 8 - y
+        height: extras.y - y
         contentWidth: width
         contentHeight: body.height
         clip: true
@@ -207,13 +211,40 @@ Window {
             Keys.onShortcutOverride: (event) => event.accepted = window.formatKey(event, true)
             Keys.onPressed: (event) => {
                 event.accepted = window.formatKey(event, false)
+                    || importer.pasteKey(event.key, event.modifiers)
                     || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
                         && editor.type(event.text))
             }
             // Completing the edit sets its text: the body goes in after that.
             Component.onCompleted: editor.textDocument = body.textDocument
         }
+        // The X11 middle-click paste goes through the importer, at the clicked place.
+        MouseArea {
+            anchors.fill: body
+            acceptedButtons: Qt.MiddleButton
+            onClicked: (mouse) => {
+                body.cursorPosition = body.positionAt(mouse.x, mouse.y)
+                importer.pasteSelection()
+            }
+        }
     }
+    // The quote and the attached files, between the body and the foot bar.
+    Column {
+        id: extras
+        width: parent.width
+        y: foot.y - 8 - height
+        enabled: !window.session.savingDraft
+        QuoteView { width: parent.width; quote: ComposerQuote { session: window.session } pal: window.pal }
+        AttachmentStrip { width: parent.width; attachments: attachments; pal: window.pal }
+    }
+    ComposerAttachments {
+        id: attachments
+        session: window.session
+    }
+    // The foot bar's "Attach Files…" calls this.
+    function attachFiles() { attachPanel.open() }
+    AttachPanel { id: attachPanel; attachments: attachments }
+
     FootBar {
         id: foot
         objectName: "footBar"
@@ -249,6 +280,13 @@ Window {
     FormatDialogs {
         menu: format
         pal: window.pal
+    }
+    BodyImporter {
+        id: importer
+        objectName: "bodyImporter"
+        anchors.fill: parent
+        session: window.session
+        editor: editor
     }
 
     ComposerSheet {

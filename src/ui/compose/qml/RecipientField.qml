@@ -149,6 +149,8 @@ Item {
             selectionColor: root.pal.selection
             selectedTextColor: root.pal.text
             selectByMouse: true
+            // Tab moves on from here to the next control, not from the window's first one.
+            activeFocusOnTab: true
             focus: root.autofocus
             onTextEdited: logic.text = text
             onActiveFocusChanged: logic.focused = activeFocus

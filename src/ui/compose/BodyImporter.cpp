@@ -1,0 +1,178 @@
+#include "BodyImporter.h"
+
+#include "ComposerEditor.h"
+#include "ComposerModel.h"
+#include "ComposerSession.h"
+#include "RichText.h"
+#include "TextFormat.h"
+#include "Uuid.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+
+namespace {
+
+QImage imageOf(const QVariant &resource)
+{
+    if (resource.canConvert<QImage>())
+        return resource.value<QImage>();
+    if (resource.canConvert<QPixmap>())
+        return resource.value<QPixmap>().toImage();
+    return QImage::fromData(resource.toByteArray());
+}
+
+// The pictures of an imported piece (data: ones only) move into `target`'s own resources under the
+// picture: scheme, so the live editor never resolves a URL of the pasted content itself.
+void adoptPictures(QTextDocument &piece, QTextDocument &target)
+{
+    QTextCursor cursor(&piece);
+    for (QTextBlock block = piece.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QImage picture = imageOf(piece.resource(QTextDocument::ImageResource, QUrl(format.name())));
+            const QUrl name(RichText::pictureScheme.toString() + u':' + Uuid::make());
+            target.addResource(QTextDocument::ImageResource, name, picture);
+            format.setName(name.toString());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
+bool isPictureFile(const QString &path)
+{
+    return QFileInfo(path).isFile() && QImageReader(path).canRead();
+}
+
+} // namespace
+
+BodyImporter::BodyImporter(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemAcceptsDrops);
+}
+
+void BodyImporter::setSession(ComposerSession *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit boundChanged();
+}
+
+void BodyImporter::setEditor(ComposerEditor *editor)
+{
+    if (m_editor == editor)
+        return;
+    m_editor = editor;
+    emit boundChanged();
+}
+
+bool BodyImporter::accepting() const
+{
+    const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
+    return model && !model->savingDraft() && !model->closing() && m_editor && m_editor->view();
+}
+
+bool BodyImporter::pasteKey(int key, int modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    if (!press.matches(QKeySequence::Paste))
+        return false;
+    // Claimed even when nothing goes in: Qt's own paste must never run on the body.
+    paste(QClipboard::Clipboard);
+    return true;
+}
+
+bool BodyImporter::pasteSelection()
+{
+    return QGuiApplication::clipboard()->supportsSelection() && paste(QClipboard::Selection);
+}
+
+bool BodyImporter::paste(QClipboard::Mode mode)
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    return data && take(*data);
+}
+
+bool BodyImporter::take(const QMimeData &data)
+{
+    if (!accepting())
+        return false;
+    TextView &view = *m_editor->view();
+    const std::shared_ptr<ComposerModel> model = m_session->model();
+    const auto settle = [&] {
+        const int caret = view.selectionEnd();
+        m_editor->select(caret, caret);
+        emit m_editor->selectionMoved();
+        return true;
+    };
+
+    const QList<QUrl> urls = data.urls();
+    if (!urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); })) {
+        QList<QUrl> files;
+        bool inline_ = false;
+        for (const QUrl &url : urls) {
+            if (isPictureFile(url.toLocalFile()) && TextFormat::insertPicture(view, url.toLocalFile()))
+                inline_ = true;
+            else
+                files.append(url);
+        }
+        if (!files.isEmpty())
+            model->addFiles(files);
+        return inline_ ? settle() : true;
+    }
+    if (data.hasHtml()) {
+        std::unique_ptr<QTextDocument> piece = RichText::attributed(data.html(), view.composeFontSize());
+        if (!piece->isEmpty()) {
+            adoptPictures(*piece, *view.document());
+            QTextCursor cursor = view.cursor();
+            cursor.beginEditBlock();
+            cursor.insertFragment(QTextDocumentFragment(piece.get()));
+            cursor.endEditBlock();
+            view.select(cursor.position(), cursor.position());
+            return settle();
+        }
+    }
+    if (data.hasImage() && TextFormat::insertPicture(view, qvariant_cast<QImage>(data.imageData())))
+        return settle();
+    if (data.hasText() && !data.text().isEmpty()) {
+        view.insert(data.text(), view.typingFormat);
+        return settle();
+    }
+    return false;
+}
+
+void BodyImporter::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void BodyImporter::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (accepting() && data && (data->hasUrls() || data->hasHtml() || data->hasImage() || data->hasText()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BodyImporter::dropEvent(QDropEvent *event)
+{
+    // A drop made while a draft uploads is refused and nothing of it is read.
+    if (!accepting() || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    take(*event->mimeData());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ComposerEditor.h"
+#include "ComposerSession.h"
+
+#include <QClipboard>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class QMimeData;
+
+// The one way outside content enters a composer: Ctrl+V and Shift+Insert in the body, the X11
+// middle-click paste and drops anywhere on the window. Qt's own paste would load the pictures pasted
+// HTML names (file: reads the disk, http: the network) and keep javascript: links, so HTML passes
+// the composer's rich-text import instead. Picture files and image data go inline at the body's
+// selection; other files and folders dropped (or pasted as files) become attachments. While a draft
+// uploads nothing is taken. The item accepts drops over the area it covers.
+class BodyImporter : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY boundChanged)
+    Q_PROPERTY(ComposerEditor *editor READ editor WRITE setEditor NOTIFY boundChanged)
+
+public:
+    explicit BodyImporter(QQuickItem *parent = nullptr);
+
+    ComposerSession *session() const { return m_session; }
+    void setSession(ComposerSession *session);
+    ComposerEditor *editor() const { return m_editor; }
+    void setEditor(ComposerEditor *editor);
+
+    // A key press in the body: true when it was a paste key and the clipboard went in here.
+    Q_INVOKABLE bool pasteKey(int key, int modifiers);
+    // The middle-click paste of the X11 selection; false where the platform has none.
+    Q_INVOKABLE bool pasteSelection();
+
+    // Takes `data` in at the body's selection; true when anything went in or was attached.
+    bool take(const QMimeData &data);
+
+signals:
+    void boundChanged();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool paste(QClipboard::Mode mode);
+    bool accepting() const;
+
+    QPointer<ComposerSession> m_session;
+    QPointer<ComposerEditor> m_editor;
+};
