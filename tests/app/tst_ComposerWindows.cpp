@@ -804,6 +804,11 @@ private slots:
         QTRY_VERIFY(!panel->property("visible").toBool());
         QVERIFY(m_registry->model(id)->attachments().isEmpty());
         QVERIFY(!m_registry->model(id)->staging());
+        // The foot bar's first button opens the same panel.
+        QVERIFY(ViewDriver::click(*window, u"attachFiles"));
+        QTRY_VERIFY(panel->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
+        QTRY_VERIFY(!panel->property("visible").toBool());
     }
 
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its

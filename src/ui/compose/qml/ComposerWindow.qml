@@ -241,7 +241,7 @@ Window {
         id: attachments
         session: window.session
     }
-    // The foot bar's "Attach Files…" calls this.
+    // The foot bar's "Attach Files…" and Ctrl+Shift+A call this.
     function attachFiles() { attachPanel.open() }
     AttachPanel { id: attachPanel; attachments: attachments }
 
@@ -256,6 +256,7 @@ Window {
         format: format
         pal: window.pal
         formatKey: window.formatKey
+        onAttachRequested: window.attachFiles()
     }
 
     ComposerEditor {

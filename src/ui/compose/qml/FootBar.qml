@@ -13,6 +13,8 @@ Column {
     // The prompt field, for the window's format keys.
     property alias prompt: prompt
     property var formatKey: (event, claim) => false
+    // Opens the attach panel.
+    signal attachRequested()
     readonly property alias sendButton: send
 
     spacing: 8
@@ -192,6 +194,14 @@ Column {
                 objectName: "formatGroup"
                 anchors.verticalCenter: parent.verticalCenter
                 pal: root.pal
+                ToolIconButton {
+                    objectName: "attachFiles"
+                    pal: root.pal
+                    icon: "attachment-02"
+                    help: "Attach Files… (Ctrl+Shift+A)"
+                    onClicked: root.attachRequested()
+                    Keys.onReturnPressed: root.attachRequested()
+                }
                 ToolbarMenuButton {
                     objectName: "formatMenu"
                     pal: root.pal
