@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountRailModel.h"
+#include "ActivityModel.h"
 #include "AppCommands.h"
 #include "AddAccountController.h"
 #include "AssistantPanelModel.h"
@@ -98,6 +99,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(LabelPrompt *labelPrompt READ labelPrompt CONSTANT)
     Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
     Q_PROPERTY(PaletteModel *commandPalette READ commandPalette CONSTANT)
+    Q_PROPERTY(ActivityModel *activity READ activity CONSTANT)
     // The message rows' context menu.
     Q_PROPERTY(RowMenu *rowMenu READ rowMenu CONSTANT)
     // The reader in the detail column, showing the focused message.
@@ -156,6 +158,7 @@ public:
     MessageExport *messageExport() { return &m_export; }
     RowMenu *rowMenu() { return &m_rowMenu; }
     PaletteModel *commandPalette() { return &m_commandPalette; }
+    ActivityModel *activity() { return &m_activity; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -234,6 +237,7 @@ private:
     MessageExport m_export;
     RowMenu m_rowMenu;
     PaletteModel m_commandPalette;
+    ActivityModel m_activity;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     ListCard m_listCard;

@@ -53,23 +53,8 @@ PaletteModel::Row messageRow(const MessageSummary &message)
 
 } // namespace
 
-QString PaletteModel::Row::id() const
-{
-    switch (kind) {
-    case Kind::command:
-        return u'c' + command.id;
-    case Kind::message:
-        return u'm' + message.id;
-    case Kind::person:
-        return u'p' + person.email;
-    case Kind::searchAll:
-        break;
-    }
-    return u's' + text;
-}
-
 PaletteModel::PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent)
-    : QAbstractListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
+    : KeyedListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
 {
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) { storeChanged(int(property)); });
     if (m_store.showPalette())
@@ -84,7 +69,7 @@ void PaletteModel::storeChanged(int changed)
         if (m_store.showPalette())
             start();
         else
-            setRows({});
+            replaceRows({});
         return;
     }
     if (!m_store.showPalette())
@@ -230,52 +215,20 @@ QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &c
 
 void PaletteModel::recompute()
 {
-    setRows(computeRows());
+    replaceRows(computeRows());
 }
 
-// Keyed by row id: rows that stay are updated in place, the others inserted, moved or removed, so the
-// view keeps what it shows of each.
-void PaletteModel::setRows(QList<Row> rows)
+void PaletteModel::replaceRows(const QList<Row> &rows)
 {
-    const qsizetype before = m_rows.size();
-    for (qsizetype k = 0; k < rows.size(); ++k) {
-        const QString id = rows[k].id();
-        qsizetype found = k;
-        while (found < m_rows.size() && m_rows[found].id() != id)
-            ++found;
-        if (found == m_rows.size()) {
-            beginInsertRows({}, int(k), int(k));
-            m_rows.insert(k, rows[k]);
-            endInsertRows();
-            continue;
-        }
-        if (found != k) {
-            beginMoveRows({}, int(found), int(found), {}, int(k));
-            m_rows.move(found, k);
-            endMoveRows();
-        }
-        m_rows[k] = rows[k];
-        emit dataChanged(index(int(k)), index(int(k)));
-    }
-    if (m_rows.size() > rows.size()) {
-        beginRemoveRows({}, int(rows.size()), int(m_rows.size() - 1));
-        m_rows.resize(rows.size());
-        endRemoveRows();
-    }
-    if (m_rows.size() != before)
+    if (setRows(rows))
         emit countChanged();
-}
-
-int PaletteModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant PaletteModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rows().size())
         return {};
-    const Row &row = m_rows[index.row()];
+    const Row &row = rows()[index.row()];
     switch (Role(role)) {
     case RowIDRole:
         return row.id();
@@ -323,7 +276,7 @@ void PaletteModel::setIndex(int index)
 
 void PaletteModel::moveDown()
 {
-    setIndex(m_rows.isEmpty() ? 0 : std::min(m_index + 1, int(m_rows.size() - 1)));
+    setIndex(rows().isEmpty() ? 0 : std::min(m_index + 1, int(rows().size() - 1)));
 }
 
 void PaletteModel::moveUp()
@@ -333,19 +286,19 @@ void PaletteModel::moveUp()
 
 void PaletteModel::hover(int position)
 {
-    if (position >= 0 && position < m_rows.size())
+    if (position >= 0 && position < rows().size())
         setIndex(position);
 }
 
 void PaletteModel::runHighlighted()
 {
-    run(m_index >= 0 && m_index < m_rows.size() ? std::optional(m_rows[m_index]) : std::nullopt);
+    run(m_index >= 0 && m_index < rows().size() ? std::optional(rows()[m_index]) : std::nullopt);
 }
 
 void PaletteModel::runRow(int position)
 {
-    if (position >= 0 && position < m_rows.size())
-        run(m_rows[position]);
+    if (position >= 0 && position < rows().size())
+        run(rows()[position]);
 }
 
 void PaletteModel::close()

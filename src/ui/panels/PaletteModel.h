@@ -1,10 +1,8 @@
 #pragma once
 
-#include "MailAddress.h"
-#include "MessageSummary.h"
-#include "PaletteCommand.h"
+#include "KeyedListModel.h"
+#include "PaletteRow.h"
 
-#include <QAbstractListModel>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +17,7 @@ class MessageExport;
 // rest; other text offers the list's search, then messages, people and commands that match; an empty
 // query lists recent inbox mail and the first commands. The rows follow the store while the palette
 // is open, and everything starts afresh each time it opens.
-class PaletteModel : public QAbstractListModel {
+class PaletteModel : public KeyedListModel<PaletteRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
@@ -38,26 +36,13 @@ public:
                 SubjectRole, UnreadRole };
     Q_ENUM(Role)
 
-    struct Row {
-        enum class Kind { command, message, person, searchAll };
-        Kind kind = Kind::command;
-        PaletteCommand command;
-        MessageSummary message;
-        MailAddress person;
-        // The search text of the search row.
-        QString text;
-
-        // Unique in one row list: "c", "m", "p" or "s" and the command id, message id, address or text.
-        QString id() const;
-    };
+    using Row = PaletteRow;
 
     PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<Row> &rows() const { return m_rows; }
     const QString &query() const { return m_query; }
     // A change of the text highlights the first row again.
     void setQuery(const QString &query);
@@ -100,20 +85,20 @@ signals:
     void countChanged();
 
 private:
+    QString rowID(const Row &row) const override { return row.id(); }
     void storeChanged(int property);
     void start();
     void recompute();
     QList<Row> computeRows() const;
     QList<Row> searchRows(const QString &text, const QList<PaletteCommand> &commands) const;
     QList<Row> recentRows(const QList<PaletteCommand> &commands) const;
-    void setRows(QList<Row> rows);
+    void replaceRows(const QList<Row> &rows);
     void setIndex(int index);
     void run(const std::optional<Row> &row);
 
     MailStore &m_store;
     LabelPrompt &m_labelPrompt;
     MessageExport &m_export;
-    QList<Row> m_rows;
     QString m_query;
     int m_index = 0;
     std::optional<QString> m_accountFilter;

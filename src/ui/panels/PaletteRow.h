@@ -1,0 +1,21 @@
+#pragma once
+
+#include "MailAddress.h"
+#include "MessageSummary.h"
+#include "PaletteCommand.h"
+
+// One row of the palette: a command, a found message, a person or the list's search.
+struct PaletteRow {
+    enum class Kind { command, message, person, searchAll };
+    Kind kind = Kind::command;
+    PaletteCommand command;
+    MessageSummary message;
+    MailAddress person;
+    // The search text of the search row.
+    QString text;
+
+    // Unique in one row list: "c", "m", "p" or "s" and the command id, message id, address or text.
+    QString id() const;
+    // Rows that show the same; a command's action goes with its id and title.
+    friend bool operator==(const PaletteRow &a, const PaletteRow &b);
+};
