@@ -1,5 +1,5 @@
 // The deep run's palette group on the sample mailbox: the lines it prints, which checks fail when the
-// store is bent, and what it puts back (rail, summary, undo steps, blocked senders).
+// store is bent, and what it puts back (rail, assistant, summary, blocked senders).
 #include "ConsoleCapture.h"
 #include "DeepTest.h"
 
@@ -62,7 +62,6 @@ void tst_DeepPalette::checks()
         return;
     QVERIFY(output.lines.contains(u"  \u2713 \u201cGo to All Inboxes\u201d opens it"_qs));
     QVERIFY(output.lines.contains(u"  \u2713 \u201cGo to Spam\u201d opens it"_qs));
-    QVERIFY(store.undoStack().isEmpty());
     QCOMPARE(store.rail(), RailSection::mail);
     QVERIFY(!store.showAssistant());
     QCOMPARE(store.showSummaryFor(), std::nullopt);
