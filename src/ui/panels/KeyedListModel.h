@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <concepts>
+
 // A list model whose rows carry an id (`rowID`, unique in one list). A new list is applied by id:
-// rows that stay are updated in place (and only announced when they differ), the others inserted,
+// rows that stay are updated in place (and announced when they differ), the others inserted,
 // moved or removed, so a view keeps what it shows of each row: its delegate, focus and caret.
 template <typename Row>
 class KeyedListModel : public QAbstractListModel {
@@ -38,7 +40,7 @@ protected:
                 m_rows.move(found, k);
                 endMoveRows();
             }
-            if (!(m_rows[k] == rows[k])) {
+            if (!same(m_rows[k], rows[k])) {
                 m_rows[k] = rows[k];
                 emit dataChanged(index(int(k)), index(int(k)));
             }
@@ -65,5 +67,14 @@ protected:
     }
 
 private:
+    // Rows that cannot be compared are announced again each time.
+    static bool same(const Row &a, const Row &b)
+    {
+        if constexpr (std::equality_comparable<Row>)
+            return a == b;
+        else
+            return false;
+    }
+
     QList<Row> m_rows;
 };

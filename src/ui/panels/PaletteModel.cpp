@@ -53,6 +53,21 @@ PaletteModel::Row messageRow(const MessageSummary &message)
 
 } // namespace
 
+QString PaletteModelRow::id() const
+{
+    switch (kind) {
+    case Kind::command:
+        return u'c' + command.id;
+    case Kind::message:
+        return u'm' + message.id;
+    case Kind::person:
+        return u'p' + person.email;
+    case Kind::searchAll:
+        break;
+    }
+    return u's' + text;
+}
+
 PaletteModel::PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent)
     : KeyedListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
 {
@@ -69,7 +84,7 @@ void PaletteModel::storeChanged(int changed)
         if (m_store.showPalette())
             start();
         else
-            replaceRows({});
+            applyRows({});
         return;
     }
     if (!m_store.showPalette())
@@ -215,10 +230,10 @@ QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &c
 
 void PaletteModel::recompute()
 {
-    replaceRows(computeRows());
+    applyRows(computeRows());
 }
 
-void PaletteModel::replaceRows(const QList<Row> &rows)
+void PaletteModel::applyRows(const QList<Row> &rows)
 {
     if (setRows(rows))
         emit countChanged();
@@ -226,9 +241,10 @@ void PaletteModel::replaceRows(const QList<Row> &rows)
 
 QVariant PaletteModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows().size())
+    const Row *found = at(index);
+    if (!found)
         return {};
-    const Row &row = rows()[index.row()];
+    const Row &row = *found;
     switch (Role(role)) {
     case RowIDRole:
         return row.id();

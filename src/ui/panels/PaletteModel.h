@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KeyedListModel.h"
-#include "PaletteRow.h"
+#include "PaletteModelRow.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -17,7 +17,7 @@ class MessageExport;
 // rest; other text offers the list's search, then messages, people and commands that match; an empty
 // query lists recent inbox mail and the first commands. The rows follow the store while the palette
 // is open, and everything starts afresh each time it opens.
-class PaletteModel : public KeyedListModel<PaletteRow> {
+class PaletteModel : public KeyedListModel<PaletteModelRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
@@ -36,7 +36,7 @@ public:
                 SubjectRole, UnreadRole };
     Q_ENUM(Role)
 
-    using Row = PaletteRow;
+    using Row = PaletteModelRow;
 
     PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent = nullptr);
 
@@ -84,15 +84,17 @@ signals:
     void accountsChanged();
     void countChanged();
 
-private:
+protected:
     QString rowID(const Row &row) const override { return row.id(); }
+
+private:
     void storeChanged(int property);
     void start();
     void recompute();
     QList<Row> computeRows() const;
     QList<Row> searchRows(const QString &text, const QList<PaletteCommand> &commands) const;
     QList<Row> recentRows(const QList<PaletteCommand> &commands) const;
-    void replaceRows(const QList<Row> &rows);
+    void applyRows(const QList<Row> &rows);
     void setIndex(int index);
     void run(const std::optional<Row> &row);
 

@@ -4,8 +4,10 @@
 #include "MessageSummary.h"
 #include "PaletteCommand.h"
 
-// One row of the palette: a command, a found message, a person or the list's search.
-struct PaletteRow {
+#include <QString>
+
+// One row of the command palette: a command, a found message, a person or the list's search.
+struct PaletteModelRow {
     enum class Kind { command, message, person, searchAll };
     Kind kind = Kind::command;
     PaletteCommand command;
@@ -16,6 +18,4 @@ struct PaletteRow {
 
     // Unique in one row list: "c", "m", "p" or "s" and the command id, message id, address or text.
     QString id() const;
-    // Rows that show the same; a command's action goes with its id and title.
-    friend bool operator==(const PaletteRow &a, const PaletteRow &b);
 };
