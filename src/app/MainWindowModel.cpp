@@ -3,6 +3,7 @@
 #include "AppAppearance.h"
 #include "Dropdown.h"
 #include "AppMenus.h"
+#include "LocaleCalendar.h"
 #include "DropMenu.h"
 #include "MailStore.h"
 #include "ReduceMotion.h"
@@ -35,6 +36,7 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
       m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
       m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_labelPrompt(store), m_export(store), m_rowMenu(store), m_commandPalette(store, m_labelPrompt, m_export), m_railPanels(store),
+      m_activity(store, m_labelPrompt, m_export, LocaleCalendar::currentLocaleID()),
       m_commands(store, m_labelPrompt, m_export), m_listCard(store), m_smartTabs(store), m_vipStrip(store), m_scheduledList(store), m_detailCard(store),
       m_reader(store, m_detailCard.reader()), m_lastMode(store.sidebarMode()),
       m_lastShowRail(store.settings().showRail)

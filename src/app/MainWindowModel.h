@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountRailModel.h"
+#include "ActivityModel.h"
 #include "AppCommands.h"
 #include "AddAccountController.h"
 #include "AssistantPanelModel.h"
@@ -100,6 +101,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(MessageExport *messageExport READ messageExport CONSTANT)
     Q_PROPERTY(PaletteModel *commandPalette READ commandPalette CONSTANT)
     Q_PROPERTY(RailPanels *railPanels READ railPanels CONSTANT)
+    Q_PROPERTY(ActivityModel *activity READ activity CONSTANT)
     // The message rows' context menu.
     Q_PROPERTY(RowMenu *rowMenu READ rowMenu CONSTANT)
     // The reader in the detail column, showing the focused message.
@@ -159,6 +161,7 @@ public:
     RowMenu *rowMenu() { return &m_rowMenu; }
     PaletteModel *commandPalette() { return &m_commandPalette; }
     RailPanels *railPanels() { return &m_railPanels; }
+    ActivityModel *activity() { return &m_activity; }
     ReaderViewCoordinator *reader() { return &m_reader; }
     static double minimumWidth() { return MainWindowLayout::minimumSize.width(); }
     static double minimumHeight() { return MainWindowLayout::minimumSize.height(); }
@@ -238,6 +241,7 @@ private:
     RowMenu m_rowMenu;
     PaletteModel m_commandPalette;
     RailPanels m_railPanels;
+    ActivityModel m_activity;
     AppCommands m_commands;
     QPointer<QWindow> m_window;
     ListCard m_listCard;

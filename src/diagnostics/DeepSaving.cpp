@@ -4,6 +4,11 @@
 #include "JsonCodec.h"
 #include "TolerantDecoder.h"
 
+QString DeepTest::savedBlockedDomain()
+{
+    return u"@blocked-sender.example"_qs;
+}
+
 // Settings written by this version come back whole; settings of an older version (keys missing, a
 // value this version does not know) still load without losing their other values.
 void DeepTest::saving()
@@ -17,7 +22,7 @@ void DeepTest::saving()
     changed.sidebarAccounts = SidebarAccountsStyle::underAllInboxes;
     changed.undoSendSeconds = 30;
     changed.countUnreadIn = {InboxCategory::primary, InboxCategory::updates};
-    changed.blockedSenders = {u"@blocked-sender.example"_qs};
+    changed.blockedSenders = {savedBlockedDomain()};
     changed.showRail = false;
 
     const std::optional<QByteArray> encoded = JsonCodec::encode(changed);

@@ -12,7 +12,7 @@ const QString avatarProbe = u"document.querySelector('.msg .av img')?.getAttribu
 constexpr int probeAttempts = 15;
 // The reader's page for the sent message is waited for this many tenths of a second at most before
 // the picture is set, so that the check sees an update of an open page and not a first load.
-constexpr int pageWaits = 100;
+constexpr int sentPageWaits = 100;
 
 void setPhoto(MailStore &store, qsizetype position, const std::optional<QByteArray> &photo)
 {
@@ -52,7 +52,7 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
     show(store, MailboxSelection::allSent());
     store.open(sent->id);
     co_await sleep(1);
-    for (int wait = 0; wait < pageWaits && !OpenReader::showsLoaded(sent->id); ++wait)
+    for (int wait = 0; wait < sentPageWaits && !OpenReader::showsLoaded(sent->id); ++wait)
         co_await sleep(0.1);
 
     setPhoto(store, position, picture);

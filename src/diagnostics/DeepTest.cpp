@@ -44,6 +44,7 @@ QCoro::Task<> runAll()
     DeepTest::storageUpgrade();
     DeepTest::storeActions(store);
     DeepTest::settingsEffects(store);
+    DeepTest::palette(store);
     co_await DeepTest::outbox(store);
     co_await DeepTest::smtpDelivery();
     DeepTest::addresses();

@@ -69,12 +69,17 @@ void search(MailStore &store);
 // in the main window's reader.
 QCoro::Task<> readerSafety(MailStore &store);
 void saving();
+// The blocked-domain entry of the saving group's settings, which the palette group leaves blocked.
+QString savedBlockedDomain();
 void storageUpgrade();
 // Mailbox actions on the sample mailbox and the lists and counts the store derives.
 void storeActions(MailStore &store);
 // What the user's settings do to opening, tabs, unread counts, snoozed mail, All Inboxes, replies and
 // the mail kept on the device; every setting ends as the run set it, or at its default.
 void settingsEffects(MailStore &store);
+// The palette's command table with and without an open message: every command runs on the sample
+// mailbox, and the navigation commands open their views. Unblocks every sender it blocked.
+void palette(MailStore &store);
 // The outbox on the sample accounts: undo send, a refused send, delivery, the sent copy and its effect
 // on the message answered, Send and Archive, Send Later and Send Now. Changes the store for good.
 QCoro::Task<> outbox(MailStore &store);

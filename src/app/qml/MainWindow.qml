@@ -331,6 +331,9 @@ Window {
             cornerRadius: 16
             shadowBlur: 24; shadowOffset: 10; shadowStrength: 0.16
             onClose: window.shell.closeOverlay(MainWindowModel.ActivityOverlay)
+            content: Component {
+                ActivityPanel { activity: window.shell.activity; pal: window.pal }
+            }
         }
         // The first-run tour over everything; it takes every click and the keyboard while shown.
         Item {

@@ -66,6 +66,31 @@ void SnapshotStaging::stage(const SnapshotOptions &options)
         stageMainWindow(options);
 }
 
+// A log of every face a row can have: a detail or none, an error, days apart, newest first.
+void SnapshotStaging::logSampleActivity()
+{
+    using K = ActivityItem::Kind;
+    constexpr double minute = 60;
+    constexpr double hour = 60 * minute;
+    const double now = m_store.clock().now();
+    auto entry = [now](K kind, const QString &title, const QString &detail, double ago) {
+        ActivityItem item;
+        item.kind = kind;
+        item.title = title;
+        item.detail = detail;
+        item.date = now - ago;
+        return item;
+    };
+    m_store.setActivity({
+        entry(K::sent, u"Sent \u201cQ4 roadmap\u201d"_qs, u"To Jonas Berg"_qs, 2 * minute),
+        entry(K::error, u"Couldn't send \u201cLisbon trip\u201d"_qs, u"The server refused the connection."_qs, 3 * hour),
+        entry(K::ai, u"Drafted with AI"_qs, u"Thank the team for the launch"_qs, 5 * hour),
+        entry(K::code, u"Copied Cloudnote's code"_qs, u"482913"_qs, 26 * hour),
+        entry(K::blocked, u"Blocked offers@deals.example"_qs, u"Their mail goes to Spam."_qs, 3 * 24 * hour),
+        entry(K::scheduled, u"Scheduled for Monday 9:00"_qs, QString(), 4 * 24 * hour),
+    });
+}
+
 void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
 {
     if (options.palette) {
@@ -80,8 +105,10 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.setAllTabs(true);
     if (options.assistant)
         m_store.setShowAssistant(true);
-    if (options.activity)
+    if (options.activity) {
+        logSampleActivity();
         m_store.setShowActivity(true);
+    }
     if (options.summary)
         m_store.setShowSummaryFor(m_store.focusedID());
     if (options.selectPrefix) {

@@ -49,6 +49,7 @@ signals:
 private:
     void writeSettings(const std::function<void(AppSettings &)> &change);
     void stageWindowState(const SnapshotOptions &options);
+    void logSampleActivity();
     void stageMainWindow(const SnapshotOptions &options);
     void chooseWorkspace(const QString &name);
     void keepTwoGmail();
