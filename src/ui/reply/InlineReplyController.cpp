@@ -398,22 +398,21 @@ QCoro::Task<void> InlineReplyController::correcting(QPointer<InlineReplyControll
 
 void InlineReplyController::add(const QList<QUrl> &urls)
 {
-    QList<QUrl> fresh;
+    const bool idle = m_staging.isEmpty();
     for (const QUrl &url : urls) {
         const bool attached = std::any_of(m_files.cbegin(), m_files.cend(), [&](const File &f) { return f.source == url; });
-        if (!attached && !m_staging.contains(url) && !fresh.contains(url))
-            fresh.append(url);
+        if (!attached && !m_staging.contains(url))
+            m_staging.append(url);
     }
-    if (fresh.isEmpty())
-        return;
-    m_staging += fresh;
-    staging(this, fresh, root());
+    // One run at a time, so the chips keep the order of every add.
+    if (idle && !m_staging.isEmpty())
+        staging(this, root());
 }
 
-QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController> self, QList<QUrl> urls, QString root)
+QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController> self, QString root)
 {
-    // One at a time, so the chips keep the order the user gave.
-    for (const QUrl &url : urls) {
+    while (self && !self->m_staging.isEmpty()) {
+        const QUrl url = self->m_staging.first();
         auto copying = AttachmentStaging::stage(url.toLocalFile(), StagedCopies::folder(root));
         const AttachmentStaging::Staged staged = co_await copying;
         const Attachment *attachment = std::get_if<Attachment>(&staged);
@@ -421,9 +420,9 @@ QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController>
             // The card closed meanwhile: nobody will send or remove this copy.
             if (attachment)
                 StagedCopies::remove({*attachment}, root);
-            continue;
+            co_return;
         }
-        self->m_staging.removeOne(url);
+        self->m_staging.removeFirst();
         // A file that cannot be staged is passed over without a word.
         if (!attachment)
             continue;

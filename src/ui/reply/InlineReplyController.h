@@ -139,7 +139,7 @@ private:
     void requestChanged();
     static QCoro::Task<void> writing(QPointer<InlineReplyController> self, QString instruction, QString start);
     static QCoro::Task<void> correcting(QPointer<InlineReplyController> self, QString start);
-    static QCoro::Task<void> staging(QPointer<InlineReplyController> self, QList<QUrl> urls, QString root);
+    static QCoro::Task<void> staging(QPointer<InlineReplyController> self, QString root);
     QString root() const;
 
     MailStore &m_store;
@@ -156,7 +156,7 @@ private:
     std::optional<QString> m_guidance;
     bool m_working = false;
     QList<File> m_files;
-    // Sources still being staged, so a second add of one is skipped too.
+    // Sources waiting to be staged, in order; a second add of one is skipped.
     QList<QUrl> m_staging;
     // A sent reply's copies belong to the outbox.
     bool m_sent = false;

@@ -68,6 +68,7 @@ class tst_InlineReply : public QObject {
         QFile out(m_dir->filePath(name));
         if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray(bytes, 'x')) != bytes)
             qFatal("cannot write %s", qPrintable(name));
+        out.close();
         return QUrl::fromLocalFile(out.fileName());
     }
     QStringList staged() const
@@ -458,8 +459,8 @@ private slots:
         QDir(m_dir->path()).mkpath(u"photos/day1"_qs);
         file(u"photos/day1/a.jpg"_qs);
         const QUrl photos = QUrl::fromLocalFile(m_dir->filePath(u"photos"_qs));
-        reply->add({notes, notes, photos});
-        reply->add({notes});
+        reply->add({notes, notes});
+        reply->add({photos, notes});
         QTRY_COMPARE(reply->attachments().size(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(reply->attachments().size(), 2);
