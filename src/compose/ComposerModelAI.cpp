@@ -3,6 +3,7 @@
 
 #include "ComposerModel.h"
 
+#include "AIPrompts.h"
 #include "AIService.h"
 #include "ComposerBody.h"
 #include "MailStore.h"
@@ -14,11 +15,6 @@
 #include <exception>
 
 namespace {
-
-const QString grammarSystem
-    = u"Fix the grammar, spelling and punctuation of the user's text, in its own language, including verb tenses "
-      u"and word order (\"I have sent it yesterday\" becomes \"I sent it yesterday\"). Keep its meaning, tone, line "
-      u"breaks and length. Answer with the corrected text only."_qs;
 
 const QString editedDuringRequest
     = u"You edited the reply while AI was working. Ask again to revise your latest version."_qs;
@@ -127,7 +123,7 @@ QCoro::Task<void> ComposerModel::correct(std::shared_ptr<ComposerModel> self, QS
     QString answer;
     QString error;
     try {
-        auto asking = AIService::complete(grammarSystem, text, self->m_store, false);
+        auto asking = AIService::complete(AIPrompts::grammarSystem, text, self->m_store, false);
         answer = co_await asking;
     } catch (...) {
         error = MailStore::errorText(std::current_exception());

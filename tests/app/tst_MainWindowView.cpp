@@ -659,6 +659,26 @@ private slots:
         QCOMPARE(m_model->assistant()->turns()->count(), 0);
     }
 
+    // Reply (Ctrl+R) on the focused message opens the inline reply under it with the caret in it;
+    // Escape in the empty reply closes only the reply.
+    void replyFromTheKeyboard()
+    {
+        const auto dinner = std::find_if(m_store->messages().cbegin(), m_store->messages().cend(),
+                                         [](const MessageSummary &m) { return m.subject.startsWith(u"Dinner"); });
+        QVERIFY(dinner != m_store->messages().cend());
+        m_store->open(dinner->id);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+R"_qs));
+        QVERIFY(m_store->inlineReply());
+        QCOMPARE(m_store->inlineReply()->all, false);
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"replyEditor") && ViewDriver::item(*m_window, u"replyEditor")->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"replyEditor"));
+        QCOMPARE(m_store->inlineReply(), std::nullopt);
+        QCOMPARE(m_store->focusedID(), std::optional<QString>(dinner->id));
+    }
+
     // The tour covers the window while it is unfinished and takes every click and key, and comes
     // back on its first page when it is asked for again.
     void tourOverlay()

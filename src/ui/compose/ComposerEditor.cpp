@@ -37,28 +37,42 @@ void ComposerEditor::setTextDocument(QQuickTextDocument *document)
 
 double ComposerEditor::fontSize() const
 {
+    if (m_fontSize)
+        return *m_fontSize;
     const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
     return model ? model->store().settings().composeFontSize : 14;
+}
+
+void ComposerEditor::setFontSize(double points)
+{
+    if (m_fontSize == points)
+        return;
+    m_fontSize = points;
+    bind();
 }
 
 void ComposerEditor::bind()
 {
     const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
     QTextDocument *document = m_textDocument ? m_textDocument->textDocument() : nullptr;
-    if (!model || !document || document == m_document)
+    if ((!model && !m_fontSize) || !document || document == m_document)
         return;
     m_document = document;
-    // The start is no edit of the user's: it cannot be undone.
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor start(document);
-    ComposerBody::insertDocument(start, model->initialBody());
-    document->setUndoRedoEnabled(true);
+    if (model) {
+        // The start is no edit of the user's: it cannot be undone.
+        document->setUndoRedoEnabled(false);
+        document->clear();
+        QTextCursor start(document);
+        ComposerBody::insertDocument(start, model->initialBody());
+        document->setUndoRedoEnabled(true);
+    }
     m_view = std::make_unique<TextView>(document, fontSize());
     m_view->select(0, 0);
-    model->attachEditor(document, [view = QPointer<ComposerEditor>(this)] {
-        return view && view->m_view ? view->m_view->cursor() : QTextCursor();
-    });
+    if (model) {
+        model->attachEditor(document, [view = QPointer<ComposerEditor>(this)] {
+            return view && view->m_view ? view->m_view->cursor() : QTextCursor();
+        });
+    }
     emit bound();
     emit selectionMoved();
 }

@@ -25,7 +25,8 @@ class ComposerEditor : public QObject {
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY bound)
     Q_PROPERTY(QQuickTextDocument *textDocument READ textDocument WRITE setTextDocument NOTIFY bound)
-    Q_PROPERTY(double fontSize READ fontSize NOTIFY bound)
+    // Set only for an edit that is no composer's: its own text stays, at this size.
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY bound)
     // Where the edit should put its selection after a command moved it.
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionMoved)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionMoved)
@@ -39,6 +40,7 @@ public:
     QQuickTextDocument *textDocument() const { return m_textDocument; }
     void setTextDocument(QQuickTextDocument *document);
     double fontSize() const;
+    void setFontSize(double points);
     int selectionStart() const { return m_view ? m_view->selectionStart() : 0; }
     int selectionEnd() const { return m_view ? m_view->selectionEnd() : 0; }
 
@@ -74,6 +76,7 @@ private:
     QPointer<QQuickTextDocument> m_textDocument;
     QPointer<QTextDocument> m_document;
     std::unique_ptr<TextView> m_view;
+    std::optional<double> m_fontSize;
     // The typing format set at a caret, the caret it was set at, and the end of what was typed there.
     std::optional<QTextCharFormat> m_typing;
     int m_typingAt = 0;

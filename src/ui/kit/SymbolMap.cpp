@@ -34,6 +34,7 @@ const QHash<QString, QString> &table()
         {u"chevron.right"_qs, u"icon:arrow-right-01"_qs},
         {u"circle"_qs, u"icon:circle"_qs},
         {u"clock.fill"_qs, u"icon:clock-01"_qs},
+        {u"ellipsis"_qs, u"icon:more-horizontal"_qs},
         {u"envelope.open.fill"_qs, u"icon:mail-open-01"_qs},
         {u"exclamationmark.circle"_qs, u"icon:alert-circle"_qs},
         {u"italic"_qs, u"icon:text-italic"_qs},

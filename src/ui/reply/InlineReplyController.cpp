@@ -1,8 +1,19 @@
 #include "InlineReplyController.h"
 
+#include "AIPrompts.h"
+#include "AttachmentStaging.h"
 #include "CommandKeys.h"
 #include "HTMLText.h"
 #include "MailStore.h"
+#include "QuickReplyAreaController.h"
+#include "RichText.h"
+#include "StagedCopies.h"
+#include "UnicodeText.h"
+
+#include <QLocale>
+#include <QVariantMap>
+
+#include <cmath>
 
 namespace {
 
@@ -11,17 +22,57 @@ QString addressText(const MailAddress &address)
     return address.name.isEmpty() ? address.email : address.name + u" ("_qs + address.email + u")"_qs;
 }
 
+const QString editedMeanwhile = u"You edited the reply while AI was working. Ask again to revise your latest version."_qs;
+
+// A size as the platform's file-style byte count writes it: decimal units, whole kilobytes.
+QString fileSize(std::int64_t bytes)
+{
+    if (bytes == 0)
+        return u"Zero KB"_qs;
+    if (bytes < 1000)
+        return bytes == 1 ? u"1 byte"_qs : QString::number(bytes) + u" bytes"_qs;
+    const QLocale locale = QLocale::system();
+    if (bytes < 1000 * 1000)
+        return locale.toString(std::llround(double(bytes) / 1000)) + u" KB"_qs;
+    const char *units[] = {"MB", "GB", "TB"};
+    double value = double(bytes) / (1000 * 1000);
+    int unit = 0;
+    for (; value >= 1000 && unit < 2; ++unit)
+        value /= 1000;
+    return locale.toString(value, 'f', value < 100 ? 1 : 0) + u' ' + QLatin1StringView(units[unit]);
+}
+
 } // namespace
 
-InlineReplyController::InlineReplyController(MailStore &store, MessageSummary message, QObject *parent)
+InlineReplyController::Assistant InlineReplyController::Assistant::service()
+{
+    return {[](MessageSummary message, QString instruction, MailStore &store, QString current) {
+                return AIService::assistWithReply(std::move(message), std::move(instruction), store, std::move(current));
+            },
+            [](QString system, QString prompt, MailStore &store) {
+                return AIService::complete(std::move(system), std::move(prompt), store, false);
+            }};
+}
+
+InlineReplyController::InlineReplyController(MailStore &store, MessageSummary message, Assistant assistant,
+                                             QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_message(std::move(message))
+    , m_assistant(std::move(assistant))
+    , m_editor([this] { return m_text; }, [this](const QString &text) { setText(text); })
+    , m_formatBar(m_editor, [this] { return grammarItem(); })
 {
     if (const std::optional<InlineReplyRequest> &request = m_store.inlineReply()) {
         m_all = request->all;
         m_text = request->text;
     }
+    m_prompt = QuickReplyAreaController::sampleLine(m_message, m_store);
+    m_aiOpen = offersAssistant() && m_text.isEmpty();
+    m_showFormat = m_store.settings().quickReplyShowsFormatting;
+    m_editor.onReturn = [this] { return returnPressed(); };
+    m_editor.onEscape = [this] { return escapePressed(); };
+    connect(this, &InlineReplyController::textChanged, &m_editor, &QuickReplyEditor::hostChanged);
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (property == MailStore::Property::inlineReply)
             requestChanged();
@@ -29,6 +80,16 @@ InlineReplyController::InlineReplyController(MailStore &store, MessageSummary me
             emit changed();
     });
 }
+
+InlineReplyController::~InlineReplyController()
+{
+    // Closed without sending: the copies staged for the reply are nobody's now. A composer the reply
+    // went to stages its own from the sources.
+    if (!m_sent)
+        StagedCopies::remove(attachments(), root());
+}
+
+QString InlineReplyController::root() const { return m_store.persistence().root(); }
 
 void InlineReplyController::requestChanged()
 {
@@ -73,7 +134,10 @@ QString InlineReplyController::recipientLine() const
     return first + u" and "_qs + QString::number(everyone.size() - 1) + u" more"_qs;
 }
 
-bool InlineReplyController::canSend() const { return !m_text.trimmed().isEmpty(); }
+bool InlineReplyController::canSend() const
+{
+    return (!UnicodeText::trimmed(m_text).isEmpty() || !m_files.isEmpty()) && !m_working;
+}
 
 QString InlineReplyController::sendHelp() const
 {
@@ -83,10 +147,52 @@ QString InlineReplyController::sendHelp() const
 
 QString InlineReplyController::popOutHelp() { return u"Open in a full window"_qs; }
 
+QString InlineReplyController::formatHelp() const
+{
+    return m_showFormat ? u"Hide Formatting"_qs : u"Show Formatting"_qs;
+}
+
+bool InlineReplyController::offersAssistant() const { return m_store.settings().aiProvider != AIProvider::off; }
+
+void InlineReplyController::setPrompt(const QString &prompt)
+{
+    if (prompt == m_prompt)
+        return;
+    m_prompt = prompt;
+    emit changed();
+}
+
+QString InlineReplyController::promptPlaceholder() const
+{
+    return m_text.isEmpty() ? u"Describe a reply or ask if one is needed"_qs : u"How should AI revise this reply?"_qs;
+}
+
+QVariantList InlineReplyController::files() const
+{
+    QVariantList chips;
+    for (const File &file : m_files) {
+        const Attachment &attachment = file.attachment;
+        chips.append(QVariantMap{{u"id"_qs, attachment.id},
+                                 {u"filename"_qs, attachment.filename},
+                                 {u"size"_qs, fileSize(attachment.size)},
+                                 {u"icon"_qs, attachment.icon()},
+                                 {u"removeHelp"_qs, u"Remove "_qs + attachment.filename}});
+    }
+    return chips;
+}
+
+const QList<Attachment> InlineReplyController::attachments() const
+{
+    QList<Attachment> attachments;
+    for (const File &file : m_files)
+        attachments.append(file.attachment);
+    return attachments;
+}
+
 void InlineReplyController::send()
 {
-    const QString trimmed = m_text.trimmed();
-    if (trimmed.isEmpty())
+    const QString trimmed = UnicodeText::trimmed(m_text);
+    if (trimmed.isEmpty() && m_files.isEmpty())
         return;
     const Account *account = m_store.account(m_message.accountID);
     if (!account)
@@ -99,7 +205,13 @@ void InlineReplyController::send()
         emit changed();
         return;
     }
-    QString html = HTMLText::fromText(trimmed);
+    QList<Attachment> inlinePictures;
+    QString html;
+    if (!trimmed.isEmpty()) {
+        const QTextDocument *body = m_editor.document();
+        html = body ? RichText::html(*body, StagedCopies::folder(root()), inlinePictures, QuickReplyEditor::fontSize())
+                    : HTMLText::fromText(trimmed);
+    }
     const std::optional<QString> signatureID =
         account->signatureID ? account->signatureID : m_store.settings().defaultSignatureID;
     if (signatureID) {
@@ -122,6 +234,7 @@ void InlineReplyController::send()
                                                                        : u"Re: "_qs + m_message.subject;
     outgoing.html = html;
     outgoing.text = trimmed;
+    outgoing.attachments = attachments() + inlinePictures;
     outgoing.references = m_message.references;
     if (!m_message.messageID.isEmpty()) {
         outgoing.inReplyTo = m_message.messageID;
@@ -129,6 +242,7 @@ void InlineReplyController::send()
     }
     outgoing.replyToMessageID = m_message.id;
     outgoing.archiveOnSend = m_store.settings().sendAndArchive;
+    m_sent = true;
     m_store.enqueue(std::move(outgoing), false);
     close();
 }
@@ -137,10 +251,13 @@ void InlineReplyController::popOut()
 {
     const QString text = m_text;
     const QString id = m_message.id;
+    QList<QUrl> sources;
+    for (const File &file : m_files)
+        sources.append(file.source);
     const ComposeRequest::Kind kind = m_all ? ComposeRequest::Kind::replyAll : ComposeRequest::Kind::reply;
     MailStore &store = m_store;
     close();
-    store.compose(kind, id, {}, {}, text);
+    store.compose(kind, id, {}, {}, text, sources);
 }
 
 void InlineReplyController::forward()
@@ -176,4 +293,155 @@ bool InlineReplyController::escapePressed()
         return false;
     close();
     return true;
+}
+
+void InlineReplyController::toggleAssistant()
+{
+    m_aiOpen = !m_aiOpen;
+    emit changed();
+    if (m_aiOpen)
+        emit promptFocusWanted();
+}
+
+void InlineReplyController::toggleFormat()
+{
+    m_showFormat = !m_showFormat;
+    const bool shown = m_showFormat;
+    m_store.changeSettings([shown](AppSettings &settings) { settings.quickReplyShowsFormatting = shown; });
+    emit changed();
+    emit m_editor.focusWanted();
+}
+
+void InlineReplyController::write()
+{
+    const QString instruction = UnicodeText::trimmed(m_prompt);
+    if (instruction.isEmpty() || m_working)
+        return;
+    m_working = true;
+    m_error.reset();
+    m_guidance.reset();
+    emit changed();
+    writing(this, instruction, m_text);
+}
+
+QCoro::Task<void> InlineReplyController::writing(QPointer<InlineReplyController> self, QString instruction,
+                                                 QString start)
+{
+    AIService::ReplyAssistance result;
+    QString failure;
+    try {
+        auto asking = self->m_assistant.assist(self->m_message, instruction, self->m_store, start);
+        result = co_await asking;
+    } catch (...) {
+        failure = MailStore::errorText(std::current_exception());
+    }
+    // The card went while the assistant worked.
+    if (!self)
+        co_return;
+    self->m_working = false;
+    if (!failure.isEmpty()) {
+        self->m_error = failure;
+    } else if (result.kind == AIService::ReplyAssistance::Kind::answer) {
+        self->m_guidance = result.text;
+        self->m_prompt.clear();
+    } else if (!QuickReplyEditor::sameText(self->m_text, start)) {
+        // The user's edit is never overwritten: the draft waits for the next request.
+        self->m_error = editedMeanwhile;
+    } else {
+        self->m_aiOpen = false;
+        self->m_prompt.clear();
+        self->m_store.log(ActivityItem::Kind::ai, u"Wrote a reply to "_qs + self->m_message.from.display(), instruction);
+        self->setText(result.text);
+    }
+    emit self->changed();
+}
+
+std::optional<DropItem> InlineReplyController::grammarItem()
+{
+    if (!offersAssistant())
+        return std::nullopt;
+    DropItem item{DropItem::Kind::action, u"Fix Grammar with WrenfieldAI"_qs};
+    item.glyph = DropItem::Glyph::icon(u"spell-check"_qs);
+    item.action = [self = QPointer(this)] {
+        if (self)
+            self->fixGrammar();
+    };
+    return item;
+}
+
+void InlineReplyController::fixGrammar()
+{
+    if (UnicodeText::trimmed(m_text).isEmpty())
+        return;
+    correcting(this, m_text);
+}
+
+QCoro::Task<void> InlineReplyController::correcting(QPointer<InlineReplyController> self, QString start)
+{
+    QString answer;
+    QString failure;
+    try {
+        auto asking = self->m_assistant.complete(AIPrompts::grammarSystem, start, self->m_store);
+        answer = co_await asking;
+    } catch (...) {
+        failure = MailStore::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty() || !QuickReplyEditor::sameText(self->m_text, start)) {
+        self->m_error = failure.isEmpty() ? editedMeanwhile : failure;
+        emit self->changed();
+        co_return;
+    }
+    self->setText(answer);
+}
+
+void InlineReplyController::add(const QList<QUrl> &urls)
+{
+    const bool idle = m_staging.isEmpty();
+    for (const QUrl &url : urls) {
+        const bool attached = std::any_of(m_files.cbegin(), m_files.cend(), [&](const File &f) { return f.source == url; });
+        if (!attached && !m_staging.contains(url))
+            m_staging.append(url);
+    }
+    // One run at a time, so the chips keep the order of every add.
+    if (idle && !m_staging.isEmpty())
+        staging(this, root());
+}
+
+QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController> self, QString root)
+{
+    while (self && !self->m_staging.isEmpty()) {
+        const QUrl url = self->m_staging.first();
+        auto copying = AttachmentStaging::stage(url.toLocalFile(), StagedCopies::folder(root));
+        const AttachmentStaging::Staged staged = co_await copying;
+        const Attachment *attachment = std::get_if<Attachment>(&staged);
+        if (!self) {
+            // The card closed meanwhile: nobody will send or remove this copy.
+            if (attachment)
+                StagedCopies::remove({*attachment}, root);
+            co_return;
+        }
+        self->m_staging.removeFirst();
+        // A file that cannot be staged is passed over without a word.
+        if (!attachment)
+            continue;
+        self->m_files.append(File{url, *attachment});
+        emit self->filesChanged();
+        emit self->changed();
+    }
+    if (self && !self->m_files.isEmpty())
+        emit self->m_editor.focusWanted();
+}
+
+void InlineReplyController::remove(const QString &attachmentID)
+{
+    const auto found = std::find_if(m_files.begin(), m_files.end(),
+                                    [&](const File &file) { return file.attachment.id == attachmentID; });
+    if (found == m_files.end())
+        return;
+    StagedCopies::remove({found->attachment}, root());
+    m_files.erase(found);
+    emit filesChanged();
+    emit changed();
 }

@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Dialogs
 import Wren.Kit
+import Wren.Menus
 import Wren.Reply
 
-// The reply written under an open message: whom it goes to, the editor, the error line and the
-// footer with Send and Discard. Escape with nothing typed closes it, and goes no further.
+// The reply written under an open message: whom it goes to, the format bar, the editor, the file
+// chips, the assistant field and its answer, the error line and the footer with Send, the tool
+// icons and Discard. Escape with nothing typed closes it, and goes no further.
 Item {
     id: root
     required property InlineReplyController reply
@@ -123,6 +126,23 @@ Item {
             }
 
             Item {
+                visible: root.reply.showFormat
+                width: parent.width
+                height: visible ? 8 + formatBar.height : 0
+                FormatBar {
+                    id: formatBar
+                    objectName: "formatBar"
+                    x: 12; y: 8
+                    width: parent.width - 24
+                    model: root.reply.formatBar
+                    pal: root.pal
+                    accent: root.accent
+                    onLinkWanted: linkAlert.visible = true
+                    onPictureWanted: pictureDialog.open()
+                }
+            }
+
+            Item {
                 width: parent.width
                 height: 6 + editorArea.height
                 Item {
@@ -130,13 +150,13 @@ Item {
                     x: 12
                     y: 6
                     width: parent.width - 24
-                    height: Math.max(72, Math.min(200, editor.contentHeight + 8))
+                    height: root.reply.editor.height
                     Text {
                         x: 5; y: 2
                         visible: root.reply.text === ""
                         text: "Write your reply…"
                         textFormat: Text.PlainText
-                        font.pointSize: 13.5 * 0.75
+                        font.pointSize: root.reply.editor.fontSize
                         color: root.pal.text3
                     }
                     Flickable {
@@ -151,31 +171,239 @@ Item {
                             objectName: "replyEditor"
                             x: 5; y: 2
                             width: flick.width - 10
-                            textFormat: TextEdit.PlainText
+                            textFormat: TextEdit.RichText
                             wrapMode: TextEdit.Wrap
                             selectByMouse: true
                             persistentSelection: true
-                            font.pointSize: 13.5 * 0.75
+                            font.pointSize: root.reply.editor.fontSize
+                            // Text without a colour of its own takes the palette's, in light and dark.
                             color: root.pal.text
                             selectionColor: root.pal.selection
                             selectedTextColor: root.pal.text
-                            text: root.reply.text
-                            onTextChanged: if (text !== root.reply.text) root.reply.text = text
+                            Accessible.name: "Reply"
+                            onSelectionStartChanged: root.reply.editor.select(selectionStart, selectionEnd)
+                            onSelectionEndChanged: root.reply.editor.select(selectionStart, selectionEnd)
+                            onCursorPositionChanged: root.reply.editor.select(selectionStart, selectionEnd)
                             onCursorRectangleChanged: {
                                 if (cursorRectangle.y < flick.contentY)
                                     flick.contentY = cursorRectangle.y
                                 else if (cursorRectangle.y + cursorRectangle.height > flick.contentY + flick.height)
                                     flick.contentY = cursorRectangle.y + cursorRectangle.height - flick.height + 4
                             }
-                            Keys.onReturnPressed: event => root.returnKey(event)
-                            Keys.onEnterPressed: event => root.returnKey(event)
-                            Keys.onEscapePressed: event => event.accepted = root.reply.escapePressed()
+                            Keys.onShortcutOverride: event => event.accepted = root.formatKey(event, true)
+                            Keys.onPressed: event => {
+                                event.accepted = root.formatKey(event, false)
+                                    || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
+                                        && root.reply.editor.type(event.text))
+                            }
+                            Keys.onReturnPressed: event => event.accepted = root.reply.editor.returnKey(event.modifiers)
+                            Keys.onEnterPressed: event => event.accepted = root.reply.editor.returnKey(event.modifiers)
+                            Keys.onEscapePressed: event => event.accepted = root.reply.editor.escapeKey()
+                            Connections {
+                                target: root.reply.editor
+                                function onSelectionMoved() {
+                                    const moved = root.reply.editor
+                                    if (editor.selectionStart !== moved.selectionStart || editor.selectionEnd !== moved.selectionEnd)
+                                        editor.select(moved.selectionStart, moved.selectionEnd)
+                                }
+                                function onFocusWanted() { editor.forceActiveFocus() }
+                            }
                             Component.onCompleted: {
+                                root.reply.editor.attach(textDocument)
                                 cursorPosition = length
                                 Qt.callLater(forceActiveFocus)
                             }
                         }
                     }
+                }
+            }
+
+            Flickable {
+                objectName: "fileChips"
+                visible: root.reply.files.length > 0
+                x: 14
+                width: parent.width - 28
+                height: visible ? 8 + 28 : 0
+                contentWidth: chips.implicitWidth
+                contentHeight: height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Row {
+                    id: chips
+                    y: 8
+                    spacing: 6
+                    Repeater {
+                        model: root.reply.files
+                        Rectangle {
+                            id: chip
+                            required property var modelData
+                            objectName: "fileChip"
+                            width: chipRow.implicitWidth + 13
+                            height: 28
+                            radius: 14
+                            color: root.pal.pill
+                            Row {
+                                id: chipRow
+                                x: 9
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 13; height: 13; size: 13
+                                    weight: 1
+                                    name: chip.modelData.icon
+                                    color: root.pal.text2
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, 180)
+                                    text: chip.modelData.filename
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideMiddle
+                                    maximumLineCount: 1
+                                    font.pixelSize: 12
+                                    color: root.pal.text
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: chip.modelData.size
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 11
+                                    color: root.pal.text3
+                                }
+                                Item {
+                                    objectName: "removeFile"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 16; height: 16
+                                    activeFocusOnTab: true
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: chip.modelData.removeHelp
+                                    Accessible.onPressAction: root.reply.remove(chip.modelData.id)
+                                    Keys.onSpacePressed: root.reply.remove(chip.modelData.id)
+                                    Keys.onReturnPressed: root.reply.remove(chip.modelData.id)
+                                    Icon {
+                                        anchors.centerIn: parent
+                                        width: 10; height: 10; size: 10
+                                        weight: 1
+                                        name: "cancel-01"
+                                        color: root.pal.text2
+                                    }
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        onClicked: root.reply.remove(chip.modelData.id)
+                                    }
+                                    OptionalHelp { text: chip.modelData.removeHelp; pal: root.pal }
+                                    FocusRing { cornerRadius: 8 }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                visible: root.reply.aiOpen
+                width: parent.width
+                height: visible ? 8 + 38 : 0
+                Rectangle {
+                    objectName: "replyAssistantField"
+                    x: 14; y: 8
+                    width: parent.width - 28
+                    height: 38
+                    radius: 19
+                    color: root.pal.pill
+                    Icon {
+                        id: wand
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14; height: 14; size: 14
+                        weight: 1
+                        name: "magic-wand-01"
+                        color: Qt.rgba(139 / 255, 92 / 255, 246 / 255, 1)
+                    }
+                    Text {
+                        anchors.fill: promptInput
+                        verticalAlignment: Text.AlignVCenter
+                        visible: promptInput.text === ""
+                        text: root.reply.promptPlaceholder
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        color: root.pal.text3
+                    }
+                    TextInput {
+                        id: promptInput
+                        objectName: "replyAssistantPrompt"
+                        x: wand.x + wand.width + 8
+                        width: askSlot.x - 8 - x
+                        height: parent.height
+                        verticalAlignment: TextInput.AlignVCenter
+                        clip: true
+                        font.pixelSize: 13
+                        color: root.pal.text
+                        selectionColor: root.pal.selection
+                        selectedTextColor: root.pal.text
+                        selectByMouse: true
+                        text: root.reply.prompt
+                        onTextEdited: root.reply.prompt = text
+                        onAccepted: root.reply.write()
+                        Connections {
+                            target: root.reply
+                            function onPromptFocusWanted() { Qt.callLater(promptInput.forceActiveFocus) }
+                        }
+                    }
+                    Item {
+                        id: askSlot
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.reply.working ? 14 : askButton.visible ? askButton.width : 0
+                        height: 26
+                        Icon {
+                            anchors.centerIn: parent
+                            visible: root.reply.working
+                            width: 14; height: 14; size: 14
+                            weight: 1
+                            name: "loading-03"
+                            color: root.pal.text2
+                            RotationAnimator on rotation {
+                                running: root.reply.working && root.visible
+                                from: 0; to: 360
+                                duration: 900
+                                loops: Animation.Infinite
+                            }
+                        }
+                        SecondaryButton {
+                            id: askButton
+                            objectName: "askAI"
+                            visible: !root.reply.working && root.reply.prompt.trim() !== ""
+                            pal: root.pal
+                            text: "Ask AI"
+                            buttonHeight: 26
+                            onClicked: root.reply.write()
+                        }
+                    }
+                }
+            }
+
+            Item {
+                visible: root.reply.showsGuidance
+                width: parent.width
+                height: visible ? 8 + guidanceText.implicitHeight : 0
+                TextEdit {
+                    id: guidanceText
+                    objectName: "assistantAnswer"
+                    x: 16; y: 8
+                    width: parent.width - 32
+                    text: root.reply.guidance
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    readOnly: true
+                    selectByMouse: true
+                    font.pixelSize: 12
+                    color: root.pal.text2
+                    selectionColor: root.pal.selection
+                    selectedTextColor: root.pal.text
                 }
             }
 
@@ -235,6 +463,36 @@ Item {
                     }
                     OptionalHelp { text: root.reply.sendHelp; pal: root.pal }
                 }
+                Row {
+                    anchors.left: send.right
+                    anchors.leftMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    FooterIcon {
+                        objectName: "assistantToggle"
+                        visible: root.reply.offersAssistant
+                        icon: "magic-wand-01"
+                        help: "Help me write with WrenfieldAI"
+                        on: root.reply.aiOpen
+                        pal: root.pal
+                        onClicked: root.reply.toggleAssistant()
+                    }
+                    FooterIcon {
+                        objectName: "formatToggle"
+                        icon: "text-font"
+                        help: root.reply.formatHelp
+                        on: root.reply.showFormat
+                        pal: root.pal
+                        onClicked: root.reply.toggleFormat()
+                    }
+                    FooterIcon {
+                        objectName: "attachFiles"
+                        icon: "attachment-02"
+                        help: "Attach Files"
+                        pal: root.pal
+                        onClicked: filesDialog.open()
+                    }
+                }
                 FooterIcon {
                     objectName: "discardReply"
                     anchors.right: parent.right
@@ -248,25 +506,65 @@ Item {
             }
         }
     }
+    FileDialog {
+        id: filesDialog
+        objectName: "attachFilesDialog"
+        title: "Attach Files"
+        acceptLabel: "Attach"
+        fileMode: FileDialog.OpenFiles
+        onAccepted: root.reply.add(selectedFiles)
+    }
+    FileDialog {
+        id: pictureDialog
+        objectName: "insertPictureDialog"
+        title: "Insert Picture"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
+        onAccepted: root.reply.formatBar.insertPicture(selectedFile)
+    }
+    MenuAlert {
+        id: linkAlert
+        objectName: "linkAlert"
+        visible: false
+        pal: root.pal
+        title: "Add Link"
+        action: "Add"
+        onAccepted: {
+            visible = false
+            root.reply.formatBar.addLink(linkField.text)
+        }
+        onCancelled: {
+            visible = false
+            root.reply.editor.focusWanted()
+        }
+        onVisibleChanged: {
+            linkField.text = ""
+            if (visible)
+                linkField.input.forceActiveFocus()
+        }
+        AlertField {
+            id: linkField
+            pal: root.pal
+            placeholder: "https://"
+            onAccepted: linkAlert.accepted()
+            onCancelled: linkAlert.cancelled()
+        }
+    }
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         enabled: root.reply.canSend
         onActivated: root.reply.send()
     }
 
-    // Return sends when the settings say so; with any modifier but Caps Lock and the keypad it
-    // breaks the line.
-    function returnKey(event) {
-        const held = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-        if (held === 0 && root.reply.returnPressed()) {
-            event.accepted = true
-            return
-        }
-        if (held & Qt.ControlModifier) {
-            event.accepted = false
-            return
-        }
-        editor.insert(editor.cursorPosition, "\n")
-        event.accepted = true
+    // Ctrl+B, Ctrl+I and Ctrl+U format the reply; `probe` only claims the key before shortcuts see it.
+    function formatKey(event, probe) {
+        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) !== Qt.ControlModifier)
+            return false
+        const run = event.key === Qt.Key_B ? () => root.reply.formatBar.toggleBold()
+                  : event.key === Qt.Key_I ? () => root.reply.formatBar.toggleItalic()
+                  : event.key === Qt.Key_U ? () => root.reply.formatBar.toggleUnderline() : null
+        if (run && !probe)
+            run()
+        return run !== null
     }
 }

@@ -14,6 +14,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -46,6 +47,8 @@ class tst_DetailCardView : public QObject {
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     Gate m_gate;
+    // Files the pictures attach to the inline reply.
+    QTemporaryDir m_files;
     bool m_slow = false;
     int m_summaries = 0;
     QmlWarnings m_warnings;
@@ -433,6 +436,7 @@ private slots:
         } else if (scene == u"reply-chips") {
             store().open(m_card->message(u"Dinner"_qs).id);
         } else if (scene == u"inline-reply") {
+            store().changeSettings([](AppSettings &s) { s.quickReplyShowsFormatting = true; });
             store().open(m_card->message(u"Dinner"_qs).id);
             store().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
         } else {
@@ -448,8 +452,23 @@ private slots:
             QVERIFY(!item(u"draftButton"_qs)->isVisible());
         } else if (scene == u"inline-reply") {
             QTRY_VERIFY(item(u"replyEditor"_qs));
-            QCOMPARE(item(u"replyEditor"_qs)->property("text").toString(), u"Saturday works for us."_qs);
+            InlineReplyController *reply = m_model->inlineReply();
+            QCOMPARE(reply->editor()->document()->toPlainText(), u"Saturday works for us."_qs);
             QVERIFY(item(u"sendReply"_qs)->isEnabled());
+            QVERIFY(item(u"formatBar"_qs)->isVisible());
+            // Two files, the assistant field, and the unavailable on-device model's sentence in the error line.
+            for (const QString &name : {u"menu.pdf"_qs, u"directions.txt"_qs}) {
+                QFile file(m_files.filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(2400, 'x')) == 2400);
+                file.close();
+                reply->add({QUrl::fromLocalFile(file.fileName())});
+            }
+            QTRY_COMPARE(reply->files().size(), 2);
+            click(u"assistantToggle"_qs);
+            QTRY_VERIFY(item(u"replyAssistantField"_qs)->isVisible());
+            reply->setPrompt(u"Make it warmer"_qs);
+            reply->write();
+            QTRY_VERIFY(item(u"inlineReplyError"_qs)->isVisible());
         } else if (scene.startsWith(u"reply")) {
             QTRY_VERIFY(item(u"suggestButton"_qs));
             click(u"suggestButton"_qs);
@@ -493,6 +512,12 @@ private slots:
                                 + QString::number(onFill.x()) + u","_qs + QString::number(onFill.y())));
             const QPointF besideRow = item(u"pillRow"_qs)->mapToScene(QPointF(10, 2));
             QVERIFY(ViewGrab::near(image.pixelColor(besideRow.toPoint()), palette.card));
+        }
+        if (scene == u"inline-reply") {
+            // The format bar's pill fill after its last control.
+            const QQuickItem *bar = item(u"formatBar"_qs);
+            const QPointF onBar = bar->mapToScene(QPointF(bar->width() - 8, 4));
+            QVERIFY(ViewGrab::near(image.pixelColor(onBar.toPoint()), palette.pill));
         }
         picture(scene, dark);
     }
