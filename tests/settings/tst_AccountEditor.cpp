@@ -29,6 +29,7 @@ class tst_AccountEditor : public QObject {
     std::shared_ptr<MemoryKeychainBackend> m_keychain;
     std::unique_ptr<SettingsController> m_frame;
     std::unique_ptr<AccountEditorController> m_editor;
+    int m_roots = 0;
 
     static Account own(AuthKind auth, ProviderKind provider)
     {
@@ -115,14 +116,19 @@ private slots:
     void initTestCase()
     {
         QmlWarnings::watch();
+        m_keychain = std::make_shared<MemoryKeychainBackend>();
+        Keychain::setBackend(m_keychain);
     }
     void init()
     {
+        // One keychain for the whole run, emptied before each function.
         Keychain::resetForTesting();
-        m_keychain = std::make_shared<MemoryKeychainBackend>();
-        Keychain::setBackend(m_keychain);
+        m_keychain->items.clear();
+        m_keychain->writes = 0;
+        m_keychain->failWrites = KeychainStatus::success;
         SenderPhotos::shared().setLoginPictureFile(m_root.path() + u"/no-face"_qs);
-        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
+        // A data root of its own: Save writes the accounts, which the next store would read back.
+        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs + QString::number(++m_roots));
         m_frame = std::make_unique<SettingsController>(*m_store);
     }
     void cleanup()
@@ -315,7 +321,7 @@ private slots:
         QFETCH(bool, duringWrite);
         edit(own(AuthKind::password, ProviderKind::imap));
         m_editor->setName(u"Renamed"_qs);
-        m_editor->setPassword(u"new secret"_qs);
+        m_editor->setPassword(u"removed secret"_qs);
         const QList<Account> others = m_store->accounts().mid(1);
         QSignalSpy finished(m_editor.get(), &AccountEditorController::finished);
         if (duringWrite)
@@ -406,11 +412,11 @@ private slots:
             QVERIFY2(ring, qPrintable(walked.constLast()));
         }
         QCOMPARE(walked, stops);
-        QQuickItem *name = ViewGrab::named(editor->contentItem(), u"editorName:field");
-        QVERIFY(name);
-        QTest::mouseClick(editor, Qt::LeftButton, {}, name->mapToScene(QPointF(name->width() - 4, name->height() / 2)).toPoint());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Tab);
         QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClicks(editor, u" Mail"_qs);
+        for (const QChar c : u" Mail"_qs)
+            QTest::keyClick(editor, c.toLatin1());
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(!editorWindow());
         QCOMPARE(view.store().account(u"acc-own")->name, u"Home"_qs);
@@ -419,10 +425,11 @@ private slots:
         QTRY_VERIFY(editorWindow());
         editor = editorWindow();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
-        name = ViewGrab::named(editor->contentItem(), u"editorName:field");
-        QTest::mouseClick(editor, Qt::LeftButton, {}, name->mapToScene(QPointF(name->width() - 4, name->height() / 2)).toPoint());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Tab);
         QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClicks(editor, u" Mail"_qs);
+        for (const QChar c : u" Mail"_qs)
+            QTest::keyClick(editor, c.toLatin1());
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!editorWindow());
         QCOMPARE(view.store().account(u"acc-own")->name, u"Home Mail"_qs);
