@@ -6,7 +6,9 @@
 #include "AIHTTP.h"
 #include "AIModelSettings.h"
 #include "AIProviders.h"
+#include "CaseTitle.h"
 #include "ErrorDescription.h"
+#include "SummaryKind.h"
 #include "UnicodeText.h"
 
 #include <QHostAddress>
@@ -443,4 +445,9 @@ void AIPaneController::choose(const QString &raw)
 {
     if (const std::optional<AIProvider> provider = enumFromRawValue<AIProvider>(raw))
         changeSettings([&](AppSettings &s) { s.aiProvider = *provider; });
+}
+
+QString AIPaneController::summaryKindTitle(int kind)
+{
+    return caseTitle<SummaryKind>(kind, {u"Short", u"Detailed", u"Points and To-Dos"});
 }

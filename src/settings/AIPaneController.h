@@ -58,6 +58,8 @@ public:
 
     // The pane's own title for a provider in the picker; "Don't use AI" for off.
     Q_INVOKABLE static QString providerTitle(const QString &raw);
+    // The title of a `SummaryKind` case, by number.
+    Q_INVOKABLE static QString summaryKindTitle(int kind);
     Q_INVOKABLE QString providerDetail(const QString &raw) const;
     static QStringList builtInModels(AIProvider provider);
     static QString footer(AIProvider provider, const QString &ollamaURL);

@@ -15,14 +15,19 @@ QString AccountsController::signInKind(AuthKind auth, ProviderKind provider)
 {
     if (auth == AuthKind::password)
         return provider == ProviderKind::proton ? u"Proton Mail Bridge"_qs : u"app password"_qs;
+    return u"signed in with "_qs + signInProvider(provider);
+}
+
+QString AccountsController::signInProvider(ProviderKind provider)
+{
     switch (provider) {
     case ProviderKind::outlook:
     case ProviderKind::microsoft365:
-        return u"signed in with Microsoft"_qs;
+        return u"Microsoft"_qs;
     case ProviderKind::gmail:
-        return u"signed in with Google"_qs;
+        return u"Google"_qs;
     default:
-        return u"signed in with OAuth"_qs;
+        return u"OAuth"_qs;
     }
 }
 

@@ -38,6 +38,8 @@ public:
 
     // The sign-in kind shown after the address.
     static QString signInKind(AuthKind auth, ProviderKind provider);
+    // Who an OAuth account signs in with: "Microsoft", "Google", else "OAuth".
+    static QString signInProvider(ProviderKind provider);
     // The orange line of an account that needs the user; empty when none does.
     static QString attention(bool needsKeychain, bool signedOut);
     // The first control that applies: keychain access, nothing for a password, the running renewal,

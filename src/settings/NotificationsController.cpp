@@ -1,6 +1,8 @@
 #include "NotificationsController.h"
 
+#include "CaseTitle.h"
 #include "MailStore.h"
+#include "NotchDisplays.h"
 
 #include <algorithm>
 
@@ -38,4 +40,9 @@ void NotificationsController::tryIt()
         target->notch().show(*alert, std::nullopt);
     else
         target->showToast(u"No sign-in code yet to show"_qs, u"key-01"_qs, std::nullopt, noCodeToastSeconds);
+}
+
+QString NotificationsController::displaysTitle(int displays)
+{
+    return caseTitle<NotchDisplays>(displays, {u"Every Display", u"Built-in Display Only", u"External Displays Only"});
 }

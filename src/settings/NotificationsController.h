@@ -21,4 +21,6 @@ public:
     static std::optional<NotchAlert> newestCode(const MailStore &store);
 
     Q_INVOKABLE void tryIt();
+    // The title of a `NotchDisplays` case, by number.
+    Q_INVOKABLE static QString displaysTitle(int displays);
 };

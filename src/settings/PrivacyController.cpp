@@ -1,7 +1,9 @@
 #include "PrivacyController.h"
 
 #include "AppSettings.h"
+#include "CaseTitle.h"
 #include "MailStore.h"
+#include "PictureMode.h"
 #include "SenderPhotos.h"
 #include "StoreLog.h"
 
@@ -74,4 +76,9 @@ void PrivacyController::showDataFolder()
 {
     if (MailStore *target = store())
         showFolder(target->persistence().root());
+}
+
+QString PrivacyController::pictureModeTitle(int mode)
+{
+    return caseTitle<PictureMode>(mode, {u"Block Trackers Only", u"Ask Before Loading", u"Load Everything"});
 }

@@ -32,6 +32,9 @@ public:
 
     using SettingsPaneController::SettingsPaneController;
 
+    // The title of a `PictureMode` case, by number.
+    Q_INVOKABLE static QString pictureModeTitle(int mode);
+
     int rememberedSenders() const;
     QString contactStatus() const { return m_contactStatus; }
     QString dataFooter() const;

@@ -1,9 +1,11 @@
 #include "ShortcutsController.h"
 
+#include "CaseTitle.h"
 #include "CommandKeys.h"
 #include "LabelPrompt.h"
 #include "MessageExport.h"
 #include "PaletteCommands.h"
+#include "ShortcutScheme.h"
 
 ShortcutsController::ShortcutsController(QObject *parent)
     : SettingsPaneController(parent)
@@ -36,4 +38,9 @@ QVariantList ShortcutsController::shortcuts() const
                                  {u"keys"_qs, CommandKeys::text(command.shortcut)}});
     }
     return lines;
+}
+
+QString ShortcutsController::schemeTitle(int scheme)
+{
+    return caseTitle<ShortcutScheme>(scheme, {u"Wrenfield's", u"Gmail's"});
 }

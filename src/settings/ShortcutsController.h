@@ -24,6 +24,8 @@ public:
     ~ShortcutsController() override;
 
     QVariantList shortcuts() const;
+    // The title of a `ShortcutScheme` case, by number.
+    Q_INVOKABLE static QString schemeTitle(int scheme);
 
 protected:
     bool reads(MailStore::Property property) const override;

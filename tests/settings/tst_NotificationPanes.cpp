@@ -34,13 +34,30 @@ class tst_NotificationPanes : public QObject {
         message.code = u"000000"_qs;
         return message;
     }
+    // What "Try It" handed the screen side: the message and the code the notch shows.
     std::optional<QString> tried()
     {
-        m_store->notch().show(NotchAlert{MessageSummary(), QString()}, std::nullopt);
+        std::optional<NotchAlert> presented;
+        m_store->notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
+            QVERIFY(!presented);
+            QCOMPARE(headline, std::nullopt);
+            presented = alert;
+        });
         rules<NotificationsController>()->tryIt();
-        const auto shown = m_store->notch().lastShown();
-        return shown && !shown->id.isEmpty() ? std::optional(shown->id) : std::nullopt;
+        m_store->notch().setPresenter({});
+        if (!presented)
+            return std::nullopt;
+        const auto code = std::find_if(codes.cbegin(), codes.cend(), [&](const auto &each) {
+            return each.first == presented->message.id;
+        });
+        if (code == codes.cend() || code->second != presented->code)
+            return u"wrong code "_qs + presented->code;
+        return presented->message.id;
     }
+    // Message id -> the code its text holds.
+    const QList<std::pair<QString, QString>> codes{
+        {u"old"_qs, u"731904"_qs}, {u"oldest"_qs, u"118822"_qs}, {u"a"_qs, u"731904"_qs}, {u"b"_qs, u"731904"_qs},
+        {u"c"_qs, u"731904"_qs}, {u"d"_qs, u"731904"_qs}};
 
 private slots:
     void init()

@@ -34,46 +34,56 @@ private slots:
     {
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QStringList>("stops");
+        // The AI provider chosen first; none leaves the default.
+        QTest::addColumn<std::optional<AIProvider>>("provider");
+        const std::optional<AIProvider> none;
         QTest::newRow("Appearance") << u"Appearance"_qs
-                                    << QStringList{u"appearance"_qs, u"swatch0"_qs, u"swatch1"_qs};
+                                    << QStringList{u"appearance"_qs, u"swatch0"_qs, u"swatch1"_qs} << none;
         QTest::newRow("Appearance layouts") << u"Appearance"_qs
                                             << QStringList{u"picker:Font"_qs, u"layout:columns"_qs, u"layout:wide"_qs,
                                                            u"layout:compact"_qs, u"layout:focus"_qs,
-                                                           u"switch:Compact mode"_qs};
+                                                           u"switch:Compact mode"_qs} << none;
         QTest::newRow("Sidebar") << u"Sidebar"_qs
-                                 << QStringList{u"switch:Show the app rail"_qs, u"switch:Waiting on Others"_qs};
+                                 << QStringList{u"switch:Show the app rail"_qs, u"switch:Waiting on Others"_qs} << none;
         QTest::newRow("Reading") << u"Reading"_qs
                                  << QStringList{u"picker:Mark messages as read"_qs, u"switch:Ask about new senders"_qs,
                                                 u"switch:Snoozed mail stays in the inbox"_qs,
                                                 u"picker:Translate into"_qs, u"switch:Translate automatically"_qs,
-                                                u"stepper:Later Today is in"_qs};
+                                                u"stepper:Later Today is in"_qs} << none;
         QTest::newRow("Composing") << u"Composing"_qs
                                    << QStringList{u"picker:Undo Send"_qs, u"switch:Send & Archive"_qs,
                                                   u"picker:Answers"_qs, u"switch:Return sends"_qs,
-                                                  u"stepper:Size for new mail"_qs};
-        QTest::newRow("Signatures") << u"Signatures"_qs << QStringList{u"addSignature"_qs};
+                                                  u"stepper:Size for new mail"_qs} << none;
+        QTest::newRow("Signatures") << u"Signatures"_qs << QStringList{u"addSignature"_qs} << none;
         QTest::newRow("AI, the on-device model")
             << u"AI"_qs << QStringList{u"picker:Use"_qs, u"testButton"_qs, u"switch:Write in my style"_qs,
                                        u"field:Writing instructions"_qs, u"picker:Kind of summary"_qs,
-                                       u"field:Summary instructions"_qs};
+                                       u"field:Summary instructions"_qs} << none;
+        QTest::newRow("AI, OpenAI with its key")
+            << u"AI"_qs
+            << QStringList{u"picker:Use"_qs, u"field:API key"_qs, u"keyLink"_qs, u"field:Model"_qs, u"testButton"_qs}
+            << std::optional(AIProvider::openAI);
         QTest::newRow("Smart Inbox") << u"Smart Inbox"_qs
                                      << QStringList{u"check:Primary"_qs, u"check:Updates"_qs, u"check:Promotions"_qs,
-                                                    u"check:Social"_qs};
+                                                    u"check:Social"_qs} << none;
         QTest::newRow("Notifications")
             << u"Notifications"_qs
             << QStringList{u"switch:Tell me about new mail"_qs, u"switch:Only Primary (and codes)"_qs,
                            u"switch:Sound"_qs, u"switch:Show sign-in codes in the notch"_qs,
-                           u"picker:Show the notch on"_qs, u"tryIt"_qs, u"switch:Copy codes as they arrive"_qs};
-        QTest::newRow("Shortcuts") << u"Shortcuts"_qs << QStringList{u"picker:Single-key shortcuts"_qs};
+                           u"picker:Show the notch on"_qs, u"tryIt"_qs, u"switch:Copy codes as they arrive"_qs} << none;
+        QTest::newRow("Shortcuts") << u"Shortcuts"_qs << QStringList{u"picker:Single-key shortcuts"_qs} << none;
         QTest::newRow("Privacy, the screen-sharing switch skipped")
             << u"Privacy"_qs
             << QStringList{u"picker:Pictures in mail"_qs, u"switch:Show sender pictures"_qs, u"useContactPhotos"_qs,
-                           u"clearSavedPictures"_qs, u"showDataFolder"_qs};
+                           u"clearSavedPictures"_qs, u"showDataFolder"_qs} << none;
     }
     void focusWalk()
     {
         QFETCH(QString, pane);
         QFETCH(QStringList, stops);
+        QFETCH(std::optional<AIProvider>, provider);
+        if (provider)
+            view().store().changeSettings([&](AppSettings &s) { s.aiProvider = *provider; });
         QVERIFY(view().open(pane));
         QVERIFY(view().tabTo(stops.constFirst()));
         QStringList order{view().focused()};
@@ -345,8 +355,11 @@ private slots:
         if (pane == u"Privacy") {
             // The disabled screen-sharing switch: its track at half strength, off.
             const QQuickItem *toggle = view().item(u"switch:Hide from screen shares and recordings");
-            const QPoint knob = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint();
-            QVERIFY(!ViewGrab::near(picture.pixelColor(knob), palette.card, 2));
+            const QPoint track = toggle->mapToScene(QPointF(toggle->width() - 5, toggle->height() / 2)).toPoint();
+            const QColor expected = dark ? blended(palette.card, Qt::white, 0.16 * 0.5)
+                                         : blended(palette.card, Qt::black, 0.12 * 0.5);
+            QVERIFY2(ViewGrab::near(picture.pixelColor(track), expected, 2),
+                     qPrintable(picture.pixelColor(track).name() + u" for "_qs + expected.name()));
         }
         // The pane's foot, scrolled into sight, kept beside the top for the eye.
         QQuickItem *content = view().item(u"paneContent");

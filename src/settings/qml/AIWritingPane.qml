@@ -100,7 +100,7 @@ Column {
             pickerWidth: 180
             rules: root.rules; key: "summaryKind"
             choices: [0, 1, 2]
-            titleOf: value => ["Short", "Detailed", "Points and To-Dos"][value]
+            titleOf: value => root.rules.summaryKindTitle(value)
         }
         SheetField {
             objectName: "field:Summary instructions"

@@ -11,6 +11,8 @@ Column {
     required property SettingsController frame
     property var pal: Kit.light
     property bool dark: false
+    // The account whose editor is open; empty while none is.
+    property string editing
 
     AccountsController { id: paneRules; frame: root.frame }
 
@@ -106,6 +108,13 @@ Column {
                             onClicked: paneRules.signInAgain(row.accountID)
                         }
                         SecondaryButton {
+                            objectName: "edit"
+                            buttonHeight: 24
+                            pal: root.pal
+                            text: "Edit…"
+                            onClicked: root.editing = row.accountID
+                        }
+                        SecondaryButton {
                             objectName: "remove"
                             buttonHeight: 24
                             destructive: true
@@ -142,6 +151,19 @@ Column {
                 text: "Add Account…"
                 onClicked: paneRules.addAccount()
             }
+        }
+    }
+
+    Loader {
+        active: root.editing !== ""
+        sourceComponent: AccountEditor {
+            frame: root.frame
+            accountID: root.editing
+            pal: root.pal
+            dark: root.dark
+            transientParent: root.Window.window
+            visible: true
+            onDone: root.editing = ""
         }
     }
 

@@ -29,7 +29,7 @@ Column {
             pickerWidth: 200
             rules: paneRules; key: "notchDisplays"
             choices: [0, 1, 2]
-            titleOf: value => ["Every Display", "Built-in Display Only", "External Displays Only"][value]
+            titleOf: value => paneRules.displaysTitle(value)
         }
         SecondaryButton {
             objectName: "tryIt"

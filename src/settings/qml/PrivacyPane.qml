@@ -24,7 +24,7 @@ Column {
                 dark: root.dark
                 groups: [[0, 1, 2]]
                 selection: paneRules.values.pictureMode
-                title: value => ["Block Trackers Only", "Ask Before Loading", "Load Everything"][value]
+                title: value => paneRules.pictureModeTitle(value)
                 onChosen: value => paneRules.setValue("pictureMode", value)
             }
         }

@@ -21,7 +21,7 @@ Column {
             pickerWidth: 160
             rules: paneRules; key: "shortcutScheme"
             choices: [0, 1]
-            titleOf: value => ["Wrenfield's", "Gmail's"][value]
+            titleOf: value => paneRules.schemeTitle(value)
         }
     }
     SettingsGroup {
