@@ -191,18 +191,25 @@ QList<PaletteModel::Row> PaletteModel::computeRows() const
 QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QList<PaletteCommand> &commands) const
 {
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
-    QList<const MessageSummary *> found;
+    // The matchers are the costly part: order the candidates first and stop at the newest few that match.
+    QList<const MessageSummary *> candidates;
     for (const MessageSummary *message : m_store.orderedMessages()) {
         if (m_accountFilter && message->accountID != *m_accountFilter)
             continue;
         if (m_store.role(*message) == FolderRole::trash)
             continue;
-        if (SearchMatcher::exactMatches(*message, text, m_store) || SearchMatcher::naturalMatches(*message, text, m_store))
-            found.append(message);
+        candidates.append(message);
     }
-    newestFirst(found);
-    for (const MessageSummary *message : found.first(std::min(found.size(), searchMessages)))
-        rows.append(messageRow(*message));
+    newestFirst(candidates);
+    qsizetype shown = 0;
+    for (const MessageSummary *message : std::as_const(candidates)) {
+        if (shown == searchMessages)
+            break;
+        if (SearchMatcher::exactMatches(*message, text, m_store) || SearchMatcher::naturalMatches(*message, text, m_store)) {
+            rows.append(messageRow(*message));
+            ++shown;
+        }
+    }
     for (const MailAddress &person : m_store.suggestions(text, searchPeople))
         rows.append({Row::Kind::person, {}, {}, person, {}});
     const QList<PaletteCommand> matching = titled(commands, text);
