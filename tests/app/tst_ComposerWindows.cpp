@@ -777,6 +777,8 @@ private slots:
         plan.filename = u"a very long name for the floor plan of the new office, second draft.pdf"_qs;
         model->setAttachments({agenda, plan});
         QTRY_VERIFY(strip->isVisible());
+        // The strip's column moves up once it is laid out; before that the chip lies over the foot bar.
+        ViewGrab::drawn(*window);
         QVERIFY(ViewDriver::click(*window, u"removeAttachment:agenda.txt"));
         QTRY_COMPARE(model->attachments(), QList<Attachment>{plan});
         window->requestActivate();
