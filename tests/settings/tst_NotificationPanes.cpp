@@ -1,9 +1,9 @@
 #include "AppSettings.h"
 #include "MailStore.h"
+#include "PaneRulesFixture.h"
 #include "NotificationsController.h"
 #include "SmartInboxController.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The Smart Inbox and Notifications panes' rules without a window: which tabs count as unread, and
@@ -11,17 +11,7 @@
 class tst_NotificationPanes : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    std::unique_ptr<MailStore> m_store;
-    std::unique_ptr<SettingsController> m_frame;
-
-    template <typename Rules>
-    std::unique_ptr<Rules> rules()
-    {
-        auto made = std::make_unique<Rules>();
-        made->setFrame(m_frame.get());
-        return made;
-    }
+    PaneRulesFixture m_panes;
 
     // A message whose summary once found a code; whether its text still yields one depends on it.
     static MessageSummary coded(const QString &id, double date, const QString &subject, const QString &preview)
@@ -38,13 +28,13 @@ class tst_NotificationPanes : public QObject {
     std::optional<QString> tried()
     {
         std::optional<NotchAlert> presented;
-        m_store->notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
+        m_panes.store().notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
             QVERIFY(!presented);
             QCOMPARE(headline, std::nullopt);
             presented = alert;
         });
-        rules<NotificationsController>()->tryIt();
-        m_store->notch().setPresenter({});
+        m_panes.rules<NotificationsController>()->tryIt();
+        m_panes.store().notch().setPresenter({});
         if (!presented)
             return std::nullopt;
         const auto code = std::find_if(codes.cbegin(), codes.cend(), [&](const auto &each) {
@@ -60,16 +50,8 @@ class tst_NotificationPanes : public QObject {
         {u"c"_qs, u"731904"_qs}, {u"d"_qs, u"731904"_qs}};
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
-        m_frame = std::make_unique<SettingsController>(*m_store, SettingsController::Services{});
-    }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_store.reset();
-    }
+    void init() { m_panes.start(); }
+    void cleanup() { m_panes.stop(); }
 
     // On appends, off removes every copy and keeps the others in order.
     void countAsUnread_data()
@@ -95,11 +77,11 @@ private slots:
         QFETCH(int, flipped);
         QFETCH(bool, on);
         QFETCH(QList<InboxCategory>, after);
-        m_store->changeSettings([&](AppSettings &s) { s.countUnreadIn = stored; });
-        auto pane = rules<SmartInboxController>();
+        m_panes.store().changeSettings([&](AppSettings &s) { s.countUnreadIn = stored; });
+        auto pane = m_panes.rules<SmartInboxController>();
         QCOMPARE(pane->countsAsUnread(flipped), !on);
         pane->setCountsAsUnread(flipped, on);
-        QCOMPARE(m_store->settings().countUnreadIn, after);
+        QCOMPARE(m_panes.store().settings().countUnreadIn, after);
         QCOMPARE(pane->countsAsUnread(flipped), on);
     }
 
@@ -126,32 +108,32 @@ private slots:
         QFETCH(QList<MessageSummary>, messages);
         QFETCH(QStringList, bodies);
         QFETCH(QString, shown);
-        m_store->changeSettings([](AppSettings &s) { s.notchEnabled = false; });
+        m_panes.store().changeSettings([](AppSettings &s) { s.notchEnabled = false; });
         QHash<QString, MessageSummary> table;
         for (const MessageSummary &message : messages)
             table.insert(message.id, message);
-        m_store->setMessages(table);
+        m_panes.store().setMessages(table);
         QHash<QString, MessageBody> downloaded;
         for (const QString &id : bodies) {
             MessageBody body;
             body.text = u"Thanks for your order."_qs;
             downloaded.insert(id, body);
         }
-        m_store->setBodies(downloaded);
+        m_panes.store().setBodies(downloaded);
         QCOMPARE(tried(), shown);
-        QVERIFY(!m_store->toast());
+        QVERIFY(!m_panes.store().toast());
     }
 
     // Without a usable code: the toast, for two seconds, and no notch.
     void tryItWithoutACode()
     {
-        m_store->setMessages({{u"n"_qs, coded(u"n"_qs, 1, u"Invoice 4821"_qs, u"Total 482913"_qs)}});
+        m_panes.store().setMessages({{u"n"_qs, coded(u"n"_qs, 1, u"Invoice 4821"_qs, u"Total 482913"_qs)}});
         QCOMPARE(tried(), std::nullopt);
-        QVERIFY(m_store->toast());
-        QCOMPARE(m_store->toast()->message, u"No sign-in code yet to show"_qs);
-        QCOMPARE(m_store->toast()->icon, u"key-01"_qs);
-        QCOMPARE(m_store->toast()->seconds, 2.0);
-        QVERIFY(!m_store->toast()->actionTitle);
+        QVERIFY(m_panes.store().toast());
+        QCOMPARE(m_panes.store().toast()->message, u"No sign-in code yet to show"_qs);
+        QCOMPARE(m_panes.store().toast()->icon, u"key-01"_qs);
+        QCOMPARE(m_panes.store().toast()->seconds, 2.0);
+        QVERIFY(!m_panes.store().toast()->actionTitle);
     }
 
     // Equal dates keep the order the store's table yields them in.
@@ -160,8 +142,8 @@ private slots:
         QHash<QString, MessageSummary> table;
         for (const QString &id : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs})
             table.insert(id, coded(id, 50, u"Your verification code"_qs, u"Your code is 731904"_qs));
-        m_store->setMessages(table);
-        QCOMPARE(tried(), m_store->messages().cbegin().key());
+        m_panes.store().setMessages(table);
+        QCOMPARE(tried(), m_panes.store().messages().cbegin().key());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "LayoutPicker.h"
 #include "MailStore.h"
+#include "PaneRulesFixture.h"
 #include "ReadingController.h"
 #include "SettingsField.h"
 #include "SidebarPaneController.h"
@@ -10,7 +11,6 @@
 #include "Signature.h"
 #include "Workspace.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The rules of the Appearance, Sidebar, Reading, Composing and Signatures panes without a window, on
@@ -18,29 +18,11 @@
 class tst_PaneRules : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    std::unique_ptr<MailStore> m_store;
-    std::unique_ptr<SettingsController> m_frame;
-
-    template <typename Rules>
-    std::unique_ptr<Rules> rules()
-    {
-        auto made = std::make_unique<Rules>();
-        made->setFrame(m_frame.get());
-        return made;
-    }
+    PaneRulesFixture m_panes;
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<MailStore>(m_root.path() + u"/root"_qs);
-        m_frame = std::make_unique<SettingsController>(*m_store, SettingsController::Services{});
-    }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_store.reset();
-    }
+    void init() { m_panes.start(); }
+    void cleanup() { m_panes.stop(); }
 
     // Every named field writes the record's own field and reads it back.
     void fieldsRoundTrip()
@@ -73,16 +55,16 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, ringed);
         for (const bool custom : {false, true}) {
-            m_store->changeSettings([&](AppSettings &s) {
+            m_panes.store().changeSettings([&](AppSettings &s) {
                 s.accentHex = quint32(stored);
                 s.customColours = custom;
             });
-            auto appearance = rules<AppearanceController>();
+            auto appearance = m_panes.rules<AppearanceController>();
             QCOMPARE(appearance->ringedSwatch(), ringed);
             appearance->setAccent(0x007AFF);
             QCOMPARE(appearance->ringedSwatch(), 0);
-            QCOMPARE(m_store->settings().accentHex, 0x007AFFu);
-            QCOMPARE(m_store->settings().customColours, custom);
+            QCOMPARE(m_panes.store().settings().accentHex, 0x007AFFu);
+            QCOMPARE(m_panes.store().settings().customColours, custom);
         }
         QCOMPARE(AppearanceController::swatches().size(), 9);
         QCOMPARE(AppearanceController::swatches().at(3).toMap().value(u"colour"_qs).value<QColor>(), QColor(239, 68, 68));
@@ -101,18 +83,18 @@ private slots:
     // the compact layout only.
     void appearanceAndLayout()
     {
-        auto appearance = rules<AppearanceController>();
+        auto appearance = m_panes.rules<AppearanceController>();
         QSignalSpy changed(appearance.get(), &SettingsPaneController::changed);
         appearance->setValue(u"appearance"_qs, int(AppearanceMode::dark));
-        QCOMPARE(m_store->settings().appearance, AppearanceMode::dark);
+        QCOMPARE(m_panes.store().settings().appearance, AppearanceMode::dark);
         QTRY_VERIFY(!changed.isEmpty());
         QCOMPARE(appearance->values().value(u"appearance"_qs).toInt(), int(AppearanceMode::dark));
         QVERIFY(appearance->layouts());
         appearance->layouts()->choose(int(MailLayout::compact));
-        QVERIFY(m_store->settings().compactMode);
+        QVERIFY(m_panes.store().settings().compactMode);
         appearance->layouts()->choose(int(MailLayout::focus));
-        QVERIFY(!m_store->settings().compactMode);
-        QVERIFY(m_store->settings().sidebarCollapsed);
+        QVERIFY(!m_panes.store().settings().compactMode);
+        QVERIFY(m_panes.store().settings().sidebarCollapsed);
     }
 
     // Each row: the hidden list, the box switched, on or off, and the list after.
@@ -138,12 +120,12 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(QList<SmartBox>, after);
         QCOMPARE(SidebarPaneController::hiddenAfter(hidden, box, shown), after);
-        m_store->changeSettings([&](AppSettings &s) { s.hiddenSmartBoxes = hidden; });
-        auto sidebar = rules<SidebarPaneController>();
+        m_panes.store().changeSettings([&](AppSettings &s) { s.hiddenSmartBoxes = hidden; });
+        auto sidebar = m_panes.rules<SidebarPaneController>();
         const QVariantMap row = sidebar->smartBoxes().at(int(box)).toMap();
         QCOMPARE(row.value(u"shown"_qs).toBool(), !hidden.contains(box));
         sidebar->showSmartBox(int(box), shown);
-        QCOMPARE(m_store->settings().hiddenSmartBoxes, after);
+        QCOMPARE(m_panes.store().settings().hiddenSmartBoxes, after);
         QCOMPARE(sidebar->smartBoxes().constFirst().toMap().value(u"title"_qs).toString(), u"Waiting on Others"_qs);
     }
 
@@ -151,11 +133,11 @@ private slots:
     // choice stays.
     void accountsWithTheRail()
     {
-        m_store->changeSettings([](AppSettings &s) {
+        m_panes.store().changeSettings([](AppSettings &s) {
             s.showRail = true;
             s.sidebarAccounts = SidebarAccountsStyle::underAllInboxes;
         });
-        auto sidebar = rules<SidebarPaneController>();
+        auto sidebar = m_panes.rules<SidebarPaneController>();
         QVERIFY(!sidebar->accountsChoosable());
         QCOMPARE(sidebar->accountsTooltip(), u"The app rail shows your accounts, so the sidebar leaves them out"_qs);
         sidebar->setValue(u"showRail"_qs, false);
@@ -167,7 +149,7 @@ private slots:
     // A workspace names its accounts in order and skips ids without one.
     void workspaceNames()
     {
-        const QList<Account> &accounts = m_store->accounts();
+        const QList<Account> &accounts = m_panes.store().accounts();
         QVERIFY(accounts.size() >= 2);
         Workspace workspace;
         workspace.id = u"ws-test"_qs;
@@ -177,8 +159,8 @@ private slots:
         empty.id = u"ws-empty"_qs;
         empty.name = u"Empty"_qs;
         empty.accountIDs = {u"missing"_qs};
-        m_store->setWorkspaces({workspace, empty});
-        auto sidebar = rules<SidebarPaneController>();
+        m_panes.store().setWorkspaces({workspace, empty});
+        auto sidebar = m_panes.rules<SidebarPaneController>();
         const QVariantList rows = sidebar->workspaces();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).toMap().value(u"accounts"_qs).toString(), accounts.at(0).name + u", "_qs + accounts.at(1).name);
@@ -197,8 +179,8 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, count);
-        m_store->changeSettings([&](AppSettings &s) { s.translateTo = stored; });
-        auto reading = rules<ReadingController>();
+        m_panes.store().changeSettings([&](AppSettings &s) { s.translateTo = stored; });
+        auto reading = m_panes.rules<ReadingController>();
         const QVariantList choices = reading->translationChoices();
         QCOMPARE(choices.size(), count);
         QHash<QString, QVariantMap> byCode;
@@ -212,7 +194,7 @@ private slots:
             QCOMPARE(choices.constLast().toMap().value(u"title"_qs).toString(), u"Dutch"_qs);
         }
         reading->setTranslateTo(u"fr"_qs);
-        QCOMPARE(m_store->settings().translateTo, u"fr"_qs);
+        QCOMPARE(m_panes.store().settings().translateTo, u"fr"_qs);
     }
 
     // Each row: the field, its value, the steps taken, the value after and its label.
@@ -238,7 +220,7 @@ private slots:
         QFETCH(int, steps);
         QFETCH(int, after);
         QFETCH(QString, label);
-        auto reading = rules<ReadingController>();
+        auto reading = m_panes.rules<ReadingController>();
         reading->setValue(key, before);
         reading->step(key, steps);
         const int now = reading->values().value(key).toInt();
@@ -249,12 +231,12 @@ private slots:
     void composeFontSize()
     {
         QCOMPARE(ReadingController::stepperLabel(u"composeFontSize"_qs, 13.5), u"13 pt"_qs);
-        m_store->changeSettings([](AppSettings &s) { s.composeFontSize = 19.5; });
-        auto composing = rules<ReadingController>();
+        m_panes.store().changeSettings([](AppSettings &s) { s.composeFontSize = 19.5; });
+        auto composing = m_panes.rules<ReadingController>();
         composing->step(u"composeFontSize"_qs, 1);
-        QCOMPARE(m_store->settings().composeFontSize, 20.0);
+        QCOMPARE(m_panes.store().settings().composeFontSize, 20.0);
         composing->step(u"composeFontSize"_qs, 1);
-        QCOMPARE(m_store->settings().composeFontSize, 20.0);
+        QCOMPARE(m_panes.store().settings().composeFontSize, 20.0);
     }
 
     void choiceTitles()
@@ -268,38 +250,38 @@ private slots:
     // Add twice, delete leaving the ids named elsewhere, and one signature for every account.
     void signatures()
     {
-        auto signatures = rules<SignaturesController>();
-        const qsizetype before = m_store->signatures().size();
+        auto signatures = m_panes.rules<SignaturesController>();
+        const qsizetype before = m_panes.store().signatures().size();
         QVERIFY(!signatures->editing());
         signatures->add();
         const QString first = signatures->selected();
         signatures->add();
         const QString second = signatures->selected();
         QVERIFY(first != second);
-        QCOMPARE(m_store->signatures().size(), before + 2);
-        QCOMPARE(m_store->signatures().constLast().name, u"New Signature"_qs);
-        QCOMPARE(m_store->signatures().at(before).name, u"New Signature"_qs);
+        QCOMPARE(m_panes.store().signatures().size(), before + 2);
+        QCOMPARE(m_panes.store().signatures().constLast().name, u"New Signature"_qs);
+        QCOMPARE(m_panes.store().signatures().at(before).name, u"New Signature"_qs);
         QVERIFY(signatures->editing());
         signatures->setName(u"Work"_qs);
         signatures->setText(u"— Ann"_qs);
         signatures->setHTML(true);
-        QCOMPARE(m_store->signatures().constLast().name, u"Work"_qs);
-        QCOMPARE(m_store->signatures().constLast().text, u"— Ann"_qs);
-        QVERIFY(m_store->signatures().constLast().isHTML);
+        QCOMPARE(m_panes.store().signatures().constLast().name, u"Work"_qs);
+        QCOMPARE(m_panes.store().signatures().constLast().text, u"— Ann"_qs);
+        QVERIFY(m_panes.store().signatures().constLast().isHTML);
         signatures->useForEveryAccount();
-        QCOMPARE(m_store->settings().defaultSignatureID, second);
-        QVERIFY(!m_store->accounts().isEmpty());
-        for (const Account &account : m_store->accounts())
+        QCOMPARE(m_panes.store().settings().defaultSignatureID, second);
+        QVERIFY(!m_panes.store().accounts().isEmpty());
+        for (const Account &account : m_panes.store().accounts())
             QCOMPARE(account.signatureID, second);
         signatures->deleteSelected();
         QVERIFY(!signatures->editing());
         QVERIFY(signatures->selected().isEmpty());
-        QCOMPARE(m_store->signatures().size(), before + 1);
-        QCOMPARE(m_store->settings().defaultSignatureID, second);
-        QCOMPARE(m_store->accounts().constFirst().signatureID, second);
+        QCOMPARE(m_panes.store().signatures().size(), before + 1);
+        QCOMPARE(m_panes.store().settings().defaultSignatureID, second);
+        QCOMPARE(m_panes.store().accounts().constFirst().signatureID, second);
         // Nothing selected: nothing to delete or apply.
         signatures->deleteSelected();
-        QCOMPARE(m_store->signatures().size(), before + 1);
+        QCOMPARE(m_panes.store().signatures().size(), before + 1);
     }
 };
 
