@@ -60,6 +60,9 @@ void ContactsModel::setQuery(const QString &query)
         return;
     m_query = query;
     emit queryChanged();
+    // A new search shows another list: the view makes its rows afresh instead of following a run of
+    // moves and removals, after which its first row could still be a contact the search dropped.
+    resetRows(filtered(m_store.contacts(), m_query));
     refresh();
 }
 

@@ -53,6 +53,14 @@ protected:
         return m_rows.size() != before;
     }
 
+    // A list with no rows in common to keep: the view makes every row afresh.
+    void resetRows(const QList<Row> &rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
     // Every row again, for a change of what the rows show beside their own data (the selection).
     void refreshAll(const QList<int> &roles)
     {
