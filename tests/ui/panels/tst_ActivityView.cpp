@@ -6,6 +6,7 @@
 #include "MenuStore.h"
 #include "MessageExport.h"
 #include "Palette.h"
+#include "PanelViews.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -26,8 +27,7 @@ class tst_ActivityView : public QObject {
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    LocalOnlyNetworkFactory m_network;
-    QQmlEngine m_engine;
+    PanelViews m_views;
 
     // An error about nothing, newest, over an entry about a stored message; the card open.
     struct Open {
@@ -59,7 +59,7 @@ class tst_ActivityView : public QObject {
 
     std::unique_ptr<QQuickWindow> show(ActivityModel &model, bool dark = false)
     {
-        auto window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        return m_views.show(QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.Panels
@@ -76,12 +76,6 @@ class tst_ActivityView : public QObject {
                 }
             })"),
                                        {{u"activity"_qs, QVariant::fromValue(&model)}, {u"dark"_qs, dark}});
-        if (window) {
-            window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window.get()))
-                return nullptr;
-        }
-        return window;
     }
 
     static bool ringShown(QQuickItem *item) { return item && item->hasActiveFocus() && ViewGrab::named(item, u"focusRing")->isVisible(); }
@@ -106,9 +100,7 @@ private slots:
     {
         // QtTest's own log handler took over when the run began: record again.
         QmlWarnings::watch();
-        KitFonts::install();
-        m_engine.addImportPath(u"qrc:/"_qs);
-        m_engine.setNetworkAccessManagerFactory(&m_network);
+        m_views.start();
     }
 
     void cleanup() { QVERIFY_NO_QML_WARNINGS(); }

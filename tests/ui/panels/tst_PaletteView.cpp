@@ -6,6 +6,7 @@
 #include "MessageExport.h"
 #include "Palette.h"
 #include "PaletteModel.h"
+#include "PanelViews.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -26,8 +27,7 @@ class tst_PaletteView : public QObject {
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    LocalOnlyNetworkFactory m_network;
-    QQmlEngine m_engine;
+    PanelViews m_views;
 
     // Three invoices in Work's inbox, the newest last; the palette open.
     struct Open {
@@ -53,7 +53,7 @@ class tst_PaletteView : public QObject {
 
     std::unique_ptr<QQuickWindow> show(PaletteModel &model, bool dark = false)
     {
-        auto window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        return m_views.show(QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.Panels
@@ -70,12 +70,6 @@ class tst_PaletteView : public QObject {
                 }
             })"),
                                        {{u"palette"_qs, QVariant::fromValue(&model)}, {u"dark"_qs, dark}});
-        if (window) {
-            window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window.get()))
-                return nullptr;
-        }
-        return window;
     }
 
     static void type(QQuickWindow &window, const QString &text)
@@ -94,10 +88,7 @@ private slots:
     {
         // QtTest's own log handler took over when the run began: record again.
         QmlWarnings::watch();
-        KitFonts::install();
-        m_engine.addImportPath(u"qrc:/"_qs);
-        Dropdown::shared().setEngine(&m_engine);
-        m_engine.setNetworkAccessManagerFactory(&m_network);
+        m_views.start();
     }
 
     void cleanup()

@@ -3,6 +3,7 @@
 #include "LocalOnlyNetworkFactory.h"
 #include "Looks.h"
 #include "Palette.h"
+#include "PanelViews.h"
 #include "QmlWarnings.h"
 #include "RailFixture.h"
 #include "TestPaths.h"
@@ -23,8 +24,7 @@ class tst_RailPanelsView : public QObject {
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    LocalOnlyNetworkFactory m_network;
-    QQmlEngine m_engine;
+    PanelViews m_views;
 
     static constexpr QColor crown{245, 158, 11};
     static constexpr QColor pinOrange{249, 115, 22};
@@ -58,7 +58,7 @@ class tst_RailPanelsView : public QObject {
 
     std::unique_ptr<QQuickWindow> show(RailPanels &panels, bool dark = false)
     {
-        auto window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
+        return m_views.show(QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
             import Wren.Panels
@@ -76,12 +76,6 @@ class tst_RailPanelsView : public QObject {
                 }
             })"),
                                        {{u"panels"_qs, QVariant::fromValue(&panels)}, {u"dark"_qs, dark}});
-        if (window) {
-            window->requestActivate();
-            if (!QTest::qWaitForWindowActive(window.get()))
-                return nullptr;
-        }
-        return window;
     }
 
     static void type(QQuickWindow &window, const QString &text)
@@ -135,10 +129,7 @@ private slots:
     void initTestCase()
     {
         QmlWarnings::watch();
-        KitFonts::install();
-        m_engine.addImportPath(u"qrc:/"_qs);
-        Dropdown::shared().setEngine(&m_engine);
-        m_engine.setNetworkAccessManagerFactory(&m_network);
+        m_views.start();
     }
 
     void cleanup()
