@@ -256,7 +256,7 @@ endfunction()
 # support library test_support_<folder>, which every test of the folder links.
 function(wrenfield_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "REGISTERED_ELSEWHERE;OPTIMISED;HEAVY")
-  set(deps Qt6::Test ${arg_UNPARSED_ARGUMENTS})
+  set(deps Qt6::Test test_common ${arg_UNPARSED_ARGUMENTS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER helpers EXCLUDE REGEX "/tst_[^/]*\\.cpp$")

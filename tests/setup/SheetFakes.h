@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddAccountServices.h"
+#include "Gate.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -14,12 +15,6 @@
 
 // An answer the test gives later: the fake service awaits it, so late and out-of-order results are
 // staged by the order in which the test settles them.
-class Gate : public QObject {
-    Q_OBJECT
-signals:
-    void opened();
-};
-
 template <typename T>
 struct Reply {
     std::optional<T> value;
@@ -44,7 +39,7 @@ struct Reply {
     void settle()
     {
         settled = true;
-        emit gate.opened();
+        gate.open();
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
     }

@@ -2,6 +2,7 @@
 #include "AssistantGreeting.h"
 #include "AssistantPanelModel.h"
 #include "ComposerRecorder.h"
+#include "Gate.h"
 #include "MailStore.h"
 #include "StarStep.h"
 
@@ -14,15 +15,6 @@
 #include <QCoro/QCoroSignal>
 
 namespace {
-
-// Lets a fake request wait until the test releases it.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    void open() { emit opened(); }
-signals:
-    void opened();
-};
 
 // What one call of a fake service was given.
 struct Call {

@@ -2,11 +2,11 @@
 
 #include <QObject>
 
-// Lets a test's stand-in service wait until the test opens it.
+// Lets a test's stand-in service wait until the test opens it: the service awaits `opened`.
 class Gate : public QObject {
     Q_OBJECT
 public:
-    void open() { emit opened(); }
+    void open();
 signals:
     void opened();
 };

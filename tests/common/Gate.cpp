@@ -1,0 +1,6 @@
+#include "Gate.h"
+
+void Gate::open()
+{
+    emit opened();
+}
