@@ -3,9 +3,12 @@
 #include "ComposerRegistry.h"
 #include "ComposerSession.h"
 #include "ComposerWindowHost.h"
+#include "Dictation.h"
+#include "FakeRecognizer.h"
 #include "KitFonts.h"
 #include "Looks.h"
 #include "MailStore.h"
+#include "NoSpeechRecognizer.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -713,6 +716,29 @@ private slots:
         QCOMPARE(model->editor()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
     }
 
+    // The dictation button, reached with Tab and pressed with a key, says dictation is unavailable on
+    // a machine without speech recognition.
+    void dictationFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void dictationFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewDriver::item(*window, u"fixGrammar")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *button = ViewDriver::item(*window, u"dictation");
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(ViewGrab::named(button, u"focusRing")->isVisible());
+        const QString before = m_registry->model(id)->editor()->toPlainText();
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_COMPARE(m_store->toast() ? m_store->toast()->message : QString(), u"Dictation isn't available right now."_qs);
+        QCOMPARE(m_store->toast()->icon, std::optional<QString>(u"mic-off-01"_qs));
+        QVERIFY(!ViewDriver::item(*window, u"dictationDisc")->isVisible());
+        QCOMPARE(m_registry->model(id)->editor()->toPlainText(), before);
+    }
+
     // The From row: a click opens the accounts, a row sends from it and the label follows; the
     // keyboard opens it too.
     void fromMenu()
@@ -898,6 +924,43 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
         QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-add-link-"_qs + look + u".png"_qs));
         QTest::keyClick(window, Qt::Key_Escape);
+        m_dark = false;
+    }
+
+    // The dictation button while it listens, in both looks, saved for a person to compare
+    // (composer-dictation-*.png): the red disc and the words heard so far in a dark bubble above it;
+    // a second press ends it and the words go into the body.
+    void dictationPictures_data() { addLooks(); }
+    void dictationPictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        auto recognizer = std::make_shared<FakeRecognizer>();
+        Dictation::shared().setRecognizer(recognizer);
+        const auto restore = qScopeGuard([] { Dictation::shared().setRecognizer(std::make_shared<NoSpeechRecognizer>()); });
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QVERIFY(ViewDriver::click(*window, u"dictation"));
+        QTRY_VERIFY(Dictation::shared().listening());
+        recognizer->hear(u"Thursday works for me"_qs);
+        const std::vector<float> voice(1024, 0.02f);
+        recognizer->listener.audio(voice);
+        QTRY_COMPARE(Dictation::shared().level(), double(Dictation::loudness(voice)) * 12);
+        QQuickItem *disc = ViewDriver::item(*window, u"dictationDisc");
+        QQuickItem *bubble = ViewDriver::item(*window, u"dictationBubble");
+        QTRY_VERIFY(disc->isVisible() && bubble->isVisible());
+        const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-dictation-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
+        QCOMPARE(picture.pixelColor(disc->mapToScene(QPointF(3, 14)).toPoint()), QColor(255, 59, 48));
+        QVERIFY(qGray(picture.pixel(bubble->mapToScene(QPointF(5, 13)).toPoint())) < 50);
+
+        QVERIFY(ViewDriver::click(*window, u"dictation"));
+        recognizer->hear(u"Thursday works for me"_qs, true);
+        QVERIFY(!Dictation::shared().listening());
+        QTRY_VERIFY(!disc->isVisible() && !bubble->isVisible());
+        QVERIFY(m_registry->model(id)->editor()->toPlainText().contains(u"Thursday works for me "_qs));
         m_dark = false;
     }
 
