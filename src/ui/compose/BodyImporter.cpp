@@ -59,6 +59,10 @@ bool isPictureFile(const QString &path)
 BodyImporter::BodyImporter(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemAcceptsDrops);
+    clipboard = [](QClipboard::Mode mode) -> const QMimeData * {
+        const QClipboard *system = QGuiApplication::clipboard();
+        return mode == QClipboard::Selection && !system->supportsSelection() ? nullptr : system->mimeData(mode);
+    };
 }
 
 void BodyImporter::setSession(ComposerSession *session)
@@ -95,12 +99,12 @@ bool BodyImporter::pasteKey(int key, int modifiers)
 
 bool BodyImporter::pasteSelection()
 {
-    return QGuiApplication::clipboard()->supportsSelection() && paste(QClipboard::Selection);
+    return paste(QClipboard::Selection);
 }
 
 bool BodyImporter::paste(QClipboard::Mode mode)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    const QMimeData *data = clipboard ? clipboard(mode) : nullptr;
     return data && take(*data);
 }
 
@@ -146,8 +150,8 @@ bool BodyImporter::take(const QMimeData &data)
     if (data.hasImage() && TextFormat::insertPicture(view, qvariant_cast<QImage>(data.imageData())))
         return settle();
     if (data.hasText() && !data.text().isEmpty()) {
-        view.insert(data.text(), view.typingFormat);
-        return settle();
+        m_editor->insertText(data.text());
+        return true;
     }
     return false;
 }

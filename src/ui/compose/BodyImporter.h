@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class QMimeData;
 
 // The one way outside content enters a composer: Ctrl+V and Shift+Insert in the body, the X11
@@ -32,11 +34,15 @@ public:
 
     // A key press in the body: true when it was a paste key and the clipboard went in here.
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
-    // The middle-click paste of the X11 selection; false where the platform has none.
+    // The middle-click paste of the X11 selection; false where there is none.
     Q_INVOKABLE bool pasteSelection();
 
     // Takes `data` in at the body's selection; true when anything went in or was attached.
     bool take(const QMimeData &data);
+
+    // Where a paste of each clipboard mode comes from; null where there is none (the X11 selection
+    // elsewhere). The system clipboard unless a test sets another.
+    std::function<const QMimeData *(QClipboard::Mode)> clipboard;
 
 signals:
     void boundChanged();
