@@ -81,6 +81,14 @@ void BodyImporter::setEditor(ComposerEditor *editor)
     emit boundChanged();
 }
 
+void BodyImporter::setBody(QQuickItem *body)
+{
+    if (m_body == body)
+        return;
+    m_body = body;
+    emit boundChanged();
+}
+
 bool BodyImporter::accepting() const
 {
     const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
@@ -178,5 +186,21 @@ void BodyImporter::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    caretAtDrop(event->position());
     take(*event->mimeData());
+}
+
+void BodyImporter::caretAtDrop(QPointF at)
+{
+    if (!m_body)
+        return;
+    const QPointF inBody = mapToItem(m_body, at);
+    int position = -1;
+    if (!m_body->contains(inBody)
+        || !QMetaObject::invokeMethod(m_body, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, inBody.x()),
+                                      Q_ARG(qreal, inBody.y()))
+        || position < 0)
+        return;
+    m_editor->select(position, position);
+    emit m_editor->selectionMoved();
 }

@@ -16,13 +16,16 @@ class QMimeData;
 // middle-click paste and drops anywhere on the window. Qt's own paste would load the pictures pasted
 // HTML names (file: reads the disk, http: the network) and keep javascript: links, so HTML passes
 // the composer's rich-text import instead. Picture files and image data go inline at the body's
-// selection; other files and folders dropped (or pasted as files) become attachments. While a draft
-// uploads nothing is taken. The item accepts drops over the area it covers.
+// selection; other files and folders dropped (or pasted as files) become attachments. What is dropped
+// on the body goes in where it was dropped. While a draft uploads nothing is taken. The item accepts
+// drops over the area it covers.
 class BodyImporter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY boundChanged)
     Q_PROPERTY(ComposerEditor *editor READ editor WRITE setEditor NOTIFY boundChanged)
+    // The TextEdit that shows the body.
+    Q_PROPERTY(QQuickItem *body READ body WRITE setBody NOTIFY boundChanged)
 
 public:
     explicit BodyImporter(QQuickItem *parent = nullptr);
@@ -31,6 +34,8 @@ public:
     void setSession(ComposerSession *session);
     ComposerEditor *editor() const { return m_editor; }
     void setEditor(ComposerEditor *editor);
+    QQuickItem *body() const { return m_body; }
+    void setBody(QQuickItem *body);
 
     // A key press in the body: true when it was a paste key and the clipboard went in here.
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
@@ -55,7 +60,10 @@ protected:
 private:
     bool paste(QClipboard::Mode mode);
     bool accepting() const;
+    // A drop on the body puts the caret where it was dropped.
+    void caretAtDrop(QPointF at);
 
     QPointer<ComposerSession> m_session;
     QPointer<ComposerEditor> m_editor;
+    QPointer<QQuickItem> m_body;
 };
