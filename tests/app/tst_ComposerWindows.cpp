@@ -1,3 +1,4 @@
+#include "AppCommands.h"
 #include "BodyImporter.h"
 #include "ComposerModel.h"
 #include "ComposerQuote.h"
@@ -7,8 +8,10 @@
 #include "Dictation.h"
 #include "FakeRecognizer.h"
 #include "KitFonts.h"
+#include "LabelPrompt.h"
 #include "Looks.h"
 #include "MailStore.h"
+#include "MessageExport.h"
 #include "NoSpeechRecognizer.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
@@ -179,6 +182,32 @@ private slots:
         m_registry->model(third)->setClosing();
         m_registry->requestClose(third);
         QVERIFY(!m_host->window(third));
+    }
+
+    // New Message and Forward, run as the menus and their keys run them, each open a window that
+    // shows; Forward forwards the focused message.
+    void commandsOpenWindows()
+    {
+        LabelPrompt labelPrompt(*m_store);
+        MessageExport messageExport(*m_store);
+        AppCommands commands(*m_store, labelPrompt, messageExport);
+        QVERIFY(m_store->focusedID());
+        for (const QString &command : {u"newMessage"_qs, u"forward"_qs}) {
+            const QList<QString> before = m_registry->models().keys();
+            QVERIFY(commands.trigger(command));
+            QCOMPARE(m_registry->models().size(), before.size() + 1);
+            for (const QString &id : m_registry->models().keys()) {
+                if (before.contains(id))
+                    continue;
+                QQuickWindow *window = m_host->window(id);
+                QVERIFY2(window && QTest::qWaitForWindowExposed(window), qPrintable(command));
+                const ComposeRequest &request = m_registry->model(id)->request();
+                QCOMPARE(request.kind, command == u"forward"_qs ? ComposeRequest::Kind::forward : ComposeRequest::Kind::new_);
+                if (command == u"forward"_qs)
+                    QCOMPARE(request.messageID, m_store->focusedID());
+            }
+        }
+        QCOMPARE(m_host->count(), 2);
     }
 
     void centredWithoutMainWindow()
