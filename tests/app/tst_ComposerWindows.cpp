@@ -919,7 +919,8 @@ private slots:
     }
 
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
-    // label, a selected chip left of its text, the title band beside the window's buttons.
+    // label, a selected chip left of its text, the title band beside the window's buttons. The new
+    // message is saved for a person to compare (composer-new-message-*.png).
     void colours_data()
     {
         addLooks();
@@ -940,6 +941,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Backspace);
         QQuickItem *send = ViewDriver::item(*window, u"sendButton");
         const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-new-message-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
         const QPoint sendFill = send->mapToScene(QPointF(6, send->height() / 2)).toPoint();
         const QPoint chipFill = chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
         QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
