@@ -1,11 +1,18 @@
+#include "AppCommands.h"
+#include "BodyImporter.h"
 #include "ComposerModel.h"
 #include "ComposerQuote.h"
 #include "ComposerRegistry.h"
 #include "ComposerSession.h"
 #include "ComposerWindowHost.h"
+#include "Dictation.h"
+#include "FakeRecognizer.h"
 #include "KitFonts.h"
+#include "LabelPrompt.h"
 #include "Looks.h"
 #include "MailStore.h"
+#include "MessageExport.h"
+#include "NoSpeechRecognizer.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -175,6 +182,32 @@ private slots:
         m_registry->model(third)->setClosing();
         m_registry->requestClose(third);
         QVERIFY(!m_host->window(third));
+    }
+
+    // New Message and Forward, run as the menus and their keys run them, each open a window that
+    // shows; Forward forwards the focused message.
+    void commandsOpenWindows()
+    {
+        LabelPrompt labelPrompt(*m_store);
+        MessageExport messageExport(*m_store);
+        AppCommands commands(*m_store, labelPrompt, messageExport);
+        QVERIFY(m_store->focusedID());
+        for (const QString &command : {u"newMessage"_qs, u"forward"_qs}) {
+            const QList<QString> before = m_registry->models().keys();
+            QVERIFY(commands.trigger(command));
+            QCOMPARE(m_registry->models().size(), before.size() + 1);
+            for (const QString &id : m_registry->models().keys()) {
+                if (before.contains(id))
+                    continue;
+                QQuickWindow *window = m_host->window(id);
+                QVERIFY2(window && QTest::qWaitForWindowExposed(window), qPrintable(command));
+                const ComposeRequest &request = m_registry->model(id)->request();
+                QCOMPARE(request.kind, command == u"forward"_qs ? ComposeRequest::Kind::forward : ComposeRequest::Kind::new_);
+                if (command == u"forward"_qs)
+                    QCOMPARE(request.messageID, m_store->focusedID());
+            }
+        }
+        QCOMPARE(m_host->count(), 2);
     }
 
     void centredWithoutMainWindow()
@@ -713,6 +746,78 @@ private slots:
         QCOMPARE(model->editor()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
     }
 
+    // Text dropped on the body goes in where it was dropped and the middle click pastes the X11
+    // selection where it was clicked; Ctrl+V still pastes the clipboard at the caret.
+    void importAtThePoint_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("drop") << u"drop"_qs << u"One dropped two"_qs;
+        QTest::newRow("middle click") << u"middle click"_qs << u"One selected two"_qs;
+        QTest::newRow("Ctrl+V") << u"Ctrl+V"_qs << u"copied One two"_qs;
+    }
+    void importAtThePoint()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, body);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        QTextCursor whole(document);
+        whole.select(QTextCursor::Document);
+        whole.insertText(u"One two"_qs);
+        QQuickItem *edit = ViewDriver::item(*window, u"body");
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", 0);
+        QMimeData copied;
+        copied.setText(u"copied "_qs);
+        QMimeData selected;
+        selected.setText(u"selected "_qs);
+        auto *importer = qobject_cast<BodyImporter *>(ViewDriver::item(*window, u"bodyImporter"));
+        QVERIFY(importer);
+        importer->clipboard = [&](QClipboard::Mode mode) { return mode == QClipboard::Selection ? &selected : &copied; };
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewGrab::settled(*window);
+        // The point just inside "two".
+        QRectF letter;
+        QVERIFY(QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, letter), Q_ARG(int, 4)));
+        const QPoint at = edit->mapToScene(QPointF(letter.left() + 1, letter.center().y())).toPoint();
+        if (way == u"drop"_qs) {
+            QMimeData dropped;
+            dropped.setText(u"dropped "_qs);
+            ViewDriver::drop(*window, at, dropped, Qt::CopyAction);
+        } else if (way == u"middle click"_qs) {
+            QTest::mouseClick(window, Qt::MiddleButton, Qt::NoModifier, at);
+        } else {
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTRY_COMPARE(document->toPlainText(), body);
+    }
+
+    // The dictation button, reached with Tab and pressed with a key, says dictation is unavailable on
+    // a machine without speech recognition.
+    void dictationFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void dictationFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        ViewDriver::item(*window, u"fixGrammar")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *button = ViewDriver::item(*window, u"dictation");
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(ViewGrab::named(button, u"focusRing")->isVisible());
+        const QString before = m_registry->model(id)->editor()->toPlainText();
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_COMPARE(m_store->toast() ? m_store->toast()->message : QString(), u"Dictation isn't available right now."_qs);
+        QCOMPARE(m_store->toast()->icon, std::optional<QString>(u"mic-off-01"_qs));
+        QVERIFY(!ViewDriver::item(*window, u"dictationDisc")->isVisible());
+        QCOMPARE(m_registry->model(id)->editor()->toPlainText(), before);
+    }
+
     // The From row: a click opens the accounts, a row sends from it and the label follows; the
     // keyboard opens it too.
     void fromMenu()
@@ -814,7 +919,8 @@ private slots:
     }
 
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
-    // label, a selected chip left of its text, the title band beside the window's buttons.
+    // label, a selected chip left of its text, the title band beside the window's buttons. The new
+    // message is saved for a person to compare (composer-new-message-*.png).
     void colours_data()
     {
         addLooks();
@@ -835,6 +941,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Backspace);
         QQuickItem *send = ViewDriver::item(*window, u"sendButton");
         const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-new-message-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
         const QPoint sendFill = send->mapToScene(QPointF(6, send->height() / 2)).toPoint();
         const QPoint chipFill = chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
         QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
@@ -898,6 +1005,43 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*window, u"addLinkSheet")->isVisible());
         QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-add-link-"_qs + look + u".png"_qs));
         QTest::keyClick(window, Qt::Key_Escape);
+        m_dark = false;
+    }
+
+    // The dictation button while it listens, in both looks, saved for a person to compare
+    // (composer-dictation-*.png): the red disc and the words heard so far in a dark bubble above it;
+    // a second press ends it and the words go into the body.
+    void dictationPictures_data() { addLooks(); }
+    void dictationPictures()
+    {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        auto recognizer = std::make_shared<FakeRecognizer>();
+        Dictation::shared().setRecognizer(recognizer);
+        const auto restore = qScopeGuard([] { Dictation::shared().setRecognizer(std::make_shared<NoSpeechRecognizer>()); });
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QVERIFY(ViewDriver::click(*window, u"dictation"));
+        QTRY_VERIFY(Dictation::shared().listening());
+        recognizer->hear(u"Thursday works for me"_qs);
+        const std::vector<float> voice(1024, 0.02f);
+        recognizer->listener.audio(voice);
+        QTRY_COMPARE(Dictation::shared().level(), double(Dictation::loudness(voice)) * 12);
+        QQuickItem *disc = ViewDriver::item(*window, u"dictationDisc");
+        QQuickItem *bubble = ViewDriver::item(*window, u"dictationBubble");
+        QTRY_VERIFY(disc->isVisible() && bubble->isVisible());
+        const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-dictation-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
+        QCOMPARE(picture.pixelColor(disc->mapToScene(QPointF(3, 14)).toPoint()), QColor(255, 59, 48));
+        QVERIFY(qGray(picture.pixel(bubble->mapToScene(QPointF(5, 13)).toPoint())) < 50);
+
+        QVERIFY(ViewDriver::click(*window, u"dictation"));
+        recognizer->hear(u"Thursday works for me"_qs, true);
+        QVERIFY(!Dictation::shared().listening());
+        QTRY_VERIFY(!disc->isVisible() && !bubble->isVisible());
+        QVERIFY(m_registry->model(id)->editor()->toPlainText().contains(u"Thursday works for me "_qs));
         m_dark = false;
     }
 

@@ -59,6 +59,10 @@ bool isPictureFile(const QString &path)
 BodyImporter::BodyImporter(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemAcceptsDrops);
+    clipboard = [](QClipboard::Mode mode) -> const QMimeData * {
+        const QClipboard *system = QGuiApplication::clipboard();
+        return mode == QClipboard::Selection && !system->supportsSelection() ? nullptr : system->mimeData(mode);
+    };
 }
 
 void BodyImporter::setSession(ComposerSession *session)
@@ -74,6 +78,14 @@ void BodyImporter::setEditor(ComposerEditor *editor)
     if (m_editor == editor)
         return;
     m_editor = editor;
+    emit boundChanged();
+}
+
+void BodyImporter::setBody(QQuickItem *body)
+{
+    if (m_body == body)
+        return;
+    m_body = body;
     emit boundChanged();
 }
 
@@ -95,12 +107,12 @@ bool BodyImporter::pasteKey(int key, int modifiers)
 
 bool BodyImporter::pasteSelection()
 {
-    return QGuiApplication::clipboard()->supportsSelection() && paste(QClipboard::Selection);
+    return paste(QClipboard::Selection);
 }
 
 bool BodyImporter::paste(QClipboard::Mode mode)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    const QMimeData *data = clipboard ? clipboard(mode) : nullptr;
     return data && take(*data);
 }
 
@@ -146,8 +158,8 @@ bool BodyImporter::take(const QMimeData &data)
     if (data.hasImage() && TextFormat::insertPicture(view, qvariant_cast<QImage>(data.imageData())))
         return settle();
     if (data.hasText() && !data.text().isEmpty()) {
-        view.insert(data.text(), view.typingFormat);
-        return settle();
+        m_editor->insertText(data.text());
+        return true;
     }
     return false;
 }
@@ -174,5 +186,21 @@ void BodyImporter::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    caretAtDrop(event->position());
     take(*event->mimeData());
+}
+
+void BodyImporter::caretAtDrop(QPointF at)
+{
+    if (!m_body)
+        return;
+    const QPointF inBody = mapToItem(m_body, at);
+    int position = -1;
+    if (!m_body->contains(inBody)
+        || !QMetaObject::invokeMethod(m_body, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, inBody.x()),
+                                      Q_ARG(qreal, inBody.y()))
+        || position < 0)
+        return;
+    m_editor->select(position, position);
+    emit m_editor->selectionMoved();
 }

@@ -8,19 +8,24 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class QMimeData;
 
 // The one way outside content enters a composer: Ctrl+V and Shift+Insert in the body, the X11
 // middle-click paste and drops anywhere on the window. Qt's own paste would load the pictures pasted
 // HTML names (file: reads the disk, http: the network) and keep javascript: links, so HTML passes
 // the composer's rich-text import instead. Picture files and image data go inline at the body's
-// selection; other files and folders dropped (or pasted as files) become attachments. While a draft
-// uploads nothing is taken. The item accepts drops over the area it covers.
+// selection; other files and folders dropped (or pasted as files) become attachments. What is dropped
+// on the body goes in where it was dropped. While a draft uploads nothing is taken. The item accepts
+// drops over the area it covers.
 class BodyImporter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY boundChanged)
     Q_PROPERTY(ComposerEditor *editor READ editor WRITE setEditor NOTIFY boundChanged)
+    // The TextEdit that shows the body.
+    Q_PROPERTY(QQuickItem *body READ body WRITE setBody NOTIFY boundChanged)
 
 public:
     explicit BodyImporter(QQuickItem *parent = nullptr);
@@ -29,14 +34,20 @@ public:
     void setSession(ComposerSession *session);
     ComposerEditor *editor() const { return m_editor; }
     void setEditor(ComposerEditor *editor);
+    QQuickItem *body() const { return m_body; }
+    void setBody(QQuickItem *body);
 
     // A key press in the body: true when it was a paste key and the clipboard went in here.
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
-    // The middle-click paste of the X11 selection; false where the platform has none.
+    // The middle-click paste of the X11 selection; false where there is none.
     Q_INVOKABLE bool pasteSelection();
 
     // Takes `data` in at the body's selection; true when anything went in or was attached.
     bool take(const QMimeData &data);
+
+    // Where a paste of each clipboard mode comes from; null where there is none (the X11 selection
+    // elsewhere). The system clipboard unless a test sets another.
+    std::function<const QMimeData *(QClipboard::Mode)> clipboard;
 
 signals:
     void boundChanged();
@@ -49,7 +60,10 @@ protected:
 private:
     bool paste(QClipboard::Mode mode);
     bool accepting() const;
+    // A drop on the body puts the caret where it was dropped.
+    void caretAtDrop(QPointF at);
 
     QPointer<ComposerSession> m_session;
     QPointer<ComposerEditor> m_editor;
+    QPointer<QQuickItem> m_body;
 };

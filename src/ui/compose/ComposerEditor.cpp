@@ -106,6 +106,15 @@ void ComposerEditor::toggleUnderline()
     command([](TextView &view) { TextFormat::toggle(view, TextFormat::Line::underline); });
 }
 
+void ComposerEditor::insertText(const QString &text)
+{
+    if (!m_view || text.isEmpty())
+        return;
+    m_view->insert(text, m_view->typingFormat);
+    select(m_view->selectionEnd(), m_view->selectionEnd());
+    emit selectionMoved();
+}
+
 void ComposerEditor::command(const std::function<void(TextView &)> &run)
 {
     if (!m_view)

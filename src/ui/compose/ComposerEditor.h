@@ -58,6 +58,9 @@ public:
     // Text typed at the caret; true when it went in here, in the typing format set at the caret,
     // false when the edit should insert it itself.
     Q_INVOKABLE bool type(const QString &text);
+    // Text that goes in as if typed (dictated or pasted words): in place of the selection, in the
+    // typing format, one undo step, the caret after it.
+    void insertText(const QString &text);
 
     // Runs a formatting command on the body; a caret keeps the typing format it sets for the next
     // characters typed there.

@@ -1,3 +1,4 @@
+#include "BoundBody.h"
 #include "ComposerEditor.h"
 #include "ComposerModel.h"
 #include "ComposerRegistry.h"
@@ -11,9 +12,7 @@
 #include "TextFormat.h"
 
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,8 +30,8 @@ class tst_ComposerControls : public QObject {
     std::unique_ptr<MailStore> m_store;
     std::shared_ptr<ComposerRegistry> m_registry;
     std::unique_ptr<ComposerSession> m_session;
-    std::unique_ptr<QQuickItem> m_edit;
-    std::unique_ptr<ComposerEditor> m_editor;
+    std::unique_ptr<BoundBody> m_body;
+    ComposerEditor *m_editor = nullptr;
     std::unique_ptr<FormatMenu> m_menu;
     int m_beeps = 0;
     std::shared_ptr<ManualClock> m_clock;
@@ -82,16 +81,11 @@ class tst_ComposerControls : public QObject {
             id = before.contains(key) ? id : key;
         QVERIFY(!id.isEmpty());
         m_session = std::make_unique<ComposerSession>(*m_registry, id);
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nTextEdit { textFormat: TextEdit.RichText }", QUrl());
-        m_edit.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(m_edit, qPrintable(component.errorString()));
-        m_editor = std::make_unique<ComposerEditor>();
-        m_editor->setSession(m_session.get());
-        m_editor->setTextDocument(m_edit->property("textDocument").value<QQuickTextDocument *>());
+        m_body = std::make_unique<BoundBody>(m_engine, *m_session);
+        m_editor = m_body->editor.get();
         QVERIFY(m_editor->view());
         m_menu = std::make_unique<FormatMenu>();
-        m_menu->setEditor(m_editor.get());
+        m_menu->setEditor(m_editor);
         m_menu->beep = [this] { ++m_beeps; };
     }
     QTextDocument *body() const { return m_session->model()->editor(); }
@@ -144,8 +138,8 @@ private slots:
     void cleanup()
     {
         m_menu.reset();
-        m_editor.reset();
-        m_edit.reset();
+        m_editor = nullptr;
+        m_body.reset();
         m_session.reset();
         m_store->setComposerWindows(nullptr);
         m_registry.reset();

@@ -288,6 +288,7 @@ Window {
         anchors.fill: parent
         session: window.session
         editor: editor
+        body: body
     }
 
     ComposerSheet {

@@ -236,6 +236,11 @@ Column {
                     onClicked: bar.fixGrammar()
                     Keys.onReturnPressed: bar.fixGrammar()
                 }
+                DictationButton {
+                    objectName: "dictation"
+                    pal: root.pal
+                    editor: root.format.editor
+                }
             }
             Item {
                 objectName: "remindIfNoReply"
