@@ -15,12 +15,15 @@ class QMimeData;
 // HTML names (file: reads the disk, http: the network) and keep javascript: links, so HTML passes
 // the composer's rich-text import instead. Picture files and image data go inline at the body's
 // selection; other files and folders dropped (or pasted as files) become attachments. While a draft
-// uploads nothing is taken. The item accepts drops over the area it covers.
+// uploads nothing is taken. The item accepts drops over the area it covers. Without a session (an edit
+// that is no composer's) the files are handed out through `filesWanted` instead.
 class BodyImporter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY boundChanged)
     Q_PROPERTY(ComposerEditor *editor READ editor WRITE setEditor NOTIFY boundChanged)
+    // A drag this item would take is over it.
+    Q_PROPERTY(bool dragOver READ dragOver NOTIFY dragOverChanged)
 
 public:
     explicit BodyImporter(QQuickItem *parent = nullptr);
@@ -29,6 +32,7 @@ public:
     void setSession(ComposerSession *session);
     ComposerEditor *editor() const { return m_editor; }
     void setEditor(ComposerEditor *editor);
+    bool dragOver() const { return m_dragOver; }
 
     // A key press in the body: true when it was a paste key and the clipboard went in here.
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
@@ -40,16 +44,22 @@ public:
 
 signals:
     void boundChanged();
+    void dragOverChanged();
+    // Files to attach, in the order given, when there is no session to attach them to.
+    void filesWanted(const QList<QUrl> &files);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     bool paste(QClipboard::Mode mode);
     bool accepting() const;
+    void setDragOver(bool over);
 
     QPointer<ComposerSession> m_session;
     QPointer<ComposerEditor> m_editor;
+    bool m_dragOver = false;
 };

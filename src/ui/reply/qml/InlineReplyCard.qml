@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Dialogs
+import Wren.Compose
 import Wren.Kit
 import Wren.Menus
 import Wren.Reply
 
 // The reply written under an open message: whom it goes to, the format bar, the editor, the file
 // chips, the assistant field and its answer, the error line and the footer with Send, the tool
-// icons and Discard. Escape with nothing typed closes it, and goes no further.
+// icons and Discard. Escape with nothing typed closes it, and goes no further. Pastes and drops go
+// through the composer's importer; files dropped on the card become chips.
 Item {
     id: root
     required property InlineReplyController reply
@@ -32,8 +34,8 @@ Item {
         height: column.implicitHeight
         radius: 16
         color: root.pal.card
-        border.width: 1
-        border.color: root.pal.outline
+        border.width: importer.dragOver ? 2 : 1
+        border.color: importer.dragOver ? root.accent : root.pal.outline
 
         Column {
             id: column
@@ -193,6 +195,7 @@ Item {
                             Keys.onShortcutOverride: event => event.accepted = root.formatKey(event, true)
                             Keys.onPressed: event => {
                                 event.accepted = root.formatKey(event, false)
+                                    || importer.pasteKey(event.key, event.modifiers)
                                     || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
                                         && root.reply.editor.type(event.text))
                             }
@@ -213,6 +216,16 @@ Item {
                                 cursorPosition = length
                                 Qt.callLater(forceActiveFocus)
                             }
+                        }
+                    }
+                    // The X11 middle-click paste goes through the importer, at the clicked place.
+                    MouseArea {
+                        anchors.fill: flick
+                        acceptedButtons: Qt.MiddleButton
+                        onClicked: mouse => {
+                            const at = mapToItem(editor, mouse.x, mouse.y)
+                            editor.cursorPosition = editor.positionAt(at.x, at.y)
+                            importer.pasteSelection()
                         }
                     }
                 }
@@ -505,6 +518,14 @@ Item {
                 }
             }
         }
+    }
+    // Over the whole card: drops anywhere on it, and the paste keys of the editor.
+    BodyImporter {
+        id: importer
+        objectName: "replyImporter"
+        anchors.fill: card
+        editor: root.reply.editor.binding
+        onFilesWanted: files => root.reply.add(files)
     }
     FileDialog {
         id: filesDialog
