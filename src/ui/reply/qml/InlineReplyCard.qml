@@ -14,6 +14,13 @@ Item {
     required property InlineReplyController reply
     property var pal: Kit.light
     property color accent: "#007AFF"
+    // Reduced motion: the bar, the chips and the assistant field come and go at once.
+    property bool still: false
+    readonly property bool moves: !still
+    readonly property int toolMs: Kit.springMs(0.2, 0.85)
+    readonly property var toolEasing: Kit.springEasing(0.2, 0.85)
+    // The chips already shown, so only a new one fades in when the list changes.
+    property var shownChips: ({})
 
     readonly property color red: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     implicitHeight: card.height + 14
@@ -127,14 +134,21 @@ Item {
                 }
             }
 
+            // Fades in coming down from the slot's top edge.
             Item {
-                visible: root.reply.showFormat
+                id: formatSlot
+                readonly property real full: 8 + formatBar.height
+                visible: height > 0
                 width: parent.width
-                height: visible ? 8 + formatBar.height : 0
+                height: root.reply.showFormat ? full : 0
+                opacity: root.reply.showFormat ? 1 : 0
+                clip: height < full
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 FormatBar {
                     id: formatBar
                     objectName: "formatBar"
-                    x: 12; y: 8
+                    x: 12; y: formatSlot.height - height
                     width: parent.width - 24
                     model: root.reply.formatBar
                     pal: root.pal
@@ -232,11 +246,16 @@ Item {
             }
 
             Flickable {
+                id: chipStrip
                 objectName: "fileChips"
-                visible: root.reply.files.length > 0
+                readonly property bool shown: root.reply.files.length > 0
+                visible: height > 0
                 x: 14
                 width: parent.width - 28
-                height: visible ? 8 + 28 : 0
+                height: shown ? 8 + 28 : 0
+                opacity: shown ? 1 : 0
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 contentWidth: chips.implicitWidth
                 contentHeight: height
                 clip: true
@@ -255,6 +274,16 @@ Item {
                             height: 28
                             radius: 14
                             color: root.pal.pill
+                            Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                            Behavior on scale { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                            // A chip new to the card starts small and clear; one shown before starts shown.
+                            opacity: root.shownChips[modelData.id] ? 1 : 0
+                            scale: root.shownChips[modelData.id] ? 1 : 0.9
+                            Component.onCompleted: {
+                                root.shownChips[modelData.id] = true
+                                opacity = 1
+                                scale = 1
+                            }
                             Row {
                                 id: chipRow
                                 x: 9
@@ -314,13 +343,20 @@ Item {
                 }
             }
 
+            // Fades in coming up from the slot's bottom edge.
             Item {
-                visible: root.reply.aiOpen
+                id: aiSlot
+                readonly property real full: 8 + 38
+                visible: height > 0
                 width: parent.width
-                height: visible ? 8 + 38 : 0
+                height: root.reply.aiOpen ? full : 0
+                opacity: root.reply.aiOpen ? 1 : 0
+                clip: height < full
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 Rectangle {
                     objectName: "replyAssistantField"
-                    x: 14; y: 8
+                    x: 14; y: 8 + aiSlot.full - aiSlot.height
                     width: parent.width - 28
                     height: 38
                     radius: 19

@@ -89,7 +89,7 @@ class tst_DetailCardView : public QObject {
         }
         QFAIL(qPrintable(u"no row "_qs + title));
     }
-    void show(bool dark, QSize size = {760, 640})
+    void show(bool dark, QSize size = {760, 640}, bool still = false)
     {
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
@@ -99,6 +99,7 @@ class tst_DetailCardView : public QObject {
                 id: window
                 required property DetailCardModel card
                 property bool dark: false
+                property bool still: false
                 color: (dark ? Kit.dark : Kit.light).frame
                 DetailCard {
                     objectName: "detailCard"
@@ -106,10 +107,12 @@ class tst_DetailCardView : public QObject {
                     width: window.width - 16; height: window.height - 16
                     card: window.card
                     pal: window.dark ? Kit.dark : Kit.light
+                    still: window.still
                 }
             })"),
                                        {{u"card"_qs, QVariant::fromValue(m_model.get())},
                                         {u"dark"_qs, dark},
+                                        {u"still"_qs, still},
                                         {u"width"_qs, size.width()},
                                         {u"height"_qs, size.height()}});
         QVERIFY(m_window);
@@ -466,6 +469,37 @@ private slots:
             names.append(chip.toMap().value(u"filename"_qs).toString());
         QCOMPARE(names, chips);
         QCOMPARE(reply->editor()->document()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
+    }
+
+    // The inline reply comes up from the card's foot as it fades in, and the format bar fades in as it
+    // comes down; with reduced motion both are in place at once.
+    void replyMotion_data()
+    {
+        QTest::addColumn<bool>("still");
+        QTest::newRow("moving") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void replyMotion()
+    {
+        QFETCH(bool, still);
+        store().changeSettings([](AppSettings &s) { s.quickReplyShowsFormatting = false; });
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false, {760, 640}, still);
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs));
+        const auto *card = qobject_cast<QQuickItem *>(item(u"inlineReply"_qs)->property("item").value<QObject *>());
+        QCOMPARE(card->property("rise").toReal() > 0, !still);
+        QCOMPARE(card->opacity() < 1, !still);
+        QVERIFY(replyInPlace());
+        const QQuickItem *slot = item(u"formatBar"_qs)->parentItem();
+        QCOMPARE(slot->height(), 0.0);
+        m_model->inlineReply()->toggleFormat();
+        const qreal full = slot->property("full").toReal();
+        QVERIFY(full > 8);
+        QCOMPARE(slot->height() < full, !still);
+        QCOMPARE(slot->opacity() < 1, !still);
+        QTRY_COMPARE(slot->height(), full);
+        QTRY_COMPARE(slot->opacity(), 1.0);
     }
 
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;
