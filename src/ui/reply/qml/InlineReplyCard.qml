@@ -284,6 +284,21 @@ Item {
                                 opacity = 1
                                 scale = 1
                             }
+                            // A removed chip fades out and shrinks before its file goes.
+                            function leave() {
+                                if (!root.moves)
+                                    root.reply.remove(modelData.id)
+                                else if (!leaving.running)
+                                    leaving.start()
+                            }
+                            SequentialAnimation {
+                                id: leaving
+                                ParallelAnimation {
+                                    NumberAnimation { target: chip; property: "opacity"; to: 0; duration: root.toolMs; easing: root.toolEasing }
+                                    NumberAnimation { target: chip; property: "scale"; to: 0.9; duration: root.toolMs; easing: root.toolEasing }
+                                }
+                                ScriptAction { script: root.reply.remove(chip.modelData.id) }
+                            }
                             Row {
                                 id: chipRow
                                 x: 9
@@ -320,9 +335,9 @@ Item {
                                     activeFocusOnTab: true
                                     Accessible.role: Accessible.Button
                                     Accessible.name: chip.modelData.removeHelp
-                                    Accessible.onPressAction: root.reply.remove(chip.modelData.id)
-                                    Keys.onSpacePressed: root.reply.remove(chip.modelData.id)
-                                    Keys.onReturnPressed: root.reply.remove(chip.modelData.id)
+                                    Accessible.onPressAction: chip.leave()
+                                    Keys.onSpacePressed: chip.leave()
+                                    Keys.onReturnPressed: chip.leave()
                                     Icon {
                                         anchors.centerIn: parent
                                         width: 10; height: 10; size: 10
@@ -332,7 +347,7 @@ Item {
                                     }
                                     MouseArea {
                                         anchors.fill: parent
-                                        onClicked: root.reply.remove(chip.modelData.id)
+                                        onClicked: chip.leave()
                                     }
                                     OptionalHelp { text: chip.modelData.removeHelp; pal: root.pal }
                                     FocusRing { cornerRadius: 8 }

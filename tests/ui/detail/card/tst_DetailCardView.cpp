@@ -471,8 +471,8 @@ private slots:
         QCOMPARE(reply->editor()->document()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
     }
 
-    // The inline reply comes up from the card's foot as it fades in, and the format bar fades in as it
-    // comes down; with reduced motion both are in place at once.
+    // The inline reply comes up from the card's foot as it fades in, the format bar fades in as it
+    // comes down and a removed file chip fades out; with reduced motion all happen at once.
     void replyMotion_data()
     {
         QTest::addColumn<bool>("still");
@@ -500,6 +500,16 @@ private slots:
         QCOMPARE(slot->opacity() < 1, !still);
         QTRY_COMPARE(slot->height(), full);
         QTRY_COMPARE(slot->opacity(), 1.0);
+        // A removed chip fades before its file goes.
+        QFile file(m_files.filePath(u"notes.txt"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        m_model->inlineReply()->add({QUrl::fromLocalFile(file.fileName())});
+        QTRY_VERIFY(item(u"fileChip"_qs) && item(u"fileChip"_qs)->opacity() == 1);
+        ViewGrab::drawn(*m_window);
+        click(u"removeFile"_qs);
+        QCOMPARE(m_model->inlineReply()->files().size(), still ? 0 : 1);
+        QTRY_COMPARE(m_model->inlineReply()->files().size(), 0);
     }
 
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;
