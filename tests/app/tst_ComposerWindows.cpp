@@ -13,6 +13,7 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "NoSpeechRecognizer.h"
+#include "PastedHtml.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -22,7 +23,6 @@
 #include <QMimeData>
 #include <QTcpServer>
 #include <QGuiApplication>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QQmlEngine>
@@ -625,13 +625,7 @@ private slots:
     // Pasted HTML goes in without the resources it names: a remote picture asks nothing of a loopback
     // canary, a file: picture is never opened, and only http, https and mailto links stay links.
     // Both paste keys take the same road.
-    void pastedHtmlLoadsNothing_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
-        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
-    }
+    void pastedHtmlLoadsNothing_data() { PastedHtml::keyRows(); }
     void pastedHtmlLoadsNothing()
     {
         QFETCH(int, key);
@@ -649,10 +643,7 @@ private slots:
         QQuickWindow *window = m_host->window(id);
         QTextDocument *document = m_registry->model(id)->editor();
         auto *mime = new QMimeData;
-        mime->setHtml(u"<p>Look <img src=\"http://127.0.0.1:%1/canary.png\"><img src=\"%2\">"
-                      "<a href=\"javascript:alert(1)\">here</a> and <a href=\"https://example.org/\">there</a></p>"_qs
-                          .arg(canary.serverPort())
-                          .arg(QUrl::fromLocalFile(picture).toString()));
+        mime->setHtml(PastedHtml::html(canary.serverPort(), QUrl::fromLocalFile(picture).toString()));
         QGuiApplication::clipboard()->setMimeData(mime);
         window->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
@@ -663,15 +654,9 @@ private slots:
         QVERIFY(!canary.waitForNewConnection(300));
         char events[4096];
         QVERIFY2(::read(watch, events, sizeof events) <= 0, "the pasted file: picture was read");
-        QStringList links;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                QVERIFY(!it.fragment().charFormat().isImageFormat());
-                if (it.fragment().charFormat().isAnchor())
-                    links.append(it.fragment().charFormat().anchorHref());
-            }
-        }
-        QCOMPARE(links, QStringList{u"https://example.org/"_qs});
+        const PastedHtml::Kept kept = PastedHtml::kept(*document);
+        QCOMPARE(kept.pictures, 0);
+        QCOMPARE(kept.links, QStringList{u"https://example.org/"_qs});
     }
 
     // Image data on the clipboard shows inline at the caret, and one undo takes it out again.

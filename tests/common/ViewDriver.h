@@ -102,13 +102,19 @@ inline QQuickWindow *shownWindow(QStringView name)
     return nullptr;
 }
 
-// A drag of `mime` that enters at `at`, moves there and drops.
-inline void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions)
+// A drag of `mime` that enters at `at` and moves there, still held.
+inline void dragOver(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions)
 {
     QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &move);
+}
+
+// A drag of `mime` that enters at `at`, moves there and drops.
+inline void drop(QQuickWindow &window, QPoint at, const QMimeData &mime, Qt::DropActions actions)
+{
+    dragOver(window, at, mime, actions);
     QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &dropped);
 }

@@ -141,6 +141,7 @@ Window {
             anchors.fill: parent
             card: window.shell.detailCard
             pal: window.pal
+            still: window.shell.reduceMotion
             ReaderView {
                 anchors.fill: parent
                 coordinator: window.shell.reader

@@ -91,8 +91,20 @@ void BodyImporter::setBody(QQuickItem *body)
 
 bool BodyImporter::accepting() const
 {
-    const std::shared_ptr<ComposerModel> model = m_session ? m_session->model() : nullptr;
-    return model && !model->savingDraft() && !model->closing() && m_editor && m_editor->view();
+    if (!m_editor || !m_editor->view())
+        return false;
+    if (!m_session)
+        return true;
+    const std::shared_ptr<ComposerModel> model = m_session->model();
+    return model && !model->savingDraft() && !model->closing();
+}
+
+void BodyImporter::setDragOver(bool over)
+{
+    if (m_dragOver == over)
+        return;
+    m_dragOver = over;
+    emit dragOverChanged();
 }
 
 bool BodyImporter::pasteKey(int key, int modifiers)
@@ -121,7 +133,6 @@ bool BodyImporter::take(const QMimeData &data)
     if (!accepting())
         return false;
     TextView &view = *m_editor->view();
-    const std::shared_ptr<ComposerModel> model = m_session->model();
     const auto settle = [&] {
         const int caret = view.selectionEnd();
         m_editor->select(caret, caret);
@@ -139,8 +150,10 @@ bool BodyImporter::take(const QMimeData &data)
             else
                 files.append(url);
         }
-        if (!files.isEmpty())
-            model->addFiles(files);
+        if (!files.isEmpty() && m_session)
+            m_session->model()->addFiles(files);
+        else if (!files.isEmpty())
+            emit filesWanted(files);
         return inline_ ? settle() : true;
     }
     if (data.hasHtml()) {
@@ -172,14 +185,22 @@ void BodyImporter::dragEnterEvent(QDragEnterEvent *event)
 void BodyImporter::dragMoveEvent(QDragMoveEvent *event)
 {
     const QMimeData *data = event->mimeData();
-    if (accepting() && data && (data->hasUrls() || data->hasHtml() || data->hasImage() || data->hasText()))
+    const bool taken = accepting() && data && (data->hasUrls() || data->hasHtml() || data->hasImage() || data->hasText());
+    if (taken)
         event->acceptProposedAction();
     else
         event->ignore();
+    setDragOver(taken);
+}
+
+void BodyImporter::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDragOver(false);
 }
 
 void BodyImporter::dropEvent(QDropEvent *event)
 {
+    setDragOver(false);
     // A drop made while a draft uploads is refused and nothing of it is read.
     if (!accepting() || !event->mimeData()) {
         event->ignore();

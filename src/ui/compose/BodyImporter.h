@@ -18,7 +18,8 @@ class QMimeData;
 // the composer's rich-text import instead. Picture files and image data go inline at the body's
 // selection; other files and folders dropped (or pasted as files) become attachments. What is dropped
 // on the body goes in where it was dropped. While a draft uploads nothing is taken. The item accepts
-// drops over the area it covers.
+// drops over the area it covers. Without a session (an edit that is no composer's) the files are handed
+// out through `filesWanted` instead.
 class BodyImporter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,8 @@ class BodyImporter : public QQuickItem {
     Q_PROPERTY(ComposerEditor *editor READ editor WRITE setEditor NOTIFY boundChanged)
     // The TextEdit that shows the body.
     Q_PROPERTY(QQuickItem *body READ body WRITE setBody NOTIFY boundChanged)
+    // A drag this item would take is over it.
+    Q_PROPERTY(bool dragOver READ dragOver NOTIFY dragOverChanged)
 
 public:
     explicit BodyImporter(QQuickItem *parent = nullptr);
@@ -36,6 +39,7 @@ public:
     void setEditor(ComposerEditor *editor);
     QQuickItem *body() const { return m_body; }
     void setBody(QQuickItem *body);
+    bool dragOver() const { return m_dragOver; }
 
     // A key press in the body: true when it was a paste key and the clipboard went in here.
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
@@ -51,19 +55,25 @@ public:
 
 signals:
     void boundChanged();
+    void dragOverChanged();
+    // Files to attach, in the order given, when there is no session to attach them to.
+    void filesWanted(const QList<QUrl> &files);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     bool paste(QClipboard::Mode mode);
     bool accepting() const;
+    void setDragOver(bool over);
     // A drop on the body puts the caret where it was dropped.
     void caretAtDrop(QPointF at);
 
     QPointer<ComposerSession> m_session;
     QPointer<ComposerEditor> m_editor;
     QPointer<QQuickItem> m_body;
+    bool m_dragOver = false;
 };

@@ -1,6 +1,7 @@
 #include "FormatBarModel.h"
 
 #include "QuickReplyEditor.h"
+#include "SystemBell.h"
 #include "TextFormat.h"
 #include "TextView.h"
 
@@ -30,6 +31,7 @@ Qt::Alignment horizontal(Qt::Alignment alignment) { return alignment & Qt::Align
 FormatBarModel::FormatBarModel(QuickReplyEditor &editor, std::function<std::optional<DropItem>()> extraMenu,
                                QObject *parent)
     : QObject(parent)
+    , beep(&SystemBell::ring)
     , m_editor(editor)
     , m_extraMenu(std::move(extraMenu))
 {
@@ -160,6 +162,8 @@ bool FormatBarModel::addLink(const QString &typed)
 {
     bool added = true;
     m_editor.apply([&](TextView &view) { added = TextFormat::addLink(view, typed); });
+    if (!added && beep)
+        beep();
     return added;
 }
 

@@ -53,9 +53,13 @@ public:
     Q_INVOKABLE void toggleStrike();
     Q_INVOKABLE void bulletList();
     Q_INVOKABLE void numberedList();
-    // The answers of the link and picture prompts: false when the address or the picture is refused.
+    // The answers of the link and picture prompts: false when the address or the picture is refused;
+    // a refused address beeps.
     Q_INVOKABLE bool addLink(const QString &typed);
     Q_INVOKABLE bool insertPicture(const QUrl &file);
+
+    // The desktop's bell by default.
+    std::function<void()> beep;
 
 signals:
     void changed();

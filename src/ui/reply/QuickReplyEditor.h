@@ -25,6 +25,8 @@ class QuickReplyEditor : public QObject {
     // Where the edit should put its selection after the editor moved it.
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionMoved)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionMoved)
+    // The composer's binding over the edit, for the composer's paste and drop path.
+    Q_PROPERTY(ComposerEditor *binding READ binding CONSTANT)
 
 public:
     // 13.5 pixels: the views measure in pixels, the formatting commands in points of 96 dpi.
@@ -48,6 +50,7 @@ public:
     // The text view the commands act on; null before the edit is attached and after it went.
     TextView *textView() const;
     QTextDocument *document() const;
+    ComposerEditor *binding() { return &m_binding; }
 
     const FormatState &state() const { return m_state; }
     qreal height() const { return m_height; }

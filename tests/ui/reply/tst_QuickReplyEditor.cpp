@@ -286,6 +286,34 @@ private slots:
         QCOMPARE(tickedRows, ticked.isEmpty() ? QStringList() : QStringList{ticked});
     }
 
+    // Add Link on a selected word: an address it takes becomes the word's link; one it refuses beeps
+    // once and leaves the word plain.
+    void addLink_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("href"); // on the word; empty for no link
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a host") << u"example.org"_qs << u"https://example.org"_qs << 0;
+        QTest::newRow("an ftp address beeps") << u"ftp://example.org/file"_qs << QString() << 1;
+        QTest::newRow("a script beeps") << u"javascript:alert(1)"_qs << QString() << 1;
+    }
+    void addLink()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, href);
+        QFETCH(int, beeps);
+        make(u"Dear team"_qs);
+        m_editor->select(5, 9);
+        FormatBarModel bar(*m_editor, {});
+        int rang = 0;
+        bar.beep = [&] { ++rang; };
+        QCOMPARE(bar.addLink(typed), beeps == 0);
+        QCOMPARE(rang, beeps);
+        QTextCursor at(&document());
+        at.setPosition(7);
+        QCOMPARE(at.charFormat().anchorHref(), href);
+    }
+
     // A family chosen from the Font menu shows in its label and ticks its row; "Large" at a caret
     // changes only what is typed next, and the toggles keep their state.
     void fontAndSize()

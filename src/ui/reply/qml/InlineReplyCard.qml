@@ -1,17 +1,26 @@
 import QtQuick
 import QtQuick.Dialogs
+import Wren.Compose
 import Wren.Kit
 import Wren.Menus
 import Wren.Reply
 
 // The reply written under an open message: whom it goes to, the format bar, the editor, the file
 // chips, the assistant field and its answer, the error line and the footer with Send, the tool
-// icons and Discard. Escape with nothing typed closes it, and goes no further.
+// icons and Discard. Escape with nothing typed closes it, and goes no further. Pastes and drops go
+// through the composer's importer; files dropped on the card become chips.
 Item {
     id: root
     required property InlineReplyController reply
     property var pal: Kit.light
     property color accent: "#007AFF"
+    // Reduced motion: the bar, the chips and the assistant field come and go at once.
+    property bool still: false
+    readonly property bool moves: !still
+    readonly property int toolMs: Kit.springMs(0.2, 0.85)
+    readonly property var toolEasing: Kit.springEasing(0.2, 0.85)
+    // The chips already shown, so only a new one fades in when the list changes.
+    property var shownChips: ({})
 
     readonly property color red: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     implicitHeight: card.height + 14
@@ -32,8 +41,8 @@ Item {
         height: column.implicitHeight
         radius: 16
         color: root.pal.card
-        border.width: 1
-        border.color: root.pal.outline
+        border.width: importer.dragOver ? 2 : 1
+        border.color: importer.dragOver ? root.accent : root.pal.outline
 
         Column {
             id: column
@@ -125,14 +134,21 @@ Item {
                 }
             }
 
+            // Fades in coming down from the slot's top edge.
             Item {
-                visible: root.reply.showFormat
+                id: formatSlot
+                readonly property real full: 8 + formatBar.height
+                visible: height > 0
                 width: parent.width
-                height: visible ? 8 + formatBar.height : 0
+                height: root.reply.showFormat ? full : 0
+                opacity: root.reply.showFormat ? 1 : 0
+                clip: height < full
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 FormatBar {
                     id: formatBar
                     objectName: "formatBar"
-                    x: 12; y: 8
+                    x: 12; y: formatSlot.height - height
                     width: parent.width - 24
                     model: root.reply.formatBar
                     pal: root.pal
@@ -193,6 +209,7 @@ Item {
                             Keys.onShortcutOverride: event => event.accepted = root.formatKey(event, true)
                             Keys.onPressed: event => {
                                 event.accepted = root.formatKey(event, false)
+                                    || importer.pasteKey(event.key, event.modifiers)
                                     || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
                                         && root.reply.editor.type(event.text))
                             }
@@ -215,15 +232,30 @@ Item {
                             }
                         }
                     }
+                    // The X11 middle-click paste goes through the importer, at the clicked place.
+                    MouseArea {
+                        anchors.fill: flick
+                        acceptedButtons: Qt.MiddleButton
+                        onClicked: mouse => {
+                            const at = mapToItem(editor, mouse.x, mouse.y)
+                            editor.cursorPosition = editor.positionAt(at.x, at.y)
+                            importer.pasteSelection()
+                        }
+                    }
                 }
             }
 
             Flickable {
+                id: chipStrip
                 objectName: "fileChips"
-                visible: root.reply.files.length > 0
+                readonly property bool shown: root.reply.files.length > 0
+                visible: height > 0
                 x: 14
                 width: parent.width - 28
-                height: visible ? 8 + 28 : 0
+                height: shown ? 8 + 28 : 0
+                opacity: shown ? 1 : 0
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 contentWidth: chips.implicitWidth
                 contentHeight: height
                 clip: true
@@ -242,6 +274,31 @@ Item {
                             height: 28
                             radius: 14
                             color: root.pal.pill
+                            Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                            Behavior on scale { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                            // A chip new to the card starts small and clear; one shown before starts shown.
+                            opacity: root.shownChips[modelData.id] ? 1 : 0
+                            scale: root.shownChips[modelData.id] ? 1 : 0.9
+                            Component.onCompleted: {
+                                root.shownChips[modelData.id] = true
+                                opacity = 1
+                                scale = 1
+                            }
+                            // A removed chip fades out and shrinks before its file goes.
+                            function leave() {
+                                if (!root.moves)
+                                    root.reply.remove(modelData.id)
+                                else if (!leaving.running)
+                                    leaving.start()
+                            }
+                            SequentialAnimation {
+                                id: leaving
+                                ParallelAnimation {
+                                    NumberAnimation { target: chip; property: "opacity"; to: 0; duration: root.toolMs; easing: root.toolEasing }
+                                    NumberAnimation { target: chip; property: "scale"; to: 0.9; duration: root.toolMs; easing: root.toolEasing }
+                                }
+                                ScriptAction { script: root.reply.remove(chip.modelData.id) }
+                            }
                             Row {
                                 id: chipRow
                                 x: 9
@@ -278,9 +335,9 @@ Item {
                                     activeFocusOnTab: true
                                     Accessible.role: Accessible.Button
                                     Accessible.name: chip.modelData.removeHelp
-                                    Accessible.onPressAction: root.reply.remove(chip.modelData.id)
-                                    Keys.onSpacePressed: root.reply.remove(chip.modelData.id)
-                                    Keys.onReturnPressed: root.reply.remove(chip.modelData.id)
+                                    Accessible.onPressAction: chip.leave()
+                                    Keys.onSpacePressed: chip.leave()
+                                    Keys.onReturnPressed: chip.leave()
                                     Icon {
                                         anchors.centerIn: parent
                                         width: 10; height: 10; size: 10
@@ -290,7 +347,7 @@ Item {
                                     }
                                     MouseArea {
                                         anchors.fill: parent
-                                        onClicked: root.reply.remove(chip.modelData.id)
+                                        onClicked: chip.leave()
                                     }
                                     OptionalHelp { text: chip.modelData.removeHelp; pal: root.pal }
                                     FocusRing { cornerRadius: 8 }
@@ -301,13 +358,20 @@ Item {
                 }
             }
 
+            // Fades in coming up from the slot's bottom edge.
             Item {
-                visible: root.reply.aiOpen
+                id: aiSlot
+                readonly property real full: 8 + 38
+                visible: height > 0
                 width: parent.width
-                height: visible ? 8 + 38 : 0
+                height: root.reply.aiOpen ? full : 0
+                opacity: root.reply.aiOpen ? 1 : 0
+                clip: height < full
+                Behavior on height { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
+                Behavior on opacity { enabled: root.moves; NumberAnimation { duration: root.toolMs; easing: root.toolEasing } }
                 Rectangle {
                     objectName: "replyAssistantField"
-                    x: 14; y: 8
+                    x: 14; y: 8 + aiSlot.full - aiSlot.height
                     width: parent.width - 28
                     height: 38
                     radius: 19
@@ -505,6 +569,14 @@ Item {
                 }
             }
         }
+    }
+    // Over the whole card: drops anywhere on it, and the paste keys of the editor.
+    BodyImporter {
+        id: importer
+        objectName: "replyImporter"
+        anchors.fill: card
+        editor: root.reply.editor.binding
+        onFilesWanted: files => root.reply.add(files)
     }
     FileDialog {
         id: filesDialog

@@ -8,14 +8,18 @@
 #include "KitFonts.h"
 #include "ManualClock.h"
 #include "Palette.h"
+#include "PastedHtml.h"
 #include "QmlWarnings.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -85,7 +89,7 @@ class tst_DetailCardView : public QObject {
         }
         QFAIL(qPrintable(u"no row "_qs + title));
     }
-    void show(bool dark, QSize size = {760, 640})
+    void show(bool dark, QSize size = {760, 640}, bool still = false)
     {
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
@@ -95,6 +99,7 @@ class tst_DetailCardView : public QObject {
                 id: window
                 required property DetailCardModel card
                 property bool dark: false
+                property bool still: false
                 color: (dark ? Kit.dark : Kit.light).frame
                 DetailCard {
                     objectName: "detailCard"
@@ -102,10 +107,12 @@ class tst_DetailCardView : public QObject {
                     width: window.width - 16; height: window.height - 16
                     card: window.card
                     pal: window.dark ? Kit.dark : Kit.light
+                    still: window.still
                 }
             })"),
                                        {{u"card"_qs, QVariant::fromValue(m_model.get())},
                                         {u"dark"_qs, dark},
+                                        {u"still"_qs, still},
                                         {u"width"_qs, size.width()},
                                         {u"height"_qs, size.height()}});
         QVERIFY(m_window);
@@ -123,6 +130,32 @@ class tst_DetailCardView : public QObject {
     {
         for (const QChar c : text)
             QTest::keyClick(m_window.get(), c.toLatin1());
+    }
+
+    // The inline reply opened on Dinner with the caret in its editor, once it has come up into place.
+    InlineReplyController *openReply()
+    {
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false);
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return nullptr;
+        store().replyInline(false);
+        if (!QTest::qWaitFor([this] { return item(u"replyEditor"_qs) && item(u"replyEditor"_qs)->hasActiveFocus(); }))
+            return nullptr;
+        return replyInPlace() ? m_model->inlineReply() : nullptr;
+    }
+    // The inline reply card has come up into its place and faded in.
+    bool replyInPlace()
+    {
+        const auto *card = qobject_cast<QQuickItem *>(item(u"inlineReply"_qs)->property("item").value<QObject *>());
+        return card && QTest::qWaitFor([card] { return card->property("rise").toReal() == 0 && card->opacity() == 1; });
+    }
+    // The reply card's edge: its width and colour.
+    std::pair<qreal, QColor> replyEdge() const
+    {
+        const QObject *border = item(u"inlineReplyCard"_qs)->property("border").value<QObject *>();
+        return {border->property("width").toReal(), border->property("color").value<QColor>()};
     }
 
 private slots:
@@ -367,6 +400,118 @@ private slots:
         QTRY_VERIFY(!item(u"replyEditor"_qs));
     }
 
+    // Pasted HTML goes into the reply through the composer's import: a remote picture asks nothing of a
+    // loopback canary and only http, https and mailto links stay links; the host gets the text. Both
+    // paste keys take the same road.
+    void pastedHtmlLoadsNothing_data() { PastedHtml::keyRows(); }
+    void pastedHtmlLoadsNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTcpServer canary;
+        QVERIFY(canary.listen(QHostAddress::LocalHost));
+        auto *mime = new QMimeData;
+        mime->setHtml(PastedHtml::html(canary.serverPort()));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        InlineReplyController *reply = openReply();
+        QVERIFY(reply);
+        QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(reply->text(), u"Look here and there"_qs);
+        ViewGrab::settled(*m_window);
+        QVERIFY(!canary.waitForNewConnection(300));
+        const PastedHtml::Kept kept = PastedHtml::kept(*reply->editor()->document());
+        QCOMPARE(kept.pictures, 0);
+        QCOMPARE(kept.links, QStringList{u"https://example.org/"_qs});
+    }
+
+    // Files dropped anywhere on the reply card: a picture goes inline, anything else becomes a chip,
+    // in the dropped order. While the drag is over the card its edge is 2 points of the accent.
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("chips");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("a file: a chip") << QStringList{u"notes.txt"_qs} << QStringList{u"notes.txt"_qs} << 0;
+        QTest::newRow("a picture goes inline") << QStringList{u"dot.png"_qs} << QStringList{} << 1;
+        QTest::newRow("files in the dropped order") << QStringList{u"notes.txt"_qs, u"dot.png"_qs, u"Report.pdf"_qs}
+                                                    << QStringList{u"notes.txt"_qs, u"Report.pdf"_qs} << 1;
+    }
+    void drops()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, chips);
+        QFETCH(int, pictures);
+        QImage dot(4, 4, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QVERIFY(dot.save(m_files.filePath(u"dot.png"_qs)));
+        for (const QString &name : {u"notes.txt"_qs, u"Report.pdf"_qs}) {
+            QFile file(m_files.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        InlineReplyController *reply = openReply();
+        QVERIFY(reply);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString &name : dropped)
+            urls.append(QUrl::fromLocalFile(m_files.filePath(name)));
+        mime.setUrls(urls);
+        // On the card's header, away from the editor.
+        const QPoint at = item(u"recipientLine"_qs)->mapToScene(QPointF(4, 4)).toPoint();
+        QCOMPARE(replyEdge(), (std::pair<qreal, QColor>{1, Palette::light().outline}));
+        ViewDriver::dragOver(*m_window, at, mime, Qt::CopyAction);
+        QCOMPARE(replyEdge(), (std::pair<qreal, QColor>{2, m_model->highlightColor()}));
+        ViewDriver::drop(*m_window, at, mime, Qt::CopyAction);
+        QCOMPARE(replyEdge().first, 1.0);
+        QTRY_COMPARE(reply->files().size(), chips.size());
+        QStringList names;
+        for (const QVariant &chip : reply->files())
+            names.append(chip.toMap().value(u"filename"_qs).toString());
+        QCOMPARE(names, chips);
+        QCOMPARE(reply->editor()->document()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
+    }
+
+    // The inline reply comes up from the card's foot as it fades in, the format bar fades in as it
+    // comes down and a removed file chip fades out; with reduced motion all happen at once.
+    void replyMotion_data()
+    {
+        QTest::addColumn<bool>("still");
+        QTest::newRow("moving") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void replyMotion()
+    {
+        QFETCH(bool, still);
+        store().changeSettings([](AppSettings &s) { s.quickReplyShowsFormatting = false; });
+        store().open(m_card->message(u"Dinner"_qs).id);
+        show(false, {760, 640}, still);
+        store().replyInline(false);
+        QTRY_VERIFY(item(u"replyEditor"_qs));
+        const auto *card = qobject_cast<QQuickItem *>(item(u"inlineReply"_qs)->property("item").value<QObject *>());
+        QCOMPARE(card->property("rise").toReal() > 0, !still);
+        QCOMPARE(card->opacity() < 1, !still);
+        QVERIFY(replyInPlace());
+        const QQuickItem *slot = item(u"formatBar"_qs)->parentItem();
+        QCOMPARE(slot->height(), 0.0);
+        m_model->inlineReply()->toggleFormat();
+        const qreal full = slot->property("full").toReal();
+        QVERIFY(full > 8);
+        QCOMPARE(slot->height() < full, !still);
+        QCOMPARE(slot->opacity() < 1, !still);
+        QTRY_COMPARE(slot->height(), full);
+        QTRY_COMPARE(slot->opacity(), 1.0);
+        // A removed chip fades before its file goes.
+        QFile file(m_files.filePath(u"notes.txt"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        m_model->inlineReply()->add({QUrl::fromLocalFile(file.fileName())});
+        QTRY_VERIFY(item(u"fileChip"_qs) && item(u"fileChip"_qs)->opacity() == 1);
+        ViewGrab::drawn(*m_window);
+        click(u"removeFile"_qs);
+        QCOMPARE(m_model->inlineReply()->files().size(), still ? 0 : 1);
+        QTRY_COMPARE(m_model->inlineReply()->files().size(), 0);
+    }
+
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;
     // Reply keeps its word, and every layout fits inside its margins. Without an assistant there is
     // no suggest button.
@@ -416,7 +561,7 @@ private slots:
         QTest::addColumn<QString>("scene");
         QTest::addColumn<bool>("dark");
         for (const QString &scene : {u"summary"_qs, u"draft"_qs, u"empty"_qs, u"reply-chips"_qs, u"reply-notice"_qs,
-                                       u"inline-reply"_qs}) {
+                                       u"inline-reply"_qs, u"inline-reply-drag"_qs}) {
             QTest::newRow(qPrintable(scene + u" light"_qs)) << scene << false;
             QTest::newRow(qPrintable(scene + u" dark"_qs)) << scene << true;
         }
@@ -435,7 +580,7 @@ private slots:
             store().open(m_card->message(u"Your sign-in code"_qs).id);
         } else if (scene == u"reply-chips") {
             store().open(m_card->message(u"Dinner"_qs).id);
-        } else if (scene == u"inline-reply") {
+        } else if (scene.startsWith(u"inline-reply")) {
             store().changeSettings([](AppSettings &s) { s.quickReplyShowsFormatting = true; });
             store().open(m_card->message(u"Dinner"_qs).id);
             store().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
@@ -452,6 +597,7 @@ private slots:
             QVERIFY(!item(u"draftButton"_qs)->isVisible());
         } else if (scene == u"inline-reply") {
             QTRY_VERIFY(item(u"replyEditor"_qs));
+            QVERIFY(replyInPlace());
             InlineReplyController *reply = m_model->inlineReply();
             QCOMPARE(reply->editor()->document()->toPlainText(), u"Saturday works for us."_qs);
             QVERIFY(item(u"sendReply"_qs)->isEnabled());
@@ -469,6 +615,9 @@ private slots:
             reply->setPrompt(u"Make it warmer"_qs);
             reply->write();
             QTRY_VERIFY(item(u"inlineReplyError"_qs)->isVisible());
+        } else if (scene == u"inline-reply-drag") {
+            QTRY_VERIFY(item(u"replyEditor"_qs));
+            QVERIFY(replyInPlace());
         } else if (scene.startsWith(u"reply")) {
             QTRY_VERIFY(item(u"suggestButton"_qs));
             click(u"suggestButton"_qs);
@@ -500,6 +649,12 @@ private slots:
             QVERIFY(strip);
             QTRY_COMPARE(strip->opacity(), 1.0);
         }
+        // A file held over the reply card until the picture is taken.
+        QMimeData held;
+        held.setUrls({QUrl::fromLocalFile(m_files.filePath(u"held.txt"_qs))});
+        QQuickItem *replyCard = item(u"inlineReplyCard"_qs);
+        if (scene == u"inline-reply-drag")
+            ViewDriver::dragOver(*m_window, replyCard->mapToScene(QPointF(60, 20)).toPoint(), held, Qt::CopyAction);
         const QImage image = ViewGrab::settled(*m_window);
         // The card's own fill, just inside its edge below the toolbar.
         QVERIFY(ViewGrab::near(image.pixelColor(30, 300), palette.card));
@@ -512,6 +667,12 @@ private slots:
                                 + QString::number(onFill.x()) + u","_qs + QString::number(onFill.y())));
             const QPointF besideRow = item(u"pillRow"_qs)->mapToScene(QPointF(10, 2));
             QVERIFY(ViewGrab::near(image.pixelColor(besideRow.toPoint()), palette.card));
+        }
+        if (scene.startsWith(u"inline-reply")) {
+            // Inside the reply card's left edge: the card's fill, or the accent while a file is held over it.
+            const QPoint inside = replyCard->mapToScene(QPointF(1, replyCard->height() / 2)).toPoint();
+            const QColor edge = scene == u"inline-reply-drag" ? m_model->highlightColor() : palette.card;
+            QVERIFY2(ViewGrab::near(image.pixelColor(inside), edge), qPrintable(image.pixelColor(inside).name()));
         }
         if (scene == u"inline-reply") {
             // The format bar's pill fill after its last control.

@@ -11,6 +11,8 @@ Item {
     id: root
     required property DetailCardModel card
     property var pal: Kit.light
+    // Reduced motion: the inline reply shows and its tools come and go without moving.
+    property bool still: false
     // The reader view; it stays in place, invisible, while nothing is focused.
     default property alias reader: readerSlot.data
 
@@ -140,10 +142,21 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: item ? item.implicitHeight : 0
+        // Clipped while the card comes up from the foot, so it never draws below the reading card.
+        clip: item !== null && item.rise > 0
         sourceComponent: InlineReplyCard {
+            id: inlineCard
+            // How far below its place the card still is; it comes up as it fades in.
+            property real rise: root.still ? 0 : implicitHeight
             reply: root.card.inlineReply
             pal: root.pal
             accent: root.card.highlightColor
+            still: root.still
+            opacity: root.still ? 1 : 0
+            transform: Translate { y: inlineCard.rise }
+            Component.onCompleted: { opacity = 1; rise = 0 }
+            Behavior on opacity { enabled: !root.still; NumberAnimation { duration: Kit.springMs(0.26, 0.85) } }
+            Behavior on rise { enabled: !root.still; NumberAnimation { duration: Kit.springMs(0.26, 0.85); easing: Kit.springEasing(0.26, 0.85) } }
         }
     }
 
