@@ -213,6 +213,30 @@ void tst_TourView::welcomeColours()
     QVERIFY2(ViewGrab::near(picture.pixelColor(between), face, 2), qPrintable(picture.pixelColor(between).name()));
     // The start button stands below the text block's top.
     QVERIFY(start->mapToScene(QPointF(0, 0)).y() > layout.textTop());
+
+    // The headline's ink runs from its top colour to its bottom one: compare the strongest ink in the
+    // upper and the lower quarter of the rows it inks, in its middle, where no sticker lies.
+    QQuickItem *headline = item(u"welcomeHeadline");
+    QVERIFY(headline);
+    const QRect box = headline->mapRectToScene(QRectF(0, 0, headline->width(), headline->height())).toAlignedRect()
+        & QRect(340, 0, 500, picture.height());
+    QList<int> inked;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int strongest = dark ? 0 : 255;
+        for (int x = box.left(); x <= box.right(); ++x)
+            strongest = dark ? std::max(strongest, qGray(picture.pixel(x, y))) : std::min(strongest, qGray(picture.pixel(x, y)));
+        if (dark ? strongest > 150 : strongest < 120)
+            inked.append(strongest);
+    }
+    QVERIFY(inked.size() >= 16);
+    const qsizetype quarter = inked.size() / 4;
+    const auto strongestOf = [&](qsizetype from) {
+        const auto rows = inked.sliced(from, quarter);
+        return dark ? *std::max_element(rows.begin(), rows.end()) : *std::min_element(rows.begin(), rows.end());
+    };
+    const int top = strongestOf(0);
+    const int bottom = strongestOf(inked.size() - quarter);
+    QVERIFY2(dark ? top > bottom + 12 : top + 12 < bottom, qPrintable(QString(u"%1 %2"_qs).arg(top).arg(bottom)));
 }
 
 // Return presses the start button, then the forward button; with sample accounts only, Continue

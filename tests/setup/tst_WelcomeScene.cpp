@@ -1,4 +1,5 @@
 #include "GhostWindow.h"
+#include "GradientHeadline.h"
 #include "HeroMark.h"
 #include "MailFlight.h"
 #include "Motion.h"
@@ -6,6 +7,7 @@
 #include "StickerLayer.h"
 #include "WelcomeLayout.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void ghostColumns_data();
     void ghostColumns();
     void shapes();
+    void headlineFit_data();
+    void headlineFit();
 };
 
 namespace {
@@ -277,6 +281,36 @@ void tst_WelcomeScene::shapes()
              qPrintable(point(sparkle.topLeft()) + point(sparkle.bottomRight())));
     QVERIFY(StickerLayer::starPath(QRectF(7, 7, 0, 0)).boundingRect().isEmpty());
     QVERIFY(StickerLayer::sparklePath(QRectF(7, 7, 0, 0)).boundingRect().isEmpty());
+}
+
+void tst_WelcomeScene::headlineFit_data()
+{
+    // The width as a share of the whole line ("line") or of its longer half ("half").
+    QTest::addColumn<QString>("of");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("atSmallest");
+    QTest::newRow("one line") << u"line"_qs << 1.05 << false << false;
+    QTest::newRow("two lines") << u"half"_qs << 1.05 << false << false;
+    QTest::newRow("too narrow for two") << u"half"_qs << 0.9 << true << false;
+    QTest::newRow("far too narrow") << u"half"_qs << 0.5 << true << true;
+}
+
+// The headline keeps its size while two lines hold it, then shrinks to at most 0.8 of it.
+void tst_WelcomeScene::headlineFit()
+{
+    QFETCH(QString, of);
+    QFETCH(double, share);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, atSmallest);
+    const double size = 39.52;
+    const QFontMetricsF metrics(GradientHeadline::font(size, 1));
+    const double line = metrics.horizontalAdvance(u"All your mail. One window."_qs);
+    const double half = std::max(metrics.horizontalAdvance(u"All your mail."_qs), metrics.horizontalAdvance(u"One window."_qs));
+    const double scale = GradientHeadline::fit(u"All your mail. One window."_qs, size, share * (of == u"line" ? line : half));
+    QCOMPARE(scale < 1, shrinks);
+    QVERIFY(scale >= GradientHeadline::minimumScale);
+    QCOMPARE(qFuzzyCompare(scale, GradientHeadline::minimumScale), atSmallest);
 }
 
 QTEST_MAIN(tst_WelcomeScene)

@@ -97,22 +97,15 @@ Item {
             height: headline.implicitHeight
             delay: 0.32; rise: 10; still: root.still
             duration: 700
-            Text {
+            GradientHeadline {
                 id: headline
                 objectName: "welcomeHeadline"
                 width: parent.width
                 text: "All your mail. One window."
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                fontSizeMode: Text.HorizontalFit
-                minimumPointSize: root.layout.headlineSize * 0.8 * 0.75
-                font.pointSize: (root.layout.headlineSize) * 0.75
-                font.weight: Font.Bold
-                font.letterSpacing: -0.024 * root.layout.headlineSize
-                color: root.dark ? Qt.rgba(0.9, 0.9, 0.9, 1) : "#1E1E22"
+                size: root.layout.headlineSize
+                dark: root.dark
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
         Appear {
