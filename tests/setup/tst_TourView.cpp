@@ -51,6 +51,8 @@ private slots:
     void keyIsSavedOnlyWhenStored_data();
     void keyIsSavedOnlyWhenStored();
     void keyFormGoesAwayWithoutSaving();
+    void oldPageLeaves_data();
+    void oldPageLeaves();
 
 private:
     void show(bool dark, int page, QSize size = QSize(1180, 760));
@@ -102,6 +104,46 @@ void tst_TourView::cleanup()
     m_store.reset();
     m_dir.reset();
     OnboardingView::startPage = 0;
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void tst_TourView::oldPageLeaves_data()
+{
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("still");
+    QTest::newRow("forward") << 3 << false;
+    QTest::newRow("back") << 1 << false;
+    QTest::newRow("reduced motion") << 3 << true;
+}
+
+// A page change moves the old page out the other way while the new one comes in, and then the old
+// page is gone; it takes no click on its way out. With reduced motion neither moves.
+void tst_TourView::oldPageLeaves()
+{
+    QFETCH(int, to);
+    QFETCH(bool, still);
+    show(false, TourController::Look);
+    QQuickItem *view = item(u"tour");
+    view->setProperty("still", still);
+    const double seconds = TourController::pageMotionSeconds();
+    QTRY_COMPARE(view->property("motionTime").toDouble(), seconds);
+    m_tour->go(to);
+    QQuickItem *leaving = item(u"leavingPage");
+    QVERIFY(leaving);
+    QVERIFY(leaving->property("item").value<QObject *>());
+    QVERIFY(!leaving->isEnabled());
+    QTRY_VERIFY(view->property("motionTime").toDouble() > 0);
+    const double at = view->property("motionTime").toDouble();
+    if (at < seconds) {
+        const PageMotion out = leaving->property("motion").value<PageMotion>();
+        const PageMotion in = item(u"tourPage")->property("motion").value<PageMotion>();
+        const double away = still ? 0 : to > TourController::Look ? -1 : 1;
+        QCOMPARE(out.shift() * away >= 0 && out.shift() != 0, !still);
+        QCOMPARE(in.shift() * away <= 0 && in.shift() != 0, !still);
+        QVERIFY(out.opacity() < 1 && in.opacity() > 0);
+    }
+    QTRY_VERIFY(!leaving->property("item").value<QObject *>());
+    QCOMPARE(item(u"tourPage")->opacity(), 1.0);
     QVERIFY_NO_QML_WARNINGS();
 }
 
