@@ -4,6 +4,7 @@
 #include "AppearanceMode.h"
 #include "KeyEntry.h"
 #include "MailLayout.h"
+#include "PageMotion.h"
 #include "ProviderKind.h"
 #include "ShortcutScheme.h"
 #include "WelcomeLayout.h"
@@ -100,6 +101,11 @@ public:
     Q_INVOKABLE static double roomHeight(int page, double height);
     Q_INVOKABLE static bool compact(double roomHeight) { return roomHeight < compactBelow; }
     Q_INVOKABLE static WelcomeLayout welcomeLayout(double width, double height) { return WelcomeLayout({width, height}); }
+    Q_INVOKABLE static double pageMotionSeconds() { return PageMotion::seconds(); }
+    Q_INVOKABLE static PageMotion pageMotion(double seconds, bool forward, bool entering, bool still)
+    {
+        return PageMotion::at(seconds, forward, entering, still);
+    }
 
     Page page() const { return m_page; }
     int pageNumber() const { return m_page; }

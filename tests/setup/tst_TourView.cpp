@@ -51,6 +51,8 @@ private slots:
     void keyIsSavedOnlyWhenStored_data();
     void keyIsSavedOnlyWhenStored();
     void keyFormGoesAwayWithoutSaving();
+    void oldPageLeaves_data();
+    void oldPageLeaves();
 
 private:
     void show(bool dark, int page, QSize size = QSize(1180, 760));
@@ -102,6 +104,46 @@ void tst_TourView::cleanup()
     m_store.reset();
     m_dir.reset();
     OnboardingView::startPage = 0;
+    QVERIFY_NO_QML_WARNINGS();
+}
+
+void tst_TourView::oldPageLeaves_data()
+{
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("still");
+    QTest::newRow("forward") << 3 << false;
+    QTest::newRow("back") << 1 << false;
+    QTest::newRow("reduced motion") << 3 << true;
+}
+
+// A page change moves the old page out the other way while the new one comes in, and then the old
+// page is gone; it takes no click on its way out. With reduced motion neither moves.
+void tst_TourView::oldPageLeaves()
+{
+    QFETCH(int, to);
+    QFETCH(bool, still);
+    show(false, TourController::Look);
+    QQuickItem *view = item(u"tour");
+    view->setProperty("still", still);
+    const double seconds = TourController::pageMotionSeconds();
+    QTRY_COMPARE(view->property("motionTime").toDouble(), seconds);
+    m_tour->go(to);
+    QQuickItem *leaving = item(u"leavingPage");
+    QVERIFY(leaving);
+    QVERIFY(leaving->property("item").value<QObject *>());
+    QVERIFY(!leaving->isEnabled());
+    QTRY_VERIFY(view->property("motionTime").toDouble() > 0);
+    const double at = view->property("motionTime").toDouble();
+    if (at < seconds) {
+        const PageMotion out = leaving->property("motion").value<PageMotion>();
+        const PageMotion in = item(u"tourPage")->property("motion").value<PageMotion>();
+        const double away = still ? 0 : to > TourController::Look ? -1 : 1;
+        QCOMPARE(out.shift() * away >= 0 && out.shift() != 0, !still);
+        QCOMPARE(in.shift() * away <= 0 && in.shift() != 0, !still);
+        QVERIFY(out.opacity() < 1 && in.opacity() > 0);
+    }
+    QTRY_VERIFY(!leaving->property("item").value<QObject *>());
+    QCOMPARE(item(u"tourPage")->opacity(), 1.0);
     QVERIFY_NO_QML_WARNINGS();
 }
 
@@ -213,6 +255,30 @@ void tst_TourView::welcomeColours()
     QVERIFY2(ViewGrab::near(picture.pixelColor(between), face, 2), qPrintable(picture.pixelColor(between).name()));
     // The start button stands below the text block's top.
     QVERIFY(start->mapToScene(QPointF(0, 0)).y() > layout.textTop());
+
+    // The headline's ink runs from its top colour to its bottom one: compare the strongest ink in the
+    // upper and the lower quarter of the rows it inks, in its middle, where no sticker lies.
+    QQuickItem *headline = item(u"welcomeHeadline");
+    QVERIFY(headline);
+    const QRect box = headline->mapRectToScene(QRectF(0, 0, headline->width(), headline->height())).toAlignedRect()
+        & QRect(340, 0, 500, picture.height());
+    QList<int> inked;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int strongest = dark ? 0 : 255;
+        for (int x = box.left(); x <= box.right(); ++x)
+            strongest = dark ? std::max(strongest, qGray(picture.pixel(x, y))) : std::min(strongest, qGray(picture.pixel(x, y)));
+        if (dark ? strongest > 150 : strongest < 120)
+            inked.append(strongest);
+    }
+    QVERIFY(inked.size() >= 16);
+    const qsizetype quarter = inked.size() / 4;
+    const auto strongestOf = [&](qsizetype from) {
+        const auto rows = inked.sliced(from, quarter);
+        return dark ? *std::max_element(rows.begin(), rows.end()) : *std::min_element(rows.begin(), rows.end());
+    };
+    const int top = strongestOf(0);
+    const int bottom = strongestOf(inked.size() - quarter);
+    QVERIFY2(dark ? top > bottom + 12 : top + 12 < bottom, qPrintable(QString(u"%1 %2"_qs).arg(top).arg(bottom)));
 }
 
 // Return presses the start button, then the forward button; with sample accounts only, Continue

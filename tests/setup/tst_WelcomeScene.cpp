@@ -1,11 +1,14 @@
 #include "GhostWindow.h"
+#include "GradientHeadline.h"
 #include "HeroMark.h"
 #include "MailFlight.h"
 #include "Motion.h"
+#include "Parallax.h"
 #include "Sticker.h"
 #include "StickerLayer.h"
 #include "WelcomeLayout.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -31,6 +34,12 @@ private slots:
     void ghostColumns_data();
     void ghostColumns();
     void shapes();
+    void parallax_data();
+    void parallax();
+    void parallaxSpring();
+    void parallaxStandsStillWithReducedMotion();
+    void headlineFit_data();
+    void headlineFit();
 };
 
 namespace {
@@ -277,6 +286,129 @@ void tst_WelcomeScene::shapes()
              qPrintable(point(sparkle.topLeft()) + point(sparkle.bottomRight())));
     QVERIFY(StickerLayer::starPath(QRectF(7, 7, 0, 0)).boundingRect().isEmpty());
     QVERIFY(StickerLayer::sparklePath(QRectF(7, 7, 0, 0)).boundingRect().isEmpty());
+}
+
+void tst_WelcomeScene::parallax_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QPointF>("pointer");
+    // Shifts of the ghost window, the far stickers, the flight, the mid and the near stickers.
+    QTest::addColumn<QList<QPointF>>("shifts");
+    QTest::newRow("top-left corner") << QPointF(0, 0) << QPointF(-1, -1)
+                                     << QList<QPointF>{{4, 3}, {5, 3.5}, {10, 7}, {11, 7.7}, {19, 13.3}};
+    QTest::newRow("centre") << QPointF(590, 380) << QPointF(0, 0)
+                            << QList<QPointF>{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    QTest::newRow("bottom-right corner") << QPointF(1180, 760) << QPointF(1, 1)
+                                         << QList<QPointF>{{-4, -3}, {-5, -3.5}, {-10, -7}, {-11, -7.7}, {-19, -13.3}};
+    QTest::newRow("right edge, a quarter down") << QPointF(1180, 190) << QPointF(1, -0.5)
+                                                << QList<QPointF>{{-4, 1.5}, {-5, 1.75}, {-10, 3.5}, {-11, 3.85}, {-19, 6.65}};
+}
+
+// Once the spring has settled, each layer stands against the pointer by its own depth.
+void tst_WelcomeScene::parallax()
+{
+    QFETCH(QPointF, at);
+    QFETCH(QPointF, pointer);
+    QFETCH(QList<QPointF>, shifts);
+    Parallax parallax;
+    parallax.hover(at.x(), at.y(), 1180, 760);
+    for (int frame = 0; frame < 5 * 60 && parallax.moving(); ++frame)
+        parallax.advance(1.0 / 60);
+    QVERIFY(!parallax.moving());
+    QCOMPARE(parallax.pointer(), pointer);
+    for (int layer = Parallax::Ghost; layer <= Parallax::NearStickers; ++layer) {
+        const QPointF shift = Parallax::shift(layer, parallax.pointer());
+        QVERIFY2(near(shift.x(), shifts[layer].x(), 1e-9) && near(shift.y(), shifts[layer].y(), 1e-9),
+                 qPrintable(QString::number(layer) + u' ' + point(shift)));
+    }
+    // Leaving the page springs everything back.
+    parallax.leave();
+    for (int frame = 0; frame < 5 * 60 && parallax.moving(); ++frame)
+        parallax.advance(1.0 / 60);
+    QCOMPARE(parallax.pointer(), QPointF(0, 0));
+}
+
+// The pointer follows through a spring of 1.1 s response and 0.86 damping, frame by frame: at the
+// times below it stands where that spring stands after a step, and a new target mid-way turns it
+// without a jump.
+void tst_WelcomeScene::parallaxSpring()
+{
+    const double omega = 2 * M_PI / 1.1;
+    const double zeta = 0.86;
+    const double wd = omega * std::sqrt(1 - zeta * zeta);
+    const auto step = [&](double t) {
+        return 1 - std::exp(-zeta * omega * t) * (std::cos(wd * t) + zeta * omega / wd * std::sin(wd * t));
+    };
+    Parallax parallax;
+    parallax.hover(1180, 760, 1180, 760);
+    QCOMPARE(parallax.pointer(), QPointF(0, 0));
+    QVERIFY(parallax.moving());
+    double t = 0;
+    for (const double until : {0.1, 0.3, 0.6, 1.1}) {
+        for (; t < until - 1e-9; t += 1.0 / 60)
+            parallax.advance(1.0 / 60);
+        QVERIFY2(near(parallax.pointer().x(), step(t), 1e-9), qPrintable(QString::number(t)));
+        QCOMPARE(parallax.pointer().x(), parallax.pointer().y());
+    }
+    // About a second after the pointer stops, the layers have all but arrived.
+    QVERIFY(near(parallax.pointer().x(), 1, 0.01));
+    // Turned back towards the centre, it first carries on, then comes back with no jump.
+    const double before = parallax.pointer().x();
+    parallax.leave();
+    parallax.advance(1.0 / 60);
+    QVERIFY(std::abs(parallax.pointer().x() - before) < 0.01);
+}
+
+// With reduced motion, hovering and leaving change nothing, and a pointer off the centre keeps its
+// place until the page is built again.
+void tst_WelcomeScene::parallaxStandsStillWithReducedMotion()
+{
+    Parallax parallax;
+    parallax.hover(0, 0, 1180, 760);
+    parallax.advance(2);
+    const QPointF away = parallax.pointer();
+    QVERIFY(away.x() < -0.9);
+    parallax.setStill(true);
+    parallax.leave();
+    parallax.hover(1180, 760, 1180, 760);
+    parallax.advance(2);
+    QCOMPARE(parallax.pointer(), away);
+    Parallax still;
+    still.setStill(true);
+    still.hover(0, 0, 1180, 760);
+    QVERIFY(!still.moving());
+    still.advance(2);
+    QCOMPARE(still.pointer(), QPointF(0, 0));
+}
+
+void tst_WelcomeScene::headlineFit_data()
+{
+    // The width as a share of the whole line ("line") or of its longer half ("half").
+    QTest::addColumn<QString>("of");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("atSmallest");
+    QTest::newRow("one line") << u"line"_qs << 1.05 << false << false;
+    QTest::newRow("two lines") << u"half"_qs << 1.05 << false << false;
+    QTest::newRow("too narrow for two") << u"half"_qs << 0.9 << true << false;
+    QTest::newRow("far too narrow") << u"half"_qs << 0.5 << true << true;
+}
+
+// The headline keeps its size while two lines hold it, then shrinks to at most 0.8 of it.
+void tst_WelcomeScene::headlineFit()
+{
+    QFETCH(QString, of);
+    QFETCH(double, share);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, atSmallest);
+    const double size = 39.52;
+    const QFontMetricsF metrics(GradientHeadline::font(size, 1));
+    const double line = metrics.horizontalAdvance(u"All your mail. One window."_qs);
+    const double half = std::max(metrics.horizontalAdvance(u"All your mail."_qs), metrics.horizontalAdvance(u"One window."_qs));
+    const double scale = GradientHeadline::fit(u"All your mail. One window."_qs, size, share * (of == u"line" ? line : half));
+    QCOMPARE(scale < 1, shrinks);
+    QVERIFY(scale >= GradientHeadline::minimumScale);
+    QCOMPARE(qFuzzyCompare(scale, GradientHeadline::minimumScale), atSmallest);
 }
 
 QTEST_MAIN(tst_WelcomeScene)

@@ -33,6 +33,9 @@ FocusScope {
     // A new tour each time it is shown: it opens on the start page and takes the keyboard.
     Component.onCompleted: {
         tour.openOnStartPage()
+        // Opening on another page has already brought it in.
+        if (!slots.itemAt(current).sourceComponent)
+            turn()
         forceActiveFocus()
     }
     onTourChanged: {
@@ -53,26 +56,53 @@ FocusScope {
         onWheel: wheel => wheel.accepted = true
     }
 
-    Loader {
-        id: pageLoader
-        objectName: "tourPage"
-        y: root.page === TourController.Welcome ? 0 : 48
-        width: root.width
-        height: root.room
-        sourceComponent: [welcome, accounts, look, layoutPage, inbox, ai, shortcuts, notifications, featuresPage, done][root.page]
-        // The new page comes in from the side it was reached from, sharpening as it fades in.
-        property real shift: 0
-        transform: Translate { x: pageLoader.shift }
-        onSourceComponentChanged: {
-            entrance.stop()
-            shift = root.still ? 0 : (root.tour.forward ? 28 : -28)
-            opacity = 0
-            entrance.start()
-        }
-        ParallelAnimation {
-            id: entrance
-            NumberAnimation { target: pageLoader; property: "shift"; to: 0; duration: Kit.springMs(0.45, 1); easing: Kit.springEasing(0.45, 1) }
-            NumberAnimation { target: pageLoader; property: "opacity"; to: 1; duration: Kit.springMs(0.45, 1); easing: Kit.springEasing(0.45, 1) }
+    // Two places for pages: the one shown and, while the tour moves, the one it leaves. The new page
+    // comes in from the side it was reached from as the old one leaves the other way, both fading.
+    property int current: 0
+    // Seconds into the last page change.
+    property real motionTime: 0
+    readonly property var pageComponents: [welcome, accounts, look, layoutPage, inbox, ai, shortcuts, notifications,
+                                           featuresPage, done]
+
+    function turn() {
+        // A page set while the view is still being made is brought in once it is complete.
+        if (slots.count < 2)
+            return
+        motion.stop()
+        current = 1 - current
+        const slot = slots.itemAt(current)
+        slot.pageNumber = page
+        slot.sourceComponent = pageComponents[page]
+        motionTime = 0
+        motion.start()
+    }
+    onPageChanged: turn()
+    NumberAnimation {
+        id: motion
+        target: root
+        property: "motionTime"
+        from: 0
+        to: root.tour.pageMotionSeconds()
+        duration: to * 1000
+        onFinished: slots.itemAt(1 - root.current).sourceComponent = undefined
+    }
+    Repeater {
+        id: slots
+        model: 2
+        Loader {
+            id: slot
+            required property int index
+            property int pageNumber: 0
+            readonly property bool entering: root.current === index
+            readonly property var motion: root.tour.pageMotion(root.motionTime, root.tour.forward, entering,
+                                                                      root.still)
+            objectName: entering ? "tourPage" : "leavingPage"
+            enabled: entering
+            y: pageNumber === TourController.Welcome ? 0 : 48
+            width: root.width
+            height: root.tour.roomHeight(pageNumber, root.height)
+            opacity: motion.opacity
+            transform: Translate { x: slot.motion.shift }
         }
     }
 

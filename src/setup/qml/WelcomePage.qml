@@ -16,27 +16,25 @@ Item {
     readonly property var layout: tour.welcomeLayout(width, height)
     // Seconds since the page came on screen.
     property real sceneTime: 0
-    // Where the pointer is, −1 … 1 from the centre, followed with a soft spring.
-    property real pointerX: 0
-    property real pointerY: 0
-    Behavior on pointerX { NumberAnimation { duration: Kit.springMs(1.1, 0.86); easing: Kit.springEasing(1.1, 0.86) } }
-    Behavior on pointerY { NumberAnimation { duration: Kit.springMs(1.1, 0.86); easing: Kit.springEasing(1.1, 0.86) } }
 
     objectName: "welcomePage"
 
+    Parallax {
+        id: parallax
+        objectName: "parallax"
+        still: root.still
+    }
     FrameAnimation {
-        running: !root.still && root.visible
-        onTriggered: root.sceneTime += frameTime
+        running: root.visible && (!root.still || parallax.moving)
+        onTriggered: {
+            if (!root.still)
+                root.sceneTime += frameTime
+            parallax.advance(frameTime)
+        }
     }
     HoverHandler {
-        enabled: !root.still
-        onPointChanged: {
-            if (!hovered)
-                return
-            root.pointerX = 2 * (point.position.x / Math.max(root.width, 1) - 0.5)
-            root.pointerY = 2 * (point.position.y / Math.max(root.height, 1) - 0.5)
-        }
-        onHoveredChanged: if (!hovered) { root.pointerX = 0; root.pointerY = 0 }
+        onPointChanged: if (hovered) parallax.hover(point.position.x, point.position.y, root.width, root.height)
+        onHoveredChanged: if (!hovered) parallax.leave()
     }
 
     WelcomeBackdrop {
@@ -45,8 +43,9 @@ Item {
         dark: root.dark
     }
     Appear {
-        x: root.layout.ghost.x - 4 * root.pointerX
-        y: root.layout.ghost.y - 3 * root.pointerY
+        readonly property point shift: parallax.shift(Parallax.Ghost, parallax.pointer)
+        x: root.layout.ghost.x + shift.x
+        y: root.layout.ghost.y + shift.y
         width: root.layout.ghost.width
         height: root.layout.ghost.height
         delay: 0; rise: 18; still: root.still
@@ -62,15 +61,16 @@ Item {
     }
     Repeater {
         // Far, mid, near: nearer layers move more against the pointer.
-        model: [5, 11, 19]
+        model: [Parallax.FarStickers, Parallax.MidStickers, Parallax.NearStickers]
         StickerLayer {
             required property int index
-            required property real modelData
+            required property int modelData
+            readonly property point shift: parallax.shift(modelData, parallax.pointer)
             objectName: "stickers-" + index
             width: root.width
             height: root.height
-            x: -modelData * root.pointerX
-            y: -0.7 * modelData * root.pointerY
+            x: shift.x
+            y: shift.y
             depth: index
             dark: root.dark
             time: root.sceneTime
@@ -81,8 +81,9 @@ Item {
         objectName: "mailFlight"
         width: root.width
         height: root.height
-        x: -10 * root.pointerX
-        y: -7 * root.pointerY
+        readonly property point shift: parallax.shift(Parallax.Flight, parallax.pointer)
+        x: shift.x
+        y: shift.y
         dark: root.dark
         time: root.sceneTime
         still: root.still
@@ -97,22 +98,15 @@ Item {
             height: headline.implicitHeight
             delay: 0.32; rise: 10; still: root.still
             duration: 700
-            Text {
+            GradientHeadline {
                 id: headline
                 objectName: "welcomeHeadline"
                 width: parent.width
                 text: "All your mail. One window."
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                fontSizeMode: Text.HorizontalFit
-                minimumPointSize: root.layout.headlineSize * 0.8 * 0.75
-                font.pointSize: (root.layout.headlineSize) * 0.75
-                font.weight: Font.Bold
-                font.letterSpacing: -0.024 * root.layout.headlineSize
-                color: root.dark ? Qt.rgba(0.9, 0.9, 0.9, 1) : "#1E1E22"
+                size: root.layout.headlineSize
+                dark: root.dark
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
         Appear {
