@@ -5,8 +5,9 @@
 //                  -- PROGRAM ARGUMENTS...
 //
 // The picture's path is the argument after "--snapshot". COLOUR names a colour of the palette the
-// arguments ask for (light, or dark with "--dark"); probes are exact, so they go on flat fills,
-// never on text. With --running the program must still be running after S seconds and must have
+// arguments ask for (light, or dark with "--dark"), or is a pair "#rrggbb/#rrggbb" for the views that
+// paint fills of their own (the first for light, the second for dark); probes are exact, so they go
+// on flat fills, never on text. With --running the program must still be running after S seconds and must have
 // written nothing; it is then stopped. Otherwise the check waits for the program's own exit, however
 // long a busy machine makes it: the only limit is the test's own time-out in CTest.
 #include "Palette.h"
@@ -90,6 +91,11 @@ std::optional<Check> parse(const QStringList &args, QString *error)
 
 std::optional<QColor> paletteColour(const Palette &palette, const QString &name)
 {
+    if (name.startsWith(u'#')) {
+        const QStringList pair = name.split(u'/');
+        const QColor colour(pair.size() == 2 ? pair.at(palette.isDark ? 1 : 0) : QString());
+        return colour.isValid() ? std::optional(colour) : std::nullopt;
+    }
     const QMetaObject &meta = Palette::staticMetaObject;
     const int index = meta.indexOfProperty(name.toLatin1().constData());
     if (index < 0)
@@ -195,7 +201,7 @@ int main(int argc, char *argv[])
     for (const Probe &probe : check.probes) {
         const std::optional<QColor> expected = paletteColour(palette, probe.colour);
         if (!expected)
-            return fail(u"no palette colour "_qs + probe.colour);
+            return fail(u"no palette colour or light/dark pair "_qs + probe.colour);
         if (!image.rect().contains(probe.at))
             return fail(u"probe %1,%2 lies outside the picture"_qs.arg(probe.at.x()).arg(probe.at.y()));
         const QColor actual = image.pixelColor(probe.at);
