@@ -1,5 +1,6 @@
 #include "GeneratedMailbox.h"
 #include "ListCard.h"
+#include "ListRowModel.h"
 #include "MailStore.h"
 #include "SidebarModel.h"
 #include "SmartTabs.h"
@@ -123,7 +124,8 @@ void replaceTable(MailStore &store, const MessageSummary &arrived)
 }
 
 // A click on one of the top rows of All Inboxes, then the event loop to idle. Before each click a sync batch
-// has just landed (second argument 0) or the table was replaced whole (1), and a save has been queued.
+// has just landed (second argument 0) or the table was replaced whole (1), and a save has been queued: with a
+// replacement, its warm-up and the save are still in flight when the click comes.
 void click(benchmark::State &state)
 {
     const int messages = int(state.range(0));
@@ -136,13 +138,16 @@ void click(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The row under the pointer as the view shows it: the store's list, read here, would wait for the
+        // warm-up the replacement starts.
+        const ListRowModel &shown = *window.list.rows();
+        const QString id
+            = shown.rowCount() == 0 ? QString() : shown.row(round % std::min(shown.rowCount(), 20)).id();
         MessageSummary arrived = store.messages().cbegin().value();
         arrived.id = u"bench-arrival-%1"_qs.arg(round);
         arrived.messageID = u"<%1@bench.example>"_qs.arg(arrived.id);
         land(store, arrived);
         store.saveNow();
-        const QList<ListItem> &rows = store.listItems();
-        const QString id = rows.isEmpty() ? QString() : rows[qsizetype(round) % std::min<qsizetype>(rows.size(), 20)].id();
         ++round;
         state.ResumeTiming();
         const Stopwatch watch;

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -100,6 +101,13 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     if (!done())
         loop.exec();
     return done();
+}
+
+double threadCPUms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 bool startOrSkip(benchmark::State &state)
@@ -206,7 +214,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         state.SkipWithError("skipped: mbsync is not installed (Debian package isync)");
         return;
     }
-    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0;
+    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0, mainThreadMs = 0;
     for (auto _ : state) {
         DovecotAccount account(peer.dovecot, u"bob"_qs);
         if (alreadyHeld > 0) {
@@ -221,11 +229,13 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         const int before = held(account, u"Archive"_qs);
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCPUms();
         if (!runUntil([&] { return !account.engine->backfilling(); }, 600000)) {
             state.SkipWithError("the backfill did not end");
             return;
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        mainThreadMs += threadCPUms() - cpuBefore;
         const int added = held(account, u"Archive"_qs) - before;
         if (added + before != archiveMessages) {
             state.SkipWithError("the backfill did not fetch the whole folder");
@@ -245,13 +255,16 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
     state.counters["mbsync_per_s"] = mbsyncTotal / n;
     state.counters["backfill_worst_per_s"] = slowestRate;
     state.counters["ours_per_mbsync"] = engineRate / mbsyncTotal;
+    // What the window's thread spends on the backfill: the time it cannot answer the user.
+    state.counters["main_thread_cpu_ms"] = mainThreadMs / n;
     figures.append({u"backfill beside %4 held messages: %1 messages/s (slowest %5), mbsync without fsync: %2 messages/s, "
-                    "ours/mbsync %3 (aim: 1.00 or more)"_qs
+                    "ours/mbsync %3 (aim: 1.00 or more), main thread CPU %6 ms"_qs
                         .arg(engineRate / n, 0, 'f', 0)
                         .arg(mbsyncTotal / n, 0, 'f', 0)
                         .arg(engineRate / mbsyncTotal, 0, 'f', 2)
                         .arg(alreadyHeld)
-                        .arg(slowestRate, 0, 'f', 0)});
+                        .arg(slowestRate, 0, 'f', 0)
+                        .arg(mainThreadMs / n, 0, 'f', 0)});
 }
 BENCHMARK(BM_BackfillVersusMbsync)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -333,6 +333,8 @@ public:
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
+    // How many warm-ups of a whole table have started (tests count them).
+    std::int64_t warmUpsStarted() const { return m_warmUpsStarted; }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -1014,8 +1016,10 @@ private:
         SidebarTally tally;
         QHash<SmartBox, int> boxCounts;
     };
-    void startWarmUp();
+    void startWarmUp() const;
+    // Waits for the running warm-up and takes it over, and the one it was to be followed by.
     void adoptWarmUp() const;
+    void takeWarmUp(WarmUp result) const;
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
     // `matches` once the message's account is known to be in the selection's scope and its folder's
@@ -1232,6 +1236,11 @@ private:
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
+    // A whole batch came while the warm-up ran: another follows it.
+    mutable bool m_warmUpAgain = false;
+    mutable std::int64_t m_warmUpsStarted = 0;
+    // Where the end of a warm-up is handled: on the store's thread, never after the store.
+    mutable QObject m_warmUpEnds;
 
     std::unique_ptr<Persistence> m_persistence;
     // What the next save hands the writer: the ids changed since the last one by account (under the

@@ -248,7 +248,7 @@ void MailStore::noteUnsaved(const MessageSummary *before, const MessageSummary *
 
 void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)
 {
-    adoptWarmUp();
+    // A whole batch waits for no warm-up: the one running is followed by another once it ends.
     if ((put.size() + removed.size()) * wholeBatchShare < m_messages.size()) {
         for (const QString &id : removed)
             removeMessage(id);
@@ -707,8 +707,6 @@ void MailStore::settleOrder() const
 
 void MailStore::insertMessages(const QList<MessageSummary> &list)
 {
-    // A warm-up of the table as it was would only be thrown away on adoption.
-    m_warmUp.reset();
     m_messages.reserve(m_messages.size() + list.size());
     for (const MessageSummary &message : list)
         m_messages.insert(message.id, message);

@@ -25,14 +25,22 @@ QThreadPool &slicePool()
 
 } // namespace
 
-void MailStore::startWarmUp()
+void MailStore::startWarmUp() const
 {
     if (m_messages.size() < warmUpMessages) {
         m_warmUp.reset();
+        m_warmUpAgain = false;
         return;
     }
-    // A finished warm-up hands its topics on, so a run of batches (a backfill) works out each message once.
-    if (m_warmUp && m_warmUp->isFinished())
+    // A run of batches (a backfill) keeps one warm-up going, never waits for it: the next one starts when it
+    // ends, from the table as it is then.
+    if (m_warmUp && !m_warmUp->isFinished()) {
+        m_warmUpAgain = true;
+        return;
+    }
+    m_warmUpAgain = false;
+    // A finished warm-up hands its topics on, so a run of batches works out each message once.
+    if (m_warmUp)
         adoptWarmUp();
     buildLookups();
     WarmUp keys;
@@ -148,14 +156,27 @@ void MailStore::startWarmUp()
         known = {};
         return result;
     });
+    ++m_warmUpsStarted;
+    m_warmUp->then(&m_warmUpEnds, [this, started = m_warmUpsStarted](const QFuture<WarmUp> &) {
+        if (started == m_warmUpsStarted && m_warmUpAgain)
+            startWarmUp();
+    });
 }
 
 void MailStore::adoptWarmUp() const
 {
-    if (!m_warmUp)
-        return;
-    WarmUp result = m_warmUp->result();
-    m_warmUp.reset();
+    while (m_warmUp) {
+        // The result moves out: a share left in the future would make the next change copy each table.
+        takeWarmUp(m_warmUp->takeResult());
+        m_warmUp.reset();
+        // One that ran while batches came in is followed by one of the table as it is now.
+        if (m_warmUpAgain)
+            startWarmUp();
+    }
+}
+
+void MailStore::takeWarmUp(WarmUp result) const
+{
     if (m_topicCache.isEmpty()) {
         m_topicCache = std::move(result.topics);
     } else {

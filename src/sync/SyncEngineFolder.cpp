@@ -5,6 +5,8 @@
 #include "GmailCategories.h"
 #include "Timestamp.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <limits>
 
@@ -335,11 +337,19 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
         if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath && !m.messageID.isEmpty())
             placeholders[m.messageID].append(m.id);
 
-    for (const FetchItem &item : items) {
-        if (hasFlag(item.flags(), u"\\Deleted"))
-            continue;
-        std::optional<MessageSummary> made
-            = FetchSummary::summary(item, folder, account, m_store.knownSenders(), now);
+    // Making a summary (headers, preview, codes, tab) is most of a batch's cost, and reads only the item and
+    // the known senders: the batch's are made on the pool, in the fetch's order.
+    const QSet<QString> knownBefore = m_store.knownSenders();
+    const auto summaryOf = [&](const FetchItem &item, const QSet<QString> &known) {
+        return hasFlag(item.flags(), u"\\Deleted") ? std::nullopt : FetchSummary::summary(item, folder, account, known, now);
+    };
+    QList<std::optional<MessageSummary>> summaries = QtConcurrent::blockingMapped<QList<std::optional<MessageSummary>>>(
+        items, [&](const FetchItem &item) { return summaryOf(item, knownBefore); });
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        // Sent mail earlier in the batch may have made its recipients known, which a summary reads.
+        std::optional<MessageSummary> made = m_store.knownSenders().size() == knownBefore.size()
+            ? std::move(summaries[at])
+            : summaryOf(items[at], m_store.knownSenders());
         if (!made)
             continue;
         MessageSummary summary = std::move(*made);

@@ -5,10 +5,13 @@
 #include "Timestamp.h"
 
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <thread>
 
 // The message list, its counts and tabs against a plain reference on a generated mailbox, before and after
 // random changes; then the rules of smart tabs, conversations, focus, layout and titles one table at a time.
@@ -29,6 +32,7 @@ private slots:
     void warmedUpListAgrees();
     void warmedUpCountsFollowChanges();
     void warmUpOnOnePoolThread();
+    void batchesShareOneWarmUp();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -827,6 +831,48 @@ void tst_ListBuilding::warmUpOnOnePoolThread()
     fill(*m_store, 17, warmedUpMessages);
     m_store->setMessages(QHash<QString, MessageSummary>(m_store->messages()));
     QVERIFY(sameList(*m_store));
+}
+
+// Whole batches that land while a warm-up runs (a backfill) neither wait for it nor start one each: one more
+// follows it, of the table as it is then, and the list agrees with one made afresh.
+void tst_ListBuilding::batchesShareOneWarmUp()
+{
+    MailStore &store = *m_store;
+    fill(store, 29, warmedUpMessages);
+    store.setSelection(MailboxSelection::allInboxes());
+    QVERIFY(sameList(store));
+    // The pool's one thread is held, so the warm-up of the first batch stays queued behind it; a store that
+    // waited for it would be let go after a while and start one per batch.
+    QThreadPool &global = *QThreadPool::globalInstance();
+    const int threads = global.maxThreadCount();
+    const auto restore = qScopeGuard([&] { global.setMaxThreadCount(threads); });
+    global.setMaxThreadCount(1);
+    QSemaphore held, batchesDone;
+    global.start([&held] { held.acquire(); });
+    std::thread release([&] {
+        batchesDone.tryAcquire(1, 5000);
+        held.release();
+    });
+    const MessageSummary model = store.messages().cbegin().value();
+    const std::int64_t before = store.warmUpsStarted();
+    for (int batch = 0; batch < 5; ++batch) {
+        QList<MessageSummary> put;
+        for (int i = 0; i < 1000; ++i) {
+            MessageSummary message = model;
+            message.id = u"batch-%1-%2"_qs.arg(batch).arg(i);
+            message.messageID = u"<%1@batch.example>"_qs.arg(message.id);
+            message.date -= batch * 1000 + i;
+            put.append(message);
+        }
+        store.changeMessages(put);
+    }
+    const std::int64_t during = store.warmUpsStarted() - before;
+    batchesDone.release();
+    release.join();
+    QCOMPARE(during, 1);
+    QTRY_COMPARE(store.warmUpsStarted() - before, 2);
+    QVERIFY(sameList(store));
+    QCOMPARE(store.warmUpsStarted() - before, 2);
 }
 
 // The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
