@@ -140,8 +140,11 @@ bool BodyImporter::take(const QMimeData &data)
         return true;
     };
 
-    const QList<QUrl> urls = data.urls();
-    if (!urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); })) {
+    // Only files are attached: web addresses dropped beside them are left out, and a drop of web
+    // addresses alone goes in as their text, as a text view takes it.
+    QList<QUrl> urls = data.urls();
+    urls.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
+    if (!urls.isEmpty()) {
         QList<QUrl> files;
         bool inline_ = false;
         for (const QUrl &url : urls) {

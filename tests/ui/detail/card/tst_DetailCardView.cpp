@@ -435,6 +435,8 @@ private slots:
         QTest::newRow("a picture goes inline") << QStringList{u"dot.png"_qs} << QStringList{} << 1;
         QTest::newRow("files in the dropped order") << QStringList{u"notes.txt"_qs, u"dot.png"_qs, u"Report.pdf"_qs}
                                                     << QStringList{u"notes.txt"_qs, u"Report.pdf"_qs} << 1;
+        QTest::newRow("a web address beside a file is left out")
+            << QStringList{u"https://example.com/page"_qs, u"notes.txt"_qs} << QStringList{u"notes.txt"_qs} << 0;
     }
     void drops()
     {
@@ -454,7 +456,7 @@ private slots:
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString &name : dropped)
-            urls.append(QUrl::fromLocalFile(m_files.filePath(name)));
+            urls.append(name.startsWith(u"https:") ? QUrl(name) : QUrl::fromLocalFile(m_files.filePath(name)));
         mime.setUrls(urls);
         // On the card's header, away from the editor.
         const QPoint at = item(u"recipientLine"_qs)->mapToScene(QPointF(4, 4)).toPoint();
@@ -469,6 +471,7 @@ private slots:
             names.append(chip.toMap().value(u"filename"_qs).toString());
         QCOMPARE(names, chips);
         QCOMPARE(reply->editor()->document()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
+        QVERIFY(!reply->editor()->document()->toPlainText().contains(u"example.com"_qs));
     }
 
     // The inline reply comes up from the card's foot as it fades in, the format bar fades in as it
