@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EnumCases.h"
+#include "JsonTokens.h"
 #include "JsonWriter.h"
 
 #include <QByteArray>
@@ -12,6 +13,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <array>
 #include <concepts>
 #include <functional>
 #include <cstdint>
@@ -330,6 +333,118 @@ std::optional<Record> readRecord(const rapidjson::Value &json, const Fields &fie
     if (!readFields(json, record, fields, typeName, error))
         return std::nullopt;
     return record;
+}
+
+// ---- records from a parser's events ----------------------------------------------------------
+// The same rules as reading a document, without one: each scalar is read by `read` from the value a
+// document would hold for it. Only success is told; a caller reads a refused text again from a document
+// for the error and the salvage.
+
+template <typename T>
+concept TokenRecord = requires(JsonTokens &tokens, T &record) {
+    { T::fromTokens(tokens, record) } -> std::same_as<bool>;
+};
+
+template <typename T>
+bool take(JsonTokens &tokens, T &out);
+
+template <typename T>
+bool take(JsonTokens &tokens, QList<T> &out)
+{
+    if (!tokens.take(JsonTokens::Kind::startArray))
+        return false;
+    out.clear();
+    while (!tokens.take(JsonTokens::Kind::endArray)) {
+        if (!take(tokens, out.emplaceBack()))
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool take(JsonTokens &tokens, std::optional<T> &out)
+{
+    if (tokens.takeNull()) {
+        out.reset();
+        return true;
+    }
+    return take(tokens, out.emplace());
+}
+
+template <typename T>
+bool take(JsonTokens &tokens, T &out)
+{
+    if constexpr (TokenRecord<T>) {
+        return T::fromTokens(tokens, out);
+    } else {
+        return tokens.scalar([&](const rapidjson::Value &value) {
+            QString problem;
+            return read(value, out, problem);
+        });
+    }
+}
+
+// Reads the fields of `fields` over a record that already holds its defaults; unknown keys are passed over.
+template <typename Record, typename Fields>
+bool takeFields(JsonTokens &tokens, Record &record, const Fields &fields)
+{
+    constexpr std::size_t count = std::tuple_size_v<Fields>;
+    static_assert(count <= 64);
+    const auto keys = std::apply([](const auto &...field) { return std::array{field.key...}; }, fields);
+    if (!tokens.take(JsonTokens::Kind::startObject))
+        return false;
+    std::uint64_t seen = 0;
+    std::size_t next = 0;
+    while (const std::optional<std::string_view> key = tokens.key()) {
+        std::size_t index = next < count && keys[next] == *key ? next : 0;
+        while (index < count && keys[index] != *key)
+            ++index;
+        if (index == count) {
+            tokens.skipValue();
+            continue;
+        }
+        // Which of repeated keys a document reader takes depends on the order of the others: such a text is
+        // left to it.
+        if (seen >> index & 1)
+            return false;
+        seen |= std::uint64_t(1) << index;
+        next = index + 1;
+        std::size_t at = 0;
+        bool ok = false;
+        std::apply([&](const auto &...field) { ((at++ == index && (ok = take(tokens, record.*(field.member)), true)) || ...); },
+                   fields);
+        if (!ok)
+            return false;
+    }
+    if (!tokens.take(JsonTokens::Kind::endObject))
+        return false;
+    // Every key that is not optional must have come.
+    std::size_t at = 0;
+    bool complete = true;
+    std::apply(
+        [&](const auto &...field) {
+            ((complete = complete && (IsOptional<std::remove_cvref_t<decltype(record.*(field.member))>>::value
+                                      || (seen >> at & 1)),
+              ++at),
+             ...);
+        },
+        fields);
+    return complete;
+}
+
+// Decodes a JSON array of records straight from the parser's events. False, with `out` in any state, when the
+// text is not such an array or any record is unusable.
+template <TokenRecord T>
+bool decodeRecords(QByteArrayView text, QList<T> &out)
+{
+    // No element is shorter than half a default record's text, so the list is allocated once; the pages of
+    // the excess are never touched.
+    static const qsizetype least = std::max<qsizetype>(1, encode(T{}).value_or(QByteArray()).size() / 2);
+    out.clear();
+    out.reserve(text.size() / least + 1);
+    return JsonTokens::forEachElement(text, [&](JsonTokens &element) {
+        return take(element, out.emplaceBack()) && element.atEnd();
+    });
 }
 
 template <typename Member>

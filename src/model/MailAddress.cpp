@@ -337,6 +337,11 @@ std::optional<MailAddress> MailAddress::fromJson(const rapidjson::Value &json, Q
     return JsonCodec::readRecord<MailAddress>(json, mailAddressFields, "MailAddress", error);
 }
 
+bool MailAddress::fromTokens(JsonTokens &tokens, MailAddress &record)
+{
+    return JsonCodec::takeFields(tokens, record, mailAddressFields);
+}
+
 void MailAddress::toJson(JsonWriter &writer) const
 {
     JsonCodec::writeRecord(writer, *this, mailAddressFields);

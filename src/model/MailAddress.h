@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class JsonTokens;
 class JsonWriter;
 
 // One person's address: a decoded display name and the address text as parsed or typed.
@@ -34,6 +35,8 @@ struct MailAddress {
     static QList<MailAddress> parseList(QStringView text);
 
     static std::optional<MailAddress> fromJson(const rapidjson::Value &json, QString *error = nullptr);
+    // The same reading from a parser's events, over a record that holds its defaults; false on anything fromJson refuses.
+    static bool fromTokens(JsonTokens &tokens, MailAddress &record);
     void toJson(JsonWriter &writer) const;
 
     friend bool operator==(const MailAddress &, const MailAddress &) = default;

@@ -45,6 +45,11 @@ std::optional<MessageSummary> MessageSummary::fromJson(const rapidjson::Value &j
     return JsonCodec::readRecord<MessageSummary>(json, messageSummaryFields, "MessageSummary", error);
 }
 
+bool MessageSummary::fromTokens(JsonTokens &tokens, MessageSummary &record)
+{
+    return JsonCodec::takeFields(tokens, record, messageSummaryFields);
+}
+
 void MessageSummary::toJson(JsonWriter &writer) const
 {
     JsonCodec::writeRecord(writer, *this, messageSummaryFields);

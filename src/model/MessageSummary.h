@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+class JsonTokens;
 class JsonWriter;
 
 // One message as the list knows it, without its body.
@@ -57,6 +58,8 @@ struct MessageSummary {
     QString threadKey() const;
 
     static std::optional<MessageSummary> fromJson(const rapidjson::Value &json, QString *error = nullptr);
+    // The same reading from a parser's events, over a record that holds its defaults; false on anything fromJson refuses.
+    static bool fromTokens(JsonTokens &tokens, MessageSummary &record);
     void toJson(JsonWriter &writer) const;
 
     friend bool operator==(const MessageSummary &, const MessageSummary &) = default;

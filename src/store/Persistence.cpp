@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,40 @@ QList<T> decodeList(const QByteArray &bytes)
         return {};
     return TolerantDecoder::list<T>(&document);
 }
+
+// A file's bytes mapped read-only and faulted in at once: a summaries file of tens of megabytes is parsed
+// from the page cache instead of being copied into fresh pages first.
+class MappedFile {
+public:
+    explicit MappedFile(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void *mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                m_data = static_cast<const char *>(mapped);
+                m_size = qsizetype(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(const_cast<char *>(m_data), size_t(m_size));
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    QByteArrayView bytes() const { return QByteArrayView(m_data, m_size); }
+
+private:
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+};
 
 Account placeholderAccount()
 {
@@ -537,7 +572,14 @@ QList<Folder> Persistence::loadFolders(const QString &accountID) const
 QList<MessageSummary> Persistence::loadMessages(const QString &accountID) const
 {
     const std::optional<QString> dir = accountDir(accountID);
-    return dir ? decodeList<MessageSummary>(readAll(*dir + u"/messages.json"_qs)) : QList<MessageSummary>();
+    if (!dir)
+        return {};
+    const MappedFile file(*dir + u"/messages.json"_qs);
+    QList<MessageSummary> messages;
+    if (JsonCodec::decodeRecords(file.bytes(), messages))
+        return messages;
+    // A file the direct reader refuses is read as before, for the salvage of what it still holds.
+    return decodeList<MessageSummary>(QByteArray::fromRawData(file.bytes().data(), file.bytes().size()));
 }
 
 // ---- bodies ---------------------------------------------------------------------------------------

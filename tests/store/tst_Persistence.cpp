@@ -1,6 +1,7 @@
 #include "JsonCodec.h"
 #include "Persistence.h"
 #include "StoreFixtures.h"
+#include "TolerantDecoder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +31,8 @@ private slots:
     void laterWriteWins();
     void bodiesAndDownloads();
     void damagedListsKeepWhatDecodes();
+    void summariesReadAsTheDocumentReaderReadsThem_data();
+    void summariesReadAsTheDocumentReaderReadsThem();
     void migration_data();
     void migration();
     void attachmentPathsFollowTheRename();
@@ -221,6 +224,137 @@ void tst_Persistence::damagedListsKeepWhatDecodes()
     StoreFixtures::writeFile(dir + u"/messages.json"_qs, "[" + good + R"(,{"id":7},"x",)" + good + "]");
     QCOMPARE(persistence.loadMessages(u"acct-1"_qs).size(), 2);
     QVERIFY(persistence.loadMessages(u"acct-2"_qs).isEmpty());
+}
+
+namespace {
+
+// A summary with every field set and texts that need escapes, several encodings and surrogate pairs.
+MessageSummary richSummary(std::uint32_t uid)
+{
+    MessageSummary value = StoreFixtures::message(u"acct-1"_qs, u"Caf\u00e9/\u65e5\u672c"_qs, uid, 1'700'000'000.5 + uid);
+    value.subject = u"\"Quoted\" back\\slash\ttab\nline \u0001 \u2028 caf\u00e9 \U0001F600 \u65e5\u672c"_qs;
+    value.preview = QString(300, u'x') + u"\U0001F468\u200D\U0001F469"_qs;
+    value.inReplyTo = u"parent@fixture.example"_qs;
+    value.references = {u"root@fixture.example"_qs, QString()};
+    value.cc = {MailAddress{QString(), u"cc@fixture.example"_qs}};
+    value.bcc = {MailAddress{u"\u00d8ystein"_qs, u"o@fixture.example"_qs}};
+    value.replyTo = {MailAddress{u"R"_qs, u"r@fixture.example"_qs}};
+    value.seen = value.flagged = value.answered = value.isDraft = value.hasAttachments = true;
+    value.size = 9'007'199'254'740'993;
+    value.category = InboxCategory::updates;
+    value.labelIDs = {u"label-1"_qs};
+    value.gmailLabels = {u"\\\\Important"_qs};
+    value.listUnsubscribe = u"<https://fixture.example/u>"_qs;
+    value.oneClickUnsubscribe = value.important = value.pinned = value.needsReply = value.isNewSender = true;
+    value.code = u"123456"_qs;
+    value.magicLink = u"https://fixture.example/l"_qs;
+    value.snoozedUntil = 1'800'000'000.25;
+    value.trackersBlocked = -3;
+    return value;
+}
+
+// One plain summary as the store writes it, with the first `from` in its text replaced by `to`.
+QByteArray plainWith(const QByteArray &from = {}, const QByteArray &to = {})
+{
+    QByteArray text = *JsonCodec::encode(StoreFixtures::message(u"acct-1"_qs, u"INBOX"_qs, 1, 5));
+    if (!from.isEmpty()) {
+        const qsizetype at = text.indexOf(from);
+        Q_ASSERT(at >= 0);
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_Persistence::summariesReadAsTheDocumentReaderReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // The summaries the file holds when it reads strictly; -1 when it does not.
+    QTest::addColumn<int>("strict");
+    // Whether the reader without a document takes the text itself rather than leaving it to the document reader.
+    QTest::addColumn<bool>("direct");
+
+    const QByteArray plain = plainWith();
+    QTest::newRow("written by the store") << *JsonCodec::encode(QList<MessageSummary>{richSummary(1), richSummary(2)}) << 2 << true;
+    QTest::newRow("empty, with spaces") << QByteArray(" [ \n] ") << 0 << true;
+    QTest::newRow("escaped surrogate pair and escapes")
+        << "[" + plainWith(R"("subject":"Subject 1")", R"("subject":"\ud83d\ude00 caf\u00e9 \/ \b\f\r\u0000")") + "]" << 1 << true;
+    QTest::newRow("unknown keys of every kind")
+        << "[" + plainWith(R"("subject")", R"("x":{"a":[1,{"b":null}],"c":[[],{}]},"y":-1.5e300,"z":true,"subject")") + "]"
+        << 1 << true;
+    QTest::newRow("keys in another order")
+        << "[" + plainWith(R"("subject":"Subject 1",)", "").replace(R"("id":)", R"("subject":"moved","id":)") + "]" << 1 << true;
+    QTest::newRow("repeated key, as the first")
+        << "[" + plainWith(R"("subject":"Subject 1")", R"("subject":"first","subject":"second","uid":"text")") + "]" << 1
+        << false;
+    QTest::newRow("repeated keys, before the others")
+        << "[" + plainWith(R"("id":)", R"("seen":true,"subject":"moved","id":)") + "]" << 1 << false;
+    QTest::newRow("optional keys null") << "[" + plainWith(R"("subject")", R"("inReplyTo":null,"code":null,"subject")") + "]"
+                                        << 1 << true;
+    QTest::newRow("largest numbers")
+        << "[" + plainWith(R"("uid":1)", R"("uid":4294967295)") + "," + plainWith(R"("size":2048)", R"("size":-9223372036854775808)")
+               + "]"
+        << 2 << true;
+    QTest::newRow("deep value under an unknown key")
+        << "[" + plainWith(R"("subject")", "\"deep\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + ",\"subject\"") + "]" << 1 << true;
+
+    const QList<std::pair<const char *, std::pair<QByteArray, QByteArray>>> wrong = {
+        {"uid as text", {R"("uid":1)", R"("uid":"1")"}},
+        {"uid negative", {R"("uid":1)", R"("uid":-1)"}},
+        {"uid real", {R"("uid":1)", R"("uid":1.0)"}},
+        {"uid too large", {R"("uid":1)", R"("uid":4294967296)"}},
+        {"size real", {R"("size":2048)", R"("size":2048.5)"}},
+        {"seen as a number", {R"("seen":false)", R"("seen":0)"}},
+        {"date as text", {R"("date":5)", R"("date":"5")"}},
+        {"unknown category", {R"("category":"primary")", R"("category":"nope")"}},
+        {"from not a record", {R"("from":{)", R"("from":"x","f":{)"}},
+        {"to an object", {R"("to":[)", R"("to":{},"t":[)"}},
+        {"reference a number", {R"("references":[])", R"("references":[1])"}},
+        {"snoozedUntil as text", {R"("subject")", R"("snoozedUntil":"x","subject")"}},
+        {"subject null", {R"("subject":"Subject 1")", R"("subject":null)"}},
+        {"subject missing", {R"("subject":"Subject 1",)", ""}},
+        {"address without email", {R"("email":"ada@sender.example")", R"("mail":"ada@sender.example")"}},
+    };
+    for (const auto &[name, change] : wrong)
+        QTest::newRow(name) << "[" + plain + "," + plainWith(change.first, change.second) + "]" << -1 << false;
+    QTest::newRow("element not an object") << "[" + plain + ",1,[],null]" << -1 << false;
+    QTest::newRow("not an array") << plain << -1 << false;
+    QTest::newRow("truncated") << ("[" + plain + "," + plain + "]").chopped(12) << -1 << false;
+    QTest::newRow("text after the array") << "[" + plain + "] x" << -1 << false;
+    QTest::newRow("empty file") << QByteArray() << -1 << false;
+    QTest::newRow("lone escaped surrogate") << "[" + plainWith(R"("Subject 1")", R"("\ud83d")") + "]" << -1 << false;
+    QTest::newRow("NaN") << "[" + plainWith(R"("date":5)", R"("date":NaN)") + "]" << -1 << false;
+    for (const QByteArray &bytes : {QByteArray("\xff"), QByteArray("\xc0\xaf"), QByteArray("\xed\xa0\x80"), QByteArray("\xe6\x97")})
+        QTest::addRow("invalid UTF-8 %s", bytes.toHex().constData()) << "[" + plain + "," + plainWith("Subject", bytes) + "]" << -1 << false;
+}
+
+void tst_Persistence::summariesReadAsTheDocumentReaderReadsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, strict);
+    QFETCH(bool, direct);
+
+    // The reference: the element-by-element document reader, then the salvage of what still decodes.
+    const std::optional<QList<MessageSummary>> documentRead = JsonCodec::decode<QList<MessageSummary>>(text);
+    QCOMPARE(documentRead ? int(documentRead->size()) : -1, strict);
+    QList<MessageSummary> expected;
+    if (documentRead) {
+        expected = *documentRead;
+    } else {
+        rapidjson::Document document;
+        if (JsonCodec::parse(text, document))
+            expected = TolerantDecoder::list<MessageSummary>(&document);
+    }
+
+    QList<MessageSummary> read;
+    QCOMPARE(JsonCodec::decodeRecords(text, read), direct);
+    if (direct)
+        QCOMPARE(read, *documentRead);
+
+    Persistence persistence(m_dir->path());
+    StoreFixtures::writeFile(*persistence.accountDir(u"acct-1"_qs) + u"/messages.json"_qs, text);
+    QCOMPARE(persistence.loadMessages(u"acct-1"_qs), expected);
 }
 
 void tst_Persistence::migration_data()
