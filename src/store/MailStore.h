@@ -3,6 +3,7 @@
 #include "AccountEngine.h"
 #include "ComposeRequest.h"
 #include "ComposerWindows.h"
+#include "ContactBook.h"
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
@@ -66,6 +67,12 @@
 #include <stop_token>
 
 class AsyncLock;
+
+// The parts the store owns, each with its own state, and what they depend on. A part never includes this
+// header: the root hands it what it reads and carries out what it asks.
+// - ContactBook: the people met in the mail and the address suggestions; reads the message table through
+//   ContactBook::Source.
+// - BlockList: the rules of the blocked-senders list; reads nothing.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -397,22 +404,11 @@ public:
     // when no id was found). Ids are taken as given, never widened to conversations.
     void updateMeta(const QList<QString> &ids, const MetaChange &change);
 
-    // ---- contacts and address suggestions (MailStoreContacts.cpp) ----
-    // A person met in the mail: an address as written in one message, how often it occurs and the date
-    // of the newest message it occurs in. One contact per address ignoring case.
-    struct Contact {
-        MailAddress address;
-        int count = 0;
-        double last = 0;
-
-        QString id() const { return address.email.toLower(); }
-        friend bool operator==(const Contact &, const Contact &) = default;
-    };
+    // ---- contacts and address suggestions (ContactBook) ----
+    using Contact = ContactBook::Contact;
     // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
-    // At most `limit` addresses for typed text: those whose address or name contains it, the ones where
-    // it starts the address or a word of the name first, each group in the contacts' order.
     QList<MailAddress> suggestions(const QString &text, int limit) const;
 
     // ---- unsubscribing (MailStoreUnsubscribe.cpp) ----
@@ -595,8 +591,7 @@ public:
     void unblock(const QString &entry);
     // The address joins the known senders and its messages lose their new-sender mark.
     void acceptSender(const QString &address);
-    // An entry covers a lower-cased address when it equals it, or when it begins with "@" and ends it:
-    // a domain entry covers that domain, not its subdomains.
+    // BlockList::covers, for the membership rules.
     static bool covers(const QList<QString> &entries, const QString &lowered);
     // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable);
@@ -1247,12 +1242,6 @@ private:
     bool m_reportedWriteTrouble = false;
     // Shared with the requests under way, which may outlive the store.
     std::shared_ptr<OneClickUnsubscribe> m_oneClick = std::make_shared<OneClickUnsubscribe>();
-    // The contacts of one state of the store (data and look-up revisions): suggestions read them on
-    // every keystroke, and every change of mail, accounts, folders or settings raises a revision.
-    struct ContactsCache {
-        std::int64_t dataRev = -1;
-        std::int64_t lookupsRev = -1;
-        QList<Contact> contacts;
-    };
-    mutable ContactsCache m_contactsCache;
+    // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
+    ContactBook m_contactBook;
 };
