@@ -9,7 +9,7 @@
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "NotchController.h"
-#include "OneClickUnsubscribe.h"
+#include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
 #include "StoreClock.h"
@@ -73,6 +73,8 @@ class AsyncLock;
 // - ContactBook: the people met in the mail and the address suggestions; reads the message table through
 //   ContactBook::Source.
 // - BlockList: the rules of the blocked-senders list; reads nothing.
+// - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
+//   the account's engine the root hands it.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -411,14 +413,10 @@ public:
     QList<Contact> contacts() const;
     QList<MailAddress> suggestions(const QString &text, int limit) const;
 
-    // ---- unsubscribing (MailStoreUnsubscribe.cpp) ----
-    // Takes the user off the message's mailing list with the addresses of its List-Unsubscribe header
-    // (RFC 2369): a one-click request where the list offers one (RFC 8058), else a request by mail, else
-    // the list's page in the browser. Sample accounts only pretend. A toast and an activity entry tell
-    // how it went; a request that did not go through says so.
+    // ---- unsubscribing (Unsubscriber) ----
+    // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
-    // What one-click requests go through; a test lets its own reach a loopback server.
-    OneClickUnsubscribe &oneClickUnsubscribe() { return *m_oneClick; }
+    OneClickUnsubscribe &oneClickUnsubscribe() { return m_unsubscriber.oneClick(); }
 
     // ---- read-state and needs-reply toggles (MailStoreToggles.cpp) ----
     // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
@@ -1240,8 +1238,12 @@ private:
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
     bool m_reportedWriteTrouble = false;
-    // Shared with the requests under way, which may outlive the store.
-    std::shared_ptr<OneClickUnsubscribe> m_oneClick = std::make_shared<OneClickUnsubscribe>();
+    Unsubscriber m_unsubscriber{{
+        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::unsubscribed, title, detail); },
+        [this](const QString &message, const QString &icon, double seconds) {
+            showToast(message, icon, std::nullopt, seconds);
+        },
+        [this](const QString &accountID) { return engine(accountID); }}};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
 };
