@@ -3,12 +3,13 @@
 #include "AccountEngine.h"
 #include "ComposeRequest.h"
 #include "ComposerWindows.h"
+#include "ContactBook.h"
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "NotchController.h"
-#include "OneClickUnsubscribe.h"
+#include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
 #include "StoreClock.h"
@@ -66,6 +67,14 @@
 #include <stop_token>
 
 class AsyncLock;
+
+// The parts the store owns, each with its own state, and what they depend on. A part never includes this
+// header: the root hands it what it reads and carries out what it asks.
+// - ContactBook: the people met in the mail and the address suggestions; reads the message table through
+//   ContactBook::Source.
+// - BlockList: the rules of the blocked-senders list; reads nothing.
+// - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
+//   the account's engine the root hands it.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -399,32 +408,17 @@ public:
     // when no id was found). Ids are taken as given, never widened to conversations.
     void updateMeta(const QList<QString> &ids, const MetaChange &change);
 
-    // ---- contacts and address suggestions (MailStoreContacts.cpp) ----
-    // A person met in the mail: an address as written in one message, how often it occurs and the date
-    // of the newest message it occurs in. One contact per address ignoring case.
-    struct Contact {
-        MailAddress address;
-        int count = 0;
-        double last = 0;
-
-        QString id() const { return address.email.toLower(); }
-        friend bool operator==(const Contact &, const Contact &) = default;
-    };
+    // ---- contacts and address suggestions (ContactBook) ----
+    using Contact = ContactBook::Contact;
     // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
-    // At most `limit` addresses for typed text: those whose address or name contains it, the ones where
-    // it starts the address or a word of the name first, each group in the contacts' order.
     QList<MailAddress> suggestions(const QString &text, int limit) const;
 
-    // ---- unsubscribing (MailStoreUnsubscribe.cpp) ----
-    // Takes the user off the message's mailing list with the addresses of its List-Unsubscribe header
-    // (RFC 2369): a one-click request where the list offers one (RFC 8058), else a request by mail, else
-    // the list's page in the browser. Sample accounts only pretend. A toast and an activity entry tell
-    // how it went; a request that did not go through says so.
+    // ---- unsubscribing (Unsubscriber) ----
+    // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
-    // What one-click requests go through; a test lets its own reach a loopback server.
-    OneClickUnsubscribe &oneClickUnsubscribe() { return *m_oneClick; }
+    OneClickUnsubscribe &oneClickUnsubscribe() { return m_unsubscriber.oneClick(); }
 
     // ---- read-state and needs-reply toggles (MailStoreToggles.cpp) ----
     // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
@@ -597,8 +591,7 @@ public:
     void unblock(const QString &entry);
     // The address joins the known senders and its messages lose their new-sender mark.
     void acceptSender(const QString &address);
-    // An entry covers a lower-cased address when it equals it, or when it begins with "@" and ends it:
-    // a domain entry covers that domain, not its subdomains.
+    // BlockList::covers, for the membership rules.
     static bool covers(const QList<QString> &entries, const QString &lowered);
     // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable);
@@ -1254,14 +1247,12 @@ private:
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
     bool m_reportedWriteTrouble = false;
-    // Shared with the requests under way, which may outlive the store.
-    std::shared_ptr<OneClickUnsubscribe> m_oneClick = std::make_shared<OneClickUnsubscribe>();
-    // The contacts of one state of the store (data and look-up revisions): suggestions read them on
-    // every keystroke, and every change of mail, accounts, folders or settings raises a revision.
-    struct ContactsCache {
-        std::int64_t dataRev = -1;
-        std::int64_t lookupsRev = -1;
-        QList<Contact> contacts;
-    };
-    mutable ContactsCache m_contactsCache;
+    Unsubscriber m_unsubscriber{{
+        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::unsubscribed, title, detail); },
+        [this](const QString &message, const QString &icon, double seconds) {
+            showToast(message, icon, std::nullopt, seconds);
+        },
+        [this](const QString &accountID) { return engine(accountID); }}};
+    // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
+    ContactBook m_contactBook;
 };

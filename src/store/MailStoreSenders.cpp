@@ -1,33 +1,12 @@
 // Blocking, unblocking and accepting senders, and the mail of blocked senders that arrives later.
 
+#include "BlockList.h"
 #include "MailStore.h"
 #include "UnicodeText.h"
 
-namespace {
-
-// The entry that blocks everyone at an address's domain: "@" and the part after the last "@"; a bare
-// domain stands for itself.
-QString domainEntry(const QString &lowered)
-{
-    const QStringList pieces = lowered.split(u'@', Qt::SkipEmptyParts);
-    return u"@"_qs + (pieces.isEmpty() ? lowered : pieces.last());
-}
-
-// An entry names a lower-cased sender when it is that address, or a domain entry the address ends with.
-bool names(const QString &entry, const QString &sender)
-{
-    return entry.startsWith(u'@') ? sender.endsWith(entry) : sender == entry;
-}
-
-} // namespace
-
 bool MailStore::covers(const QList<QString> &entries, const QString &lowered)
 {
-    for (const QString &entry : entries) {
-        if (entry == lowered || (entry.startsWith(u'@') && lowered.endsWith(entry)))
-            return true;
-    }
-    return false;
+    return BlockList::covers(entries, lowered);
 }
 
 bool MailStore::isBlocked(const QString &address) const
@@ -40,7 +19,7 @@ QList<QString> MailStore::sentFrom(const QString &entry, FolderRole role, const 
     QList<QString> found;
     for (const MessageSummary *message : orderedMessages()) {
         const QString sender = UnicodeText::qtLowered(message->from.email);
-        if (names(entry, sender) && role == this->role(*message) && !covers(exceptCovered, sender))
+        if (BlockList::covers(entry, sender) && role == this->role(*message) && !covers(exceptCovered, sender))
             found.append(message->id);
     }
     return found;
@@ -48,12 +27,10 @@ QList<QString> MailStore::sentFrom(const QString &entry, FolderRole role, const 
 
 void MailStore::blockSender(const QString &address, bool wholeDomain)
 {
-    const QString lowered = UnicodeText::qtLowered(address);
-    const QString entry = wholeDomain ? domainEntry(lowered) : lowered;
-    // An empty entry would cover every message without a sender address, and an argument of at signs
-    // alone names no domain: neither is a sender the user can mean.
-    if (lowered.trimmed().isEmpty() || (wholeDomain && entry.mid(1).contains(u'@')))
+    const std::optional<QString> blocked = BlockList::entryFor(address, wholeDomain);
+    if (!blocked)
         return;
+    const QString &entry = *blocked;
     if (!m_settings.blockedSenders.contains(entry))
         changeSettings([&entry](AppSettings &settings) { settings.blockedSenders.append(entry); });
 
