@@ -411,7 +411,7 @@ bool takeFields(JsonTokens &tokens, Record &record, const Fields &fields)
         next = index + 1;
         std::size_t at = 0;
         bool ok = false;
-        std::apply([&](const auto &...field) { ((at++ == index && (ok = take(tokens, record.*(field.member)), true)) || ...); },
+        std::apply([&](const auto &...field) { (void)((at++ == index && (ok = take(tokens, record.*(field.member)), true)) || ...); },
                    fields);
         if (!ok)
             return false;
