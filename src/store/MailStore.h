@@ -17,6 +17,7 @@
 #include "MailTopic.h"
 #include "Toast.h"
 #include "UndoAction.h"
+#include "WakeSchedule.h"
 
 #include "Account.h"
 #include "ActivityItem.h"
@@ -75,6 +76,8 @@ class AsyncLock;
 // - BlockList: the rules of the blocked-senders list; reads nothing.
 // - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
 //   the account's engine the root hands it.
+// - WakeSchedule: snoozed mail waking and no-reply checks on the store's clock; reads the message table
+//   and has the root unsnooze, mark unread, log and notify through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -712,7 +715,7 @@ public:
     // in place of the date when `relativeDays`.
     static QString localDate(double date, bool relativeDays);
     // No-reply checks waiting for their time.
-    int pendingReminders() const { return int(m_reminders.size()); }
+    int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
     // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
     // dated now, with the outgoing message's fields and body; id and UID are the caller's.
     std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
@@ -782,9 +785,9 @@ public:
     void unsnooze(const QList<QString> &ids);
     // Clears, quietly, the snoozes that ran out while the application was closed and arms one wake-up
     // per distinct pending time. Runs whenever the main window is shown; extra wake-ups are harmless.
-    void wakeSnoozedOnLaunch();
+    void wakeSnoozedOnLaunch() { m_wakeSchedule.wakeSnoozedOnLaunch(); }
     // Wake-ups armed and not yet fired.
-    int pendingSnoozeWakes() const { return int(m_snoozeWakes.size()); }
+    int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
     // ---- new-mail arrival (MailStoreArrival.cpp) ----
     // Where notifications, the new-mail sound and copied codes go; none installed drops them.
@@ -798,12 +801,17 @@ public:
 
 private:
     // ---- snooze and wake ----
-    void scheduleWake(double at);
-    // Wakes everything due: back unread, one notification for the newest.
-    void wakeDue();
-    QList<QString> dueSnoozes(double now) const;
-    QHash<quint64, StoreClock::Wake> m_snoozeWakes;
-    quint64 m_nextSnoozeWake = 0;
+    WakeSchedule m_wakeSchedule{{
+        [this]() -> StoreClock & { return *m_clock; },
+        [this]() -> const QHash<QString, MessageSummary> & { return m_messages; },
+        [this](const QList<QString> &ids) { unsnooze(ids); },
+        [this](const QList<QString> &ids) {
+            setSeen(ids, false, false);
+            updateDockBadge();
+        },
+        [this](const MessageSummary &message, const QString &headline) { postNotification(message, headline); },
+        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
+        [this](const QString &title, const QString &body) { emit notification(title, body); }}};
 
     // ---- new-mail arrival ----
     void copyCode(const MessageSummary &message, const QString &code);
@@ -846,17 +854,11 @@ private:
     void deliveryFailed(const OutgoingMessage &message, const QString &error);
     void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
     void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
-    void checkForReply(const QString &messageID, const QString &subject);
-    // Calls `fire` once the clock reaches `deadline`, looking at the wall clock again at least once a
-    // minute so that a deadline passed while the machine slept is noticed soon after it wakes.
-    void wakeAt(QHash<quint64, StoreClock::Wake> &wakes, double deadline, quint64 key, std::function<void()> fire);
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
     // The pending wake-up of the outbox loop; once set, always set.
     StoreClock::Wake m_outboxTask;
-    QHash<quint64, StoreClock::Wake> m_reminders;
-    quint64 m_nextReminder = 0;
 
     // ---- accounts: adding, signing in again, removing ----
     static QCoro::Task<std::optional<QString>> addAccountIn(QPointer<MailStore> store, Account account,

@@ -1,5 +1,5 @@
 // The outbox: queueing with undo send and send later, the loop that hands due messages to delivery,
-// delivery itself with the local sent copy, and no-reply reminders.
+// delivery itself with the local sent copy.
 
 #include "MIMEBuilder.h"
 #include "MailError.h"
@@ -23,11 +23,6 @@ namespace {
 constexpr double outboxTick = 1;
 // A sample account pretends the server took this long (seconds).
 constexpr double samplePause = 0.4;
-// A reminder never fires sooner than this after delivery (seconds), even when its time has passed.
-constexpr double reminderFloor = 5;
-// Long waits look at the wall clock again this often (seconds): timers stand still while the machine
-// sleeps, so a deadline that passed during sleep is noticed within this long after resume.
-constexpr double wallClockSlice = 60;
 // How many passes over Sent a message left in the outbox at start may ask for before it is sent
 // again: the first may be turned away by the pass the start began, the next may fail.
 constexpr int sentChecks = 3;
@@ -481,40 +476,4 @@ void MailStore::addSentCopy(const OutgoingMessage &message, const QString &messa
             known.insert(address.email.toLower());
     }
     setKnownSenders(std::move(known));
-}
-
-// ---- no-reply reminders -----------------------------------------------------------------------
-
-void MailStore::scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at)
-{
-    const double now = m_clock->now();
-    double delay = at - now;
-    if (!(delay >= reminderFloor))
-        delay = reminderFloor;
-    wakeAt(m_reminders, now + delay, ++m_nextReminder,
-           [this, messageID, subject] { checkForReply(messageID, subject); });
-}
-
-void MailStore::wakeAt(QHash<quint64, StoreClock::Wake> &wakes, double deadline, quint64 key,
-                       std::function<void()> fire)
-{
-    const double left = deadline - m_clock->now();
-    if (left <= 0) {
-        wakes.remove(key);
-        fire();
-        return;
-    }
-    wakes.insert(key, m_clock->after(std::min(left, wallClockSlice), [this, &wakes, deadline, key, fire] {
-        wakeAt(wakes, deadline, key, fire);
-    }));
-}
-
-void MailStore::checkForReply(const QString &messageID, const QString &subject)
-{
-    for (const MessageSummary &each : m_messages) {
-        if (each.inReplyTo == messageID || each.references.contains(messageID))
-            return;
-    }
-    log(ActivityItem::Kind::scheduled, u"No reply yet to “"_qs + subject + u"”"_qs, u"You asked to be reminded."_qs);
-    emit notification(u"No reply yet"_qs, u"“"_qs + subject + u"” hasn't had an answer."_qs);
 }
