@@ -17,6 +17,7 @@
 #include "MailTopic.h"
 #include "Toast.h"
 #include "UndoAction.h"
+#include "Upkeep.h"
 #include "WakeSchedule.h"
 
 #include "Account.h"
@@ -78,6 +79,8 @@ class AsyncLock;
 //   the account's engine the root hands it.
 // - WakeSchedule: snoozed mail waking and no-reply checks on the store's clock; reads the message table
 //   and has the root unsnooze, mark unread, log and notify through its Outlet.
+// - Upkeep: the sign-in codes menu, codes found afresh under new rules, and which downloads stay; reads the
+//   message table, folder roles and accounts through Upkeep::Source.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -382,12 +385,13 @@ public:
     void removeDemo();
     void replaceSampleSignature();
 
-    // ---- upkeep ----
+    // ---- upkeep (Upkeep) ----
     void rebuildCodes();
     void recheckCodes();
     double keepCutoff() const;
     bool keptOnDevice(const MessageSummary &message, double cutoff);
     void pruneOldDownloads();
+    Upkeep::Source upkeepSource() const;
 
     // ---- look-ups ----
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.

@@ -1,69 +1,24 @@
+// The store's upkeep: the rules are Upkeep's; here they are carried out on the store.
+
 #include "MailStore.h"
 
-#include "CodeDetector.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 
-#include <algorithm>
-
-namespace {
-
-// Codes are for signing in now; a day-old one is of no use in the menu.
-constexpr double codeAge = 86'400;
-constexpr qsizetype maxCodes = 10;
-// The version of the code rules the stored codes were last found with.
-constexpr std::int64_t codeRulesVersion = 2;
-
-} // namespace
-
 void MailStore::rebuildCodes()
 {
-    const double cutoff = Timestamp::now() - codeAge;
-    QList<const MessageSummary *> candidates;
-    for (const MessageSummary &message : std::as_const(m_messages)) {
-        if ((message.code || message.magicLink) && message.date > cutoff && role(message) != FolderRole::trash)
-            candidates.append(&message);
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const MessageSummary *a, const MessageSummary *b) { return a->date > b->date; });
-
-    QList<SignInCode> codes;
-    for (const MessageSummary *message : candidates.first(std::min(candidates.size(), maxCodes))) {
-        SignInCode code;
-        code.messageID = message->id;
-        if (!message->from.name.isEmpty()) {
-            code.sender = message->from.name;
-        } else {
-            const QStringList pieces = message->from.email.split(u'@', Qt::SkipEmptyParts);
-            code.sender = pieces.isEmpty() ? message->from.email : pieces.first();
-        }
-        code.code = message->code;
-        code.link = message->magicLink;
-        code.date = message->date;
-        codes.append(std::move(code));
-    }
-    setSignInCodes(std::move(codes));
+    setSignInCodes(Upkeep::codes(upkeepSource(), Timestamp::now()));
 }
 
 void MailStore::recheckCodes()
 {
-    if (m_settings.codeRulesVersion > 1)
+    if (!Upkeep::codesOutdated(m_settings.codeRulesVersion))
         return;
-    bool changedAny = false;
-    const QHash<QString, MessageSummary> snapshot = m_messages;
-    for (const MessageSummary &message : snapshot) {
-        if (!message.code)
-            continue;
-        const std::optional<QString> found = CodeDetector::code(message.subject, message.preview, false);
-        if (found == message.code)
-            continue;
-        MessageSummary updated = message;
-        updated.code = found;
-        setMessage(updated);
-        changedAny = true;
-    }
-    changeSettings([](AppSettings &settings) { settings.codeRulesVersion = codeRulesVersion; });
-    if (changedAny)
+    const QList<MessageSummary> changed = Upkeep::recheckedCodes(m_messages);
+    for (const MessageSummary &message : changed)
+        setMessage(message);
+    changeSettings([](AppSettings &settings) { settings.codeRulesVersion = Upkeep::codeRulesVersion; });
+    if (!changed.isEmpty())
         ++m_dataRev;
     if (!TestModes::any())
         scheduleSave();
@@ -71,33 +26,28 @@ void MailStore::recheckCodes()
 
 double MailStore::keepCutoff() const
 {
-    const int months = m_settings.keepMonths >= 2 ? int(std::min<std::int64_t>(m_settings.keepMonths, 12000)) : 1;
-    const QDateTime cutoff = QDateTime::currentDateTime().addMonths(-months);
-    return cutoff.isValid() ? Timestamp::fromDateTime(cutoff) : -1e300;
+    return Upkeep::keepCutoff(m_settings.keepMonths, QDateTime::currentDateTime());
 }
 
 bool MailStore::keptOnDevice(const MessageSummary &message, double cutoff)
 {
-    return message.date >= cutoff || message.flagged || message.pinned || message.snoozedUntil
-        || !message.labelIDs.isEmpty() || role(message) == FolderRole::drafts;
+    return Upkeep::keptOnDevice(message, cutoff, role(message));
 }
 
 void MailStore::pruneOldDownloads()
 {
     if (TestModes::any())
         return;
-    const double cutoff = keepCutoff();
-    QList<QString> prune;
-    for (const MessageSummary &message : std::as_const(m_messages)) {
-        const Account *owner = account(message.accountID);
-        if (!owner || owner->isDemo)
-            continue;
-        if (!keptOnDevice(message, cutoff))
-            prune.append(message.id);
-    }
+    const QList<QString> prune = Upkeep::prunable(upkeepSource(), keepCutoff());
     for (const QString &id : prune) {
         if (m_bodies.contains(id))
             removeBody(id);
     }
     m_persistence->removeDownloads(prune);
+}
+
+Upkeep::Source MailStore::upkeepSource() const
+{
+    return {m_messages, [this](const MessageSummary &message) { return role(message); },
+            [this](QStringView id) { return account(id); }};
 }

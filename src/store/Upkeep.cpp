@@ -1,0 +1,87 @@
+#include "Upkeep.h"
+
+#include "CodeDetector.h"
+#include "Timestamp.h"
+
+#include <algorithm>
+
+namespace {
+
+// Codes are for signing in now; a day-old one is of no use in the menu.
+constexpr double codeAge = 86'400;
+constexpr qsizetype maxCodes = 10;
+// A thousand years, past any mail's date; the setting is a 64-bit number and the month arithmetic an int.
+constexpr std::int64_t mostKeptMonths = 12000;
+
+} // namespace
+
+QList<SignInCode> Upkeep::codes(const Source &source, double now)
+{
+    const double cutoff = now - codeAge;
+    QList<const MessageSummary *> candidates;
+    for (const MessageSummary &message : source.messages) {
+        if ((message.code || message.magicLink) && message.date > cutoff && source.role(message) != FolderRole::trash)
+            candidates.append(&message);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const MessageSummary *a, const MessageSummary *b) { return a->date > b->date; });
+
+    QList<SignInCode> codes;
+    for (const MessageSummary *message : candidates.first(std::min(candidates.size(), maxCodes))) {
+        SignInCode code;
+        code.messageID = message->id;
+        if (!message->from.name.isEmpty()) {
+            code.sender = message->from.name;
+        } else {
+            const QStringList pieces = message->from.email.split(u'@', Qt::SkipEmptyParts);
+            code.sender = pieces.isEmpty() ? message->from.email : pieces.first();
+        }
+        code.code = message->code;
+        code.link = message->magicLink;
+        code.date = message->date;
+        codes.append(std::move(code));
+    }
+    return codes;
+}
+
+QList<MessageSummary> Upkeep::recheckedCodes(const QHash<QString, MessageSummary> &messages)
+{
+    QList<MessageSummary> changed;
+    for (const MessageSummary &message : messages) {
+        if (!message.code)
+            continue;
+        const std::optional<QString> found = CodeDetector::code(message.subject, message.preview, false);
+        if (found == message.code)
+            continue;
+        MessageSummary updated = message;
+        updated.code = found;
+        changed.append(std::move(updated));
+    }
+    return changed;
+}
+
+double Upkeep::keepCutoff(std::int64_t keepMonths, const QDateTime &now)
+{
+    const int months = keepMonths >= 2 ? int(std::min(keepMonths, mostKeptMonths)) : 1;
+    const QDateTime cutoff = now.addMonths(-months);
+    return cutoff.isValid() ? Timestamp::fromDateTime(cutoff) : -1e300;
+}
+
+bool Upkeep::keptOnDevice(const MessageSummary &message, double cutoff, FolderRole role)
+{
+    return message.date >= cutoff || message.flagged || message.pinned || message.snoozedUntil
+        || !message.labelIDs.isEmpty() || role == FolderRole::drafts;
+}
+
+QList<QString> Upkeep::prunable(const Source &source, double cutoff)
+{
+    QList<QString> prune;
+    for (const MessageSummary &message : source.messages) {
+        const Account *owner = source.account(message.accountID);
+        if (!owner || owner->isDemo)
+            continue;
+        if (!keptOnDevice(message, cutoff, source.role(message)))
+            prune.append(message.id);
+    }
+    return prune;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Account.h"
+#include "FolderRole.h"
+#include "MessageSummary.h"
+#include "SignInCode.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+
+// The rules of the store's upkeep over the message table: the sign-in codes menu, codes found afresh
+// when their rules change, and which downloads stay on the device. The root carries the results out.
+//
+// Invariants:
+// - the codes menu holds at most ten entries, newest first, from mail of the last day outside Trash;
+// - codes are checked afresh once per change of their rules, never at every start;
+// - a download is kept while its mail is within the kept months (one at the least), flagged, pinned,
+//   snoozed, labelled or a draft; the sample mailbox's and those of unknown accounts are never pruned.
+class Upkeep {
+public:
+    // What upkeep reads of the store.
+    struct Source {
+        const QHash<QString, MessageSummary> &messages;
+        // The role of a message's folder, overrides applied.
+        std::function<FolderRole(const MessageSummary &)> role;
+        // The account of an id; none when it is gone.
+        std::function<const Account *(QStringView id)> account;
+    };
+
+    // The version of the code rules stored codes are found with now.
+    static constexpr std::int64_t codeRulesVersion = 2;
+
+    // The sign-in codes and links of recent mail at `now`, for the menu.
+    static QList<SignInCode> codes(const Source &source, double now);
+    // Whether codes stored under rules of `rulesVersion` are to be found afresh.
+    static bool codesOutdated(std::int64_t rulesVersion) { return rulesVersion < codeRulesVersion; }
+    // The messages whose stored code the current rules find otherwise, with the code they find now.
+    static QList<MessageSummary> recheckedCodes(const QHash<QString, MessageSummary> &messages);
+    // The date from which mail keeps its downloads, `keepMonths` before `now`.
+    static double keepCutoff(std::int64_t keepMonths, const QDateTime &now);
+    static bool keptOnDevice(const MessageSummary &message, double cutoff, FolderRole role);
+    // The messages of real accounts whose downloads may go.
+    static QList<QString> prunable(const Source &source, double cutoff);
+};
