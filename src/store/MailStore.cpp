@@ -26,9 +26,6 @@ namespace {
 constexpr int saveDelayMs = 600;
 // A burst that never pauses (a long pass, typing) still reaches the disk this often.
 constexpr qint64 maxSaveWaitMs = 3000;
-// The activity log keeps a month and at most this many entries; the state file stays small.
-constexpr qsizetype maxActivity = 100;
-constexpr double activityAge = 2'592'000;
 // Known senders saved; the set grows with every correspondent and would bloat the state file.
 constexpr qsizetype maxKnownSenders = 5000;
 
@@ -228,7 +225,7 @@ void MailStore::setNotes(QList<Note> value)
 
 void MailStore::setActivity(QList<ActivityItem> value)
 {
-    assign(Property::activity, m_activity, std::move(value));
+    m_activityLog.set(std::move(value));
 }
 
 void MailStore::setOutgoing(QList<OutgoingMessage> value)
@@ -579,7 +576,7 @@ SavedState MailStore::savedState() const
     state.templates = m_templates;
     state.signatures = m_signatures;
     state.notes = m_notes;
-    state.activity = m_activity.size() > maxActivity ? m_activity.first(maxActivity) : m_activity;
+    state.activity = m_activityLog.saved();
     state.outgoing = m_outgoing;
     for (const QString &sender : m_knownSenders) {
         if (state.knownSenders.size() == maxKnownSenders)
@@ -651,26 +648,7 @@ void MailStore::writeFailed(const QString &path, const QString &error, int failu
 void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
                     const std::optional<QString> &messageID)
 {
-    ActivityItem item;
-    item.id = Uuid::make();
-    item.kind = kind;
-    item.title = title;
-    item.detail = detail;
-    item.messageID = messageID;
-    item.date = Timestamp::now();
-    m_activity.prepend(item);
-    announce(Property::activity);
-
-    const double cutoff = Timestamp::now() - activityAge;
-    QList<ActivityItem> kept;
-    for (const ActivityItem &entry : m_activity) {
-        if (entry.date > cutoff)
-            kept.append(entry);
-        if (kept.size() == maxActivity)
-            break;
-    }
-    setActivity(std::move(kept));
-    scheduleSave();
+    m_activityLog.log({.kind = kind, .title = title, .detail = detail, .messageID = messageID});
 }
 
 void MailStore::showToast(const QString &message, const std::optional<QString> &icon,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountEngine.h"
+#include "ActivityLog.h"
 #include "ComposeRequest.h"
 #include "ComposerWindows.h"
 #include "ContactBook.h"
@@ -75,6 +76,7 @@ class AsyncLock;
 // - BlockList: the rules of the blocked-senders list; reads nothing.
 // - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
 //   the account's engine the root hands it.
+// - ActivityLog: the log of what was done, its cap and age; reads nothing, asks the root to save.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -193,7 +195,7 @@ public:
     void setSignatures(QList<Signature> value);
     const QList<Note> &notes() const { return m_notes; }
     void setNotes(QList<Note> value);
-    const QList<ActivityItem> &activity() const { return m_activity; }
+    const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outgoing; }
     void setOutgoing(QList<OutgoingMessage> value);
@@ -1118,7 +1120,7 @@ private:
     QList<Template> m_templates;
     QList<Signature> m_signatures;
     QList<Note> m_notes;
-    QList<ActivityItem> m_activity;
+    ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
     QList<OutgoingMessage> m_outgoing;
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
@@ -1248,7 +1250,9 @@ private:
     bool m_flushQueued = false;
     bool m_reportedWriteTrouble = false;
     Unsubscriber m_unsubscriber{{
-        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::unsubscribed, title, detail); },
+        [this](const QString &title, const QString &detail) {
+            m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
+        },
         [this](const QString &message, const QString &icon, double seconds) {
             showToast(message, icon, std::nullopt, seconds);
         },
