@@ -370,7 +370,7 @@ void MailStore::setVipFilter(std::optional<QString> value)
 
 void MailStore::setToast(std::optional<Toast> value)
 {
-    assign(Property::toast, m_toast, std::move(value));
+    m_toastSlot.set(std::move(value));
 }
 
 void MailStore::setSyncState(QHash<QString, MailStore::SyncStatus> value)
@@ -654,21 +654,7 @@ void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString
 void MailStore::showToast(const QString &message, const std::optional<QString> &icon,
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)
 {
-    Toast toast;
-    toast.id = Uuid::make();
-    toast.message = message;
-    toast.icon = icon;
-    toast.actionTitle = actionTitle;
-    toast.action = std::move(action);
-    toast.seconds = seconds;
-    const QString id = toast.id;
-    setToast(std::move(toast));
-
-    const auto nanoseconds = std::chrono::nanoseconds(std::int64_t(seconds * 1e9));
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds), this, [this, id] {
-        if (m_toast && m_toast->id == id)
-            setToast(std::nullopt);
-    });
+    m_toastSlot.show(message, icon, actionTitle, seconds, std::move(action));
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "StoreClock.h"
 #include "DaySection.h"
 #include "MailTopic.h"
-#include "Toast.h"
+#include "ToastSlot.h"
 #include "UndoAction.h"
 
 #include "Account.h"
@@ -77,6 +77,7 @@ class AsyncLock;
 // - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
 //   the account's engine the root hands it.
 // - ActivityLog: the log of what was done, its cap and age; reads nothing, asks the root to save.
+// - ToastSlot: the one toast up, its time and its action; reads nothing.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -257,7 +258,7 @@ public:
     void setSidebarFloating(bool value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
-    const std::optional<Toast> &toast() const { return m_toast; }
+    const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncState; }
     void setSyncState(QHash<QString, SyncStatus> value);
@@ -375,6 +376,8 @@ public:
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});
+    void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
+    void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
     // ---- sample mailbox ----
     void installDemo();
@@ -631,10 +634,6 @@ signals:
     void dockBadge(int unread);
 
 private:
-    // Seconds a toast stays: the result of an undoable action, an undo's echo, a folder warning.
-    static constexpr double actionToastSeconds = 4;
-    static constexpr double undoneToastSeconds = 2;
-    static constexpr double warningToastSeconds = 5;
     struct MovedPair {
         MessageSummary before;
         MessageSummary after;
@@ -1153,7 +1152,7 @@ private:
     double m_windowWidth{1324};
     bool m_sidebarFloating{false};
     std::optional<QString> m_vipFilter;
-    std::optional<Toast> m_toast;
+    ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
     QSet<QString> m_loadingBodies;
@@ -1254,7 +1253,7 @@ private:
             m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
         },
         [this](const QString &message, const QString &icon, double seconds) {
-            showToast(message, icon, std::nullopt, seconds);
+            m_toastSlot.show(message, icon, std::nullopt, seconds, {});
         },
         [this](const QString &accountID) { return engine(accountID); }}};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
