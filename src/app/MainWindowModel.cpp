@@ -359,17 +359,10 @@ QString MainWindowModel::toastActionTitle() const
 
 void MainWindowModel::runToastAction(const QString &toastID)
 {
-    if (!m_store.toast() || m_store.toast()->id != toastID)
-        return;
-    // A copy: the action may replace the toast that holds it.
-    const std::function<void()> action = m_store.toast()->action;
-    if (action)
-        action();
-    dismissToast(toastID);
+    m_store.runToastAction(toastID);
 }
 
 void MainWindowModel::dismissToast(const QString &toastID)
 {
-    if (m_store.toast() && m_store.toast()->id == toastID)
-        m_store.setToast(std::nullopt);
+    m_store.dismissToast(toastID);
 }

@@ -26,9 +26,6 @@ namespace {
 constexpr int saveDelayMs = 600;
 // A burst that never pauses (a long pass, typing) still reaches the disk this often.
 constexpr qint64 maxSaveWaitMs = 3000;
-// The activity log keeps a month and at most this many entries; the state file stays small.
-constexpr qsizetype maxActivity = 100;
-constexpr double activityAge = 2'592'000;
 // Known senders saved; the set grows with every correspondent and would bloat the state file.
 constexpr qsizetype maxKnownSenders = 5000;
 
@@ -228,7 +225,7 @@ void MailStore::setNotes(QList<Note> value)
 
 void MailStore::setActivity(QList<ActivityItem> value)
 {
-    assign(Property::activity, m_activity, std::move(value));
+    m_activityLog.set(std::move(value));
 }
 
 void MailStore::setOutgoing(QList<OutgoingMessage> value)
@@ -373,7 +370,7 @@ void MailStore::setVipFilter(std::optional<QString> value)
 
 void MailStore::setToast(std::optional<Toast> value)
 {
-    assign(Property::toast, m_toast, std::move(value));
+    m_toastSlot.set(std::move(value));
 }
 
 void MailStore::setSyncState(QHash<QString, MailStore::SyncStatus> value)
@@ -579,7 +576,7 @@ SavedState MailStore::savedState() const
     state.templates = m_templates;
     state.signatures = m_signatures;
     state.notes = m_notes;
-    state.activity = m_activity.size() > maxActivity ? m_activity.first(maxActivity) : m_activity;
+    state.activity = m_activityLog.saved();
     state.outgoing = m_outgoing;
     for (const QString &sender : m_knownSenders) {
         if (state.knownSenders.size() == maxKnownSenders)
@@ -651,46 +648,13 @@ void MailStore::writeFailed(const QString &path, const QString &error, int failu
 void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
                     const std::optional<QString> &messageID)
 {
-    ActivityItem item;
-    item.id = Uuid::make();
-    item.kind = kind;
-    item.title = title;
-    item.detail = detail;
-    item.messageID = messageID;
-    item.date = Timestamp::now();
-    m_activity.prepend(item);
-    announce(Property::activity);
-
-    const double cutoff = Timestamp::now() - activityAge;
-    QList<ActivityItem> kept;
-    for (const ActivityItem &entry : m_activity) {
-        if (entry.date > cutoff)
-            kept.append(entry);
-        if (kept.size() == maxActivity)
-            break;
-    }
-    setActivity(std::move(kept));
-    scheduleSave();
+    m_activityLog.log({.kind = kind, .title = title, .detail = detail, .messageID = messageID});
 }
 
 void MailStore::showToast(const QString &message, const std::optional<QString> &icon,
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)
 {
-    Toast toast;
-    toast.id = Uuid::make();
-    toast.message = message;
-    toast.icon = icon;
-    toast.actionTitle = actionTitle;
-    toast.action = std::move(action);
-    toast.seconds = seconds;
-    const QString id = toast.id;
-    setToast(std::move(toast));
-
-    const auto nanoseconds = std::chrono::nanoseconds(std::int64_t(seconds * 1e9));
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds), this, [this, id] {
-        if (m_toast && m_toast->id == id)
-            setToast(std::nullopt);
-    });
+    m_toastSlot.show(message, icon, actionTitle, seconds, std::move(action));
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------

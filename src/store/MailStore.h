@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountEngine.h"
+#include "ActivityLog.h"
 #include "ComposeRequest.h"
 #include "ComposerWindows.h"
 #include "ContactBook.h"
@@ -15,7 +16,7 @@
 #include "StoreClock.h"
 #include "DaySection.h"
 #include "MailTopic.h"
-#include "Toast.h"
+#include "ToastSlot.h"
 #include "UndoAction.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
@@ -81,6 +82,8 @@ class AsyncLock;
 //   and has the root unsnooze, mark unread, log and notify through its Outlet.
 // - Upkeep: the sign-in codes menu, codes found afresh under new rules, and which downloads stay; reads the
 //   message table, folder roles and accounts through Upkeep::Source.
+// - ActivityLog: the log of what was done, its cap and age; reads nothing, asks the root to save.
+// - ToastSlot: the one toast up, its time and its action; reads nothing.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -199,7 +202,7 @@ public:
     void setSignatures(QList<Signature> value);
     const QList<Note> &notes() const { return m_notes; }
     void setNotes(QList<Note> value);
-    const QList<ActivityItem> &activity() const { return m_activity; }
+    const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outgoing; }
     void setOutgoing(QList<OutgoingMessage> value);
@@ -261,7 +264,7 @@ public:
     void setSidebarFloating(bool value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
-    const std::optional<Toast> &toast() const { return m_toast; }
+    const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncState; }
     void setSyncState(QHash<QString, SyncStatus> value);
@@ -379,6 +382,8 @@ public:
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});
+    void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
+    void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
     // ---- sample mailbox ----
     void installDemo();
@@ -636,10 +641,6 @@ signals:
     void dockBadge(int unread);
 
 private:
-    // Seconds a toast stays: the result of an undoable action, an undo's echo, a folder warning.
-    static constexpr double actionToastSeconds = 4;
-    static constexpr double undoneToastSeconds = 2;
-    static constexpr double warningToastSeconds = 5;
     struct MovedPair {
         MessageSummary before;
         MessageSummary after;
@@ -1124,7 +1125,7 @@ private:
     QList<Template> m_templates;
     QList<Signature> m_signatures;
     QList<Note> m_notes;
-    QList<ActivityItem> m_activity;
+    ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
     QList<OutgoingMessage> m_outgoing;
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
@@ -1157,7 +1158,7 @@ private:
     double m_windowWidth{1324};
     bool m_sidebarFloating{false};
     std::optional<QString> m_vipFilter;
-    std::optional<Toast> m_toast;
+    ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
     QSet<QString> m_loadingBodies;
@@ -1254,9 +1255,11 @@ private:
     bool m_flushQueued = false;
     bool m_reportedWriteTrouble = false;
     Unsubscriber m_unsubscriber{{
-        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::unsubscribed, title, detail); },
+        [this](const QString &title, const QString &detail) {
+            m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
+        },
         [this](const QString &message, const QString &icon, double seconds) {
-            showToast(message, icon, std::nullopt, seconds);
+            m_toastSlot.show(message, icon, std::nullopt, seconds, {});
         },
         [this](const QString &accountID) { return engine(accountID); }}};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.

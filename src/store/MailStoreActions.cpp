@@ -99,7 +99,7 @@ void MailStore::undoLast()
     const UndoAction last = m_undoStack.takeLast();
     announce(Property::undoStack);
     last.undo();
-    showToast(u"Undid "_qs + last.title, u"undo"_qs, std::nullopt, undoneToastSeconds);
+    showToast(u"Undid "_qs + last.title, u"undo"_qs, std::nullopt, ToastSlot::undoneSeconds);
 }
 
 void MailStore::updateDockBadge()
@@ -129,6 +129,6 @@ void MailStore::deleteTargets(const QList<QString> &targets)
         open(*next);
     const QString text = targets.size() == 1 ? u"Deleted for good"_qs
                                              : u"Deleted %1 for good"_qs.arg(targets.size());
-    showToast(text, u"delete-02"_qs, std::nullopt, actionToastSeconds);
+    showToast(text, u"delete-02"_qs, std::nullopt, ToastSlot::actionSeconds);
     scheduleSave();
 }

@@ -92,13 +92,13 @@ void MailStore::moveTargets(const QList<QString> &targets, FolderRole role, cons
     if (!lacking.isEmpty() && moved.isEmpty()) {
         showToast(lacking.join(u", "_qs) + u" has no "_qs + title(role) +
                       u" folder. Choose one in Settings → Accounts."_qs,
-                  alertIcon, std::nullopt, warningToastSeconds);
+                  alertIcon, std::nullopt, ToastSlot::warningSeconds);
         return;
     }
     pushUndo(moveUndo(moved, verb));
     focusAfterMove(next);
     QPointer<MailStore> store(this);
-    showToast(movedText(verb, moved.size()), icon(role), u"Undo"_qs, actionToastSeconds, [store] {
+    showToast(movedText(verb, moved.size()), icon(role), u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)
             store->undoLast();
     });
@@ -112,7 +112,7 @@ void MailStore::systemMove(const QList<QString> &ids, FolderRole role, const QSt
     const QList<MovedPair> moved = relocateToRole(ids, role, lacking);
     if (moved.isEmpty())
         return;
-    showToast(movedText(verb, moved.size()), icon(role), std::nullopt, actionToastSeconds);
+    showToast(movedText(verb, moved.size()), icon(role), std::nullopt, ToastSlot::actionSeconds);
     updateDockBadge();
     scheduleSave();
 }
@@ -135,7 +135,7 @@ void MailStore::move(const QList<QString> &ids, const Folder &folder)
     }
     const auto showHeldBack = [this] {
         showToast(u"This message is still syncing. Move it again once it has synced."_qs, alertIcon,
-                  std::nullopt, actionToastSeconds);
+                  std::nullopt, ToastSlot::actionSeconds);
     };
 
     const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
@@ -163,11 +163,11 @@ void MailStore::move(const QList<QString> &ids, const Folder &folder)
     const QString text = u"Moved to "_qs + folder.name();
     if (across > 0) {
         // The copies across accounts cannot be taken back by a move.
-        showToast(text, u"folder-transfer"_qs, std::nullopt, actionToastSeconds);
+        showToast(text, u"folder-transfer"_qs, std::nullopt, ToastSlot::actionSeconds);
     } else {
         pushUndo(moveUndo(moved, u"Move"_qs));
         QPointer<MailStore> store(this);
-        showToast(text, u"folder-transfer"_qs, u"Undo"_qs, actionToastSeconds, [store] {
+        showToast(text, u"folder-transfer"_qs, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
             if (store)
                 store->undoLast();
         });
@@ -325,7 +325,7 @@ QCoro::Task<void> MailStore::transferAcross(QPointer<MailStore> store, std::shar
     if (failure) {
         store->removeMessage(copyID);
         store->setMessage(message);
-        store->showToast(moveFailedPrefix + *failure, alertIcon, std::nullopt, actionToastSeconds);
+        store->showToast(moveFailedPrefix + *failure, alertIcon, std::nullopt, ToastSlot::actionSeconds);
         co_return;
     }
     // For good, not to the source's Trash: the message now lives in the other account.

@@ -86,12 +86,12 @@ void MailStore::markAllRead()
             unread.append(id);
     }
     if (unread.isEmpty()) {
-        showToast(u"Everything here is read"_qs, readIcon, std::nullopt, actionToastSeconds);
+        showToast(u"Everything here is read"_qs, readIcon, std::nullopt, ToastSlot::actionSeconds);
         return;
     }
     setSeen(unread, true, true);
     QPointer<MailStore> store(this);
-    showToast(u"Marked %1 as read"_qs.arg(unread.size()), readIcon, u"Undo"_qs, actionToastSeconds, [store] {
+    showToast(u"Marked %1 as read"_qs.arg(unread.size()), readIcon, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)
             store->undoLast();
     });

@@ -33,7 +33,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
     // An undo clears the snooze outright: an earlier snooze time of the same mail is not restored.
     pushUndo(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
     QPointer<MailStore> store(this);
-    showToast(text, u"alarm-clock"_qs, u"Undo"_qs, actionToastSeconds, [store] {
+    showToast(text, u"alarm-clock"_qs, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)
             store->undoLast();
     });

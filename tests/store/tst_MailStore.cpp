@@ -6,6 +6,7 @@
 #include "StoreFixtures.h"
 #include "TestModes.h"
 #include "Timestamp.h"
+#include "WhenDue.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -79,19 +80,10 @@ MessageSummary dated(const QString &rawPath, std::uint32_t uid, double age)
     return StoreFixtures::message(u"acct-1"_qs, rawPath, uid, Timestamp::now() - age);
 }
 
-// The toast shown when a timer due `delay` from now fires. Timers fire in the order they fall due,
-// however late the event loop gets to them, so this sees the store just after every timer due earlier
-// has run, and before any due later, whatever the machine's load.
+// The toast shown when a timer due `delay` from now fires.
 std::optional<Toast> toastWhenDue(const MailStore &store, std::chrono::milliseconds delay)
 {
-    std::optional<Toast> seen;
-    QEventLoop loop;
-    QTimer::singleShot(delay, Qt::PreciseTimer, &loop, [&] {
-        seen = store.toast();
-        loop.quit();
-    });
-    loop.exec();
-    return seen;
+    return whenDue(delay, [&store] { return store.toast(); });
 }
 
 } // namespace
