@@ -70,15 +70,7 @@ qsizetype positionOf(const QList<OutgoingMessage> &outgoing, const QString &id)
 
 QString MailStore::errorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const MailError &e) {
-        return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return MailError::closed().errorDescription();
-    }
+    return MailError::describe(error);
 }
 
 void MailStore::enqueue(OutgoingMessage message, bool scheduled)
