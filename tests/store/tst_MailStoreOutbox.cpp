@@ -10,7 +10,7 @@
 
 // The outbox on a clock the tests move: undo send, send later, Send Now, taking a message back,
 // delivery with its sent copy, each message delivered once across failures, and no-reply reminders.
-class tst_Outbox : public QObject {
+class tst_MailStoreOutbox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -69,7 +69,7 @@ constexpr quint32 draftsValidity = 7;
 
 } // namespace
 
-OutgoingMessage tst_Outbox::message(const QString &accountID) const
+OutgoingMessage tst_MailStoreOutbox::message(const QString &accountID) const
 {
     OutgoingMessage m;
     m.accountID = accountID;
@@ -83,12 +83,12 @@ OutgoingMessage tst_Outbox::message(const QString &accountID) const
     return m;
 }
 
-QList<ActivityItem> tst_Outbox::activity(int count) const
+QList<ActivityItem> tst_MailStoreOutbox::activity(int count) const
 {
     return m_store->activity().mid(0, count);
 }
 
-void tst_Outbox::restartWith(const OutgoingMessage &left)
+void tst_MailStoreOutbox::restartWith(const OutgoingMessage &left)
 {
     m_store->setOutgoing({left});
     m_store->saveNow();
@@ -100,7 +100,7 @@ void tst_Outbox::restartWith(const OutgoingMessage &left)
     m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
 }
 
-void tst_Outbox::init()
+void tst_MailStoreOutbox::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_dir->path());
@@ -131,7 +131,7 @@ void tst_Outbox::init()
     m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
 }
 
-void tst_Outbox::cleanup()
+void tst_MailStoreOutbox::cleanup()
 {
     m_store.reset();
     m_engine.reset();
@@ -139,7 +139,7 @@ void tst_Outbox::cleanup()
     m_dir.reset();
 }
 
-void tst_Outbox::undoSendWindow_data()
+void tst_MailStoreOutbox::undoSendWindow_data()
 {
     QTest::addColumn<int>("undoSeconds");
     QTest::addColumn<double>("delay");
@@ -149,7 +149,7 @@ void tst_Outbox::undoSendWindow_data()
     QTest::newRow("negative counts as off") << -3 << 0.0;
 }
 
-void tst_Outbox::undoSendWindow()
+void tst_MailStoreOutbox::undoSendWindow()
 {
     QFETCH(int, undoSeconds);
     QFETCH(double, delay);
@@ -185,7 +185,7 @@ void tst_Outbox::undoSendWindow()
     QVERIFY(m_store->sendingIDs().isEmpty());
 }
 
-void tst_Outbox::undoTakesTheMessageBack()
+void tst_MailStoreOutbox::undoTakesTheMessageBack()
 {
     OutgoingMessage m = message();
     m.replyToMessageID = u"work\u0001INBOX\u00013"_qs;
@@ -214,7 +214,7 @@ void tst_Outbox::undoTakesTheMessageBack()
     QVERIFY(m_engine->sendCalls.isEmpty());
 }
 
-void tst_Outbox::nothingTakenBackOnceDeliveryBegan()
+void tst_MailStoreOutbox::nothingTakenBackOnceDeliveryBegan()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 2; });
     m_engine->holding = true;
@@ -243,7 +243,7 @@ void tst_Outbox::nothingTakenBackOnceDeliveryBegan()
     QCOMPARE(m_store->toast()->message, u"It has already gone"_qs);
 }
 
-void tst_Outbox::cancelWithoutReopening()
+void tst_MailStoreOutbox::cancelWithoutReopening()
 {
     OutgoingMessage m = message();
     m.to.clear();
@@ -257,7 +257,7 @@ void tst_Outbox::cancelWithoutReopening()
     QVERIFY(m_windows->opened.isEmpty());
 }
 
-void tst_Outbox::scheduledSend()
+void tst_MailStoreOutbox::scheduledSend()
 {
     OutgoingMessage later = message();
     later.sendAt = start + 3600;
@@ -292,7 +292,7 @@ void tst_Outbox::scheduledSend()
     QVERIFY(m_store->scheduledMessages().isEmpty());
 }
 
-void tst_Outbox::sendNowMakesAMessageDue()
+void tst_MailStoreOutbox::sendNowMakesAMessageDue()
 {
     OutgoingMessage later = message();
     later.sendAt = start + 86'400;
@@ -309,7 +309,7 @@ void tst_Outbox::sendNowMakesAMessageDue()
     QCOMPARE(m_engine->sendCalls.first().id, later.id);
 }
 
-void tst_Outbox::dueMessagesOfOneTickGoInOutboxOrder()
+void tst_MailStoreOutbox::dueMessagesOfOneTickGoInOutboxOrder()
 {
     m_engine->holding = true;
     QStringList ids;
@@ -336,7 +336,7 @@ void tst_Outbox::dueMessagesOfOneTickGoInOutboxOrder()
     QVERIFY(m_store->outgoing().isEmpty());
 }
 
-void tst_Outbox::savedOutboxGoesOnceTheEnginesStart()
+void tst_MailStoreOutbox::savedOutboxGoesOnceTheEnginesStart()
 {
     // A message that was being delivered when the application quit is still in the saved outbox.
     OutgoingMessage due = message();
@@ -357,7 +357,7 @@ void tst_Outbox::savedOutboxGoesOnceTheEnginesStart()
     QVERIFY(m_store->outgoing().isEmpty());
 }
 
-void tst_Outbox::failureWaitsForTheUserAndDeliversOnce()
+void tst_MailStoreOutbox::failureWaitsForTheUserAndDeliversOnce()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
     m_engine->sendFailures = {u"Mailbox full"_qs};
@@ -411,7 +411,7 @@ void tst_Outbox::failureWaitsForTheUserAndDeliversOnce()
     QCOMPARE(sentEntries, 1);
 }
 
-void tst_Outbox::submissionIsOnDiskBeforeTheDataEnds()
+void tst_MailStoreOutbox::submissionIsOnDiskBeforeTheDataEnds()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
     m_engine->marking = true;
@@ -432,7 +432,7 @@ void tst_Outbox::submissionIsOnDiskBeforeTheDataEnds()
     QVERIFY(m_store->persistence().loadState()->outgoing.isEmpty());
 }
 
-void tst_Outbox::unsavableSubmissionSendsNothing()
+void tst_MailStoreOutbox::unsavableSubmissionSendsNothing()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.undoSendSeconds = 0; });
     m_engine->marking = true;
@@ -450,7 +450,7 @@ void tst_Outbox::unsavableSubmissionSendsNothing()
     QVERIFY(!kept.submission);
 }
 
-void tst_Outbox::restartAfterAnInterruptedSubmission_data()
+void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission_data()
 {
     // Columns: how far the submission got by the files on disk, whether the server's Sent holds a copy
     // under the Message-ID, what the user does about a held message, and how often the engine was
@@ -471,7 +471,7 @@ void tst_Outbox::restartAfterAnInterruptedSubmission_data()
     QTest::newRow("accepted and filed: done") << u"accepted"_qs << true << u""_qs << 0 << 0;
 }
 
-void tst_Outbox::restartAfterAnInterruptedSubmission()
+void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
 {
     QFETCH(QString, mark);
     QFETCH(bool, inSent);
@@ -525,7 +525,7 @@ void tst_Outbox::restartAfterAnInterruptedSubmission()
     QCOMPARE(copies, 1);
 }
 
-void tst_Outbox::deliveryTexts_data()
+void tst_MailStoreOutbox::deliveryTexts_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<bool>("onlyCopies");
@@ -544,7 +544,7 @@ void tst_Outbox::deliveryTexts_data()
                                             << u"Refused"_qs << u"Couldn't send: Refused"_qs;
 }
 
-void tst_Outbox::deliveryTexts()
+void tst_MailStoreOutbox::deliveryTexts()
 {
     QFETCH(QString, subject);
     QFETCH(bool, onlyCopies);
@@ -567,7 +567,7 @@ void tst_Outbox::deliveryTexts()
     QCOMPARE(m_store->toast()->message, toast);
 }
 
-void tst_Outbox::realAccountSentCopyAndAnsweredMessage()
+void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
 {
     MessageSummary answered = StoreFixtures::message(u"work"_qs, inbox, 3, start - 600);
     answered.needsReply = true;
@@ -619,7 +619,7 @@ void tst_Outbox::realAccountSentCopyAndAnsweredMessage()
     QVERIFY(m_engine->flagCalls.first().on);
 }
 
-void tst_Outbox::answeredMessageAfterDelivery_data()
+void tst_MailStoreOutbox::answeredMessageAfterDelivery_data()
 {
     QTest::addColumn<std::optional<bool>>("archiveOnSend");
     QTest::addColumn<bool>("goneBefore");
@@ -633,7 +633,7 @@ void tst_Outbox::answeredMessageAfterDelivery_data()
 
 // What delivery does to the answered message: its copies in other folders stop waiting for an answer
 // too, and Send and Archive moves it to the archive, with the success toast still the last word.
-void tst_Outbox::answeredMessageAfterDelivery()
+void tst_MailStoreOutbox::answeredMessageAfterDelivery()
 {
     QFETCH(std::optional<bool>, archiveOnSend);
     QFETCH(bool, goneBefore);
@@ -679,7 +679,7 @@ void tst_Outbox::answeredMessageAfterDelivery()
     QCOMPARE(m_store->undoStack().size(), undoBefore + (folderAfter == u"Archive" ? 1 : 0));
 }
 
-void tst_Outbox::sampleAccountPretends()
+void tst_MailStoreOutbox::sampleAccountPretends()
 {
     MessageSummary answered = StoreFixtures::message(u"sample"_qs, inbox, 3, start - 600);
     const MessageSummary draft = StoreFixtures::message(u"sample"_qs, drafts, 5, start - 60);
@@ -717,7 +717,7 @@ void tst_Outbox::sampleAccountPretends()
     QVERIFY(m_store->messages().value(answered.id).answered);
 }
 
-void tst_Outbox::removedAccountDropsItsMail()
+void tst_MailStoreOutbox::removedAccountDropsItsMail()
 {
     OutgoingMessage m = message(u"gone"_qs);
     m.sendAt = start;
@@ -731,7 +731,7 @@ void tst_Outbox::removedAccountDropsItsMail()
     QCOMPARE(m_store->toast(), toast);
 }
 
-void tst_Outbox::noEngineFails()
+void tst_MailStoreOutbox::noEngineFails()
 {
     m_store->setEngineFactory({});
     OutgoingMessage m = message(u"bare"_qs);
@@ -742,7 +742,7 @@ void tst_Outbox::noEngineFails()
     QCOMPARE(m_store->toast()->message, u"Couldn't send: The server closed the connection."_qs);
 }
 
-void tst_Outbox::replacedDraftKeepsItsFolderGeneration()
+void tst_MailStoreOutbox::replacedDraftKeepsItsFolderGeneration()
 {
     OutgoingMessage withDraft = message();
     withDraft.draftUID = 12;
@@ -764,7 +764,7 @@ void tst_Outbox::replacedDraftKeepsItsFolderGeneration()
     QCOMPARE(m_engine->sendCalls.first().draftUIDValidity, std::optional(draftsValidity));
 }
 
-void tst_Outbox::reminders_data()
+void tst_MailStoreOutbox::reminders_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<double>("remindAfter");
@@ -781,7 +781,7 @@ void tst_Outbox::reminders_data()
     QTest::newRow("empty subject") << QString() << 600.0 << QString() << 600.0;
 }
 
-void tst_Outbox::reminders()
+void tst_MailStoreOutbox::reminders()
 {
     QFETCH(QString, subject);
     QFETCH(double, remindAfter);
@@ -829,7 +829,7 @@ void tst_Outbox::reminders()
     QVERIFY(!entry.messageID);
 }
 
-void tst_Outbox::reminderAfterTheMachineSlept()
+void tst_MailStoreOutbox::reminderAfterTheMachineSlept()
 {
     QSignalSpy notifications(m_store.get(), &MailStore::notification);
     // Two messages, two independent checks.
@@ -853,7 +853,7 @@ void tst_Outbox::reminderAfterTheMachineSlept()
     QCOMPARE(notifications.size(), 2);
 }
 
-void tst_Outbox::reminderOfAGoneStore()
+void tst_MailStoreOutbox::reminderOfAGoneStore()
 {
     OutgoingMessage m = message();
     m.sendAt = start;
@@ -867,5 +867,5 @@ void tst_Outbox::reminderOfAGoneStore()
     m_clock->advance(3600);
 }
 
-QTEST_GUILESS_MAIN(tst_Outbox)
-#include "tst_Outbox.moc"
+QTEST_GUILESS_MAIN(tst_MailStoreOutbox)
+#include "tst_MailStoreOutbox.moc"
