@@ -230,8 +230,7 @@ void MailStore::setActivity(QList<ActivityItem> value)
 
 void MailStore::setOutgoing(QList<OutgoingMessage> value)
 {
-    assign(Property::outgoing, m_outgoing, std::move(value));
-    ++m_dataRev;
+    m_outbox.setOutgoing(std::move(value));
 }
 
 void MailStore::setSignInCodes(QList<SignInCode> value)
@@ -252,11 +251,6 @@ void MailStore::setLocalMetaStore(QMap<QString, LocalMeta> value)
 void MailStore::setPendingLocalIDs(QSet<QString> value)
 {
     assign(Property::pendingLocalIDs, m_pendingLocalIDs, std::move(value));
-}
-
-void MailStore::setSendingIDs(QSet<QString> value)
-{
-    assign(Property::sendingIDs, m_sendingIDs, std::move(value));
 }
 
 void MailStore::setAccountsNeedingSignIn(QSet<QString> value)
@@ -479,9 +473,7 @@ void MailStore::load()
         setSignatures(state->signatures);
         setNotes(state->notes);
         setActivity(state->activity);
-        setOutgoing(state->outgoing);
-        for (const OutgoingMessage &message : state->outgoing)
-            m_unconfirmedIDs.insert(message.id);
+        m_outbox.restore(state->outgoing);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
@@ -577,7 +569,7 @@ SavedState MailStore::savedState() const
     state.signatures = m_signatures;
     state.notes = m_notes;
     state.activity = m_activityLog.saved();
-    state.outgoing = m_outgoing;
+    state.outgoing = m_outbox.outgoing();
     for (const QString &sender : m_knownSenders) {
         if (state.knownSenders.size() == maxKnownSenders)
             break;

@@ -10,6 +10,7 @@
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "NotchController.h"
+#include "Outbox.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
@@ -84,6 +85,8 @@ class AsyncLock;
 //   message table, folder roles and accounts through Upkeep::Source.
 // - ActivityLog: the log of what was done, its cap and age; reads nothing, asks the root to save.
 // - ToastSlot: the one toast up, its time and its action; reads nothing.
+// - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
+//   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -204,7 +207,7 @@ public:
     void setNotes(QList<Note> value);
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     void setActivity(QList<ActivityItem> value);
-    const QList<OutgoingMessage> &outgoing() const { return m_outgoing; }
+    const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
     const QList<SignInCode> &signInCodes() const { return m_signInCodes; }
     void setSignInCodes(QList<SignInCode> value);
@@ -214,8 +217,7 @@ public:
     void setLocalMetaStore(QMap<QString, LocalMeta> value);
     const QSet<QString> &pendingLocalIDs() const { return m_pendingLocalIDs; }
     void setPendingLocalIDs(QSet<QString> value);
-    const QSet<QString> &sendingIDs() const { return m_sendingIDs; }
-    void setSendingIDs(QSet<QString> value);
+    const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
@@ -715,7 +717,7 @@ public:
     void confirmSent(const QString &id);
     // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
     void startOutbox();
-    bool outboxRunning() const { return bool(m_outboxTask); }
+    bool outboxRunning() const { return m_outbox.running(); }
     // A date with the medium date and short time styles of the user's locale, "Today" and "Tomorrow"
     // in place of the date when `relativeDays`.
     static QString localDate(double date, bool relativeDays);
@@ -844,26 +846,19 @@ private:
     static QCoro::Task<void> composeWhenLoaded(QPointer<MailStore> store, ComposeRequest request);
     void openDraft(const MessageSummary &summary, const std::optional<MessageBody> &body);
     static QCoro::Task<void> editDraftWhenLoaded(QPointer<MailStore> store, QString id);
-    void flushOutbox();
-    static QCoro::Task<void> deliver(QPointer<MailStore> store, OutgoingMessage message);
-    // Records on disk how far the outgoing message's submission got before the dialogue goes on;
-    // throws at `possiblyAccepted` when that record cannot be written, so the message does not go.
-    static QCoro::Task<void> recordSubmission(QPointer<MailStore> store, QString id,
-                                              OutgoingMessage::Submission reached);
+    Outbox::Outlet outboxOutlet();
     // Whether the account's Sent folder on the server holds a message with the Message-ID.
     static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
                                           QString accountID, QString messageID);
-    // `filed`: the server's Sent copy is already in the store, so no local one is added.
-    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account,
-                   bool filed = false);
-    void deliveryFailed(const OutgoingMessage &message, const QString &error);
+    // What a delivery changes in the mail; `filed`: the server's Sent copy is already in the store, so
+    // no local one is added.
+    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed);
     void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
     void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
-    // The pending wake-up of the outbox loop; once set, always set.
-    StoreClock::Wake m_outboxTask;
+    Outbox m_outbox{outboxOutlet()};
 
     // ---- accounts: adding, signing in again, removing ----
     static QCoro::Task<std::optional<QString>> addAccountIn(QPointer<MailStore> store, Account account,
@@ -1126,14 +1121,10 @@ private:
     QList<Signature> m_signatures;
     QList<Note> m_notes;
     ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
-    QList<OutgoingMessage> m_outgoing;
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
     QMap<QString, LocalMeta> m_localMetaStore;
     QSet<QString> m_pendingLocalIDs;
-    QSet<QString> m_sendingIDs;
-    // Outgoing messages found in the outbox at start: each may have gone just before the program ended.
-    QSet<QString> m_unconfirmedIDs;
     QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     MailboxSelection m_selection{MailboxSelection::allInboxes()};

@@ -393,16 +393,7 @@ void MailStore::removeAccount(const QString &id)
     setBodies(std::move(bodies));
     setPendingLocalIDs(std::move(pending));
 
-    QList<OutgoingMessage> outgoing = m_outgoing;
-    outgoing.removeIf([&](const OutgoingMessage &each) {
-        if (each.accountID != id)
-            return false;
-        // Dropped unsent: the user learns which mail will not go.
-        log(ActivityItem::Kind::error, u"Couldn't send “"_qs + each.subject + u"”"_qs,
-            u"Its account was removed."_qs);
-        return true;
-    });
-    setOutgoing(std::move(outgoing));
+    m_outbox.dropAccount(id);
     setUndoStack({});
 
     QList<Workspace> workspaces = m_workspaces;

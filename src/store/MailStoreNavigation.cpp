@@ -493,7 +493,7 @@ QList<OutgoingMessage> MailStore::scheduledMessages() const
 {
     const double cutoff = m_clock->now() + double(m_settings.undoSendSeconds) + 1;
     QList<OutgoingMessage> listed;
-    for (const OutgoingMessage &message : m_outgoing) {
+    for (const OutgoingMessage &message : outgoing()) {
         const bool scheduled = message.isScheduled ? *message.isScheduled : message.sendAt > cutoff;
         if (message.deliveryError || scheduled)
             listed.append(message);
@@ -505,7 +505,7 @@ QList<OutgoingMessage> MailStore::scheduledMessages() const
 
 QString MailStore::scheduledTitle() const
 {
-    for (const OutgoingMessage &message : m_outgoing) {
+    for (const OutgoingMessage &message : outgoing()) {
         if (message.deliveryError)
             return u"Outbox"_qs;
     }

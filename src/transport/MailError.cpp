@@ -26,3 +26,16 @@ QString MailError::errorDescription() const
     }
     return text;
 }
+
+QString MailError::describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MailError &e) {
+        return e.errorDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return closed().errorDescription();
+    }
+}

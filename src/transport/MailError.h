@@ -34,6 +34,9 @@ public:
     bool endedSession = false;
 
     QString errorDescription() const;
+    // The user's sentence for whatever a mail operation threw: a MailError's description, another
+    // exception's text, else that of a closed connection.
+    static QString describe(std::exception_ptr error);
     const char *what() const noexcept override { return utf8.constData(); }
 
     bool operator==(const MailError &other) const { return kind == other.kind && text == other.text; }
