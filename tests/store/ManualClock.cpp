@@ -42,3 +42,12 @@ int ManualClock::pending() const
         alive += entry.expired() ? 0 : 1;
     return alive;
 }
+
+void ManualClock::suspend(double seconds)
+{
+    for (const std::weak_ptr<Entry> &weak : m_entries) {
+        if (const std::shared_ptr<Entry> entry = weak.lock())
+            entry->at += seconds;
+    }
+    m_now += seconds;
+}

@@ -19,6 +19,9 @@ public:
     // Moves the clock forward without firing anything, as the wall clock moves while the machine
     // sleeps and its timers stand still; the next advance fires what fell due.
     void jump(double seconds) { m_now += seconds; }
+    // Moves the clock forward as a suspended machine does: every armed wake-up is put off by as long, so
+    // only code that looks at the clock again notices the time that passed.
+    void suspend(double seconds);
     // Wake-ups armed and not dropped.
     int pending() const;
 

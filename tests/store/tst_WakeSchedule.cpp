@@ -229,7 +229,7 @@ void tst_WakeSchedule::deadlinesPassedDuringSleepAreNoticedWithinAMinute()
     owner.schedule->remindIfNoReply(u"other@x.example"_qs, u"Later"_qs, start + 3 * 86'400);
     owner.clock->advance(600);
 
-    owner.clock->jump(1.5 * 86'400);
+    owner.clock->suspend(1.5 * 86'400);
     QCOMPARE(owner.calls, QStringList());
     owner.clock->advance(60);
     QCOMPARE(owner.calls.size(), 5);
