@@ -41,6 +41,8 @@
 AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent)
     : QObject(parent), m_store(store), m_harnesses(std::move(harnesses))
 {
+    // Every window's text in the interface face, with colour emoji, before any view is made.
+    KitFonts::install();
     m_engine.setNetworkAccessManagerFactory(&m_network);
     m_engine.addImportPath(u"qrc:/"_qs);
     SenderPhotoProvider::install(m_engine);

@@ -14,6 +14,7 @@
 #include "MessageExport.h"
 #include "NoSpeechRecognizer.h"
 #include "PastedHtml.h"
+#include "PointImport.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
@@ -733,14 +734,7 @@ private slots:
 
     // Text dropped on the body goes in where it was dropped and the middle click pastes the X11
     // selection where it was clicked; Ctrl+V still pastes the clipboard at the caret.
-    void importAtThePoint_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<QString>("body");
-        QTest::newRow("drop") << u"drop"_qs << u"One dropped two"_qs;
-        QTest::newRow("middle click") << u"middle click"_qs << u"One selected two"_qs;
-        QTest::newRow("Ctrl+V") << u"Ctrl+V"_qs << u"copied One two"_qs;
-    }
+    void importAtThePoint_data() { PointImport::rows(); }
     void importAtThePoint()
     {
         QFETCH(QString, way);
@@ -754,29 +748,14 @@ private slots:
         QQuickItem *edit = ViewDriver::item(*window, u"body");
         edit->forceActiveFocus();
         edit->setProperty("cursorPosition", 0);
-        QMimeData copied;
-        copied.setText(u"copied "_qs);
-        QMimeData selected;
-        selected.setText(u"selected "_qs);
+        PointImport imports;
         auto *importer = qobject_cast<BodyImporter *>(ViewDriver::item(*window, u"bodyImporter"));
         QVERIFY(importer);
-        importer->clipboard = [&](QClipboard::Mode mode) { return mode == QClipboard::Selection ? &selected : &copied; };
+        imports.useFor(*importer);
         window->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
         ViewGrab::settled(*window);
-        // The point just inside "two".
-        QRectF letter;
-        QVERIFY(QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, letter), Q_ARG(int, 4)));
-        const QPoint at = edit->mapToScene(QPointF(letter.left() + 1, letter.center().y())).toPoint();
-        if (way == u"drop"_qs) {
-            QMimeData dropped;
-            dropped.setText(u"dropped "_qs);
-            ViewDriver::drop(*window, at, dropped, Qt::CopyAction);
-        } else if (way == u"middle click"_qs) {
-            QTest::mouseClick(window, Qt::MiddleButton, Qt::NoModifier, at);
-        } else {
-            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
-        }
+        QVERIFY(PointImport::bringIn(*window, *edit, way));
         QTRY_COMPARE(document->toPlainText(), body);
     }
 

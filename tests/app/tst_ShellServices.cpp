@@ -4,6 +4,7 @@
 #include "AppPreferences.h"
 #include "AppSettings.h"
 #include "HitchMonitor.h"
+#include "KitFonts.h"
 #include "MailStore.h"
 #include "QuitSignals.h"
 
@@ -292,6 +293,17 @@ private slots:
         delegate.requestQuit([&settled](bool quit) { settled = quit; });
         QTRY_VERIFY(settled.has_value());
         QCOMPARE(log, asked);
+    }
+
+    // The delegate gives every window the interface face at 13 pixels, with emoji in colour.
+    void interfaceFont()
+    {
+        QTemporaryDir root;
+        MailStore store(root.path() + u"/root"_qs);
+        AppDelegate delegate(store, {});
+        QCOMPARE(QGuiApplication::font().family(), KitFonts::interfaceFamily());
+        QCOMPARE(QGuiApplication::font().pixelSize(), 13);
+        QVERIFY(QFont::substitutes(KitFonts::interfaceFamily()).contains(u"Noto Color Emoji"_qs, Qt::CaseInsensitive));
     }
 };
 

@@ -570,12 +570,14 @@ Item {
             }
         }
     }
-    // Over the whole card: drops anywhere on it, and the paste keys of the editor.
+    // Over the whole card: drops anywhere on it (on the editor, where they were dropped), and the paste
+    // keys of the editor.
     BodyImporter {
         id: importer
         objectName: "replyImporter"
         anchors.fill: card
         editor: root.reply.editor.binding
+        body: editor
         onFilesWanted: files => root.reply.add(files)
     }
     FileDialog {

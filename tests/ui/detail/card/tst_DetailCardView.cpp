@@ -1,4 +1,5 @@
 #include "AIError.h"
+#include "BodyImporter.h"
 #include "CardFixture.h"
 #include "ComposerWindows.h"
 #include "DetailCardModel.h"
@@ -9,6 +10,7 @@
 #include "ManualClock.h"
 #include "Palette.h"
 #include "PastedHtml.h"
+#include "PointImport.h"
 #include "QmlWarnings.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
@@ -472,6 +474,28 @@ private slots:
         QCOMPARE(names, chips);
         QCOMPARE(reply->editor()->document()->toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
         QVERIFY(!reply->editor()->document()->toPlainText().contains(u"example.com"_qs));
+    }
+
+    // Text dropped on the reply's editor goes in where it was dropped and the middle click pastes the
+    // X11 selection where it was clicked; Ctrl+V still pastes the clipboard at the caret.
+    void importAtThePoint_data() { PointImport::rows(); }
+    void importAtThePoint()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, body);
+        InlineReplyController *reply = openReply();
+        QVERIFY(reply);
+        type(u"One two"_qs);
+        QTRY_COMPARE(reply->text(), u"One two"_qs);
+        QQuickItem *edit = item(u"replyEditor"_qs);
+        edit->setProperty("cursorPosition", 0);
+        PointImport imports;
+        auto *importer = qobject_cast<BodyImporter *>(item(u"replyImporter"_qs));
+        QVERIFY(importer);
+        imports.useFor(*importer);
+        ViewGrab::settled(*m_window);
+        QVERIFY(PointImport::bringIn(*m_window, *edit, way));
+        QTRY_COMPARE(reply->text(), body);
     }
 
     // The inline reply comes up from the card's foot as it fades in, the format bar fades in as it
