@@ -18,5 +18,6 @@ PageMotion PageMotion::at(double seconds, bool forward, bool entering, bool stil
     // Forward, pages travel to the left: the new one from the right, the old one out to the left.
     const double towards = forward ? -distance : distance;
     const double shift = still ? 0 : entering ? -towards * (1 - done) : towards * done;
-    return {shift, entering ? done : 1 - done};
+    const double shown = entering ? done : 1 - done;
+    return {shift, shown, still ? 0 : blurRadius * (1 - shown)};
 }

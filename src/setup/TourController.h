@@ -102,6 +102,7 @@ public:
     Q_INVOKABLE static bool compact(double roomHeight) { return roomHeight < compactBelow; }
     Q_INVOKABLE static WelcomeLayout welcomeLayout(double width, double height) { return WelcomeLayout({width, height}); }
     Q_INVOKABLE static double pageMotionSeconds() { return PageMotion::seconds(); }
+    Q_INVOKABLE static double pageBlurReach() { return PageMotion::blurReach(); }
     Q_INVOKABLE static PageMotion pageMotion(double seconds, bool forward, bool entering, bool still)
     {
         return PageMotion::at(seconds, forward, entering, still);

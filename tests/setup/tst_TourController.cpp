@@ -182,25 +182,26 @@ void tst_TourController::pageMotion_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<bool>("still");
-    // Shift and opacity of the page coming in, then of the page going out.
+    // Shift, opacity and blur radius of the page coming in, then of the page going out.
     QTest::addColumn<QList<double>>("entering");
     QTest::addColumn<QList<double>>("leaving");
-    QTest::newRow("forward, at the start") << 0.0 << true << false << QList<double>{28, 0} << QList<double>{0, 1};
-    QTest::newRow("forward, at 0.1 s") << 0.1 << true << false << QList<double>{16.6075, 0.4069}
-                                       << QList<double>{-11.3925, 0.5931};
-    QTest::newRow("back, at 0.1 s") << 0.1 << false << false << QList<double>{-16.6075, 0.4069}
-                                    << QList<double>{11.3925, 0.5931};
-    QTest::newRow("forward, at the response") << 0.45 << true << false << QList<double>{0.3808, 0.9864}
-                                              << QList<double>{-27.6192, 0.0136};
-    QTest::newRow("forward, over") << 0.72 << true << false << QList<double>{0, 1} << QList<double>{-28, 0};
-    QTest::newRow("reduced motion: a cross-fade") << 0.1 << true << true << QList<double>{0, 0.4069}
-                                                  << QList<double>{0, 0.5931};
-    QTest::newRow("reduced motion, back") << 0.45 << false << true << QList<double>{0, 0.9864}
-                                          << QList<double>{0, 0.0136};
+    QTest::newRow("forward, at the start") << 0.0 << true << false << QList<double>{28, 0, 4} << QList<double>{0, 1, 0};
+    QTest::newRow("forward, at 0.1 s") << 0.1 << true << false << QList<double>{16.6075, 0.4069, 2.3724}
+                                       << QList<double>{-11.3925, 0.5931, 1.6276};
+    QTest::newRow("back, at 0.1 s") << 0.1 << false << false << QList<double>{-16.6075, 0.4069, 2.3724}
+                                    << QList<double>{11.3925, 0.5931, 1.6276};
+    QTest::newRow("forward, at the response") << 0.45 << true << false << QList<double>{0.3808, 0.9864, 0.0544}
+                                              << QList<double>{-27.6192, 0.0136, 3.9456};
+    QTest::newRow("forward, over") << 0.72 << true << false << QList<double>{0, 1, 0} << QList<double>{-28, 0, 4};
+    QTest::newRow("reduced motion: a cross-fade") << 0.1 << true << true << QList<double>{0, 0.4069, 0}
+                                                  << QList<double>{0, 0.5931, 0};
+    QTest::newRow("reduced motion, back") << 0.45 << false << true << QList<double>{0, 0.9864, 0}
+                                          << QList<double>{0, 0.0136, 0};
 }
 
 // A page change moves both pages in one spring without a bounce: the new page from the side it was
-// reached from, the old one out the other way; with reduced motion they only cross-fade.
+// reached from, the old one out the other way, the new one sharpening as the old one blurs; with
+// reduced motion they only cross-fade, sharp.
 void tst_TourController::pageMotion()
 {
     QFETCH(double, seconds);
@@ -212,10 +213,10 @@ void tst_TourController::pageMotion()
     const PageMotion in = TourController::pageMotion(seconds, forward, true, still);
     const PageMotion out = TourController::pageMotion(seconds, forward, false, still);
     const auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
-    QVERIFY2(near(in.shift(), entering[0]) && near(in.opacity(), entering[1]),
-             qPrintable(QString(u"in %1 %2"_qs).arg(in.shift()).arg(in.opacity())));
-    QVERIFY2(near(out.shift(), leaving[0]) && near(out.opacity(), leaving[1]),
-             qPrintable(QString(u"out %1 %2"_qs).arg(out.shift()).arg(out.opacity())));
+    QVERIFY2(near(in.shift(), entering[0]) && near(in.opacity(), entering[1]) && near(in.blur(), entering[2]),
+             qPrintable(QString(u"in %1 %2 %3"_qs).arg(in.shift()).arg(in.opacity()).arg(in.blur())));
+    QVERIFY2(near(out.shift(), leaving[0]) && near(out.opacity(), leaving[1]) && near(out.blur(), leaving[2]),
+             qPrintable(QString(u"out %1 %2 %3"_qs).arg(out.shift()).arg(out.opacity()).arg(out.blur())));
 }
 
 void tst_TourController::chrome_data()

@@ -14,8 +14,10 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -117,7 +119,9 @@ void tst_TourView::oldPageLeaves_data()
 }
 
 // A page change moves the old page out the other way while the new one comes in, and then the old
-// page is gone; it takes no click on its way out. With reduced motion neither moves.
+// page is gone; it takes no click on its way out. With reduced motion neither moves. On a GPU backend
+// both pages draw through the blur while they move (its shader loads), and at rest the page draws as
+// it is; the software backend cannot draw the blur, so there the pages stay sharp rather than vanish.
 void tst_TourView::oldPageLeaves()
 {
     QFETCH(int, to);
@@ -127,23 +131,46 @@ void tst_TourView::oldPageLeaves()
     view->setProperty("still", still);
     const double seconds = TourController::pageMotionSeconds();
     QTRY_COMPARE(view->property("motionTime").toDouble(), seconds);
+    const bool gpu = m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+    const auto blurred = [](QQuickItem *page) { return QQmlProperty::read(page, u"layer.enabled"_qs).toBool(); };
+    QVERIFY(!blurred(item(u"tourPage")));
     m_tour->go(to);
     QQuickItem *leaving = item(u"leavingPage");
     QVERIFY(leaving);
     QVERIFY(leaving->property("item").value<QObject *>());
     QVERIFY(!leaving->isEnabled());
     QTRY_VERIFY(view->property("motionTime").toDouble() > 0);
-    const double at = view->property("motionTime").toDouble();
-    if (at < seconds) {
-        const PageMotion out = leaving->property("motion").value<PageMotion>();
-        const PageMotion in = item(u"tourPage")->property("motion").value<PageMotion>();
-        const double away = still ? 0 : to > TourController::Look ? -1 : 1;
-        QCOMPARE(out.shift() * away >= 0 && out.shift() != 0, !still);
-        QCOMPARE(in.shift() * away <= 0 && in.shift() != 0, !still);
-        QVERIFY(out.opacity() < 1 && in.opacity() > 0);
+    // Held 0.1 s into the motion, where both pages show, blurred by about 2 points.
+    QObject *motion = view->findChild<QObject *>(u"pageMotion"_qs);
+    QVERIFY(motion);
+    QMetaObject::invokeMethod(motion, "pause");
+    view->setProperty("motionTime", 0.1);
+    const PageMotion out = leaving->property("motion").value<PageMotion>();
+    const PageMotion in = item(u"tourPage")->property("motion").value<PageMotion>();
+    const double away = still ? 0 : to > TourController::Look ? -1 : 1;
+    QCOMPARE(out.shift() * away >= 0 && out.shift() != 0, !still);
+    QCOMPARE(in.shift() * away <= 0 && in.shift() != 0, !still);
+    QVERIFY(out.opacity() < 1 && in.opacity() > 0);
+    QCOMPARE(blurred(leaving), gpu && !still);
+    QCOMPARE(blurred(item(u"tourPage")), gpu && !still);
+    if (gpu && !still) {
+        const QImage picture = ViewGrab::settled(*m_window);
+        picture.save(TestSupport::buildFolder() + u"/tour-moving-"_qs + QString::fromLatin1(QTest::currentDataTag())
+                     + u".png"_qs);
+        // A blur whose shader did not load draws nothing where its page should be.
+        const QRect page = item(u"tourPage")->mapRectToScene(item(u"tourPage")->boundingRect()).toRect();
+        bool drawn = false;
+        for (int y = page.top(); y < std::min(page.bottom(), 600) && !drawn; y += 2) {
+            for (int x = 0; x < picture.width() && !drawn; x += 2)
+                drawn = !ViewGrab::near(picture.pixelColor(x, y), Qt::white, 40);
+        }
+        QVERIFY(drawn);
     }
+    QMetaObject::invokeMethod(motion, "resume");
     QTRY_VERIFY(!leaving->property("item").value<QObject *>());
     QCOMPARE(item(u"tourPage")->opacity(), 1.0);
+    QVERIFY(!blurred(item(u"tourPage")));
+    QVERIFY(!blurred(leaving));
     QVERIFY_NO_QML_WARNINGS();
 }
 

@@ -57,10 +57,12 @@ FocusScope {
     }
 
     // Two places for pages: the one shown and, while the tour moves, the one it leaves. The new page
-    // comes in from the side it was reached from as the old one leaves the other way, both fading.
+    // comes in from the side it was reached from as the old one leaves the other way, both fading, the
+    // new one sharpening as the old one blurs.
     property int current: 0
     // Seconds into the last page change.
     property real motionTime: 0
+    readonly property real blurReach: tour.pageBlurReach()
     readonly property var pageComponents: [welcome, accounts, look, layoutPage, inbox, ai, shortcuts, notifications,
                                            featuresPage, done]
 
@@ -79,6 +81,7 @@ FocusScope {
     onPageChanged: turn()
     NumberAnimation {
         id: motion
+        objectName: "pageMotion"
         target: root
         property: "motionTime"
         from: 0
@@ -101,8 +104,15 @@ FocusScope {
             y: pageNumber === TourController.Welcome ? 0 : 48
             width: root.width
             height: root.tour.roomHeight(pageNumber, root.height)
+            x: motion.shift
             opacity: motion.opacity
-            transform: Translate { x: slot.motion.shift }
+            // Blurred only while the blur shows and a shader can draw it: the software backend draws
+            // none, and at rest the page draws as it is, crisp.
+            layer.enabled: item !== null && motion.blur > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+            layer.sourceRect: Qt.rect(-root.blurReach, -root.blurReach, width + 2 * root.blurReach,
+                                      height + 2 * root.blurReach)
+            layer.smooth: true
+            layer.effect: PageBlur { objectName: "pageBlur"; radius: slot.motion.blur }
         }
     }
 
