@@ -100,21 +100,19 @@ bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const Message
 
 void MailStore::setMessage(const MessageSummary &message)
 {
-    // A finished warm-up is taken over first: the change then updates its results instead of voiding them.
-    if (!warmingUp())
-        adoptWarmUp();
+    // A pending warm-up is taken over first: the change then updates its results instead of voiding them.
+    adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(message.id);
-    changeOrHold(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+    changeMessage(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
 }
 
 void MailStore::removeMessage(const QString &id)
 {
-    if (!warmingUp())
-        adoptWarmUp();
+    adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(id);
     if (existing == m_messages.cend())
         return;
-    changeOrHold(*existing, std::nullopt);
+    changeMessage(*existing, std::nullopt);
 }
 
 void MailStore::changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
