@@ -5,11 +5,16 @@
 #include "OpenReader.h"
 #include "SenderPhotos.h"
 
+#include <QDeadlineTimer>
+
+#include <chrono>
+
 namespace {
 
 // What the main window's reader shows as the first message's avatar picture.
 const QString avatarProbe = u"document.querySelector('.msg .av img')?.getAttribute('src') || ''"_qs;
-constexpr int probeAttempts = 15;
+// How long the open page is given to show the new picture: a loaded machine redraws it late.
+constexpr std::chrono::seconds photoUpdateTime{15};
 // The reader's page for the sent message is waited for this many tenths of a second at most before
 // the picture is set, so that the check sees an update of an open page and not a first load.
 constexpr int sentPageWaits = 100;
@@ -60,7 +65,7 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
           !SenderPhotos::shared().image(sent->from.email.toUpper()).isNull());
 
     bool updated = false;
-    for (int attempt = 0; attempt < probeAttempts && !updated; ++attempt) {
+    for (const QDeadlineTimer deadline(photoUpdateTime); !updated && !deadline.hasExpired();) {
         const QVariant source = co_await OpenReader::firstAnswer(avatarProbe, [](const QVariant &answer) {
             return answer.toString().startsWith(u"data:image/png;base64,");
         });
