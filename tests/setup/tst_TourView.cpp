@@ -139,10 +139,11 @@ void tst_TourView::oldPageLeaves()
     QVERIFY(leaving);
     QVERIFY(leaving->property("item").value<QObject *>());
     QVERIFY(!leaving->isEnabled());
-    QTRY_VERIFY(view->property("motionTime").toDouble() > 0);
-    // Held 0.1 s into the motion, where both pages show, blurred by about 2 points.
+    // Held 0.1 s into the motion, where both pages show, blurred by about 2 points. Held before the
+    // event loop runs again: a loaded machine can otherwise play the whole motion before the hold.
     QObject *motion = view->findChild<QObject *>(u"pageMotion"_qs);
     QVERIFY(motion);
+    QVERIFY(motion->property("running").toBool());
     QMetaObject::invokeMethod(motion, "pause");
     view->setProperty("motionTime", 0.1);
     const PageMotion out = leaving->property("motion").value<PageMotion>();
