@@ -135,6 +135,8 @@ void DetailCardModel::updateInlineReply()
         return;
     if (!wanted && !m_inlineReply)
         return;
+    if (m_inlineReply)
+        emit inlineReplyLeaving();
     m_inlineReply.reset();
     m_inlineThread = thread;
     if (wanted)

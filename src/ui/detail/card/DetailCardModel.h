@@ -79,6 +79,8 @@ signals:
     void summaryChanged();
     void replyAreaChanged();
     void inlineReplyChanged();
+    // The inline reply is about to go: its card still shows, as it was, until the handler returns.
+    void inlineReplyLeaving();
 
 private:
     void focusChanged();

@@ -21,6 +21,8 @@ Item {
     readonly property var toolEasing: Kit.springEasing(0.2, 0.85)
     // The chips already shown, so only a new one fades in when the list changes.
     property var shownChips: ({})
+    // The rounded card itself, without its shadow and margins.
+    readonly property Item face: card
 
     readonly property color red: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
     implicitHeight: card.height + 14

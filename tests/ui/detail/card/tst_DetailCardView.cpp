@@ -153,6 +153,18 @@ class tst_DetailCardView : public QObject {
         const auto *card = qobject_cast<QQuickItem *>(item(u"inlineReply"_qs)->property("item").value<QObject *>());
         return card && QTest::qWaitFor([card] { return card->property("rise").toReal() == 0 && card->opacity() == 1; });
     }
+    // The two pictures agree inside `area`, but for a caret's worth of pixels.
+    static bool sameInside(const QImage &a, const QImage &b, QRect area)
+    {
+        const qreal ratio = a.devicePixelRatio();
+        const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+        qsizetype differ = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                differ += !ViewGrab::near(a.pixelColor(x, y), b.pixelColor(x, y));
+        }
+        return !pixels.isEmpty() && differ <= pixels.height() * 2;
+    }
     // The reply card's edge: its width and colour.
     std::pair<qreal, QColor> replyEdge() const
     {
@@ -537,6 +549,87 @@ private slots:
         click(u"removeFile"_qs);
         QCOMPARE(m_model->inlineReply()->files().size(), still ? 0 : 1);
         QTRY_COMPARE(m_model->inlineReply()->files().size(), 0);
+
+        // Closed, the card goes at once and leaves as a picture of its last look, down out of the
+        // foot as it fades; a click there reaches the strip under it, and the reply it opens comes up
+        // without the picture. With reduced motion nothing is left behind.
+        QTRY_VERIFY(!item(u"fileChip"_qs));
+        const QImage before = ViewGrab::settled(*m_window);
+        const QQuickItem *face = item(u"inlineReplyCard"_qs);
+        const QRectF stood = face->mapRectToScene(face->boundingRect());
+        QQuickItem *leaving = item(u"leavingReply"_qs);
+        const QQuickItem *ghost = item(u"leavingPicture"_qs);
+        QObject *motion = leaving->findChild<QObject *>(u"replyLeaving"_qs);
+        QVERIFY(motion);
+        QSignalSpy started(motion, SIGNAL(started()));
+        // The store tells of the close on its next turn: held right then, before the motion can run
+        // on a loaded machine.
+        QSignalSpy closed(m_model.get(), &DetailCardModel::inlineReplyChanged);
+        m_model->inlineReply()->close();
+        QVERIFY(closed.wait());
+        QVERIFY(!item(u"inlineReplyCard"_qs));
+        QCOMPARE(leaving->isVisible(), !still);
+        QCOMPARE(motion->property("running").toBool(), !still);
+        if (!still) {
+            QMetaObject::invokeMethod(motion, "pause");
+            QCOMPARE(ghost->mapRectToScene(ghost->boundingRect()).toAlignedRect(), stood.toAlignedRect());
+            const QImage start = ViewGrab::settled(*m_window);
+            QVERIFY2(sameInside(before, start, stood.adjusted(16, 16, -16, -16).toRect()),
+                     "the picture is not the card as it was");
+            leaving->setProperty("gone", 0.5);
+            const QRectF midway = ghost->mapRectToScene(ghost->boundingRect());
+            QVERIFY(midway.top() > stood.top() + 20);
+            QCOMPARE(midway.left(), std::floor(stood.left()));
+            QVERIFY(leaving->opacity() > 0.2 && leaving->opacity() < 0.8);
+            picture(u"reply-leaving"_qs, false);
+            const QPoint pill = ViewDriver::centre(*m_window, u"replyPill"_qs);
+            QVERIFY(midway.contains(pill));
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, pill);
+            QCOMPARE(store().inlineReply(), (InlineReplyRequest{false, QString()}));
+            QTRY_VERIFY(item(u"inlineReplyCard"_qs));
+            QVERIFY(!leaving->isVisible());
+            QVERIFY(!motion->property("running").toBool());
+            QVERIFY(replyInPlace());
+            m_model->inlineReply()->close();
+            QTRY_COMPARE(started.size(), 2);
+        }
+        QTRY_VERIFY(!leaving->isVisible());
+        QVERIFY(!ghost->property("taken").toBool());
+        QVERIFY(!item(u"inlineReplyCard"_qs));
+    }
+
+    // Every way the card closes leaves the same way, with its picture; none leaves it behind.
+    void replyLeavesEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"Discard", "Escape", "Return sends", "full window", "another message"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    void replyLeavesEveryWay()
+    {
+        QFETCH(QString, way);
+        store().changeSettings([](AppSettings &s) { s.quickReplyReturnSends = true; });
+        QVERIFY(openReply());
+        QObject *motion = item(u"leavingReply"_qs)->findChild<QObject *>(u"replyLeaving"_qs);
+        QSignalSpy started(motion, SIGNAL(started()));
+        if (way == u"Discard") {
+            click(u"discardReply"_qs);
+        } else if (way == u"Escape") {
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        } else if (way == u"Return sends") {
+            type(u"Hi"_qs);
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+            QCOMPARE(store().outgoing().size(), 1);
+        } else if (way == u"full window") {
+            click(u"popOut"_qs);
+            QCOMPARE(m_composers->opened.size(), 1);
+        } else {
+            store().open(m_card->message(u"Your sign-in code"_qs).id);
+        }
+        QCOMPARE(store().inlineReply(), std::nullopt);
+        QTRY_VERIFY(!item(u"inlineReplyCard"_qs));
+        QTRY_COMPARE(started.size(), 1);
+        QTRY_VERIFY(!item(u"leavingReply"_qs)->isVisible());
     }
 
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;

@@ -160,6 +160,64 @@ Item {
         }
     }
 
+    // A closed inline reply leaves as a picture of its last look: down out of the card's foot as it
+    // fades, clipped there as it came up. A picture takes no input and outlives its card, which goes
+    // at once with its reply.
+    Item {
+        anchors.fill: parent
+        clip: leaving.visible
+        Item {
+            id: leaving
+            objectName: "leavingReply"
+            // 0 where the card stood, 1 once it is below the foot and clear.
+            property real gone: 0
+            visible: picture.taken
+            opacity: 1 - gone
+            transform: Translate { y: leaving.gone * (root.height - picture.y) }
+            SoftShadow {
+                anchors.fill: picture
+                blur: 14
+                offsetY: 4
+                cornerRadius: 16
+                strength: 0.08
+            }
+            FramePicture {
+                id: picture
+                objectName: "leavingPicture"
+            }
+            NumberAnimation {
+                id: leaveMotion
+                objectName: "replyLeaving"
+                target: leaving
+                property: "gone"
+                from: 0
+                to: 1
+                duration: Kit.springMs(0.26, 0.85)
+                easing: Kit.springEasing(0.26, 0.85)
+                onFinished: picture.clear()
+            }
+        }
+        Connections {
+            target: root.card
+            function onInlineReplyLeaving() {
+                leaveMotion.stop()
+                leaving.gone = 0
+                const card = inlineSlot.item
+                if (!root.still && card && picture.take(card.face, inlineSlot, card.face.radius))
+                    leaveMotion.start()
+                else
+                    picture.clear()
+            }
+            function onInlineReplyChanged() {
+                // A new reply comes up in the place the old one still leaves from.
+                if (root.card.inlineReply !== null) {
+                    leaveMotion.stop()
+                    picture.clear()
+                }
+            }
+        }
+    }
+
     Loader {
         objectName: "summaryCard"
         active: root.card.summary !== null
