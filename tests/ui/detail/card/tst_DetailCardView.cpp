@@ -559,6 +559,7 @@ private slots:
         const QRectF stood = face->mapRectToScene(face->boundingRect());
         QQuickItem *leaving = item(u"leavingReply"_qs);
         const QQuickItem *ghost = item(u"leavingPicture"_qs);
+        QVERIFY(leaving && ghost);
         QObject *motion = leaving->findChild<QObject *>(u"replyLeaving"_qs);
         QVERIFY(motion);
         QSignalSpy started(motion, SIGNAL(started()));
@@ -610,8 +611,10 @@ private slots:
         QFETCH(QString, way);
         store().changeSettings([](AppSettings &s) { s.quickReplyReturnSends = true; });
         QVERIFY(openReply());
-        QObject *motion = item(u"leavingReply"_qs)->findChild<QObject *>(u"replyLeaving"_qs);
-        QSignalSpy started(motion, SIGNAL(started()));
+        QQuickItem *leaving = item(u"leavingReply"_qs);
+        QVERIFY(leaving);
+        QSignalSpy started(leaving->findChild<QObject *>(u"replyLeaving"_qs), SIGNAL(started()));
+        QVERIFY(started.isValid());
         if (way == u"Discard") {
             click(u"discardReply"_qs);
         } else if (way == u"Escape") {
@@ -629,7 +632,7 @@ private slots:
         QCOMPARE(store().inlineReply(), std::nullopt);
         QTRY_VERIFY(!item(u"inlineReplyCard"_qs));
         QTRY_COMPARE(started.size(), 1);
-        QTRY_VERIFY(!item(u"leavingReply"_qs)->isVisible());
+        QTRY_VERIFY(!leaving->isVisible());
     }
 
     // The pill row drops the suggest button's words first, then those of Reply All and Forward;
