@@ -355,6 +355,8 @@ private slots:
         QTRY_VERIFY(item(u"replyChip1"_qs) && item(u"replyChip1"_qs)->isVisible());
         QCOMPARE(m_suggested, 1);
         QCOMPARE(item(u"replyChip1"_qs)->property("modelData").toString(), u"Saturday works for us."_qs);
+        // The chip row is placed at the next frame: a click aimed before it can land on another chip.
+        ViewGrab::drawn(*m_window);
         click(u"replyChip1"_qs);
         QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, u"Saturday works for us."_qs}));
     }
