@@ -12,7 +12,8 @@ Q_IMPORT_QML_PLUGIN(Wren_ReplyPlugin)
 
 namespace {
 
-// QML may still read a closed card or a replaced strip during this turn of the event loop.
+// QML may still read a closed card or a replaced strip during this turn of the event loop. Each is the
+// card model's child: one still waiting goes with the card model, not after the store it reads.
 template <class View>
 void later(View *view)
 {
@@ -113,7 +114,7 @@ void DetailCardModel::updateSummary()
     const MessageSummary *message = m_store.focused();
     const bool wanted = message && m_store.showSummaryFor() == message->id;
     if (replace(m_summary, wanted, [&] { return m_summary->messageID() == message->id; },
-                [&] { return new SummaryCardModel(m_store, *message, m_summarize); }))
+                [&] { return new SummaryCardModel(m_store, *message, m_summarize, this); }))
         emit summaryChanged();
 }
 
@@ -122,7 +123,7 @@ void DetailCardModel::updateReplyArea()
     const MessageSummary *message = m_store.focused();
     const bool wanted = message && !m_store.isDraft(*message) && !m_store.inlineReply();
     if (replace(m_replyArea, wanted, [&] { return m_replyArea->messageID() == message->id; },
-                [&] { return new QuickReplyAreaController(m_store, *message, m_suggest); }))
+                [&] { return new QuickReplyAreaController(m_store, *message, m_suggest, this); }))
         emit replyAreaChanged();
 }
 
@@ -140,7 +141,8 @@ void DetailCardModel::updateInlineReply()
     m_inlineReply.reset();
     m_inlineThread = thread;
     if (wanted)
-        m_inlineReply = {new InlineReplyController(m_store, *message), &later<InlineReplyController>};
+        m_inlineReply = {new InlineReplyController(m_store, *message, InlineReplyController::Assistant::service(), this),
+                         &later<InlineReplyController>};
     emit inlineReplyChanged();
 }
 
