@@ -338,22 +338,22 @@ void MailStore::setShowAddAccount(bool value)
 
 void MailStore::setLiveSidebarWidth(std::optional<double> value)
 {
-    assign(Property::liveSidebarWidth, m_liveSidebarWidth, std::move(value));
+    m_columns.setLiveSidebarWidth(value);
 }
 
 void MailStore::setLiveListWidth(std::optional<double> value)
 {
-    assign(Property::liveListWidth, m_liveListWidth, std::move(value));
+    m_columns.setLiveListWidth(value);
 }
 
 void MailStore::setWindowWidth(double value)
 {
-    assign(Property::windowWidth, m_windowWidth, std::move(value));
+    m_columns.setWindowWidth(value);
 }
 
 void MailStore::setSidebarFloating(bool value)
 {
-    assign(Property::sidebarFloating, m_sidebarFloating, std::move(value));
+    m_columns.setSidebarFloating(value);
 }
 
 void MailStore::setVipFilter(std::optional<QString> value)

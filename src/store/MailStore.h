@@ -21,6 +21,7 @@
 #include "UndoAction.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
+#include "WindowColumns.h"
 
 #include "Account.h"
 #include "ActivityItem.h"
@@ -87,6 +88,8 @@ class AsyncLock;
 // - ToastSlot: the one toast up, its time and its action; reads nothing.
 // - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
 //   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
+// - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
+//   the rail, changes settings through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -256,13 +259,13 @@ public:
     void setShowActivity(bool value);
     const bool &showAddAccount() const { return m_showAddAccount; }
     void setShowAddAccount(bool value);
-    const std::optional<double> &liveSidebarWidth() const { return m_liveSidebarWidth; }
+    const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
     void setLiveSidebarWidth(std::optional<double> value);
-    const std::optional<double> &liveListWidth() const { return m_liveListWidth; }
+    const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
     void setLiveListWidth(std::optional<double> value);
-    const double &windowWidth() const { return m_windowWidth; }
+    const double &windowWidth() const { return m_columns.windowWidth(); }
     void setWindowWidth(double value);
-    const bool &sidebarFloating() const { return m_sidebarFloating; }
+    const bool &sidebarFloating() const { return m_columns.sidebarFloating(); }
     void setSidebarFloating(bool value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
@@ -542,17 +545,17 @@ public:
     QList<QString> actionTargets() const;
     const MessageSummary *focused() const;
 
-    // ---- window layout ----
-    enum class SidebarMode { full, icons, hidden };
-    SidebarMode sidebarMode() const;
-    double sidebarWidth() const;
-    double listWidth() const;
-    bool isWide() const;
-    void applyLayout(MailLayout layout);
-    void showSidebar();
-    void hideSidebar();
-    void toggleSidebar();
-    void toggleReader();
+    // ---- window layout (WindowColumns) ----
+    using SidebarMode = WindowColumns::SidebarMode;
+    SidebarMode sidebarMode() const { return m_columns.sidebarMode(); }
+    double sidebarWidth() const { return m_columns.sidebarWidth(); }
+    double listWidth() const { return m_columns.listWidth(); }
+    bool isWide() const { return m_columns.isWide(); }
+    void applyLayout(MailLayout layout) { m_columns.applyLayout(layout); }
+    void showSidebar() { m_columns.showSidebar(); }
+    void hideSidebar() { m_columns.hideSidebar(); }
+    void toggleSidebar() { m_columns.toggleSidebar(); }
+    void toggleReader() { m_columns.toggleReader(); }
 
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
@@ -1097,7 +1100,7 @@ private:
     void insertMessages(const QList<MessageSummary> &list);
     // Notes the message's accounts before and after a change (null: absent) for the next save.
     void noteUnsaved(const MessageSummary *before, const MessageSummary *after);
-    double mailColumnsNeed() const;
+    static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
     void announce(Property property);
     void flushAnnouncements();
@@ -1144,10 +1147,10 @@ private:
     std::optional<QString> m_requestedSettingsPane;
     bool m_showActivity{false};
     bool m_showAddAccount{false};
-    std::optional<double> m_liveSidebarWidth;
-    std::optional<double> m_liveListWidth;
-    double m_windowWidth{1324};
-    bool m_sidebarFloating{false};
+    WindowColumns m_columns{{m_settings, m_rail},
+                            {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
+                             [this] { setWideReaderOpen(false); },
+                             [this](WindowColumns::Field field) { announce(columnsProperty(field)); }}};
     std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
     QHash<QString, SyncStatus> m_syncState;

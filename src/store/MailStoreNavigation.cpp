@@ -16,16 +16,6 @@ namespace {
 // A message opened under the delayed policy is marked read after it stayed in the reader this long.
 constexpr int markReadDelayMs = 2000;
 
-// Widths of the window's columns, in points.
-constexpr double railWidth = 76;
-constexpr double sidebarMin = 228;
-constexpr double sidebarMax = 340;
-constexpr double listMin = 260;
-constexpr double listMax = 520;
-constexpr double readerMin = 380;
-constexpr double columnSpacing = 12;
-constexpr double readerSpacing = 6;
-
 } // namespace
 
 // ---- conversations ----------------------------------------------------------------------------
@@ -239,98 +229,19 @@ const MessageSummary *MailStore::focused() const
 
 // ---- window layout ----------------------------------------------------------------------------
 
-double MailStore::mailColumnsNeed() const
+MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 {
-    if (m_settings.readerHidden || m_settings.layout == MailLayout::wide)
-        return listMin + columnSpacing;
-    return listMin + columnSpacing + readerSpacing + readerMin;
-}
-
-MailStore::SidebarMode MailStore::sidebarMode() const
-{
-    const double need = mailColumnsNeed();
-    const double fullSidebar = m_settings.showRail ? sidebarMin + railWidth : sidebarMin;
-    if (!m_settings.sidebarCollapsed && m_windowWidth >= fullSidebar + need)
-        return SidebarMode::full;
-    if (m_windowWidth >= need + railWidth)
-        return SidebarMode::icons;
-    return SidebarMode::hidden;
-}
-
-double MailStore::sidebarWidth() const
-{
-    const double wish = m_liveSidebarWidth.value_or(m_settings.sidebarWidth);
-    const double room = m_windowWidth - mailColumnsNeed() - (m_settings.showRail ? railWidth : 0);
-    const double limit = std::clamp(room, sidebarMin, sidebarMax);
-    return std::min(limit, std::max(wish, sidebarMin));
-}
-
-double MailStore::listWidth() const
-{
-    const double wish = m_liveListWidth.value_or(m_settings.listWidth);
-    double share = 0;
-    switch (sidebarMode()) {
-    case SidebarMode::full:
-        share = sidebarWidth() + (m_settings.showRail ? railWidth : 0);
-        break;
-    case SidebarMode::icons:
-        share = railWidth;
-        break;
-    case SidebarMode::hidden:
+    switch (field) {
+    case WindowColumns::Field::windowWidth:
+        return Property::windowWidth;
+    case WindowColumns::Field::liveSidebarWidth:
+        return Property::liveSidebarWidth;
+    case WindowColumns::Field::liveListWidth:
+        return Property::liveListWidth;
+    case WindowColumns::Field::sidebarFloating:
         break;
     }
-    const double limit =
-        std::clamp(m_windowWidth - share - readerMin - columnSpacing - readerSpacing, listMin, listMax);
-    return std::min(limit, std::max(wish, listMin));
-}
-
-bool MailStore::isWide() const
-{
-    return m_settings.layout == MailLayout::wide && m_rail == RailSection::mail;
-}
-
-void MailStore::applyLayout(MailLayout layout)
-{
-    changeSettings([layout](AppSettings &settings) { settings.layout = layout; });
-    setWideReaderOpen(false);
-    const bool collapsed = layout == MailLayout::focus;
-    const bool compact = layout == MailLayout::compact;
-    changeSettings([collapsed](AppSettings &settings) { settings.sidebarCollapsed = collapsed; });
-    changeSettings([compact](AppSettings &settings) { settings.compactMode = compact; });
-    changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
-}
-
-void MailStore::showSidebar()
-{
-    const double fullSidebar = m_settings.showRail ? sidebarMin + railWidth : sidebarMin;
-    if (m_windowWidth >= fullSidebar + mailColumnsNeed()) {
-        changeSettings([](AppSettings &settings) { settings.sidebarCollapsed = false; });
-        setSidebarFloating(false);
-    } else {
-        setSidebarFloating(true);
-    }
-}
-
-void MailStore::hideSidebar()
-{
-    if (m_sidebarFloating) {
-        setSidebarFloating(false);
-        return;
-    }
-    changeSettings([](AppSettings &settings) { settings.sidebarCollapsed = true; });
-}
-
-void MailStore::toggleSidebar()
-{
-    if (sidebarMode() == SidebarMode::full || m_sidebarFloating)
-        hideSidebar();
-    else
-        showSidebar();
-}
-
-void MailStore::toggleReader()
-{
-    changeSettings([](AppSettings &settings) { settings.readerHidden = !settings.readerHidden; });
+    return Property::sidebarFloating;
 }
 
 // ---- look-ups and titles ----------------------------------------------------------------------
