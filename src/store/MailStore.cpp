@@ -418,12 +418,6 @@ void MailStore::setUndoStack(QList<UndoAction> value)
     announce(Property::undoStack);
 }
 
-void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
-{
-    m_engines = std::move(value);
-    announce(Property::engines);
-}
-
 // ---- in-place changes -------------------------------------------------------------------------
 
 void MailStore::setBody(const QString &id, const MessageBody &body)

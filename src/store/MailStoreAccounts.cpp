@@ -341,12 +341,7 @@ void MailStore::setProfilePhoto(const QString &accountID, const QString &path)
 
 void MailStore::removeAccount(const QString &id)
 {
-    if (std::shared_ptr<AccountEngine> running = m_engines.value(id)) {
-        running->stop();
-        QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-        engines.remove(id);
-        setEngines(std::move(engines));
-    }
+    m_engineRoster.drop(id);
     if (!TestModes::any()) {
         const TokenRevoker revoker = m_tokenRevoker ? m_tokenRevoker : TokenRevoker(&OAuthFlow::revoke);
         forgetSecrets(id, revoker);

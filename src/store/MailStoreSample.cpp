@@ -71,9 +71,7 @@ void MailStore::removeDemo()
 
     for (const QString &id : sample) {
         removeFolderList(id);
-        QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-        engines.remove(id);
-        setEngines(std::move(engines));
+        m_engineRoster.drop(id);
     }
 
     QHash<QString, MessageSummary> messages = m_messages;
