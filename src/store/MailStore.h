@@ -89,6 +89,8 @@ class AsyncLock;
 // - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
 //   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
+// - SampleMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
+//   accounts, folders, messages, workspaces and signatures it is handed.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -388,7 +390,7 @@ public:
     void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
     void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
-    // ---- sample mailbox ----
+    // ---- sample mailbox (SampleMailbox) ----
     void installDemo();
     void removeDemo();
     void replaceSampleSignature();

@@ -11,6 +11,7 @@
 #include "OAuthFlow.h"
 #include "OAuthTokens.h"
 #include "ProviderPresets.h"
+#include "SampleMailbox.h"
 #include "SenderPhotos.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -401,9 +402,7 @@ void MailStore::removeAccount(const QString &id)
         m_persistence->removeAccountData(id);
     }
 
-    const bool realLeft = std::any_of(m_accounts.cbegin(), m_accounts.cend(),
-                                      [](const Account &each) { return !each.isDemo; });
-    if (!realLeft && !m_settings.demoMode)
+    if (SampleMailbox::comesBack(m_accounts, m_settings.demoMode))
         installDemo();
     scheduleSave();
 }
