@@ -2,6 +2,7 @@
 
 #include "AIKeyring.h"
 #include "DemoData.h"
+#include "SampleMailbox.h"
 #include "SenderPhotos.h"
 #include "SettingsMigration.h"
 #include "StagedCopies.h"
@@ -418,12 +419,6 @@ void MailStore::setUndoStack(QList<UndoAction> value)
     announce(Property::undoStack);
 }
 
-void MailStore::setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value)
-{
-    m_engines = std::move(value);
-    announce(Property::engines);
-}
-
 // ---- in-place changes -------------------------------------------------------------------------
 
 void MailStore::setBody(const QString &id, const MessageBody &body)
@@ -516,8 +511,7 @@ void MailStore::load()
         insertMessages(decoded[i]);
     }
 
-    const bool anyReal = std::any_of(m_accounts.cbegin(), m_accounts.cend(), [](const Account &a) { return !a.isDemo; });
-    if (m_settings.demoMode || !anyReal)
+    if (SampleMailbox::showsAtLoad(m_accounts, m_settings.demoMode))
         installDemo();
 
     replaceSampleSignature();

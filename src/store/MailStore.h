@@ -16,6 +16,7 @@
 #include "Persistence.h"
 #include "StoreClock.h"
 #include "DaySection.h"
+#include "EngineRoster.h"
 #include "MailTopic.h"
 #include "ToastSlot.h"
 #include "UndoAction.h"
@@ -90,6 +91,9 @@ class AsyncLock;
 //   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
+// - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
+// - SampleMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
+//   accounts, folders, messages, workspaces and signatures it is handed.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -289,19 +293,18 @@ public:
     void setExpandedAccounts(QSet<QString> value);
     const QList<UndoAction> &undoStack() const { return m_undoStack; }
     void setUndoStack(QList<UndoAction> value);
-    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
-    void setEngines(QHash<QString, std::shared_ptr<AccountEngine>> value);
+    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
 
-    // ---- engines ----
+    // ---- engines (EngineRoster) ----
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
     using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
-    void setEngineFactory(EngineFactory factory) { m_engineFactory = std::move(factory); }
+    void setEngineFactory(EngineFactory factory);
     // The account's engine, made on first use and kept; none in a test mode, without a factory,
     // for an unknown account or a sample one. Not started.
-    std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    std::shared_ptr<AccountEngine> engine(const QString &accountID) { return m_engineRoster.engine(accountID); }
     // The account's queue of server actions, shared by its engines one after another: an engine
     // replaced on wake or a network change finishes its actions before its successor's start.
-    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID);
+    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID) { return m_engineRoster.actionQueue(accountID); }
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
@@ -390,7 +393,7 @@ public:
     void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
     void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
-    // ---- sample mailbox ----
+    // ---- sample mailbox (SampleMailbox) ----
     void installDemo();
     void removeDemo();
     void replaceSampleSignature();
@@ -1162,9 +1165,7 @@ private:
     QSet<QString> m_collapsedSections;
     QSet<QString> m_expandedAccounts;
     QList<UndoAction> m_undoStack;
-    QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
-    EngineFactory m_engineFactory;
-    QHash<QString, std::shared_ptr<AsyncLock>> m_actionQueues;
+    EngineRoster m_engineRoster{{m_accounts, [this] { announce(Property::engines); }}};
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;

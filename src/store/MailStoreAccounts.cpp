@@ -11,6 +11,7 @@
 #include "OAuthFlow.h"
 #include "OAuthTokens.h"
 #include "ProviderPresets.h"
+#include "SampleMailbox.h"
 #include "SenderPhotos.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -341,12 +342,7 @@ void MailStore::setProfilePhoto(const QString &accountID, const QString &path)
 
 void MailStore::removeAccount(const QString &id)
 {
-    if (std::shared_ptr<AccountEngine> running = m_engines.value(id)) {
-        running->stop();
-        QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-        engines.remove(id);
-        setEngines(std::move(engines));
-    }
+    m_engineRoster.drop(id);
     if (!TestModes::any()) {
         const TokenRevoker revoker = m_tokenRevoker ? m_tokenRevoker : TokenRevoker(&OAuthFlow::revoke);
         forgetSecrets(id, revoker);
@@ -406,9 +402,7 @@ void MailStore::removeAccount(const QString &id)
         m_persistence->removeAccountData(id);
     }
 
-    const bool realLeft = std::any_of(m_accounts.cbegin(), m_accounts.cend(),
-                                      [](const Account &each) { return !each.isDemo; });
-    if (!realLeft && !m_settings.demoMode)
+    if (SampleMailbox::comesBack(m_accounts, m_settings.demoMode))
         installDemo();
     scheduleSave();
 }

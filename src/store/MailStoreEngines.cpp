@@ -1,58 +1,31 @@
-#include "AsyncLock.h"
 #include "MailStore.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QTimer>
 
-std::shared_ptr<AccountEngine> MailStore::engine(const QString &accountID)
+void MailStore::setEngineFactory(EngineFactory factory)
 {
-    if (TestModes::any() || !m_engineFactory)
-        return nullptr;
-    const Account *found = account(accountID);
-    if (!found || found->isDemo)
-        return nullptr;
-    if (auto existing = m_engines.value(accountID))
-        return existing;
-    std::shared_ptr<AccountEngine> made = m_engineFactory(accountID, *this);
-    if (!made)
-        return nullptr;
-    QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-    engines.insert(accountID, made);
-    setEngines(std::move(engines));
-    return made;
-}
-
-std::shared_ptr<AsyncLock> MailStore::actionQueue(const QString &accountID)
-{
-    std::shared_ptr<AsyncLock> &queue = m_actionQueues[accountID];
-    if (!queue)
-        queue = std::make_shared<AsyncLock>();
-    return queue;
+    if (!factory) {
+        m_engineRoster.setFactory({});
+        return;
+    }
+    m_engineRoster.setFactory(
+        [this, factory = std::move(factory)](const QString &accountID) { return factory(accountID, *this); });
 }
 
 void MailStore::startEngines()
 {
     if (TestModes::any())
         return;
-    for (const Account &account : m_accounts) {
-        if (account.isDemo)
-            continue;
-        if (auto made = engine(account.id))
-            made->start();
-    }
+    m_engineRoster.startAll();
     // Messages that fell due while the application was closed go at the first tick.
     startOutbox();
 }
 
 void MailStore::reconnect(const QString &accountID)
 {
-    if (auto old = m_engines.value(accountID)) {
-        old->stop();
-        QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-        engines.remove(accountID);
-        setEngines(std::move(engines));
-    }
+    m_engineRoster.drop(accountID);
     QSet<QString> needing = m_accountsNeedingSignIn;
     needing.remove(accountID);
     setAccountsNeedingSignIn(std::move(needing));
@@ -78,26 +51,9 @@ void MailStore::moveFailed(const AccountEngine::LocalMove &move)
     scheduleSave();
 }
 
-namespace {
-
-// Holds the engine for the length of its pass; the store may drop it meanwhile.
-QCoro::Task<void> runPass(std::shared_ptr<AccountEngine> engine)
-{
-    co_await engine->syncOnce({}, false);
-}
-
-} // namespace
-
 void MailStore::checkMail(bool quiet)
 {
-    bool anyReal = false;
-    for (const Account &account : m_accounts) {
-        if (account.isDemo)
-            continue;
-        anyReal = true;
-        if (auto made = engine(account.id))
-            runPass(made);
-    }
+    const bool anyReal = m_engineRoster.syncAll();
     if (anyReal || quiet)
         return;
     QHash<QString, double> updated = m_lastUpdated;

@@ -2,25 +2,20 @@
 
 #include "AvatarTone.h"
 #include "DemoData.h"
+#include "SampleMailbox.h"
 #include "Timestamp.h"
-#include "UnicodeText.h"
-
-// The sample mailbox lives only in memory: saving leaves it out, so every start rebuilds it.
 
 void MailStore::installDemo()
 {
     for (auto tone = DemoData::tones().cbegin(); tone != DemoData::tones().cend(); ++tone)
         AvatarTones::fixed().insert(tone.key(), tone.value());
 
-    const bool hasSample = std::any_of(m_accounts.cbegin(), m_accounts.cend(), [](const Account &a) { return a.isDemo; });
-    if (!hasSample)
-        setAccounts(DemoData::accounts() + m_accounts);
+    if (std::optional<QList<Account>> accounts = SampleMailbox::withSampleAccounts(m_accounts))
+        setAccounts(std::move(*accounts));
 
-    for (const Folder &folder : DemoData::folders()) {
-        QList<Folder> list = m_folders.value(folder.accountID);
-        list.append(folder);
-        setFolderList(folder.accountID, list);
-    }
+    const QHash<QString, QList<Folder>> folders = SampleMailbox::withSampleFolders(m_folders);
+    for (auto list = folders.cbegin(); list != folders.cend(); ++list)
+        setFolderList(list.key(), list.value());
 
     for (const auto &[summary, body] : DemoData::messages(Timestamp::now())) {
         setMessage(summary);
@@ -47,12 +42,9 @@ void MailStore::installDemo()
     setSyncState(std::move(states));
 
     if (!m_focusedID) {
-        for (const MessageSummary &message : std::as_const(m_messages)) {
-            if (message.subject == u"Issue 114: Room to read") {
-                setFocusedID(message.id);
-                setSelectedIDs({message.id});
-                break;
-            }
+        if (const std::optional<QString> first = SampleMailbox::firstFocus(m_messages)) {
+            setFocusedID(*first);
+            setSelectedIDs({*first});
         }
     }
 
@@ -61,9 +53,7 @@ void MailStore::installDemo()
 
 void MailStore::removeDemo()
 {
-    QSet<QString> sample;
-    for (const Account &account : DemoData::accounts())
-        sample.insert(account.id);
+    const QSet<QString> sample = SampleMailbox::accountIDs();
 
     QList<Account> kept = m_accounts;
     kept.removeIf([&](const Account &account) { return sample.contains(account.id); });
@@ -71,9 +61,7 @@ void MailStore::removeDemo()
 
     for (const QString &id : sample) {
         removeFolderList(id);
-        QHash<QString, std::shared_ptr<AccountEngine>> engines = m_engines;
-        engines.remove(id);
-        setEngines(std::move(engines));
+        m_engineRoster.drop(id);
     }
 
     QHash<QString, MessageSummary> messages = m_messages;
@@ -84,13 +72,7 @@ void MailStore::removeDemo()
     bodies.removeIf([&](const auto &entry) { return !m_messages.contains(entry.key()); });
     setBodies(std::move(bodies));
 
-    QList<Workspace> workspaces;
-    for (Workspace workspace : m_workspaces) {
-        workspace.accountIDs.removeIf([&](const QString &id) { return sample.contains(id); });
-        if (!workspace.accountIDs.isEmpty())
-            workspaces.append(std::move(workspace));
-    }
-    setWorkspaces(std::move(workspaces));
+    setWorkspaces(SampleMailbox::workspacesWithout(m_workspaces, sample));
 
     if (m_focusedID && !m_messages.contains(*m_focusedID)) {
         setFocusedID(std::nullopt);
@@ -103,18 +85,9 @@ void MailStore::removeDemo()
 
 void MailStore::replaceSampleSignature()
 {
-    const auto real = std::find_if(m_accounts.cbegin(), m_accounts.cend(), [](const Account &a) { return !a.isDemo; });
-    if (real == m_accounts.cend())
+    std::optional<QList<Signature>> signatures = SampleMailbox::signedByRealAccount(m_accounts, m_signatures);
+    if (!signatures)
         return;
-    const Signature sample = DemoData::sampleSignature();
-    QList<Signature> signatures = m_signatures;
-    const auto found = std::find_if(signatures.begin(), signatures.end(), [&](const Signature &signature) {
-        return signature.id == sample.id && signature.text == sample.text;
-    });
-    if (found == signatures.end())
-        return;
-    const QString name = UnicodeText::trimmedSpaces(real->senderName);
-    found->text = name.isEmpty() ? u"Best,"_qs : u"Best,\n"_qs + name;
-    setSignatures(std::move(signatures));
+    setSignatures(std::move(*signatures));
     scheduleSave();
 }

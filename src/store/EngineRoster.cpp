@@ -1,0 +1,88 @@
+#include "EngineRoster.h"
+
+#include "AsyncLock.h"
+#include "TestModes.h"
+
+EngineRoster::EngineRoster(Source source)
+    : m_source(std::move(source))
+{
+}
+
+const Account *EngineRoster::account(const QString &accountID) const
+{
+    for (const Account &each : m_source.accounts) {
+        if (each.id == accountID)
+            return &each;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AccountEngine> EngineRoster::engine(const QString &accountID)
+{
+    if (TestModes::any() || !m_factory)
+        return nullptr;
+    const Account *found = account(accountID);
+    if (!found || found->isDemo)
+        return nullptr;
+    if (auto existing = m_engines.value(accountID))
+        return existing;
+    std::shared_ptr<AccountEngine> made = m_factory(accountID);
+    if (!made)
+        return nullptr;
+    m_engines.insert(accountID, made);
+    m_source.changed();
+    return made;
+}
+
+std::shared_ptr<AsyncLock> EngineRoster::actionQueue(const QString &accountID)
+{
+    std::shared_ptr<AsyncLock> &queue = m_actionQueues[accountID];
+    if (!queue)
+        queue = std::make_shared<AsyncLock>();
+    return queue;
+}
+
+void EngineRoster::startAll()
+{
+    if (TestModes::any())
+        return;
+    for (const Account &account : m_source.accounts) {
+        if (account.isDemo)
+            continue;
+        if (auto made = engine(account.id))
+            made->start();
+    }
+}
+
+void EngineRoster::drop(const QString &accountID)
+{
+    const std::shared_ptr<AccountEngine> old = m_engines.value(accountID);
+    if (!old)
+        return;
+    old->stop();
+    m_engines.remove(accountID);
+    m_source.changed();
+}
+
+namespace {
+
+// Holds the engine for the length of its pass; the roster may drop it meanwhile.
+QCoro::Task<void> runPass(std::shared_ptr<AccountEngine> engine)
+{
+    co_await engine->syncOnce({}, false);
+}
+
+} // namespace
+
+bool EngineRoster::syncAll()
+{
+    bool anyReal = false;
+    for (const Account &account : m_source.accounts) {
+        if (account.isDemo)
+            continue;
+        anyReal = true;
+        if (auto made = engine(account.id))
+            runPass(made);
+    }
+    return anyReal;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AccountEngine.h"
+
+#include "Account.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AsyncLock;
+
+// The engines of the real accounts and their queues of server actions: each engine made on first use and
+// kept until it is dropped or replaced.
+//
+// Invariants:
+// - an account has at most one engine; a sample account, an unknown one, a test mode or a missing factory
+//   has none;
+// - an account's action queue outlives its engines: a replaced engine's actions finish before its
+//   successor's start, because both take turns on the same queue;
+// - a dropped engine is stopped before it leaves the roster;
+// - `changed` follows every change of the set of engines, and nothing else.
+class EngineRoster {
+public:
+    // Makes the engine of a real account; none when it cannot.
+    using Factory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID)>;
+
+    // What the roster reads of the store.
+    struct Source {
+        // The accounts, in the store's order.
+        const QList<Account> &accounts;
+        std::function<void()> changed;
+    };
+
+    explicit EngineRoster(Source source);
+    EngineRoster(const EngineRoster &) = delete;
+    EngineRoster &operator=(const EngineRoster &) = delete;
+
+    void setFactory(Factory factory) { m_factory = std::move(factory); }
+    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
+    // The account's engine, made on first use and kept. Not started.
+    std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID);
+    // Every real account's engine, started. Nothing in a test mode.
+    void startAll();
+    // Stops the account's engine and lets it go; the next engine() makes a new one.
+    void drop(const QString &accountID);
+    // Starts a pass of every real account's engine; whether there is a real account at all.
+    bool syncAll();
+
+private:
+    const Account *account(const QString &accountID) const;
+
+    Source m_source;
+    Factory m_factory;
+    QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
+    QHash<QString, std::shared_ptr<AsyncLock>> m_actionQueues;
+};
