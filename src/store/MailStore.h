@@ -33,6 +33,7 @@
 #include "MailLayout.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "Note.h"
 #include "OutgoingMessage.h"
 #include "RailSection.h"
@@ -190,7 +191,7 @@ public:
     void setAccounts(QList<Account> value);
     const QHash<QString, QList<Folder>> &folders() const { return m_folders; }
     void setFolders(QHash<QString, QList<Folder>> value);
-    void setMessages(QHash<QString, MessageSummary> value);
+    void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_bodies; }
     void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value);
@@ -776,7 +777,7 @@ public:
 
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
-    const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
+    const MessageTable &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
     quint64 bodyRevision(const QString &id) const override;
     const QList<MailLabel> &labels() const override { return m_labels; }
@@ -810,7 +811,7 @@ private:
     // ---- snooze and wake ----
     WakeSchedule m_wakeSchedule{{
         [this]() -> StoreClock & { return *m_clock; },
-        [this]() -> const QHash<QString, MessageSummary> & { return m_messages; },
+        [this]() -> const MessageTable & { return m_messages; },
         [this](const QList<QString> &ids) { unsnooze(ids); },
         [this](const QList<QString> &ids) {
             setSeen(ids, false, false);
@@ -962,7 +963,7 @@ private:
     // A message's folder role in a table by account id and raw path; `other` when not listed.
     static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
     // The addresses the user wrote to from a Sent folder, own addresses left out.
-    static QSet<QString> addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
+    static QSet<QString> addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
                                             const QSet<QString> &own);
     // Which messages each sender sent, which copies share an account and Message-ID, and which messages
     // each conversation (thread key) holds, so that a change to one message finds the few others it affects
@@ -1045,7 +1046,7 @@ private:
     // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
     // this often (seconds) while caches follow single changes.
     static constexpr double maxCarryOver = 60;
-    static MessageIndex indexOf(const QHash<QString, MessageSummary> &messages);
+    static MessageIndex indexOf(const MessageTable &messages);
     const MessageIndex &messageIndex() const;
     // One message added (no `before`), changed, or removed (no `after`). The list, the counts, the id order
     // and the tabs that were current before are brought up to date for it instead of rebuilt; a click, a
@@ -1110,7 +1111,7 @@ private:
     AppSettings m_settings;
     QList<Account> m_accounts;
     QHash<QString, QList<Folder>> m_folders;
-    QHash<QString, MessageSummary> m_messages;
+    MessageTable m_messages;
     QHash<QString, MessageBody> m_bodies;
     QHash<QString, quint64> m_bodyRevisions;
     QList<MailLabel> m_labels;

@@ -71,7 +71,7 @@ void MailStore::MessageIndex::remove(const MessageSummary &message)
     }
 }
 
-MailStore::MessageIndex MailStore::indexOf(const QHash<QString, MessageSummary> &messages)
+MailStore::MessageIndex MailStore::indexOf(const MessageTable &messages)
 {
     MessageIndex index;
     for (const MessageSummary &message : messages)
@@ -172,8 +172,8 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     }
     if (keysChange)
         ++m_keysRev;
-    // Replacing a value in a table nobody shares keeps every entry where it is.
-    if (keysChange || !m_messages.isDetached())
+    // Replacing a value in a bucket nobody shares keeps every entry where it is.
+    if (keysChange || !m_messages.isDetached(id))
         ++m_messagesRev;
     noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
     if (after) {

@@ -76,7 +76,7 @@ void MailStore::removeDemo()
         setEngines(std::move(engines));
     }
 
-    QHash<QString, MessageSummary> messages = m_messages;
+    MessageTable messages = m_messages;
     messages.removeIf([&](const auto &entry) { return sample.contains(entry.value().accountID); });
     setMessages(std::move(messages));
 

@@ -336,7 +336,7 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         store.folderUnread(someFolder);
 
         // A saved copy of the table (as the writer thread holds one) makes the next change copy it.
-        const QHash<QString, MessageSummary> snapshot = round % 3 == 0 ? store.messages() : QHash<QString, MessageSummary>();
+        const MessageTable snapshot = round % 3 == 0 ? store.messages() : MessageTable();
         MessageSummary message = anyMessage(store, random);
         const int what = int(random.bounded(14));
         switch (changeOneMessage(store, message, what, random) ? -1 : what) {
@@ -411,7 +411,7 @@ void smallMailbox(MailStore &store, const QList<MessageSummary> &messages)
                         StoreFixtures::folder(u"a"_qs, u"Archive"_qs, FolderRole::archive),
                         StoreFixtures::folder(u"a"_qs, u"All"_qs, FolderRole::all),
                         StoreFixtures::folder(u"a"_qs, u"Trash"_qs, FolderRole::trash)}}});
-    QHash<QString, MessageSummary> byID;
+    MessageTable byID;
     for (const MessageSummary &message : messages)
         byID.insert(message.id, message);
     store.setMessages(byID);
@@ -802,7 +802,7 @@ void tst_ListBuilding::orderSurvivesASharedTable()
     };
     for (const auto &change : changes) {
         QCOMPARE(m_store->orderedMessages().size(), m_store->messages().size());
-        std::optional<QHash<QString, MessageSummary>> copy = m_store->messages();
+        std::optional<MessageTable> copy = m_store->messages();
         change(*m_store);
         copy.reset();
         QStringList ordered;
@@ -829,7 +829,7 @@ void tst_ListBuilding::warmUpOnOnePoolThread()
     const auto restore = qScopeGuard([&] { global.setMaxThreadCount(threads); });
     global.setMaxThreadCount(1);
     fill(*m_store, 17, warmedUpMessages);
-    m_store->setMessages(QHash<QString, MessageSummary>(m_store->messages()));
+    m_store->setMessages(MessageTable(m_store->messages()));
     QVERIFY(sameList(*m_store));
 }
 
@@ -895,7 +895,7 @@ void tst_ListBuilding::warmedUpListAgrees()
     QVERIFY(store.messages().size() >= warmedUpMessages);
     QVERIFY(sameList(store));
 
-    const auto warmUp = [&store] { store.setMessages(QHash<QString, MessageSummary>(store.messages())); };
+    const auto warmUp = [&store] { store.setMessages(MessageTable(store.messages())); };
     const QList<MailboxSelection> all = selections();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i == all.size() / 2)
@@ -947,7 +947,7 @@ void tst_ListBuilding::warmedUpCountsFollowChanges()
     QRandomGenerator random(23);
     for (int round = 0; round < 60; ++round) {
         if (round % 10 == 0)
-            store.setMessages(QHash<QString, MessageSummary>(store.messages()));
+            store.setMessages(MessageTable(store.messages()));
         MessageSummary message = anyMessage(store, random);
         const int what = int(random.bounded(6));
         switch (changeOneMessage(store, message, what, random) ? -1 : what) {
