@@ -356,6 +356,9 @@ public:
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
     // How many warm-ups of a whole table have started (tests count them).
     std::int64_t warmUpsStarted() const { return m_warmUpsStarted; }
+    // A warm-up of a whole table is running: the list and the counts, read now, would wait for it. Views keep
+    // what they show meanwhile; its end is announced as a change of the messages.
+    bool warmingUp() const;
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -1007,6 +1010,10 @@ private:
         // The list of the selection shown when the warm-up started, keyed as the list cache is.
         std::optional<std::pair<ListKey, QList<ListItem>>> list;
         double listBuiltAt = 0;
+        // What turns the rows cached for the same view when the warm-up started (as they stood at `shownListRev`)
+        // into `list`, when that is little.
+        std::optional<QList<RowEdit>> rowEdits;
+        std::int64_t shownListRev = -1;
         // The sidebar's counts of the data revision the warm-up started at, judged at the tally's `now`.
         std::int64_t dataRev = -1;
         SidebarTally tally;
@@ -1015,7 +1022,26 @@ private:
     void startWarmUp() const;
     // Waits for the running warm-up and takes it over, and the one it was to be followed by.
     void adoptWarmUp() const;
-    void takeWarmUp(WarmUp result) const;
+    // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
+    void takeWarmUp(WarmUp result, bool tableAsRead) const;
+    // A single change made while a warm-up runs, made again on its result when that is taken over.
+    struct HeldChange {
+        std::optional<MessageSummary> before;
+        std::optional<MessageSummary> after;
+    };
+    // The revisions a warm-up's result is taken over by.
+    struct WarmUpRevs {
+        std::int64_t keys;
+        std::int64_t tabInputs;
+        std::int64_t lookups;
+        std::int64_t data;
+        friend bool operator==(const WarmUpRevs &, const WarmUpRevs &) = default;
+    };
+    WarmUpRevs warmUpRevs() const { return {m_keysRev, m_tabInputsRev, m_lookupsRev, m_dataRev}; }
+    // changeMessage, without waiting for a running warm-up: the change is held for it.
+    void changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // Puts the table back as the warm-up read it, takes the result over and makes the held changes again.
+    void replayHeld(WarmUp result);
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
     // `matches` once the message's account is known to be in the selection's scope and its folder's
@@ -1079,6 +1105,8 @@ private:
     bool keptCopy(const MessageSummary &message, const MatchContext &context) const;
     // Forgets what was carried over into the cached list, which has just been built or replaced.
     void listReplaced() const;
+    // The same for new rows that differ from the cached ones by `edits`, which readers follow instead.
+    void listFollowed(const QList<RowEdit> &edits) const;
     // Where the cached list holds the row headed by `id` with that pin and date, found by halving: the rows
     // are in `rowBefore` order. None when it holds no such row.
     std::optional<qsizetype> rowAt(const QString &id, const RowKey &key) const;
@@ -1228,6 +1256,11 @@ private:
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
+    // The single changes made while the warm-up runs, and the revisions the last of them left (those the
+    // warm-up started at before the first); none once something else moved a revision, and the changes
+    // made until then are not made again.
+    mutable QList<HeldChange> m_heldChanges;
+    mutable std::optional<WarmUpRevs> m_heldRevs;
     // A whole batch came while the warm-up ran: another follows it.
     mutable bool m_warmUpAgain = false;
     mutable std::int64_t m_warmUpsStarted = 0;

@@ -100,19 +100,21 @@ bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const Message
 
 void MailStore::setMessage(const MessageSummary &message)
 {
-    // A pending warm-up is taken over first: the change then updates its results instead of voiding them.
-    adoptWarmUp();
+    // A finished warm-up is taken over first: the change then updates its results instead of voiding them.
+    if (!warmingUp())
+        adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(message.id);
-    changeMessage(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+    changeOrHold(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
 }
 
 void MailStore::removeMessage(const QString &id)
 {
-    adoptWarmUp();
+    if (!warmingUp())
+        adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(id);
     if (existing == m_messages.cend())
         return;
-    changeMessage(*existing, std::nullopt);
+    changeOrHold(*existing, std::nullopt);
 }
 
 void MailStore::changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)

@@ -1,4 +1,5 @@
 #include "GeneratedMailbox.h"
+#include "HeldPool.h"
 #include "ListReference.h"
 #include "MailStore.h"
 #include "StoreFixtures.h"
@@ -33,6 +34,8 @@ private slots:
     void warmedUpCountsFollowChanges();
     void warmUpOnOnePoolThread();
     void batchesShareOneWarmUp();
+    void changesWhileWarmingUp_data();
+    void changesWhileWarmingUp();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -873,6 +876,113 @@ void tst_ListBuilding::batchesShareOneWarmUp()
     QTRY_COMPARE(store.warmUpsStarted() - before, 2);
     QVERIFY(sameList(store));
     QCOMPARE(store.warmUpsStarted() - before, 2);
+}
+
+namespace {
+
+enum class Held { read, flag, move, snooze, remove, arrive };
+
+} // namespace
+
+void tst_ListBuilding::changesWhileWarmingUp_data()
+{
+    QTest::addColumn<QList<Held>>("changes");
+    QTest::addColumn<bool>("conversations");
+    // A whole batch lands after the changes: they can no longer be made again on the warm-up's result.
+    QTest::addColumn<bool>("batchAfter");
+    const QList<Held> mixed{Held::read,   Held::move,   Held::arrive, Held::flag, Held::remove,
+                            Held::snooze, Held::read,   Held::move,   Held::remove, Held::arrive};
+    for (const bool conversations : {true, false}) {
+        const char *grouping = conversations ? "conversations" : "messages";
+        QTest::addRow("read state, %s", grouping) << QList<Held>{Held::read} << conversations << false;
+        QTest::addRow("flag, %s", grouping) << QList<Held>{Held::flag} << conversations << false;
+        QTest::addRow("moved, %s", grouping) << QList<Held>{Held::move} << conversations << false;
+        QTest::addRow("snoozed, %s", grouping) << QList<Held>{Held::snooze} << conversations << false;
+        QTest::addRow("removed, %s", grouping) << QList<Held>{Held::remove} << conversations << false;
+        QTest::addRow("arrived, %s", grouping) << QList<Held>{Held::arrive} << conversations << false;
+        QTest::addRow("one message read and unread again, %s", grouping)
+            << QList<Held>{Held::read, Held::read} << conversations << false;
+        QTest::addRow("a run of each kind, %s", grouping) << mixed << conversations << false;
+        QTest::addRow("a run, then a whole batch, %s", grouping) << mixed << conversations << true;
+    }
+}
+
+// Single changes made while the warm-up of a replaced table runs do not wait for it (it is still queued once
+// they return), and what the list and the counts show once it is over agrees with the reference.
+void tst_ListBuilding::changesWhileWarmingUp()
+{
+    QFETCH(QList<Held>, changes);
+    QFETCH(bool, conversations);
+    QFETCH(bool, batchAfter);
+    MailStore &store = *m_store;
+    fill(store, 31, warmedUpMessages);
+    store.changeSettings([conversations](AppSettings &settings) { settings.groupConversations = conversations; });
+    store.setSelection(MailboxSelection::allInboxes());
+    QVERIFY(sameList(store));
+    store.unreadCount(MailboxSelection::allInboxes());
+    store.categoryUnread(InboxCategory::primary);
+    store.smartBoxCounts();
+    const std::int64_t mark = store.rowEditMark();
+
+    HeldPool pool;
+    store.setMessages(MessageTable(store.messages()));
+    QVERIFY(store.warmingUp());
+    QRandomGenerator random(37);
+    QString last;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        // The same message again where a change repeats, else any message.
+        const bool again = i > 0 && changes[i] == changes[i - 1] && store.messages().contains(last);
+        MessageSummary message = again ? store.messages().value(last) : anyMessage(store, random);
+        last = message.id;
+        switch (changes[i]) {
+        case Held::read:
+            QVERIFY(changeOneMessage(store, message, 0, random));
+            break;
+        case Held::flag:
+            QVERIFY(changeOneMessage(store, message, 1, random));
+            break;
+        case Held::move:
+            QVERIFY(changeOneMessage(store, message, 2, random));
+            break;
+        case Held::snooze:
+            QVERIFY(changeOneMessage(store, message, 3, random));
+            break;
+        case Held::remove:
+            store.removeMessage(message.id);
+            break;
+        case Held::arrive:
+            message.id += u"-arrived"_qs;
+            message.seen = false;
+            store.setMessage(message);
+            break;
+        }
+        QVERIFY2(store.warmingUp(), "a single change waited for the warm-up");
+    }
+    if (batchAfter) {
+        QList<MessageSummary> batch;
+        const MessageSummary model = store.messages().cbegin().value();
+        for (int i = 0; i < warmedUpMessages / 2; ++i) {
+            MessageSummary message = model;
+            message.id = u"batch-%1"_qs.arg(i);
+            message.messageID = u"<%1@batch.example>"_qs.arg(message.id);
+            message.date -= i;
+            batch.append(message);
+        }
+        store.changeMessages(batch);
+    }
+    pool.release();
+    QTRY_VERIFY(!store.warmingUp());
+    const double now = Timestamp::now();
+    QVERIFY(sameList(store));
+    // The new rows differ from the old ones by a few changes, which a reader of the old ones follows.
+    if (changes.size() == 1)
+        QVERIFY(store.rowEditsSince(mark));
+    QVERIFY(sameSections(store));
+    QVERIFY(sameTabCounts(store));
+    QVERIFY(sameFolderCounts(store));
+    QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
+             ListReference::unreadCount(store, MailboxSelection::allInboxes(), now));
+    QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
 }
 
 // The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
