@@ -64,6 +64,7 @@ public:
     {
         return bucket(id).value(id, fallback);
     }
+    MessageSummary operator[](const QString &id) const { return value(id); }
     const_iterator constFind(const QString &id) const;
     const_iterator find(const QString &id) const { return constFind(id); }
     const_iterator constBegin() const;
