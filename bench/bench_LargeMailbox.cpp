@@ -118,7 +118,7 @@ void landBatch(MailStore &store, const MessageSummary &arrived)
 // The table replaced whole, as a folder whose UIDs changed or a removed account replaces it.
 void replaceTable(MailStore &store, const MessageSummary &arrived)
 {
-    QHash<QString, MessageSummary> messages = store.messages();
+    MessageTable messages = store.messages();
     messages.insert(arrived.id, arrived);
     store.setMessages(std::move(messages));
 }

@@ -49,7 +49,7 @@ struct Pane {
         inbox.rawPath = inbox.path = u"INBOX"_qs;
         inbox.role = FolderRole::inbox;
         store.setFolders({{u"acct"_qs, {inbox}}});
-        QHash<QString, MessageSummary> messages;
+        MessageTable messages;
         messages.reserve(rows);
         for (int i = 1; i <= rows; ++i) {
             const MessageSummary message = summary(std::uint32_t(i));

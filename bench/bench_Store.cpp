@@ -82,7 +82,7 @@ void loadOneAccountIntoPopulatedStore(benchmark::State &state)
     MailStore store(root);
     for (auto _ : state) {
         state.PauseTiming();
-        QHash<QString, MessageSummary> without = store.messages();
+        MessageTable without = store.messages();
         without.removeIf([](const auto &entry) { return entry.value().accountID == u"acct-new"; });
         store.setMessages(std::move(without));
         state.ResumeTiming();

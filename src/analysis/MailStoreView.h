@@ -6,6 +6,7 @@
 #include "MailLabel.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "SearchCalendar.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ public:
 
     virtual const AppSettings &settings() const = 0;
     // Every message of every account by id; the order is unspecified.
-    virtual const QHash<QString, MessageSummary> &messages() const = 0;
+    virtual const MessageTable &messages() const = 0;
     // The body held in memory for a message id, or null.
     virtual const MessageBody *body(const QString &id) const = 0;
     // Changes whenever the body held for the id is set or removed; 0 while none is held. Drawn from one

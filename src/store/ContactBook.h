@@ -2,6 +2,7 @@
 
 #include "MailAddress.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 
 #include <QHash>
 #include <QList>
@@ -41,7 +42,7 @@ public:
 
     // What a gathering reads of the mail.
     struct Source {
-        const QHash<QString, MessageSummary> &messages;
+        const MessageTable &messages;
         // Whether the message's people count (mail outside Spam).
         std::function<bool(const MessageSummary &)> counted;
         // The user's own addresses, lower-cased.

@@ -160,7 +160,7 @@ void MailStore::setFolders(QHash<QString, QList<Folder>> value)
     ++m_tabInputsRev;
 }
 
-void MailStore::setMessages(QHash<QString, MessageSummary> value)
+void MailStore::setMessages(MessageTable value)
 {
     assign(Property::messages, m_messages, std::move(value));
     m_saveWholeTable = true;

@@ -35,6 +35,7 @@
 #include "MailLayout.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "Note.h"
 #include "OutgoingMessage.h"
 #include "RailSection.h"
@@ -197,7 +198,7 @@ public:
     void setAccounts(QList<Account> value);
     const QHash<QString, QList<Folder>> &folders() const { return m_folders; }
     void setFolders(QHash<QString, QList<Folder>> value);
-    void setMessages(QHash<QString, MessageSummary> value);
+    void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_bodies; }
     void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value);
@@ -361,6 +362,9 @@ public:
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
     // How many warm-ups of a whole table have started (tests count them).
     std::int64_t warmUpsStarted() const { return m_warmUpsStarted; }
+    // A warm-up of a whole table is running: the list and the counts, read now, would wait for it. Views keep
+    // what they show meanwhile; its end is announced as a change of the messages.
+    bool warmingUp() const;
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -782,7 +786,7 @@ public:
 
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
-    const QHash<QString, MessageSummary> &messages() const override { return m_messages; }
+    const MessageTable &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
     quint64 bodyRevision(const QString &id) const override;
     const QList<MailLabel> &labels() const override { return m_labels; }
@@ -816,7 +820,7 @@ private:
     // ---- snooze and wake ----
     WakeSchedule m_wakeSchedule{{
         [this]() -> StoreClock & { return *m_clock; },
-        [this]() -> const QHash<QString, MessageSummary> & { return m_messages; },
+        [this]() -> const MessageTable & { return m_messages; },
         [this](const QList<QString> &ids) { unsnooze(ids); },
         [this](const QList<QString> &ids) {
             setSeen(ids, false, false);
@@ -968,7 +972,7 @@ private:
     // A message's folder role in a table by account id and raw path; `other` when not listed.
     static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
     // The addresses the user wrote to from a Sent folder, own addresses left out.
-    static QSet<QString> addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
+    static QSet<QString> addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
                                             const QSet<QString> &own);
     // Which messages each sender sent, which copies share an account and Message-ID, and which messages
     // each conversation (thread key) holds, so that a change to one message finds the few others it affects
@@ -1012,6 +1016,10 @@ private:
         // The list of the selection shown when the warm-up started, keyed as the list cache is.
         std::optional<std::pair<ListKey, QList<ListItem>>> list;
         double listBuiltAt = 0;
+        // What turns the rows cached for the same view when the warm-up started (as they stood at `shownListRev`)
+        // into `list`, when that is little.
+        std::optional<QList<RowEdit>> rowEdits;
+        std::int64_t shownListRev = -1;
         // The sidebar's counts of the data revision the warm-up started at, judged at the tally's `now`.
         std::int64_t dataRev = -1;
         SidebarTally tally;
@@ -1020,7 +1028,26 @@ private:
     void startWarmUp() const;
     // Waits for the running warm-up and takes it over, and the one it was to be followed by.
     void adoptWarmUp() const;
-    void takeWarmUp(WarmUp result) const;
+    // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
+    void takeWarmUp(WarmUp result, bool tableAsRead) const;
+    // A single change made while a warm-up runs, made again on its result when that is taken over.
+    struct HeldChange {
+        std::optional<MessageSummary> before;
+        std::optional<MessageSummary> after;
+    };
+    // The revisions a warm-up's result is taken over by.
+    struct WarmUpRevs {
+        std::int64_t keys;
+        std::int64_t tabInputs;
+        std::int64_t lookups;
+        std::int64_t data;
+        friend bool operator==(const WarmUpRevs &, const WarmUpRevs &) = default;
+    };
+    WarmUpRevs warmUpRevs() const { return {m_keysRev, m_tabInputsRev, m_lookupsRev, m_dataRev}; }
+    // changeMessage, without waiting for a running warm-up: the change is held for it.
+    void changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // Puts the table back as the warm-up read it, takes the result over and makes the held changes again.
+    void replayHeld(WarmUp result);
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
     // `matches` once the message's account is known to be in the selection's scope and its folder's
@@ -1051,7 +1078,7 @@ private:
     // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
     // this often (seconds) while caches follow single changes.
     static constexpr double maxCarryOver = 60;
-    static MessageIndex indexOf(const QHash<QString, MessageSummary> &messages);
+    static MessageIndex indexOf(const MessageTable &messages);
     const MessageIndex &messageIndex() const;
     // One message added (no `before`), changed, or removed (no `after`). The list, the counts, the id order
     // and the tabs that were current before are brought up to date for it instead of rebuilt; a click, a
@@ -1084,6 +1111,8 @@ private:
     bool keptCopy(const MessageSummary &message, const MatchContext &context) const;
     // Forgets what was carried over into the cached list, which has just been built or replaced.
     void listReplaced() const;
+    // The same for new rows that differ from the cached ones by `edits`, which readers follow instead.
+    void listFollowed(const QList<RowEdit> &edits) const;
     // Where the cached list holds the row headed by `id` with that pin and date, found by halving: the rows
     // are in `rowBefore` order. None when it holds no such row.
     std::optional<qsizetype> rowAt(const QString &id, const RowKey &key) const;
@@ -1116,7 +1145,7 @@ private:
     AppSettings m_settings;
     QList<Account> m_accounts;
     QHash<QString, QList<Folder>> m_folders;
-    QHash<QString, MessageSummary> m_messages;
+    MessageTable m_messages;
     QHash<QString, MessageBody> m_bodies;
     QHash<QString, quint64> m_bodyRevisions;
     QList<MailLabel> m_labels;
@@ -1231,6 +1260,11 @@ private:
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
+    // The single changes made while the warm-up runs, and the revisions the last of them left (those the
+    // warm-up started at before the first); none once something else moved a revision, and the changes
+    // made until then are not made again.
+    mutable QList<HeldChange> m_heldChanges;
+    mutable std::optional<WarmUpRevs> m_heldRevs;
     // A whole batch came while the warm-up ran: another follows it.
     mutable bool m_warmUpAgain = false;
     mutable std::int64_t m_warmUpsStarted = 0;

@@ -372,7 +372,7 @@ void MailStore::removeAccount(const QString &id)
     setSyncState(std::move(states));
 
     QList<QString> gone;
-    QHash<QString, MessageSummary> messages = m_messages;
+    MessageTable messages = m_messages;
     messages.removeIf([&](const auto &entry) {
         if (entry.value().accountID != id)
             return false;

@@ -104,6 +104,9 @@ void MailStore::undoLast()
 
 void MailStore::updateDockBadge()
 {
+    // The count would wait for a warm-up in flight: the badge follows once that is taken over.
+    if (warmingUp())
+        return;
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
 

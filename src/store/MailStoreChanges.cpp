@@ -71,7 +71,7 @@ void MailStore::MessageIndex::remove(const MessageSummary &message)
     }
 }
 
-MailStore::MessageIndex MailStore::indexOf(const QHash<QString, MessageSummary> &messages)
+MailStore::MessageIndex MailStore::indexOf(const MessageTable &messages)
 {
     MessageIndex index;
     for (const MessageSummary &message : messages)
@@ -100,19 +100,21 @@ bool MailStore::onlyReadStateDiffers(const MessageSummary &before, const Message
 
 void MailStore::setMessage(const MessageSummary &message)
 {
-    // A pending warm-up is taken over first: the change then updates its results instead of voiding them.
-    adoptWarmUp();
+    // A finished warm-up is taken over first: the change then updates its results instead of voiding them.
+    if (!warmingUp())
+        adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(message.id);
-    changeMessage(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
+    changeOrHold(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
 }
 
 void MailStore::removeMessage(const QString &id)
 {
-    adoptWarmUp();
+    if (!warmingUp())
+        adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(id);
     if (existing == m_messages.cend())
         return;
-    changeMessage(*existing, std::nullopt);
+    changeOrHold(*existing, std::nullopt);
 }
 
 void MailStore::changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
@@ -172,8 +174,8 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     }
     if (keysChange)
         ++m_keysRev;
-    // Replacing a value in a table nobody shares keeps every entry where it is.
-    if (keysChange || !m_messages.isDetached())
+    // Replacing a value in a bucket nobody shares keeps every entry where it is.
+    if (keysChange || !m_messages.isDetached(id))
         ++m_messagesRev;
     noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
     if (after) {

@@ -54,7 +54,7 @@ const QSet<QString> &MailStore::wroteTo() const
     return m_wroteToSet;
 }
 
-QSet<QString> MailStore::addressesWrittenTo(const QHash<QString, MessageSummary> &messages, const RoleTable &roles,
+QSet<QString> MailStore::addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
                                             const QSet<QString> &own)
 {
     QSet<QString> written;

@@ -38,7 +38,7 @@ void MailStore::reconnect(const QString &accountID)
 
 void MailStore::moveFailed(const AccountEngine::LocalMove &move)
 {
-    QHash<QString, MessageSummary> messages = m_messages;
+    MessageTable messages = m_messages;
     QSet<QString> pending = m_pendingLocalIDs;
     for (const QString &id : move.placeholderIDs) {
         messages.remove(id);

@@ -258,12 +258,20 @@ const QList<ListItem> &MailStore::listItems() const
 
 void MailStore::listReplaced() const
 {
+    listFollowed({});
+    // No earlier mark stays valid: readers walk the new rows.
+    m_rowEditBase = rowEditMark() + 1;
+    m_rowEditLog.clear();
+}
+
+void MailStore::listFollowed(const QList<RowEdit> &edits) const
+{
     m_rowsTaken.clear();
     m_rowsPut.clear();
     m_threadsTouched.clear();
     m_headOfThread.clear();
-    m_rowEditBase = rowEditMark() + 1;
-    m_rowEditLog.clear();
+    for (const RowEdit &edit : edits)
+        noteRowEdit(edit.kind, edit.index);
     ++m_listCacheRev;
 }
 

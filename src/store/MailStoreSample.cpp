@@ -64,7 +64,7 @@ void MailStore::removeDemo()
         m_engineRoster.drop(id);
     }
 
-    QHash<QString, MessageSummary> messages = m_messages;
+    MessageTable messages = m_messages;
     messages.removeIf([&](const auto &entry) { return sample.contains(entry.value().accountID); });
     setMessages(std::move(messages));
 

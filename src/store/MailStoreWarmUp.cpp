@@ -23,6 +23,46 @@ QThreadPool &slicePool()
     return pool;
 }
 
+// Past this many differences from the rows shown, a reader walks the new rows anyway.
+constexpr qsizetype maxRowEdits = 256;
+
+// What turns `from` into `to` in the terms of the row edit log: rows that keep their place and differ, and the
+// stretch between the rows that stay at either end taken out and put in anew. None when that is much.
+std::optional<QList<MailStore::RowEdit>> rowEditsBetween(const QList<ListItem> &from, const QList<ListItem> &to)
+{
+    using Kind = MailStore::RowEdit::Kind;
+    const qsizetype common = std::min(from.size(), to.size());
+    qsizetype prefix = 0;
+    while (prefix < common && from[prefix].message.id == to[prefix].message.id)
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < common - prefix && from[from.size() - 1 - suffix].message.id == to[to.size() - 1 - suffix].message.id)
+        ++suffix;
+    const qsizetype removed = from.size() - prefix - suffix;
+    const qsizetype inserted = to.size() - prefix - suffix;
+    if (removed + inserted > maxRowEdits)
+        return std::nullopt;
+    QList<MailStore::RowEdit> edits;
+    const auto compare = [&](qsizetype fromAt, qsizetype toAt) {
+        if (!(from[fromAt] == to[toAt]))
+            edits.append({Kind::replaced, toAt});
+        return edits.size() <= maxRowEdits;
+    };
+    for (qsizetype i = 0; i < prefix; ++i) {
+        if (!compare(i, i))
+            return std::nullopt;
+    }
+    for (qsizetype i = prefix + removed - 1; i >= prefix; --i)
+        edits.append({Kind::removed, i});
+    for (qsizetype i = prefix; i < prefix + inserted; ++i)
+        edits.append({Kind::inserted, i});
+    for (qsizetype i = 1; i <= suffix; ++i) {
+        if (!compare(from.size() - i, to.size() - i))
+            return std::nullopt;
+    }
+    return edits;
+}
+
 } // namespace
 
 void MailStore::startWarmUp() const
@@ -43,6 +83,8 @@ void MailStore::startWarmUp() const
     if (m_warmUp)
         adoptWarmUp();
     buildLookups();
+    m_heldChanges.clear();
+    m_heldRevs = warmUpRevs();
     WarmUp keys;
     keys.keysRev = m_keysRev;
     keys.tabInputsRev = m_tabInputsRev;
@@ -60,10 +102,21 @@ void MailStore::startWarmUp() const
     if (contextDecides(m_selection) && !searchActive())
         shown = Shown{currentListKey(), matchContext(), listsByTab(m_selection, m_settings, m_allTabs),
                       m_settings.groupConversations};
+    // The rows cached for the same view, which the new ones are told apart from on the worker: a reader of
+    // them then follows a few changes instead of comparing every row.
+    QList<ListItem> previous;
+    if (shown && m_listCache && m_rowsTaken.isEmpty() && m_rowsPut.isEmpty() && m_threadsTouched.isEmpty()) {
+        ListKey view = m_listCache->first;
+        view.rev = shown->key.rev;
+        if (view == shown->key) {
+            previous = m_listCache->second;
+            keys.shownListRev = m_listCacheRev;
+        }
+    }
     // Copies share their storage with the store's tables until the store next writes to one of them.
     m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_roleTable,
                                   own = ownAddresses(), senderTabs = m_settings.senderTabs,
-                                  known = m_topicCache]() mutable {
+                                  known = m_topicCache, previous]() mutable {
         WarmUp result = std::move(keys);
 
         QList<const MessageSummary *> order;
@@ -145,6 +198,8 @@ void MailStore::startWarmUp() const
         if (shown) {
             result.listBuiltAt = shown->context.now;
             result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own));
+            if (result.shownListRev >= 0)
+                result.rowEdits = rowEditsBetween(previous, result.list->second);
         }
         result.index = indexed.result();
         std::tie(result.tally, result.boxCounts) = counted.takeResult();
@@ -154,28 +209,95 @@ void MailStore::startWarmUp() const
         roles = {};
         context = {};
         known = {};
+        previous = {};
         return result;
     });
     ++m_warmUpsStarted;
+    // Views that did not wait for it are told once it is taken over, with the one it is to be followed by started.
     m_warmUp->then(&m_warmUpEnds, [this, started = m_warmUpsStarted](const QFuture<WarmUp> &) {
-        if (started == m_warmUpsStarted && m_warmUpAgain)
-            startWarmUp();
+        // Queued: a read that waited for the warm-up ran it on this thread, and is still inside that wait.
+        QMetaObject::invokeMethod(
+            &m_warmUpEnds,
+            [this, started] {
+                if (started != m_warmUpsStarted || !m_warmUp)
+                    return;
+                adoptWarmUp();
+                MailStore &store = const_cast<MailStore &>(*this);
+                store.announce(Property::messages);
+                store.updateDockBadge();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+bool MailStore::warmingUp() const
+{
+    return m_warmUp && !m_warmUp->isFinished();
 }
 
 void MailStore::adoptWarmUp() const
 {
     while (m_warmUp) {
         // The result moves out: a share left in the future would make the next change copy each table.
-        takeWarmUp(m_warmUp->takeResult());
+        WarmUp result = m_warmUp->takeResult();
         m_warmUp.reset();
+        if (!m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs()) {
+            // The store is never itself const: its reads take a warm-up over when they first need it.
+            const_cast<MailStore *>(this)->replayHeld(std::move(result));
+        } else {
+            takeWarmUp(std::move(result), m_heldRevs && m_heldChanges.isEmpty());
+        }
+        m_heldChanges.clear();
+        m_heldRevs.reset();
         // One that ran while batches came in is followed by one of the table as it is now.
         if (m_warmUpAgain)
             startWarmUp();
     }
 }
 
-void MailStore::takeWarmUp(WarmUp result) const
+void MailStore::changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+{
+    if (!m_warmUp) {
+        changeMessage(before, after);
+        return;
+    }
+    // Held only while nothing but held changes moved a revision since the warm-up started.
+    if (m_heldRevs == warmUpRevs()) {
+        m_heldChanges.append({before, after});
+    } else {
+        m_heldChanges.clear();
+        m_heldRevs.reset();
+    }
+    changeMessage(before, after);
+    if (m_heldRevs)
+        m_heldRevs = warmUpRevs();
+}
+
+void MailStore::replayHeld(WarmUp result)
+{
+    const QList<HeldChange> held = std::exchange(m_heldChanges, {});
+    for (auto change = held.crbegin(); change != held.crend(); ++change) {
+        if (change->before)
+            m_messages.insert(change->before->id, *change->before);
+        else
+            m_messages.remove(change->after->id);
+    }
+    ++m_messagesRev;
+    m_index.reset();
+    // Nothing but the held changes moved the revisions since the warm-up started: with the table as it read
+    // it, its result stands for the revisions of now, and each change follows it as it would any other.
+    result.keysRev = m_keysRev;
+    result.tabInputsRev = m_tabInputsRev;
+    result.dataRev = m_dataRev;
+    result.tally.rev = m_dataRev;
+    if (result.list)
+        result.list->first.rev = m_dataRev;
+    takeWarmUp(std::move(result), true);
+    for (const HeldChange &change : held)
+        changeMessage(change.before, change.after);
+}
+
+void MailStore::takeWarmUp(WarmUp result, bool tableAsRead) const
 {
     if (m_topicCache.isEmpty()) {
         m_topicCache = std::move(result.topics);
@@ -193,17 +315,19 @@ void MailStore::takeWarmUp(WarmUp result) const
         m_orderKeysRev = m_keysRev;
         m_orderRev = -1;
     }
-    // Every single change takes the warm-up over before it touches the table, so equal id sets mean equal
-    // tables here.
-    if (result.keysRev == m_keysRev && !m_index)
+    if (tableAsRead && result.keysRev == m_keysRev && !m_index)
         m_index = std::move(result.index);
     // The list's key holds the data revision; the other revisions guard the tabs and roles it was built with.
     if (result.list && result.keysRev == m_keysRev && result.tabInputsRev == m_tabInputsRev
         && result.lookupsRev == m_lookupsRev && result.list->first == currentListKey()
         && !(m_listCache && m_listCache->first == result.list->first)) {
+        const bool follows = result.rowEdits && m_listCache && m_listCacheRev == result.shownListRev;
         m_listCache = std::move(result.list);
         m_listBuiltAt = result.listBuiltAt;
-        listReplaced();
+        if (follows)
+            listFollowed(*result.rowEdits);
+        else
+            listReplaced();
     }
     if (result.dataRev == m_dataRev && result.tabInputsRev == m_tabInputsRev && result.lookupsRev == m_lookupsRev) {
         if (!m_boxCounts || m_boxCounts->rev != m_dataRev)

@@ -486,7 +486,7 @@ void Persistence::saveMessages(const QList<MessageSummary> &messages, const QStr
     });
 }
 
-void Persistence::saveMessages(const QHash<QString, MessageSummary> &snapshot, const QList<QString> &accountIDs)
+void Persistence::saveMessages(const MessageTable &snapshot, const QList<QString> &accountIDs)
 {
     QList<QString> targets;
     for (const QString &accountID : accountIDs) {
@@ -495,7 +495,7 @@ void Persistence::saveMessages(const QHash<QString, MessageSummary> &snapshot, c
     }
     if (targets.isEmpty())
         return;
-    m_queue->submit([this, snapshot = QHash<QString, MessageSummary>(snapshot), targets]() mutable {
+    m_queue->submit([this, snapshot = MessageTable(snapshot), targets]() mutable {
         // The writer's own copies first, then the share of the store's table goes: while the table is
         // shared, the main thread's next change would pay for copying it.
         m_written.clear();

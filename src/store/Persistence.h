@@ -4,6 +4,7 @@
 #include "Folder.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "SavedState.h"
 #include "WriteQueue.h"
 
@@ -73,7 +74,7 @@ public:
     // The messages of each account in `accountIDs`, taken from a snapshot of the store's table on
     // the writer thread (the main thread pays only for the shared copy of the table). The writer keeps
     // its copy of each account as the start of later changes.
-    void saveMessages(const QHash<QString, MessageSummary> &snapshot, const QList<QString> &accountIDs);
+    void saveMessages(const MessageTable &snapshot, const QList<QString> &accountIDs);
     // One account's summaries put (added or replaced) and ids removed since its last save.
     struct MessageChanges {
         QList<MessageSummary> put;

@@ -44,7 +44,7 @@ QList<SignInCode> Upkeep::codes(const Source &source, double now)
     return codes;
 }
 
-QList<MessageSummary> Upkeep::recheckedCodes(const QHash<QString, MessageSummary> &messages)
+QList<MessageSummary> Upkeep::recheckedCodes(const MessageTable &messages)
 {
     QList<MessageSummary> changed;
     for (const MessageSummary &message : messages) {

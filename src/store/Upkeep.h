@@ -3,6 +3,7 @@
 #include "Account.h"
 #include "FolderRole.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "SignInCode.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ class Upkeep {
 public:
     // What upkeep reads of the store.
     struct Source {
-        const QHash<QString, MessageSummary> &messages;
+        const MessageTable &messages;
         // The role of a message's folder, overrides applied.
         std::function<FolderRole(const MessageSummary &)> role;
         // The account of an id; none when it is gone.
@@ -41,7 +42,7 @@ public:
     // Whether codes stored under rules of `rulesVersion` are to be found afresh.
     static bool codesOutdated(std::int64_t rulesVersion) { return rulesVersion < codeRulesVersion; }
     // The messages whose stored code the current rules find otherwise, with the code they find now.
-    static QList<MessageSummary> recheckedCodes(const QHash<QString, MessageSummary> &messages);
+    static QList<MessageSummary> recheckedCodes(const MessageTable &messages);
     // The date from which mail keeps its downloads, `keepMonths` before `now`.
     static double keepCutoff(std::int64_t keepMonths, const QDateTime &now);
     static bool keptOnDevice(const MessageSummary &message, double cutoff, FolderRole role);

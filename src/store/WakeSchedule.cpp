@@ -55,7 +55,7 @@ void WakeSchedule::wakeDue()
     if (due.isEmpty())
         return;
     // The newest message speaks for the rest: one notification however many wake together.
-    const QHash<QString, MessageSummary> &messages = m_outlet.messages();
+    const MessageTable &messages = m_outlet.messages();
     std::sort(due.begin(), due.end(), [&messages](const QString &a, const QString &b) {
         const double left = messages.value(a).date;
         const double right = messages.value(b).date;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageSummary.h"
+#include "MessageTable.h"
 #include "StoreClock.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ public:
     // What the schedule reads and what it has its owner carry out.
     struct Outlet {
         std::function<StoreClock &()> clock;
-        std::function<const QHash<QString, MessageSummary> &()> messages;
+        std::function<const MessageTable &()> messages;
         // Clears the snooze of exactly these messages.
         std::function<void(const QList<QString> &ids)> unsnooze;
         std::function<void(const QList<QString> &ids)> markUnread;

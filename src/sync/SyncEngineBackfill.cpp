@@ -182,7 +182,7 @@ QCoro::Task<std::optional<int>> SyncEngine::backfill(std::shared_ptr<IMAPClient>
         if (offset + backfillBatch < missing.size())
             next.emplace(client->fetchUIDs(missing.mid(offset + backfillBatch, backfillBatch), backfillPreviewBytes));
         // The sync may have fetched some of these meanwhile: those are not handed on again.
-        const QHash<QString, MessageSummary> &messages = m_store.messages();
+        const MessageTable &messages = m_store.messages();
         QList<FetchItem> fresh;
         for (const FetchItem &answer : answers) {
             const std::optional<quint32> uid = answer.uid();

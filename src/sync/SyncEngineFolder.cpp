@@ -324,7 +324,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
     const Account account = *found;
     const double now = Timestamp::now();
     // Read only: the store changes the messages of the batch in place, not a copy of its whole table.
-    const QHash<QString, MessageSummary> &messages = m_store.messages();
+    const MessageTable &messages = m_store.messages();
     QList<MessageSummary> batch;
     batch.reserve(items.size());
     QList<QString> removed;

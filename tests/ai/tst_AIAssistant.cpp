@@ -49,7 +49,7 @@ private:
     // Five unread inbox newsletters, "Newsletter 1" to "Newsletter 5".
     QStringList addNewsletters();
     // The ids of the candidate lines of an assistant prompt, by index, among `messages`.
-    QStringList candidateIDs(qsizetype request, const QHash<QString, MessageSummary> &messages) const;
+    QStringList candidateIDs(qsizetype request, const MessageTable &messages) const;
     AIService::AssistantAnswer ask(const QString &request, std::optional<QString> previousQuestion = std::nullopt,
                                    QStringList previousSources = {},
                                    std::optional<MessageSummary> open = std::nullopt);
@@ -139,7 +139,7 @@ QStringList tst_AIAssistant::addNewsletters()
     return ids;
 }
 
-QStringList tst_AIAssistant::candidateIDs(qsizetype request, const QHash<QString, MessageSummary> &messages) const
+QStringList tst_AIAssistant::candidateIDs(qsizetype request, const MessageTable &messages) const
 {
     QStringList ids;
     const QString mail = prompt(request).section(u"\n\nMail:\n"_qs, 1);
@@ -243,7 +243,7 @@ void tst_AIAssistant::actions()
     QFETCH(QString, reply);
 
     addNewsletters();
-    const QHash<QString, MessageSummary> before = store().messages();
+    const MessageTable before = store().messages();
     QJsonArray sent;
     for (const int index : indexes)
         sent << index;
@@ -333,7 +333,7 @@ void tst_AIAssistant::plansThatRunNothing()
     QFETCH(QString, reply);
 
     addNewsletters();
-    const QHash<QString, MessageSummary> before = store().messages();
+    const MessageTable before = store().messages();
     this->answer(answer);
 
     const AIService::AssistantAnswer result = ask(u"archive the newsletter"_qs);
@@ -349,7 +349,7 @@ void tst_AIAssistant::plansThatRunNothing()
 void tst_AIAssistant::stepUndoTakesBackItsOwnAction()
 {
     addNewsletters();
-    const QHash<QString, MessageSummary> before = store().messages();
+    const MessageTable before = store().messages();
     answer(uR"({"action": "archive", "indexes": [0]})"_qs);
     const AIService::AssistantAnswer archived = ask(u"archive the newsletter"_qs);
     const QString archivedID = candidateIDs(0, before)[0];

@@ -12,7 +12,7 @@ class FakeMailStore : public MailStoreView
 {
 public:
     AppSettings appSettings;
-    QHash<QString, MessageSummary> messageMap;
+    MessageTable messageMap;
     // Read freely; change through setBody and removeBody so that the body revision follows.
     QHash<QString, MessageBody> bodyMap;
     QHash<QString, quint64> bodyRevisions;
@@ -26,7 +26,7 @@ public:
     SearchCalendar fixedCalendar{QTimeZone("Europe/Berlin"), Qt::Monday};
 
     const AppSettings &settings() const override { return appSettings; }
-    const QHash<QString, MessageSummary> &messages() const override { return messageMap; }
+    const MessageTable &messages() const override { return messageMap; }
     const MessageBody *body(const QString &id) const override
     {
         const auto found = bodyMap.constFind(id);

@@ -27,7 +27,7 @@ class SmartFolderMatcherTest : public QObject
     Q_OBJECT
 
     FakeMailStore store;
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
 
 private slots:
     void initTestCase()

@@ -16,7 +16,7 @@ Folder folder(const QString &rawPath, FolderRole role)
 
 } // namespace
 
-void oneAccountStore(MailStore &store, const QHash<QString, MessageSummary> &messages)
+void oneAccountStore(MailStore &store, const MessageTable &messages)
 {
     Account account;
     account.id = u"a"_qs;

@@ -76,7 +76,7 @@ class tst_MenuBar : public QObject {
 
     void fill(const QList<Mail> &mails)
     {
-        QHash<QString, MessageSummary> messages;
+        MessageTable messages;
         for (const Mail &mail : mails)
             messages.insert(QString::fromLatin1(mail.id), message(mail));
         oneAccountStore(*m_store, messages);

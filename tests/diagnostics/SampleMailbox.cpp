@@ -23,7 +23,7 @@ SampleMailbox::SampleMailbox(Use use) : store(withMemoryKeychain(root))
 
 void SampleMailbox::editMessages(const std::function<bool(MessageSummary &)> &edit)
 {
-    QHash<QString, MessageSummary> messages = store.messages();
+    MessageTable messages = store.messages();
     messages.removeIf([&](auto entry) { return !edit(entry.value()); });
     store.setMessages(std::move(messages));
 }

@@ -66,7 +66,7 @@ void tst_DeepComposer::checks()
     } else if (bend == u"no inbox") {
         sample.editMessages([&](const MessageSummary &message) { return store.role(message) != FolderRole::inbox; });
     }
-    const QHash<QString, MessageSummary> messages = store.messages();
+    const MessageTable messages = store.messages();
     const QHash<QString, MessageBody> bodies = store.bodies();
     const QList<Template> templates = store.templates();
     const QStringList temporary = leftInTemp();

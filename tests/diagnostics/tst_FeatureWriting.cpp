@@ -56,7 +56,7 @@ void tst_FeatureWriting::checks()
     } else if (bend == u"gone") {
         store.removeMessage(target.id);
     } else if (bend == u"no draft") {
-        QHash<QString, MessageSummary> messages = store.messages();
+        MessageTable messages = store.messages();
         messages.removeIf([&](const auto &entry) { return store.isDraft(entry.value()); });
         store.setMessages(std::move(messages));
     }

@@ -109,7 +109,7 @@ private slots:
         QFETCH(QStringList, bodies);
         QFETCH(QString, shown);
         m_panes.store().changeSettings([](AppSettings &s) { s.notchEnabled = false; });
-        QHash<QString, MessageSummary> table;
+        MessageTable table;
         for (const MessageSummary &message : messages)
             table.insert(message.id, message);
         m_panes.store().setMessages(table);
@@ -139,7 +139,7 @@ private slots:
     // Equal dates keep the order the store's table yields them in.
     void tryItKeepsTheTablesOrderOnEqualDates()
     {
-        QHash<QString, MessageSummary> table;
+        MessageTable table;
         for (const QString &id : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs})
             table.insert(id, coded(id, 50, u"Your verification code"_qs, u"Your code is 731904"_qs));
         m_panes.store().setMessages(table);

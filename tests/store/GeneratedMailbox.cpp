@@ -73,7 +73,7 @@ void fill(MailStore &store, quint32 seed, int generatedMessages)
         settings.groupConversations = true;
     });
 
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
     QList<MessageSummary> made;
     const double now = Timestamp::now();
     for (int n = 0; n < generatedMessages; ++n) {

@@ -43,7 +43,7 @@ const MailAddress ada{u"Ada"_qs, u"ada@x.example"_qs};
 // The predicate and the own addresses decide alone; equal counts go to the newer; letter case joins.
 void tst_ContactBook::gathering()
 {
-    const QHash<QString, MessageSummary> messages{
+    const MessageTable messages{
         {u"1"_qs, mail(u"1"_qs, 100, me, {ada, MailAddress{u"Bo"_qs, u"bo@x.example"_qs}})},
         {u"2"_qs, mail(u"2"_qs, 300, MailAddress{QString(), u"ADA@x.example"_qs}, {MailAddress{{}, u"ME@x.example"_qs}})},
         {u"3"_qs, mail(u"3"_qs, 900, MailAddress{u"Cy"_qs, u"cy@x.example"_qs}, {ada}, {ada})},
@@ -59,7 +59,7 @@ void tst_ContactBook::gathering()
 // pass over the whole table.
 void tst_ContactBook::gathersOnlyWhenTheStampMoves()
 {
-    QHash<QString, MessageSummary> messages{{u"1"_qs, mail(u"1"_qs, 100, me, {ada})}};
+    MessageTable messages{{u"1"_qs, mail(u"1"_qs, 100, me, {ada})}};
     int gathered = 0;
     const auto source = [&] {
         ++gathered;

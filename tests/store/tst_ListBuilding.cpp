@@ -1,4 +1,5 @@
 #include "GeneratedMailbox.h"
+#include "HeldPool.h"
 #include "ListReference.h"
 #include "MailStore.h"
 #include "StoreFixtures.h"
@@ -33,6 +34,8 @@ private slots:
     void warmedUpCountsFollowChanges();
     void warmUpOnOnePoolThread();
     void batchesShareOneWarmUp();
+    void changesWhileWarmingUp_data();
+    void changesWhileWarmingUp();
     void tabDecision_data();
     void tabDecision();
     void duplicatesAndConversations();
@@ -336,7 +339,7 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         store.folderUnread(someFolder);
 
         // A saved copy of the table (as the writer thread holds one) makes the next change copy it.
-        const QHash<QString, MessageSummary> snapshot = round % 3 == 0 ? store.messages() : QHash<QString, MessageSummary>();
+        const MessageTable snapshot = round % 3 == 0 ? store.messages() : MessageTable();
         MessageSummary message = anyMessage(store, random);
         const int what = int(random.bounded(14));
         switch (changeOneMessage(store, message, what, random) ? -1 : what) {
@@ -411,7 +414,7 @@ void smallMailbox(MailStore &store, const QList<MessageSummary> &messages)
                         StoreFixtures::folder(u"a"_qs, u"Archive"_qs, FolderRole::archive),
                         StoreFixtures::folder(u"a"_qs, u"All"_qs, FolderRole::all),
                         StoreFixtures::folder(u"a"_qs, u"Trash"_qs, FolderRole::trash)}}});
-    QHash<QString, MessageSummary> byID;
+    MessageTable byID;
     for (const MessageSummary &message : messages)
         byID.insert(message.id, message);
     store.setMessages(byID);
@@ -802,7 +805,7 @@ void tst_ListBuilding::orderSurvivesASharedTable()
     };
     for (const auto &change : changes) {
         QCOMPARE(m_store->orderedMessages().size(), m_store->messages().size());
-        std::optional<QHash<QString, MessageSummary>> copy = m_store->messages();
+        std::optional<MessageTable> copy = m_store->messages();
         change(*m_store);
         copy.reset();
         QStringList ordered;
@@ -829,7 +832,7 @@ void tst_ListBuilding::warmUpOnOnePoolThread()
     const auto restore = qScopeGuard([&] { global.setMaxThreadCount(threads); });
     global.setMaxThreadCount(1);
     fill(*m_store, 17, warmedUpMessages);
-    m_store->setMessages(QHash<QString, MessageSummary>(m_store->messages()));
+    m_store->setMessages(MessageTable(m_store->messages()));
     QVERIFY(sameList(*m_store));
 }
 
@@ -875,6 +878,113 @@ void tst_ListBuilding::batchesShareOneWarmUp()
     QCOMPARE(store.warmUpsStarted() - before, 2);
 }
 
+namespace {
+
+enum class Held { read, flag, move, snooze, remove, arrive };
+
+} // namespace
+
+void tst_ListBuilding::changesWhileWarmingUp_data()
+{
+    QTest::addColumn<QList<Held>>("changes");
+    QTest::addColumn<bool>("conversations");
+    // A whole batch lands after the changes: they can no longer be made again on the warm-up's result.
+    QTest::addColumn<bool>("batchAfter");
+    const QList<Held> mixed{Held::read,   Held::move,   Held::arrive, Held::flag, Held::remove,
+                            Held::snooze, Held::read,   Held::move,   Held::remove, Held::arrive};
+    for (const bool conversations : {true, false}) {
+        const char *grouping = conversations ? "conversations" : "messages";
+        QTest::addRow("read state, %s", grouping) << QList<Held>{Held::read} << conversations << false;
+        QTest::addRow("flag, %s", grouping) << QList<Held>{Held::flag} << conversations << false;
+        QTest::addRow("moved, %s", grouping) << QList<Held>{Held::move} << conversations << false;
+        QTest::addRow("snoozed, %s", grouping) << QList<Held>{Held::snooze} << conversations << false;
+        QTest::addRow("removed, %s", grouping) << QList<Held>{Held::remove} << conversations << false;
+        QTest::addRow("arrived, %s", grouping) << QList<Held>{Held::arrive} << conversations << false;
+        QTest::addRow("one message read and unread again, %s", grouping)
+            << QList<Held>{Held::read, Held::read} << conversations << false;
+        QTest::addRow("a run of each kind, %s", grouping) << mixed << conversations << false;
+        QTest::addRow("a run, then a whole batch, %s", grouping) << mixed << conversations << true;
+    }
+}
+
+// Single changes made while the warm-up of a replaced table runs do not wait for it (it is still queued once
+// they return), and what the list and the counts show once it is over agrees with the reference.
+void tst_ListBuilding::changesWhileWarmingUp()
+{
+    QFETCH(QList<Held>, changes);
+    QFETCH(bool, conversations);
+    QFETCH(bool, batchAfter);
+    MailStore &store = *m_store;
+    fill(store, 31, warmedUpMessages);
+    store.changeSettings([conversations](AppSettings &settings) { settings.groupConversations = conversations; });
+    store.setSelection(MailboxSelection::allInboxes());
+    QVERIFY(sameList(store));
+    store.unreadCount(MailboxSelection::allInboxes());
+    store.categoryUnread(InboxCategory::primary);
+    store.smartBoxCounts();
+    const std::int64_t mark = store.rowEditMark();
+
+    HeldPool pool;
+    store.setMessages(MessageTable(store.messages()));
+    QVERIFY(store.warmingUp());
+    QRandomGenerator random(37);
+    QString last;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        // The same message again where a change repeats, else any message.
+        const bool again = i > 0 && changes[i] == changes[i - 1] && store.messages().contains(last);
+        MessageSummary message = again ? store.messages().value(last) : anyMessage(store, random);
+        last = message.id;
+        switch (changes[i]) {
+        case Held::read:
+            QVERIFY(changeOneMessage(store, message, 0, random));
+            break;
+        case Held::flag:
+            QVERIFY(changeOneMessage(store, message, 1, random));
+            break;
+        case Held::move:
+            QVERIFY(changeOneMessage(store, message, 2, random));
+            break;
+        case Held::snooze:
+            QVERIFY(changeOneMessage(store, message, 3, random));
+            break;
+        case Held::remove:
+            store.removeMessage(message.id);
+            break;
+        case Held::arrive:
+            message.id += u"-arrived"_qs;
+            message.seen = false;
+            store.setMessage(message);
+            break;
+        }
+        QVERIFY2(store.warmingUp(), "a single change waited for the warm-up");
+    }
+    if (batchAfter) {
+        QList<MessageSummary> batch;
+        const MessageSummary model = store.messages().cbegin().value();
+        for (int i = 0; i < warmedUpMessages / 2; ++i) {
+            MessageSummary message = model;
+            message.id = u"batch-%1"_qs.arg(i);
+            message.messageID = u"<%1@batch.example>"_qs.arg(message.id);
+            message.date -= i;
+            batch.append(message);
+        }
+        store.changeMessages(batch);
+    }
+    pool.release();
+    QTRY_VERIFY(!store.warmingUp());
+    const double now = Timestamp::now();
+    QVERIFY(sameList(store));
+    // The new rows differ from the old ones by a few changes, which a reader of the old ones follows.
+    if (changes.size() == 1)
+        QVERIFY(store.rowEditsSince(mark));
+    QVERIFY(sameSections(store));
+    QVERIFY(sameTabCounts(store));
+    QVERIFY(sameFolderCounts(store));
+    QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
+             ListReference::unreadCount(store, MailboxSelection::allInboxes(), now));
+    QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+}
+
 // The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
 // every selection (smart folders and boxes fall back to the main thread), filter and tab, with conversations
 // on and off, and with a change or a new filter between the warm-up's start and the first read.
@@ -895,7 +1005,7 @@ void tst_ListBuilding::warmedUpListAgrees()
     QVERIFY(store.messages().size() >= warmedUpMessages);
     QVERIFY(sameList(store));
 
-    const auto warmUp = [&store] { store.setMessages(QHash<QString, MessageSummary>(store.messages())); };
+    const auto warmUp = [&store] { store.setMessages(MessageTable(store.messages())); };
     const QList<MailboxSelection> all = selections();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i == all.size() / 2)
@@ -947,7 +1057,7 @@ void tst_ListBuilding::warmedUpCountsFollowChanges()
     QRandomGenerator random(23);
     for (int round = 0; round < 60; ++round) {
         if (round % 10 == 0)
-            store.setMessages(QHash<QString, MessageSummary>(store.messages()));
+            store.setMessages(MessageTable(store.messages()));
         MessageSummary message = anyMessage(store, random);
         const int what = int(random.bounded(6));
         switch (changeOneMessage(store, message, what, random) ? -1 : what) {

@@ -431,7 +431,7 @@ void tst_MailStore::clickLeavesTheTableUnshared()
     }
     QVERIFY(unread.size() >= 3);
     if (before == u"warm-up") {
-        QHash<QString, MessageSummary> messages = store.messages();
+        MessageTable messages = store.messages();
         messages.remove(unread.takeLast());
         store.setMessages(std::move(messages));
     }
@@ -445,13 +445,27 @@ void tst_MailStore::clickLeavesTheTableUnshared()
         store.saveNow();
     }
     const QString clicked = unread.takeFirst();
-    const MessageSummary *other = &*store.messages().constFind(unread.first());
+    // The clicked record's bucket may be copied with it; a record of any other bucket that moves was copied
+    // with the whole table.
+    const auto apart = [&clicked](const QString &id) { return MessageTable::bucketOf(id) != MessageTable::bucketOf(clicked); };
+    const auto otherID = std::find_if(unread.cbegin(), unread.cend(), apart);
+    QVERIFY(otherID != unread.cend());
+    const MessageSummary *other = &*store.messages().constFind(*otherID);
+    QHash<QString, const MessageSummary *> where;
+    for (auto entry = store.messages().cbegin(); entry != store.messages().cend(); ++entry)
+        where.insert(entry.key(), &entry.value());
     store.open(clicked);
     QVERIFY(store.messages().value(clicked).seen);
-    const MessageSummary *otherAfter = &*store.messages().constFind(unread.first());
+    const MessageSummary *otherAfter = &*store.messages().constFind(*otherID);
+    QList<QString> moved;
+    for (auto entry = store.messages().cbegin(); entry != store.messages().cend(); ++entry) {
+        if (apart(entry.key()) && where.value(entry.key()) != &entry.value())
+            moved.append(entry.key());
+    }
     writerGo.release();
     store.persistence().flush();
     QCOMPARE(otherAfter, other);
+    QCOMPARE(moved, QList<QString>());
 }
 
 // Opening a data root and living through the launch's reactions (the window's wake of ended snoozes, the

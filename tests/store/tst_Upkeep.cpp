@@ -50,7 +50,7 @@ FolderRole roleOf(const MessageSummary &message)
 }
 
 struct Mailbox {
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
     QHash<QString, Account> accounts;
 
     Mailbox()
@@ -118,7 +118,7 @@ void tst_Upkeep::codesAreFoundAfreshOncePerRulesChange()
     for (const auto &[version, outdated] : {std::pair{0, true}, {1, true}, {2, false}, {3, false}})
         QCOMPARE(Upkeep::codesOutdated(version), outdated);
 
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
     MessageSummary kept = mail(u"kept"_qs, now);
     kept.subject = u"Your verification code is 482913"_qs;
     kept.preview = u"Use 482913 to sign in."_qs;

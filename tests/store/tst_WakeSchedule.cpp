@@ -41,11 +41,11 @@ MessageSummary mail(const QString &id, double date, std::optional<double> snooze
 // The owner's side: a message table the outlet changes as the store would, and a record of every call.
 struct Owner {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(start);
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
     QStringList calls;
     std::unique_ptr<WakeSchedule> schedule = std::make_unique<WakeSchedule>(WakeSchedule::Outlet{
         [this]() -> StoreClock & { return *clock; },
-        [this]() -> const QHash<QString, MessageSummary> & { return messages; },
+        [this]() -> const MessageTable & { return messages; },
         [this](const QList<QString> &ids) {
             calls.append(u"unsnooze "_qs + ids.join(u','));
             for (const QString &id : ids)

@@ -364,7 +364,7 @@ void tst_SyncActions::failedMoveRestoresStore()
     placeholder.id = u"pending-1"_qs;
     placeholder.uid = 0;
     placeholder.folderRawPath = u"Nowhere"_qs;
-    QHash<QString, MessageSummary> messages = f.store.messages();
+    MessageTable messages = f.store.messages();
     messages.remove(original.id);
     messages.insert(placeholder.id, placeholder);
     f.store.setMessages(messages);

@@ -61,6 +61,15 @@ void ListCard::scheduleRefresh()
 
 void ListCard::refresh()
 {
+    // The rows of a whole table the store still works out would keep the window waiting: the rows shown stay,
+    // with the highlight moved, until the store announces the end of the work.
+    if (m_shownRev >= 0 && m_store.warmingUp()) {
+        const std::optional<QString> &focus = m_store.focusedID();
+        const QSet<QString> &selected = m_store.selectedIDs();
+        if (focus != m_shownFocus || selected != m_shownSelection)
+            moveHighlight(focus, selected);
+        return;
+    }
     const double now = m_clock->now();
     const std::optional<std::int64_t> today = m_calendar.day(now);
     const QList<ListItem> &items = m_store.listItems();

@@ -24,6 +24,9 @@ SmartTabs::SmartTabs(MailStore &store, QObject *parent) : QObject(parent), m_sto
 {
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;
+        // The tabs' counts would wait for a whole table the store still works out; its end is announced.
+        if (property == P::messages && m_store.warmingUp())
+            return;
         if (property == P::category || property == P::allTabs || property == P::messages || property == P::settings
             || property == P::selection || property == P::localMetaStore || property == P::workspaceID
             || property == P::focusedAccountID || property == P::accounts || property == P::folders)

@@ -32,8 +32,13 @@ SidebarModel::SidebarModel(MailStore &store, bool withRail, std::shared_ptr<Stor
         case P::settings:
             emit settingsChanged();
             break;
-        case P::folders:
         case P::messages:
+            // The counts of a whole table the store still works out would keep the window waiting; the end of
+            // the work is announced as another change of the messages.
+            if (m_store.warmingUp())
+                return;
+            break;
+        case P::folders:
         case P::labels:
         case P::smartFolders:
         case P::workspaces:

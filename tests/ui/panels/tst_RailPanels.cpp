@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!contacts.data(contacts.index(row), ContactsModel::VIPRole).toBool());
         QCOMPARE(contacts.shownDetail()->vipTitle(), u"Add to VIPs"_qs);
 
-        const QHash<QString, MessageSummary> kept = p.store().messages();
+        const MessageTable kept = p.store().messages();
         p.store().setMessages({});
         settle();
         QVERIFY(!contacts.shownDetail());
