@@ -70,6 +70,13 @@ void MessageTable::insert(const QString &id, const MessageSummary &message)
     m_size += target.size() - before;
 }
 
+MessageSummary *MessageTable::edit(const QString &id)
+{
+    Bucket &target = m_buckets[size_t(bucketOf(id))];
+    const auto found = target.find(id);
+    return found == target.end() ? nullptr : &found.value();
+}
+
 bool MessageTable::remove(const QString &id)
 {
     Bucket &target = m_buckets[size_t(bucketOf(id))];

@@ -78,6 +78,9 @@ public:
     QList<MessageSummary> values() const;
 
     void insert(const QString &id, const MessageSummary &message);
+    // The record of `id` to change in place, its bucket copied first if shared; null without one. Valid
+    // until the table next changes.
+    MessageSummary *edit(const QString &id);
     // Whether the table held `id`.
     bool remove(const QString &id);
     // Removes each record `pred` holds true for, called once per record with a const_iterator; returns how

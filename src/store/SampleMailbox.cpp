@@ -55,7 +55,7 @@ QHash<QString, QList<Folder>> SampleMailbox::withSampleFolders(const QHash<QStri
     return lists;
 }
 
-std::optional<QString> SampleMailbox::firstFocus(const QHash<QString, MessageSummary> &messages)
+std::optional<QString> SampleMailbox::firstFocus(const MessageTable &messages)
 {
     for (const MessageSummary &message : messages) {
         if (message.subject == openingSubject)

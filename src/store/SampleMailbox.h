@@ -2,7 +2,7 @@
 
 #include "Account.h"
 #include "Folder.h"
-#include "MessageSummary.h"
+#include "MessageTable.h"
 #include "Signature.h"
 #include "Workspace.h"
 
@@ -39,7 +39,7 @@ public:
     // The folder list of each account the sample adds folders to, the sample's appended to what it has.
     static QHash<QString, QList<Folder>> withSampleFolders(const QHash<QString, QList<Folder>> &folders);
     // The message the sample opens on, when the table holds it.
-    static std::optional<QString> firstFocus(const QHash<QString, MessageSummary> &messages);
+    static std::optional<QString> firstFocus(const MessageTable &messages);
     // The workspaces without the sample accounts; those left with no account go.
     static QList<Workspace> workspacesWithout(const QList<Workspace> &workspaces, const QSet<QString> &sampleIDs);
     // The signatures with the sample's, as it came, signed with the first real account's name; none when

@@ -80,6 +80,7 @@ public:
         message.uid = uid;
         message.id = accountID + QChar(1) + folder + QChar(1) + QString::number(uid);
         message.date = fixedNow;
-        return messageMap.insert(message.id, message).value();
+        messageMap.insert(message.id, message);
+        return *messageMap.edit(message.id);
     }
 };

@@ -234,7 +234,7 @@ private slots:
             QStringList ids = store.messageMap.keys();
             ids.sort();
             for (const QString &id : ids) {
-                MessageSummary &m = store.messageMap[id];
+                MessageSummary &m = *store.messageMap.edit(id);
                 if (g.chance(30))
                     m.subject = g.words(1, 5);
                 if (g.chance(20))

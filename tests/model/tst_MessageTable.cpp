@@ -56,6 +56,7 @@ void tst_MessageTable::writeToACopyLeavesTheOriginal_data()
     QTest::addColumn<QString>("write");
     QTest::addColumn<qsizetype>("sizeChange");
     QTest::newRow("replace a record") << u"replace"_qs << qsizetype(0);
+    QTest::newRow("edit a record in place") << u"edit"_qs << qsizetype(0);
     QTest::newRow("add a record") << u"add"_qs << qsizetype(1);
     QTest::newRow("remove a record") << u"remove"_qs << qsizetype(-1);
     QTest::newRow("remove an id it lacks") << u"remove absent"_qs << qsizetype(0);
@@ -76,6 +77,8 @@ void tst_MessageTable::writeToACopyLeavesTheOriginal()
                                                  : summary(7).id;
     if (write == u"replace" || write == u"add")
         copy.insert(id, summary(write == u"add" ? count : 7, u"changed"_qs));
+    else if (write == u"edit")
+        copy.edit(id)->subject = u"changed"_qs;
     else
         QCOMPARE(copy.remove(id), write == u"remove");
 
@@ -86,7 +89,7 @@ void tst_MessageTable::writeToACopyLeavesTheOriginal()
     QVERIFY(!original.contains(summary(count).id));
 
     QCOMPARE(copy.size(), count + sizeChange);
-    if (write == u"replace" || write == u"add")
+    if (write == u"replace" || write == u"add" || write == u"edit")
         QCOMPARE(copy.value(id).subject, u"changed"_qs);
     if (write == u"remove")
         QVERIFY(!copy.contains(id) && copy.constFind(id) == copy.cend());

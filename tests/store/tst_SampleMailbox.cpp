@@ -118,7 +118,7 @@ void tst_SampleMailbox::installingAddsBesideTheUsersOwn()
 
 void tst_SampleMailbox::opensOnItsNewsletter()
 {
-    QHash<QString, MessageSummary> messages;
+    MessageTable messages;
     QVERIFY(!SampleMailbox::firstFocus(messages));
     for (const auto &[summary, body] : DemoData::messages(1'800'000'000))
         messages.insert(summary.id, summary);
