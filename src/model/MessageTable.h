@@ -64,7 +64,8 @@ public:
     {
         return bucket(id).value(id, fallback);
     }
-    MessageSummary operator[](const QString &id) const { return value(id); }
+    // A copy, as value() gives: const, so that a change made to it by mistake does not compile.
+    const MessageSummary operator[](const QString &id) const { return value(id); }
     const_iterator constFind(const QString &id) const;
     const_iterator find(const QString &id) const { return constFind(id); }
     const_iterator constBegin() const;

@@ -49,12 +49,12 @@ struct Owner {
         [this](const QList<QString> &ids) {
             calls.append(u"unsnooze "_qs + ids.join(u','));
             for (const QString &id : ids)
-                messages[id].snoozedUntil.reset();
+                messages.edit(id)->snoozedUntil.reset();
         },
         [this](const QList<QString> &ids) {
             calls.append(u"unread "_qs + ids.join(u','));
             for (const QString &id : ids)
-                messages[id].seen = false;
+                messages.edit(id)->seen = false;
         },
         [this](const MessageSummary &message, const QString &headline) {
             calls.append(u"notify "_qs + message.id + u": "_qs + headline);
