@@ -66,7 +66,7 @@ struct Owner {
     // As the store does: the snooze is set on the message, then its wake-up armed.
     void snooze(const QString &id, double until)
     {
-        messages[id].snoozedUntil = until;
+        messages.edit(id)->snoozedUntil = until;
         schedule->wakeSnoozed(until);
     }
 };
@@ -132,7 +132,7 @@ void tst_WakeSchedule::aWakeFindsNothingOnceTheSnoozeIsCleared()
     owner.add(mail(u"a"_qs, start));
     owner.snooze(u"a"_qs, start + 60);
     // An undo clears the snooze on the message; the armed wake-up stays.
-    owner.messages[u"a"_qs].snoozedUntil.reset();
+    owner.messages.edit(u"a"_qs)->snoozedUntil.reset();
     owner.clock->advance(3600);
     QCOMPARE(owner.calls, QStringList());
     QVERIFY(owner.messages.value(u"a"_qs).seen);
