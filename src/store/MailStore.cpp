@@ -2,7 +2,7 @@
 
 #include "AIKeyring.h"
 #include "DemoData.h"
-#include "SampleMailbox.h"
+#include "DemoMailbox.h"
 #include "SenderPhotos.h"
 #include "SettingsMigration.h"
 #include "StagedCopies.h"
@@ -511,7 +511,7 @@ void MailStore::load()
         insertMessages(decoded[i]);
     }
 
-    if (SampleMailbox::showsAtLoad(m_accounts, m_settings.demoMode))
+    if (DemoMailbox::showsAtLoad(m_accounts, m_settings.demoMode))
         installDemo();
 
     replaceSampleSignature();

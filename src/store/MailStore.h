@@ -93,7 +93,7 @@ class AsyncLock;
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
-// - SampleMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
+// - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
 //   accounts, folders, messages, workspaces and signatures it is handed.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
@@ -397,7 +397,7 @@ public:
     void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
     void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
-    // ---- sample mailbox (SampleMailbox) ----
+    // ---- sample mailbox (DemoMailbox) ----
     void installDemo();
     void removeDemo();
     void replaceSampleSignature();

@@ -11,7 +11,7 @@
 #include "OAuthFlow.h"
 #include "OAuthTokens.h"
 #include "ProviderPresets.h"
-#include "SampleMailbox.h"
+#include "DemoMailbox.h"
 #include "SenderPhotos.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -402,7 +402,7 @@ void MailStore::removeAccount(const QString &id)
         m_persistence->removeAccountData(id);
     }
 
-    if (SampleMailbox::comesBack(m_accounts, m_settings.demoMode))
+    if (DemoMailbox::comesBack(m_accounts, m_settings.demoMode))
         installDemo();
     scheduleSave();
 }

@@ -2,7 +2,7 @@
 
 #include "AvatarTone.h"
 #include "DemoData.h"
-#include "SampleMailbox.h"
+#include "DemoMailbox.h"
 #include "Timestamp.h"
 
 void MailStore::installDemo()
@@ -10,10 +10,10 @@ void MailStore::installDemo()
     for (auto tone = DemoData::tones().cbegin(); tone != DemoData::tones().cend(); ++tone)
         AvatarTones::fixed().insert(tone.key(), tone.value());
 
-    if (std::optional<QList<Account>> accounts = SampleMailbox::withSampleAccounts(m_accounts))
+    if (std::optional<QList<Account>> accounts = DemoMailbox::withSampleAccounts(m_accounts))
         setAccounts(std::move(*accounts));
 
-    const QHash<QString, QList<Folder>> folders = SampleMailbox::withSampleFolders(m_folders);
+    const QHash<QString, QList<Folder>> folders = DemoMailbox::withSampleFolders(m_folders);
     for (auto list = folders.cbegin(); list != folders.cend(); ++list)
         setFolderList(list.key(), list.value());
 
@@ -42,7 +42,7 @@ void MailStore::installDemo()
     setSyncState(std::move(states));
 
     if (!m_focusedID) {
-        if (const std::optional<QString> first = SampleMailbox::firstFocus(m_messages)) {
+        if (const std::optional<QString> first = DemoMailbox::firstFocus(m_messages)) {
             setFocusedID(*first);
             setSelectedIDs({*first});
         }
@@ -53,7 +53,7 @@ void MailStore::installDemo()
 
 void MailStore::removeDemo()
 {
-    const QSet<QString> sample = SampleMailbox::accountIDs();
+    const QSet<QString> sample = DemoMailbox::accountIDs();
 
     QList<Account> kept = m_accounts;
     kept.removeIf([&](const Account &account) { return sample.contains(account.id); });
@@ -72,7 +72,7 @@ void MailStore::removeDemo()
     bodies.removeIf([&](const auto &entry) { return !m_messages.contains(entry.key()); });
     setBodies(std::move(bodies));
 
-    setWorkspaces(SampleMailbox::workspacesWithout(m_workspaces, sample));
+    setWorkspaces(DemoMailbox::workspacesWithout(m_workspaces, sample));
 
     if (m_focusedID && !m_messages.contains(*m_focusedID)) {
         setFocusedID(std::nullopt);
@@ -85,7 +85,7 @@ void MailStore::removeDemo()
 
 void MailStore::replaceSampleSignature()
 {
-    std::optional<QList<Signature>> signatures = SampleMailbox::signedByRealAccount(m_accounts, m_signatures);
+    std::optional<QList<Signature>> signatures = DemoMailbox::signedByRealAccount(m_accounts, m_signatures);
     if (!signatures)
         return;
     setSignatures(std::move(*signatures));

@@ -24,6 +24,10 @@ SampleMailbox::SampleMailbox(Use use) : store(withMemoryKeychain(root))
 void SampleMailbox::editMessages(const std::function<bool(MessageSummary &)> &edit)
 {
     MessageTable messages = store.messages();
-    messages.removeIf([&](auto entry) { return !edit(entry.value()); });
+    const QList<QString> ids = messages.keys();
+    for (const QString &id : ids) {
+        if (!edit(*messages.edit(id)))
+            messages.remove(id);
+    }
     store.setMessages(std::move(messages));
 }

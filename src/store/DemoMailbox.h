@@ -25,7 +25,7 @@
 // - installing focuses the sample's first message only when nothing is focused;
 // - taking it away leaves no sample account in a workspace, and no workspace without an account;
 // - the sample signature becomes the first real account's only while it reads as it came.
-class SampleMailbox {
+class DemoMailbox {
 public:
     static bool hasRealAccount(const QList<Account> &accounts);
     // Whether the sample shows when the store loads: asked for, or no real account to show instead.

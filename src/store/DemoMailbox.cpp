@@ -1,4 +1,4 @@
-#include "SampleMailbox.h"
+#include "DemoMailbox.h"
 
 #include "DemoData.h"
 #include "UnicodeText.h"
@@ -12,22 +12,22 @@ const QString openingSubject = u"Issue 114: Room to read"_qs;
 
 } // namespace
 
-bool SampleMailbox::hasRealAccount(const QList<Account> &accounts)
+bool DemoMailbox::hasRealAccount(const QList<Account> &accounts)
 {
     return std::any_of(accounts.cbegin(), accounts.cend(), [](const Account &a) { return !a.isDemo; });
 }
 
-bool SampleMailbox::showsAtLoad(const QList<Account> &accounts, bool demoMode)
+bool DemoMailbox::showsAtLoad(const QList<Account> &accounts, bool demoMode)
 {
     return demoMode || !hasRealAccount(accounts);
 }
 
-bool SampleMailbox::comesBack(const QList<Account> &accounts, bool demoMode)
+bool DemoMailbox::comesBack(const QList<Account> &accounts, bool demoMode)
 {
     return !hasRealAccount(accounts) && !demoMode;
 }
 
-QSet<QString> SampleMailbox::accountIDs()
+QSet<QString> DemoMailbox::accountIDs()
 {
     QSet<QString> sample;
     for (const Account &account : DemoData::accounts())
@@ -35,7 +35,7 @@ QSet<QString> SampleMailbox::accountIDs()
     return sample;
 }
 
-std::optional<QList<Account>> SampleMailbox::withSampleAccounts(const QList<Account> &accounts)
+std::optional<QList<Account>> DemoMailbox::withSampleAccounts(const QList<Account> &accounts)
 {
     const bool hasSample = std::any_of(accounts.cbegin(), accounts.cend(), [](const Account &a) { return a.isDemo; });
     if (hasSample)
@@ -43,7 +43,7 @@ std::optional<QList<Account>> SampleMailbox::withSampleAccounts(const QList<Acco
     return DemoData::accounts() + accounts;
 }
 
-QHash<QString, QList<Folder>> SampleMailbox::withSampleFolders(const QHash<QString, QList<Folder>> &folders)
+QHash<QString, QList<Folder>> DemoMailbox::withSampleFolders(const QHash<QString, QList<Folder>> &folders)
 {
     QHash<QString, QList<Folder>> lists;
     for (const Folder &folder : DemoData::folders()) {
@@ -55,7 +55,7 @@ QHash<QString, QList<Folder>> SampleMailbox::withSampleFolders(const QHash<QStri
     return lists;
 }
 
-std::optional<QString> SampleMailbox::firstFocus(const MessageTable &messages)
+std::optional<QString> DemoMailbox::firstFocus(const MessageTable &messages)
 {
     for (const MessageSummary &message : messages) {
         if (message.subject == openingSubject)
@@ -64,7 +64,7 @@ std::optional<QString> SampleMailbox::firstFocus(const MessageTable &messages)
     return std::nullopt;
 }
 
-QList<Workspace> SampleMailbox::workspacesWithout(const QList<Workspace> &workspaces, const QSet<QString> &sampleIDs)
+QList<Workspace> DemoMailbox::workspacesWithout(const QList<Workspace> &workspaces, const QSet<QString> &sampleIDs)
 {
     QList<Workspace> kept;
     for (Workspace workspace : workspaces) {
@@ -75,7 +75,7 @@ QList<Workspace> SampleMailbox::workspacesWithout(const QList<Workspace> &worksp
     return kept;
 }
 
-std::optional<QList<Signature>> SampleMailbox::signedByRealAccount(const QList<Account> &accounts,
+std::optional<QList<Signature>> DemoMailbox::signedByRealAccount(const QList<Account> &accounts,
                                                                    QList<Signature> signatures)
 {
     const auto real = std::find_if(accounts.cbegin(), accounts.cend(), [](const Account &a) { return !a.isDemo; });

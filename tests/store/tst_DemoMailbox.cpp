@@ -1,4 +1,4 @@
-#include "SampleMailbox.h"
+#include "DemoMailbox.h"
 
 #include "DemoData.h"
 #include "StoreFixtures.h"
@@ -10,7 +10,7 @@ Q_DECLARE_METATYPE(Signature)
 
 // The sample mailbox's rules without a store: when it shows, what installing it adds beside the user's
 // own, what taking it away leaves of the workspaces, and when its signature becomes the user's.
-class tst_SampleMailbox : public QObject {
+class tst_DemoMailbox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,7 +55,7 @@ Signature signature(const QString &id, const QString &text)
 
 } // namespace
 
-void tst_SampleMailbox::whenItShows_data()
+void tst_DemoMailbox::whenItShows_data()
 {
     QTest::addColumn<QList<Account>>("accounts");
     QTest::addColumn<bool>("demoMode");
@@ -74,36 +74,36 @@ void tst_SampleMailbox::whenItShows_data()
     QTest::newRow("real beside sample, shown") << both << true << true << false;
 }
 
-void tst_SampleMailbox::whenItShows()
+void tst_DemoMailbox::whenItShows()
 {
     QFETCH(QList<Account>, accounts);
     QFETCH(bool, demoMode);
     QFETCH(bool, showsAtLoad);
     QFETCH(bool, comesBack);
-    QCOMPARE(SampleMailbox::showsAtLoad(accounts, demoMode), showsAtLoad);
-    QCOMPARE(SampleMailbox::comesBack(accounts, demoMode), comesBack);
+    QCOMPARE(DemoMailbox::showsAtLoad(accounts, demoMode), showsAtLoad);
+    QCOMPARE(DemoMailbox::comesBack(accounts, demoMode), comesBack);
 }
 
-void tst_SampleMailbox::installingAddsBesideTheUsersOwn()
+void tst_DemoMailbox::installingAddsBesideTheUsersOwn()
 {
-    const QSet<QString> sampleIDs = SampleMailbox::accountIDs();
+    const QSet<QString> sampleIDs = DemoMailbox::accountIDs();
     QCOMPARE(sampleIDs.size(), DemoData::accounts().size());
     QVERIFY(sampleIDs.contains(sampleID));
 
     // The sample's accounts come ahead of the user's, and only once.
-    const std::optional<QList<Account>> accounts = SampleMailbox::withSampleAccounts({real(u"r"_qs)});
+    const std::optional<QList<Account>> accounts = DemoMailbox::withSampleAccounts({real(u"r"_qs)});
     QVERIFY(accounts);
     QCOMPARE(accounts->size(), sampleIDs.size() + 1);
     QCOMPARE(accounts->last().id, u"r"_qs);
     for (qsizetype i = 0; i < sampleIDs.size(); ++i)
         QVERIFY(sampleIDs.contains(accounts->at(i).id));
-    QVERIFY(!SampleMailbox::withSampleAccounts(*accounts));
+    QVERIFY(!DemoMailbox::withSampleAccounts(*accounts));
 
     // Folders go to the sample accounts only, after any they had; a real account's list is left alone.
     const Folder mine = StoreFixtures::folder(sampleID, u"Mine"_qs, FolderRole::other);
     const QHash<QString, QList<Folder>> before{
         {sampleID, {mine}}, {u"r"_qs, {StoreFixtures::folder(u"r"_qs, u"INBOX"_qs, FolderRole::inbox)}}};
-    const QHash<QString, QList<Folder>> lists = SampleMailbox::withSampleFolders(before);
+    const QHash<QString, QList<Folder>> lists = DemoMailbox::withSampleFolders(before);
     QVERIFY(!lists.contains(u"r"_qs));
     qsizetype added = 0;
     for (auto list = lists.cbegin(); list != lists.cend(); ++list) {
@@ -116,18 +116,18 @@ void tst_SampleMailbox::installingAddsBesideTheUsersOwn()
     QCOMPARE(lists.value(sampleID).first(), mine);
 }
 
-void tst_SampleMailbox::opensOnItsNewsletter()
+void tst_DemoMailbox::opensOnItsNewsletter()
 {
     MessageTable messages;
-    QVERIFY(!SampleMailbox::firstFocus(messages));
+    QVERIFY(!DemoMailbox::firstFocus(messages));
     for (const auto &[summary, body] : DemoData::messages(1'800'000'000))
         messages.insert(summary.id, summary);
-    const std::optional<QString> first = SampleMailbox::firstFocus(messages);
+    const std::optional<QString> first = DemoMailbox::firstFocus(messages);
     QVERIFY(first);
     QCOMPARE(messages.value(*first).subject, u"Issue 114: Room to read"_qs);
 }
 
-void tst_SampleMailbox::workspacesWithoutTheSample_data()
+void tst_DemoMailbox::workspacesWithoutTheSample_data()
 {
     QTest::addColumn<QList<QString>>("accountIDs");
     QTest::addColumn<QList<QString>>("kept");
@@ -138,7 +138,7 @@ void tst_SampleMailbox::workspacesWithoutTheSample_data()
     QTest::newRow("no account") << QList<QString>{} << QList<QString>{} << false;
 }
 
-void tst_SampleMailbox::workspacesWithoutTheSample()
+void tst_DemoMailbox::workspacesWithoutTheSample()
 {
     QFETCH(QList<QString>, accountIDs);
     QFETCH(QList<QString>, kept);
@@ -146,7 +146,7 @@ void tst_SampleMailbox::workspacesWithoutTheSample()
     const Workspace other{u"ws-other"_qs, u"Other"_qs, WorkspaceTint::teal, {u"r"_qs}};
     const Workspace tested{u"ws"_qs, u"Tested"_qs, WorkspaceTint::red, accountIDs};
     const QList<Workspace> left =
-        SampleMailbox::workspacesWithout({other, tested, other}, SampleMailbox::accountIDs());
+        DemoMailbox::workspacesWithout({other, tested, other}, DemoMailbox::accountIDs());
     QCOMPARE(left.size(), stays ? 3 : 2);
     QCOMPARE(left.first(), other);
     QCOMPARE(left.last(), other);
@@ -156,7 +156,7 @@ void tst_SampleMailbox::workspacesWithoutTheSample()
     }
 }
 
-void tst_SampleMailbox::signatureBecomesTheUsers_data()
+void tst_DemoMailbox::signatureBecomesTheUsers_data()
 {
     const Signature sample = DemoData::sampleSignature();
     QTest::addColumn<QList<Account>>("accounts");
@@ -176,12 +176,12 @@ void tst_SampleMailbox::signatureBecomesTheUsers_data()
         << QList<Signature>{signature(u"sig-other"_qs, sample.text)} << QString();
 }
 
-void tst_SampleMailbox::signatureBecomesTheUsers()
+void tst_DemoMailbox::signatureBecomesTheUsers()
 {
     QFETCH(QList<Account>, accounts);
     QFETCH(QList<Signature>, signatures);
     QFETCH(QString, expected);
-    const std::optional<QList<Signature>> signed_ = SampleMailbox::signedByRealAccount(accounts, signatures);
+    const std::optional<QList<Signature>> signed_ = DemoMailbox::signedByRealAccount(accounts, signatures);
     QCOMPARE(bool(signed_), !expected.isEmpty());
     if (!signed_)
         return;
@@ -195,6 +195,6 @@ void tst_SampleMailbox::signatureBecomesTheUsers()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_SampleMailbox)
+QTEST_GUILESS_MAIN(tst_DemoMailbox)
 
-#include "tst_SampleMailbox.moc"
+#include "tst_DemoMailbox.moc"
