@@ -27,7 +27,9 @@ endif()
 
 if(WRENFIELD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Every test links the whole program, about 100 MB under the sanitizers; compressed line tables spare
+  # some 4 GB of disk across the tree.
+  add_link_options(-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib)
 endif()
 
 # In the sanitizer tree a test source compiles without optimisation and under AddressSanitizer alone: it
