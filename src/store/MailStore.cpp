@@ -164,7 +164,7 @@ void MailStore::setMessages(MessageTable value)
 {
     assign(Property::messages, m_messages, std::move(value));
     m_saveWholeTable = true;
-    m_unsavedIDs.clear();
+    m_unsavedAccounts.clear();
     ++m_keysRev;
     ++m_tabInputsRev;
     // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
@@ -507,7 +507,6 @@ void MailStore::load()
         real, [this](const QString &accountID) { return m_persistence->loadMessages(accountID); });
     for (qsizetype i = 0; i < real.size(); ++i) {
         setFolderList(real[i], m_persistence->loadFolders(real[i]));
-        m_persistence->keepMessages(real[i], decoded[i]);
         insertMessages(decoded[i]);
     }
 
@@ -527,9 +526,7 @@ void MailStore::load()
 void MailStore::loadAccountFiles(const QString &accountID)
 {
     setFolderList(accountID, m_persistence->loadFolders(accountID));
-    const QList<MessageSummary> loaded = m_persistence->loadMessages(accountID);
-    m_persistence->keepMessages(accountID, loaded);
-    insertMessages(loaded);
+    insertMessages(m_persistence->loadMessages(accountID));
     startWarmUp();
 }
 
@@ -577,7 +574,7 @@ SavedState MailStore::savedState() const
 void MailStore::saveNow()
 {
     m_saveTimer.stop();
-    const QHash<QString, QSet<QString>> unsaved = std::exchange(m_unsavedIDs, {});
+    const QSet<QString> unsaved = std::exchange(m_unsavedAccounts, {});
     const bool whole = std::exchange(m_saveWholeTable, false);
     if (TestModes::any())
         return;
@@ -590,25 +587,9 @@ void MailStore::saveNow()
         m_persistence->saveFolders(m_folders.value(account.id), account.id);
         real.append(account.id);
     }
-    if (whole) {
-        m_persistence->saveMessages(m_messages, real);
-        return;
-    }
-    QHash<QString, Persistence::MessageChanges> changes;
-    for (const QString &accountID : std::as_const(real)) {
-        const auto ids = unsaved.constFind(accountID);
-        if (ids == unsaved.cend())
-            continue;
-        Persistence::MessageChanges &change = changes[accountID];
-        for (const QString &id : *ids) {
-            const auto found = m_messages.constFind(id);
-            if (found != m_messages.cend() && found->accountID == accountID)
-                change.put.append(*found);
-            else
-                change.removed.append(id);
-        }
-    }
-    m_persistence->saveMessageChanges(changes);
+    if (!whole)
+        real.removeIf([&unsaved](const QString &accountID) { return !unsaved.contains(accountID); });
+    m_persistence->saveMessages(m_messages, real);
 }
 
 void MailStore::saveStateDurably()

@@ -1272,9 +1272,9 @@ private:
     mutable QObject m_warmUpEnds;
 
     std::unique_ptr<Persistence> m_persistence;
-    // What the next save hands the writer: the ids changed since the last one by account (under the
-    // account they left as well as the one they joined), or, after a new table was set, the whole table.
-    QHash<QString, QSet<QString>> m_unsavedIDs;
+    // Whose summaries the next save writes: the accounts with a message changed since the last one (the
+    // account a message left as well as the one it joined), or, after a new table was set, every account.
+    QSet<QString> m_unsavedAccounts;
     bool m_saveWholeTable = false;
     QTimer m_saveTimer;
     // When the first call of the burst the pending save belongs to came, on `saveClock`.

@@ -243,9 +243,9 @@ void MailStore::noteUnsaved(const MessageSummary *before, const MessageSummary *
     if (m_saveWholeTable)
         return;
     if (after)
-        m_unsavedIDs[after->accountID].insert(after->id);
+        m_unsavedAccounts.insert(after->accountID);
     if (before && (!after || before->accountID != after->accountID))
-        m_unsavedIDs[before->accountID].insert(before->id);
+        m_unsavedAccounts.insert(before->accountID);
 }
 
 void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)

@@ -253,10 +253,7 @@ void Persistence::removeAccountData(const QString &accountID)
         const std::lock_guard lock(m_contentLock);
         m_content.removeIf([&](const auto &entry) { return entry.key().startsWith(path + u'/'); });
     }
-    m_queue->submit([this, path, accountID] {
-        QDir(path).removeRecursively();
-        m_written.remove(accountID);
-    });
+    m_queue->submit([path] { QDir(path).removeRecursively(); });
 }
 
 bool Persistence::writeFile(const QString &path, const QByteArray &bytes)
@@ -478,7 +475,6 @@ void Persistence::saveMessages(const QList<MessageSummary> &messages, const QStr
     const std::optional<QString> dir = accountDir(accountID);
     if (!dir)
         return;
-    keepMessages(accountID, messages);
     const QString path = *dir + u"/messages.json"_qs;
     m_queue->submit([this, path, messages] {
         if (std::optional<QByteArray> bytes = JsonCodec::encode(messages))
@@ -496,63 +492,24 @@ void Persistence::saveMessages(const MessageTable &snapshot, const QList<QString
     if (targets.isEmpty())
         return;
     m_queue->submit([this, snapshot = MessageTable(snapshot), targets]() mutable {
-        // The writer's own copies first, then the share of the store's table goes: while the table is
-        // shared, the main thread's next change would pay for copying it.
-        m_written.clear();
         for (const QString &accountID : std::as_const(targets))
-            m_written[accountID];
-        for (const MessageSummary &message : std::as_const(snapshot)) {
-            const auto account = m_written.find(message.accountID);
-            if (account != m_written.end())
-                account->insert(message.id, message);
-        }
+            writeMessages(snapshot, accountID);
+        // While the table is shared, each bucket the main thread changes is copied first.
         snapshot = {};
-        for (const QString &accountID : std::as_const(targets))
-            writeMessages(accountID);
     });
 }
 
-void Persistence::saveMessageChanges(const QHash<QString, MessageChanges> &changes)
-{
-    QHash<QString, MessageChanges> kept;
-    for (auto entry = changes.cbegin(); entry != changes.cend(); ++entry) {
-        if (accountDir(entry.key()))
-            kept.insert(entry.key(), entry.value());
-    }
-    if (kept.isEmpty())
-        return;
-    m_queue->submit([this, kept] {
-        for (auto entry = kept.cbegin(); entry != kept.cend(); ++entry) {
-            QHash<QString, MessageSummary> &written = m_written[entry.key()];
-            for (const QString &id : entry->removed)
-                written.remove(id);
-            for (const MessageSummary &message : entry->put)
-                written.insert(message.id, message);
-            writeMessages(entry.key());
-        }
-    });
-}
-
-void Persistence::keepMessages(const QString &accountID, const QList<MessageSummary> &messages)
-{
-    m_queue->submit([this, accountID, messages] {
-        QHash<QString, MessageSummary> &written = m_written[accountID];
-        written.clear();
-        written.reserve(messages.size());
-        for (const MessageSummary &message : messages)
-            written.insert(message.id, message);
-    });
-}
-
-void Persistence::writeMessages(const QString &accountID)
+void Persistence::writeMessages(const MessageTable &messages, const QString &accountID)
 {
     const std::optional<QString> dir = accountDir(accountID);
     if (!dir)
         return;
     JsonWriter writer;
     writer.startArray();
-    for (const MessageSummary &message : std::as_const(m_written[accountID]))
-        message.toJson(writer);
+    for (const MessageSummary &message : messages) {
+        if (message.accountID == accountID)
+            message.toJson(writer);
+    }
     writer.endArray();
     if (writer.ok())
         writeFile(*dir + u"/messages.json"_qs, writer.takeBytes());

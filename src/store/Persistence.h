@@ -71,21 +71,10 @@ public:
     // ---- per-account lists ----
     void saveFolders(const QList<Folder> &folders, const QString &accountID);
     void saveMessages(const QList<MessageSummary> &messages, const QString &accountID);
-    // The messages of each account in `accountIDs`, taken from a snapshot of the store's table on
-    // the writer thread (the main thread pays only for the shared copy of the table). The writer keeps
-    // its copy of each account as the start of later changes.
+    // The messages of each account in `accountIDs`, taken from a snapshot of the store's table on the writer
+    // thread. The writer keeps no copy of its own: the snapshot shares every bucket with the store's table,
+    // and goes once the files are written, so the main thread's changes meanwhile copy one bucket each.
     void saveMessages(const MessageTable &snapshot, const QList<QString> &accountIDs);
-    // One account's summaries put (added or replaced) and ids removed since its last save.
-    struct MessageChanges {
-        QList<MessageSummary> put;
-        QList<QString> removed;
-    };
-    // Applies each account's changes to the writer's copy of it and writes the account's file again. A
-    // save after a click hands the writer one summary instead of a share of the whole table, which would
-    // make the main thread's next change copy it. An account the writer holds no copy of starts empty.
-    void saveMessageChanges(const QHash<QString, MessageChanges> &changes);
-    // The account's summaries as loaded become the writer's copy of it; nothing is written.
-    void keepMessages(const QString &accountID, const QList<MessageSummary> &messages);
     // Strict, then element by element; an empty list for a missing or unusable file.
     QList<Folder> loadFolders(const QString &accountID) const;
     QList<MessageSummary> loadMessages(const QString &accountID) const;
@@ -122,8 +111,8 @@ signals:
 private:
     void backup(const QByteArray &bytes, const QString &name);
     QString bodyPath(const QString &id, const char *suffix) const;
-    // Writer thread: the account's file from the writer's copy of it.
-    void writeMessages(const QString &accountID);
+    // Writer thread: the account's file from its records in `messages`, in the table's order.
+    void writeMessages(const MessageTable &messages, const QString &accountID);
     // Queues the write unless the file is known to hold these bytes already (read or written by this
     // process), so a save that changes nothing writes nothing.
     void writeIfChanged(const QString &path, QByteArray bytes);
@@ -140,6 +129,4 @@ private:
     // What the small files (state, folder lists) hold, as last read or queued; a failed write forgets it.
     mutable std::mutex m_contentLock;
     mutable QHash<QString, QByteArray> m_content;
-    // Writer thread only: each account's summaries as its file was last written or read.
-    QHash<QString, QHash<QString, MessageSummary>> m_written;
 };

@@ -38,6 +38,8 @@ private slots:
     void clickLeavesTheTableUnshared_data();
     void clickLeavesTheTableUnshared();
     void loadingWritesNothing();
+    void saveAfterAChangeWritesWhatAWholeSaveWrites_data();
+    void saveAfterAChangeWritesWhatAWholeSaveWrites();
     void writeFailuresReachTheActivityLogOnce();
     void activityLog();
     void toasts();
@@ -512,6 +514,85 @@ void tst_MailStore::loadingWritesNothing()
         QCOMPARE(files(), written);
     }
     QCOMPARE(files(), written);
+}
+
+// A save after a change writes again the file of each account the change touched, as a save of the whole
+// table writes it, and no other file of summaries; every account's file then reads as the store's table.
+void tst_MailStore::saveAfterAChangeWritesWhatAWholeSaveWrites_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<int>>("rewritten");
+    QTest::newRow("a flag") << u"flag"_qs << QList<int>{0};
+    QTest::newRow("a message removed") << u"remove"_qs << QList<int>{0};
+    QTest::newRow("a message added") << u"add"_qs << QList<int>{0};
+    QTest::newRow("a message moved to another account") << u"move"_qs << QList<int>{0, 1};
+}
+
+void tst_MailStore::saveAfterAChangeWritesWhatAWholeSaveWrites()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<int>, rewritten);
+    MailStore store(generatedRoot());
+    if (store.savePending())
+        store.saveNow();
+    store.persistence().flush();
+    const auto summariesFile = [&store](int account) {
+        return *store.persistence().accountDir(GeneratedMailbox::accountID(account)) + u"/messages.json"_qs;
+    };
+    // A write replaces the file by a new one.
+    const auto inode = [](const QString &path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return quint64(info.st_ino);
+    };
+    QList<quint64> inodes;
+    for (int account = 0; account < GeneratedMailbox::accountCount; ++account)
+        inodes.append(inode(summariesFile(account)));
+
+    const QString changedAccount = GeneratedMailbox::accountID(0);
+    const auto found = std::find_if(store.messages().cbegin(), store.messages().cend(),
+                                    [&](const MessageSummary &message) { return message.accountID == changedAccount; });
+    QVERIFY(found != store.messages().cend());
+    MessageSummary message = *found;
+    if (change == u"flag") {
+        message.flagged = !message.flagged;
+        store.setMessage(message);
+    } else if (change == u"remove") {
+        store.removeMessage(message.id);
+    } else if (change == u"add") {
+        message.id += u"-copy"_qs;
+        store.setMessage(message);
+    } else {
+        message.accountID = GeneratedMailbox::accountID(1);
+        store.setMessage(message);
+    }
+    store.saveNow();
+    store.persistence().flush();
+    QList<QByteArray> afterChange;
+    for (int account = 0; account < GeneratedMailbox::accountCount; ++account) {
+        QCOMPARE(inode(summariesFile(account)) != inodes[account], rewritten.contains(account));
+        afterChange.append(StoreFixtures::readFile(summariesFile(account)));
+    }
+
+    Persistence reader(store.persistence().root());
+    for (int account = 0; account < GeneratedMailbox::accountCount; ++account) {
+        const QString accountID = GeneratedMailbox::accountID(account);
+        QHash<QString, MessageSummary> expected;
+        for (const MessageSummary &each : store.messages()) {
+            if (each.accountID == accountID)
+                expected.insert(each.id, each);
+        }
+        QHash<QString, MessageSummary> read;
+        for (const MessageSummary &each : reader.loadMessages(accountID))
+            read.insert(each.id, each);
+        QCOMPARE(read, expected);
+    }
+
+    store.setMessages(store.messages());
+    store.saveNow();
+    store.persistence().flush();
+    for (int account : std::as_const(rewritten))
+        QCOMPARE(StoreFixtures::readFile(summariesFile(account)), afterChange[account]);
 }
 
 void tst_MailStore::writeFailuresReachTheActivityLogOnce()
