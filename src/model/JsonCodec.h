@@ -432,10 +432,10 @@ bool takeFields(JsonTokens &tokens, Record &record, const Fields &fields)
     return complete;
 }
 
-// Decodes a JSON array of records straight from the parser's events. False, with `out` in any state, when the
-// text is not such an array or any record is unusable.
-template <TokenRecord T>
-bool decodeRecords(QByteArrayView text, QList<T> &out)
+// Decodes a JSON array of records straight from the parser's events, handing each record to `finish` as soon as
+// it is read. False, with `out` in any state, when the text is not such an array or any record is unusable.
+template <TokenRecord T, typename Finish = void (*)(T &)>
+bool decodeRecords(QByteArrayView text, QList<T> &out, Finish finish = [](T &) {})
 {
     // No element is shorter than half a default record's text, so the list is allocated once; the pages of
     // the excess are never touched.
@@ -443,7 +443,11 @@ bool decodeRecords(QByteArrayView text, QList<T> &out)
     out.clear();
     out.reserve(text.size() / least + 1);
     return JsonTokens::forEachElement(text, [&](JsonTokens &element) {
-        return take(element, out.emplaceBack()) && element.atEnd();
+        T &record = out.emplaceBack();
+        if (!take(element, record) || !element.atEnd())
+            return false;
+        finish(record);
+        return true;
     });
 }
 

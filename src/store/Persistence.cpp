@@ -4,6 +4,7 @@
 #include "JsonCodec.h"
 #include "PrivateFiles.h"
 #include "StoreLog.h"
+#include "StringPool.h"
 #include "TestModes.h"
 #include "TolerantDecoder.h"
 #include "UnicodeText.h"
@@ -533,10 +534,16 @@ QList<MessageSummary> Persistence::loadMessages(const QString &accountID) const
         return {};
     const MappedFile file(*dir + u"/messages.json"_qs);
     QList<MessageSummary> messages;
-    if (JsonCodec::decodeRecords(file.bytes(), messages))
+    // Each record gives up its repeated values as soon as it is read, so their first copies are freed while
+    // the next records take their places.
+    StringPool pool;
+    if (JsonCodec::decodeRecords(file.bytes(), messages, [&pool](MessageSummary &message) { pool.share(message); }))
         return messages;
     // A file the direct reader refuses is read as before, for the salvage of what it still holds.
-    return decodeList<MessageSummary>(QByteArray::fromRawData(file.bytes().data(), file.bytes().size()));
+    messages = decodeList<MessageSummary>(QByteArray::fromRawData(file.bytes().data(), file.bytes().size()));
+    for (MessageSummary &message : messages)
+        pool.share(message);
+    return messages;
 }
 
 // ---- bodies ---------------------------------------------------------------------------------------

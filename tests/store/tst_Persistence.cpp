@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,8 @@ private slots:
     void damagedListsKeepWhatDecodes();
     void summariesReadAsTheDocumentReaderReadsThem_data();
     void summariesReadAsTheDocumentReaderReadsThem();
+    void loadedSummariesShareRepeatedValues_data();
+    void loadedSummariesShareRepeatedValues();
     void migration_data();
     void migration();
     void attachmentPathsFollowTheRename();
@@ -355,6 +359,45 @@ void tst_Persistence::summariesReadAsTheDocumentReaderReadsThem()
     Persistence persistence(m_dir->path());
     StoreFixtures::writeFile(*persistence.accountDir(u"acct-1"_qs) + u"/messages.json"_qs, text);
     QCOMPARE(persistence.loadMessages(u"acct-1"_qs), expected);
+}
+
+// Read directly and through the salvage of a damaged file, the short values summaries repeat are held once.
+void tst_Persistence::loadedSummariesShareRepeatedValues_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("read directly") << QByteArray();
+    QTest::newRow("salvaged") << QByteArray(R"(,{"id":7})");
+}
+
+void tst_Persistence::loadedSummariesShareRepeatedValues()
+{
+    QFETCH(QByteArray, damage);
+    // Two messages of one sender to the same recipients, each value made apart, as a reader makes them.
+    const QList<MessageSummary> written{richSummary(1), richSummary(2)};
+    Persistence persistence(m_dir->path());
+    QByteArray text = *JsonCodec::encode(written);
+    text.insert(text.size() - 1, damage);
+    StoreFixtures::writeFile(*persistence.accountDir(u"acct-1"_qs) + u"/messages.json"_qs, text);
+
+    const QList<MessageSummary> loaded = persistence.loadMessages(u"acct-1"_qs);
+    QCOMPARE(loaded, written);
+    using Storage = std::function<const void *(const MessageSummary &)>;
+    const QList<std::pair<const char *, Storage>> shared{
+        {"account", [](const MessageSummary &m) { return m.accountID.constData(); }},
+        {"folder", [](const MessageSummary &m) { return m.folderRawPath.constData(); }},
+        {"sender name", [](const MessageSummary &m) { return m.from.name.constData(); }},
+        {"sender address", [](const MessageSummary &m) { return m.from.email.constData(); }},
+        {"recipients", [](const MessageSummary &m) { return m.to.constData(); }},
+        {"copies", [](const MessageSummary &m) { return m.cc.constData(); }},
+        {"blind copies", [](const MessageSummary &m) { return m.bcc.constData(); }},
+        {"reply address", [](const MessageSummary &m) { return m.replyTo.constData(); }},
+        {"labels", [](const MessageSummary &m) { return m.labelIDs.constData(); }},
+        {"Gmail labels", [](const MessageSummary &m) { return m.gmailLabels.constData(); }},
+    };
+    for (const auto &[name, storage] : shared)
+        QVERIFY2(storage(loaded[0]) == storage(loaded[1]), name);
+    // Distinct values stay distinct.
+    QVERIFY(loaded[0].id.constData() != loaded[1].id.constData());
 }
 
 void tst_Persistence::migration_data()
