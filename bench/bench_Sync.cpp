@@ -204,7 +204,10 @@ std::optional<double> mbsyncRate(const QString &folder, int expected)
 
 // The backfill of a 10,000-message archive (summaries, after the first pass took the newest 150)
 // beside mbsync pulling the whole folder, into a store that already holds the argument's number of
-// messages of other accounts: what the store does after each batch grows with what it holds.
+// messages of other accounts: what the store does after each batch grows with what it holds. mbsync
+// downloads each message whole (about 560 bytes here); the backfill asks for flags, dates, size, body
+// structure, the list's header fields and the first kilobyte of text, which for these messages is
+// all of them, so both sides read every message through. The ratio is of messages per second.
 void BM_BackfillVersusMbsync(benchmark::State &state)
 {
     const int alreadyHeld = int(state.range(0));
@@ -214,7 +217,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         state.SkipWithError("skipped: mbsync is not installed (Debian package isync)");
         return;
     }
-    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0, mainThreadMs = 0;
+    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0, mainThreadMs = 0, warmUps = 0;
     for (auto _ : state) {
         DovecotAccount account(peer.dovecot, u"bob"_qs);
         if (alreadyHeld > 0) {
@@ -223,6 +226,14 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
             QList<Account> accounts = account.store.accounts();
             accounts.append(bob);
             account.store.setAccounts(accounts);
+            // As after a start: the held mail is on disk and worked out, so the clock below runs for the
+            // backfill alone, not for a save or a warm-up of what the generator just put in.
+            account.store.saveNow();
+            account.store.persistence().flush();
+            if (!runUntil([&] { return !account.store.warmingUp(); }, 600000)) {
+                state.SkipWithError("the held mail's warm-up did not end");
+                return;
+            }
         }
         account.connectTo(peer.dovecot.imapPort);
         TestSupport::run(account.engine->syncOnce({}, false));
@@ -230,12 +241,14 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = threadCPUms();
+        const std::int64_t warmUpsBefore = account.store.warmUpsStarted();
         if (!runUntil([&] { return !account.engine->backfilling(); }, 600000)) {
             state.SkipWithError("the backfill did not end");
             return;
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         mainThreadMs += threadCPUms() - cpuBefore;
+        warmUps += double(account.store.warmUpsStarted() - warmUpsBefore);
         const int added = held(account, u"Archive"_qs) - before;
         if (added + before != archiveMessages) {
             state.SkipWithError("the backfill did not fetch the whole folder");
@@ -257,14 +270,16 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
     state.counters["ours_per_mbsync"] = engineRate / mbsyncTotal;
     // What the window's thread spends on the backfill: the time it cannot answer the user.
     state.counters["main_thread_cpu_ms"] = mainThreadMs / n;
+    state.counters["warm_ups"] = warmUps / n;
     figures.append({u"backfill beside %4 held messages: %1 messages/s (slowest %5), mbsync without fsync: %2 messages/s, "
-                    "ours/mbsync %3 (aim: 1.00 or more), main thread CPU %6 ms"_qs
+                    "ours/mbsync %3 (aim: 1.00 or more), main thread CPU %6 ms, %7 warm-ups"_qs
                         .arg(engineRate / n, 0, 'f', 0)
                         .arg(mbsyncTotal / n, 0, 'f', 0)
                         .arg(engineRate / mbsyncTotal, 0, 'f', 2)
                         .arg(alreadyHeld)
                         .arg(slowestRate, 0, 'f', 0)
-                        .arg(mainThreadMs / n, 0, 'f', 0)});
+                        .arg(mainThreadMs / n, 0, 'f', 0)
+                        .arg(warmUps / n, 0, 'f', 1)});
 }
 BENCHMARK(BM_BackfillVersusMbsync)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

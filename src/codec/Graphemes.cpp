@@ -26,6 +26,7 @@ icu::BreakIterator *characterIterator()
     return iterator.get();
 }
 
+// `visit` returns whether to go on.
 template<typename Visit>
 void forEachBoundary(QStringView text, Visit visit)
 {
@@ -33,7 +34,8 @@ void forEachBoundary(QStringView text, Visit visit)
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (i > 0 && text[i] == u'\n' && text[i - 1] == u'\r')
                 continue;
-            visit(i);
+            if (!visit(i))
+                return;
         }
         visit(text.size());
         return;
@@ -43,13 +45,17 @@ void forEachBoundary(QStringView text, Visit visit)
     UText *utext = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
     if (!it || U_FAILURE(status)) {
         utext_close(utext);
-        for (qsizetype i = 0; i <= text.size(); ++i)
-            visit(i);
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (!visit(i))
+                break;
+        }
         return;
     }
     it->setText(utext, status);
-    for (int32_t pos = it->first(); pos != icu::BreakIterator::DONE; pos = it->next())
-        visit(qsizetype(pos));
+    for (int32_t pos = it->first(); pos != icu::BreakIterator::DONE; pos = it->next()) {
+        if (!visit(qsizetype(pos)))
+            break;
+    }
     // Detach the iterator before the UText goes away.
     it->setText(icu::UnicodeString());
     utext_close(utext);
@@ -62,14 +68,20 @@ namespace Graphemes {
 qsizetype count(QStringView text)
 {
     qsizetype n = -1;
-    forEachBoundary(text, [&](qsizetype) { ++n; });
+    forEachBoundary(text, [&](qsizetype) {
+        ++n;
+        return true;
+    });
     return qMax<qsizetype>(n, 0);
 }
 
 QList<qsizetype> boundaries(QStringView text)
 {
     QList<qsizetype> result;
-    forEachBoundary(text, [&](qsizetype pos) { result.append(pos); });
+    forEachBoundary(text, [&](qsizetype pos) {
+        result.append(pos);
+        return true;
+    });
     if (result.isEmpty())
         result.append(0);
     return result;
@@ -79,8 +91,15 @@ QString prefix(QStringView text, qsizetype n)
 {
     if (n <= 0)
         return {};
-    const QList<qsizetype> b = boundaries(text);
-    return text.first(b[qMin(n, b.size() - 1)]).toString();
+    // A preview of a long text needs its first boundaries only.
+    qsizetype seen = 0, end = text.size();
+    forEachBoundary(text, [&](qsizetype pos) {
+        if (seen++ < n)
+            return true;
+        end = pos;
+        return false;
+    });
+    return text.first(end).toString();
 }
 
 } // namespace Graphemes

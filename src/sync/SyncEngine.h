@@ -11,6 +11,7 @@
 #include "StopToken.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -213,7 +214,23 @@ private:
     QCoro::Task<void> refreshFolders(std::shared_ptr<IMAPClient> client);
     QCoro::Task<void> syncFolder(std::shared_ptr<IMAPClient> client, Folder folder, int initialCount,
                                  std::optional<IMAPClient::FolderStatus> status);
+    // A fetched batch's summaries, made from the items alone with the senders known at the time:
+    // most of a batch's cost, so it runs on the pool.
+    struct Made {
+        Account account;
+        double now = 0;
+        QSet<QString> knownBefore;
+        // One per item, in the items' order; none for an item marked deleted or without a UID.
+        QList<std::optional<MessageSummary>> summaries;
+    };
+    // What a batch is made with now; nothing when the account is gone.
+    std::optional<Made> making() const;
+    static std::optional<MessageSummary> summaryOf(const FetchItem &item, const Folder &folder, const Made &made,
+                                                   const QSet<QString> &known);
+    // Makes the summaries on the pool and waits for them, then takes them in.
     void ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
+                const std::optional<QHash<quint32, InboxCategory>> &categories);
+    void ingest(const QList<FetchItem> &items, Made made, const Folder &folder, bool notify,
                 const std::optional<QHash<quint32, InboxCategory>> &categories);
     // The folder record's sync state after a pass (or a reset) of the folder.
     void recordSelection(const QString &rawPath, const Seen &seen, quint32 uidValidity);
@@ -291,6 +308,23 @@ private:
     // Gmail's tabs for a range of a Gmail inbox; nothing elsewhere or when Gmail gave no answer.
     QCoro::Task<std::optional<QHash<quint32, InboxCategory>>> categoriesFor(std::shared_ptr<IMAPClient> client,
                                                                             Folder folder, QString range);
+
+    // A backfill batch on its way in: its items as they arrive, each run of them made into summaries on
+    // the pool while the rest still comes, so the summaries are mostly made when the answer ends.
+    struct Arriving {
+        QList<quint32> uids;
+        Made made;
+        QList<FetchItem> items;
+        qsizetype handedOn = 0;
+        QList<QFuture<QList<std::optional<MessageSummary>>>> summaries;
+
+        // Gives the items not yet handed on to the pool.
+        void handOn(const Folder &folder);
+    };
+    // Sends the FETCH of `uids` and ends when its answer is in; items of messages the store already
+    // holds are left out.
+    QCoro::Task<void> fetchArriving(std::shared_ptr<IMAPClient> client, QList<quint32> uids, Folder folder,
+                                    std::shared_ptr<Arriving> batch);
 
     // The running backfill's stop switch; empty once no run is left, a stopped one included.
     std::shared_ptr<StopToken> m_backfillStop;

@@ -6,6 +6,9 @@
 #include "SyncTiming.h"
 #include "TestModes.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 #include <algorithm>
 
 namespace {
@@ -21,6 +24,9 @@ constexpr int backfillPreviewBytes = 1024;
 constexpr int olderPreviewBytes = 2048;
 // The store is asked to save about once per this many backfilled messages.
 constexpr int saveEvery = 1000;
+// Fetched items handed to the pool together while the rest of the answer arrives: enough to be
+// worth a task, few enough that the last run after the answer ends is short.
+constexpr qsizetype summaryRun = 64;
 
 const QList<FolderRole> backfillOrder{FolderRole::inbox,  FolderRole::sent, FolderRole::archive,
                                       FolderRole::drafts, FolderRole::spam, FolderRole::trash};
@@ -160,41 +166,97 @@ QCoro::Task<std::optional<int>> SyncEngine::backfill(std::shared_ptr<IMAPClient>
         missing.resize(limit);
 
     // Each batch's FETCH goes out before the batch before it is ingested, so the server prepares
-    // one answer while the store takes in the other. Only one FETCH is ever in flight, and it is
-    // always awaited before the run ends: a dropped connection then fails that await and loses
-    // only the batch not yet ingested, which the next run fetches again.
+    // one answer while the store takes in the other, and the pool makes each batch's summaries while
+    // its answer still arrives. Only one FETCH is ever in flight, and it is always awaited before the
+    // run ends: a dropped connection then fails that await and loses only the batch not yet
+    // ingested, which the next run fetches again.
     int total = 0;
-    std::optional<QCoro::Task<QList<FetchItem>>> next;
-    if (!missing.isEmpty())
-        next.emplace(client->fetchUIDs(missing.mid(0, backfillBatch), backfillPreviewBytes));
-    for (qsizetype offset = 0; next; offset += backfillBatch) {
-        const QList<FetchItem> answers = co_await *next;
+    qsizetype asked = 0;
+    std::shared_ptr<Arriving> arriving;
+    std::optional<QCoro::Task<void>> next;
+    const auto ask = [&] {
+        std::optional<Made> made = making();
+        if (asked >= missing.size() || !made)
+            return;
+        const QList<quint32> uids = missing.mid(asked, backfillBatch);
+        asked += uids.size();
+        arriving = std::make_shared<Arriving>(Arriving{uids, std::move(*made), {}, 0, {}});
+        next.emplace(fetchArriving(client, uids, folder, arriving));
+    };
+    ask();
+    while (next) {
+        co_await *next;
         next.reset();
+        const std::shared_ptr<Arriving> batch = std::move(arriving);
         if (stop->stopped() || m_signInEnded)
             co_return total;
-        const QList<quint32> slice = missing.mid(offset, backfillBatch);
         const std::optional<QHash<quint32, InboxCategory>> categories
-            = co_await categoriesFor(client, folder, IMAPClient::uidSet(slice));
+            = co_await categoriesFor(client, folder, IMAPClient::uidSet(batch->uids));
         if (stop->stopped())
             co_return total;
         if (reset())
             co_return std::nullopt;
-        if (offset + backfillBatch < missing.size())
-            next.emplace(client->fetchUIDs(missing.mid(offset + backfillBatch, backfillBatch), backfillPreviewBytes));
-        // The sync may have fetched some of these meanwhile: those are not handed on again.
-        const MessageTable &messages = m_store.messages();
-        QList<FetchItem> fresh;
-        for (const FetchItem &answer : answers) {
-            const std::optional<quint32> uid = answer.uid();
-            if (uid && !messages.contains(FetchSummary::messageID(m_accountID, folder.rawPath, *uid)))
-                fresh.append(answer);
+        ask();
+        QList<std::optional<MessageSummary>> summaries;
+        for (QFuture<QList<std::optional<MessageSummary>>> &part : batch->summaries) {
+            QList<std::optional<MessageSummary>> made = co_await part;
+            summaries.append(std::move(made));
         }
-        ingest(fresh, folder, false, categories);
+        const bool ended = stop->stopped() || m_signInEnded;
+        const bool wasReset = !ended && reset();
+        if (ended || wasReset) {
+            if (next)
+                co_await *next;
+            if (wasReset)
+                co_return std::nullopt;
+            co_return total;
+        }
+        // The sync may have fetched some of these meanwhile: those are not handed on again.
+        const QList<FetchItem> &items = batch->items;
+        QList<FetchItem> fresh;
+        QList<std::optional<MessageSummary>> freshSummaries;
+        for (qsizetype at = 0; at < items.size(); ++at) {
+            if (!m_store.messages().contains(FetchSummary::messageID(m_accountID, folder.rawPath, *items[at].uid()))) {
+                fresh.append(items[at]);
+                freshSummaries.append(std::move(summaries[at]));
+            }
+        }
+        batch->made.summaries = std::move(freshSummaries);
+        ingest(fresh, std::move(batch->made), folder, false, categories);
         total += int(fresh.size());
-        if (total % saveEvery < backfillBatch)
+        if (total % saveEvery < fresh.size())
             m_store.scheduleSave();
     }
     co_return total;
+}
+
+QCoro::Task<void> SyncEngine::fetchArriving(std::shared_ptr<IMAPClient> client, QList<quint32> uids, Folder folder,
+                                            std::shared_ptr<Arriving> batch)
+{
+    std::function<void(FetchItem)> onItem = [this, &folder, batch](FetchItem item) {
+        if (m_store.messages().contains(FetchSummary::messageID(m_accountID, folder.rawPath, *item.uid())))
+            return;
+        batch->items.append(std::move(item));
+        if (batch->items.size() - batch->handedOn >= summaryRun)
+            batch->handOn(folder);
+    };
+    co_await client->fetchUIDs(std::move(uids), backfillPreviewBytes, onItem);
+    batch->handOn(folder);
+}
+
+void SyncEngine::Arriving::handOn(const Folder &folder)
+{
+    if (handedOn == items.size())
+        return;
+    QList<FetchItem> run = items.mid(handedOn);
+    handedOn = items.size();
+    summaries.append(QtConcurrent::run([run, folder, made = made] {
+        QList<std::optional<MessageSummary>> out;
+        out.reserve(run.size());
+        for (const FetchItem &item : run)
+            out.append(summaryOf(item, folder, made, made.knownBefore));
+        return out;
+    }));
 }
 
 QCoro::Task<std::optional<QHash<quint32, InboxCategory>>> SyncEngine::categoriesFor(std::shared_ptr<IMAPClient> client,

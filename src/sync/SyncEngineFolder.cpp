@@ -315,14 +315,37 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
     m_lastCategoryRefresh.insert(raw, monotonic());
 }
 
+std::optional<SyncEngine::Made> SyncEngine::making() const
+{
+    const Account *account = m_store.account(m_accountID);
+    if (!account)
+        return std::nullopt;
+    return Made{*account, Timestamp::now(), m_store.knownSenders(), {}};
+}
+
+std::optional<MessageSummary> SyncEngine::summaryOf(const FetchItem &item, const Folder &folder, const Made &made,
+                                                    const QSet<QString> &known)
+{
+    if (hasFlag(item.flags(), u"\\Deleted"))
+        return std::nullopt;
+    return FetchSummary::summary(item, folder, made.account, known, made.now);
+}
+
 void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, bool notify,
                         const std::optional<QHash<quint32, InboxCategory>> &categories)
 {
-    const Account *found = m_store.account(m_accountID);
-    if (!found)
+    std::optional<Made> made = making();
+    if (!made)
         return;
-    const Account account = *found;
-    const double now = Timestamp::now();
+    made->summaries = QtConcurrent::blockingMapped<QList<std::optional<MessageSummary>>>(
+        items, [&](const FetchItem &item) { return summaryOf(item, folder, *made, made->knownBefore); });
+    ingest(items, std::move(*made), folder, notify, categories);
+}
+
+void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &folder, bool notify,
+                        const std::optional<QHash<quint32, InboxCategory>> &categories)
+{
+    const double now = made.now;
     // Read only: the store changes the messages of the batch in place, not a copy of its whole table.
     const MessageTable &messages = m_store.messages();
     QList<MessageSummary> batch;
@@ -337,22 +360,14 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
         if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath && !m.messageID.isEmpty())
             placeholders[m.messageID].append(m.id);
 
-    // Making a summary (headers, preview, codes, tab) is most of a batch's cost, and reads only the item and
-    // the known senders: the batch's are made on the pool, in the fetch's order.
-    const QSet<QString> knownBefore = m_store.knownSenders();
-    const auto summaryOf = [&](const FetchItem &item, const QSet<QString> &known) {
-        return hasFlag(item.flags(), u"\\Deleted") ? std::nullopt : FetchSummary::summary(item, folder, account, known, now);
-    };
-    QList<std::optional<MessageSummary>> summaries = QtConcurrent::blockingMapped<QList<std::optional<MessageSummary>>>(
-        items, [&](const FetchItem &item) { return summaryOf(item, knownBefore); });
     for (qsizetype at = 0; at < items.size(); ++at) {
         // Sent mail earlier in the batch may have made its recipients known, which a summary reads.
-        std::optional<MessageSummary> made = m_store.knownSenders().size() == knownBefore.size()
-            ? std::move(summaries[at])
-            : summaryOf(items[at], m_store.knownSenders());
-        if (!made)
+        std::optional<MessageSummary> fetched = m_store.knownSenders().size() == made.knownBefore.size()
+            ? std::move(made.summaries[at])
+            : summaryOf(items[at], folder, made, m_store.knownSenders());
+        if (!fetched)
             continue;
-        MessageSummary summary = std::move(*made);
+        MessageSummary summary = std::move(*fetched);
 
         // Mail our own moves brought here (a placeholder's server copy, an undo's return) is not new.
         bool ours = false;

@@ -152,6 +152,9 @@ public:
     QCoro::Task<QList<FetchItem>> fetchLatest(qint64 count, int previewBytes);
     QCoro::Task<QList<FetchItem>> fetchSince(quint32 uid, int previewBytes);
     QCoro::Task<QList<FetchItem>> fetchUIDs(QList<quint32> uids, int previewBytes);
+    // The same items handed to `onItem` one by one as they arrive, so the caller works on the first
+    // while the server still sends the last.
+    QCoro::Task<void> fetchUIDs(QList<quint32> uids, int previewBytes, std::function<void(FetchItem)> onItem);
     QCoro::Task<QList<MessageFlags>> fetchFlags(quint32 from, quint64 changedSince);
     QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid);
     QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid, QString folder);

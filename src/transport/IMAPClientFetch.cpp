@@ -60,19 +60,29 @@ QCoro::Task<QList<FetchItem>> IMAPClient::fetchSince(quint32 uid, int previewByt
 
 QCoro::Task<QList<FetchItem>> IMAPClient::fetchUIDs(QList<quint32> uids, int previewBytes)
 {
-    if (uids.isEmpty())
-        co_return {};
-    const QSet<quint32> asked(uids.begin(), uids.end());
     QList<FetchItem> items;
-    for (const QString &set : uidSets(uids)) {
-        const auto result = co_await run(u"UID FETCH "_qs + set + u' ' + summaryItems(previewBytes));
-        for (auto &item : fetchItems(result.untagged)) {
-            const auto uid = item.uid();
-            if (uid && asked.contains(*uid))
-                items.append(std::move(item));
-        }
-    }
+    std::function<void(FetchItem)> gather = [&items](FetchItem item) { items.append(std::move(item)); };
+    co_await fetchUIDs(std::move(uids), previewBytes, gather);
     co_return items;
+}
+
+QCoro::Task<void> IMAPClient::fetchUIDs(QList<quint32> uids, int previewBytes, std::function<void(FetchItem)> onItem)
+{
+    if (uids.isEmpty())
+        co_return;
+    const QSet<quint32> asked(uids.begin(), uids.end());
+    std::function<void(const IMAPResponse &)> handOn = [&asked, &onItem](const IMAPResponse &response) {
+        if (response.kind() != u"FETCH"_qs)
+            return;
+        FetchItem item(response);
+        const auto uid = item.uid();
+        if (uid && asked.contains(*uid))
+            onItem(std::move(item));
+    };
+    for (const QString &set : uidSets(uids)) {
+        QList<CommandPart> parts{CommandPart::text(u"UID FETCH "_qs + set + u' ' + summaryItems(previewBytes))};
+        co_await run(std::move(parts), std::nullopt, handOn);
+    }
 }
 
 QCoro::Task<QList<IMAPClient::MessageFlags>> IMAPClient::fetchFlags(quint32 from, quint64 changedSince)
