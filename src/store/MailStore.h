@@ -10,6 +10,7 @@
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "NotchController.h"
+#include "NothingToUndo.h"
 #include "Outbox.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
@@ -19,7 +20,7 @@
 #include "EngineRoster.h"
 #include "MailTopic.h"
 #include "ToastSlot.h"
-#include "UndoAction.h"
+#include "UndoHistory.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
@@ -95,6 +96,8 @@ class AsyncLock;
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
 // - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
 //   accounts, folders, messages, workspaces and signatures it is handed.
+// - UndoHistory: the actions that can still be taken back and taking back the newest; reads nothing,
+//   echoes through its Outlet (toasts).
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -292,8 +295,8 @@ public:
     void setCollapsedSections(QSet<QString> value);
     const QSet<QString> &expandedAccounts() const { return m_expandedAccounts; }
     void setExpandedAccounts(QSet<QString> value);
-    const QList<UndoAction> &undoStack() const { return m_undoStack; }
-    void setUndoStack(QList<UndoAction> value);
+    const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
+    void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
 
     // ---- engines (EngineRoster) ----
@@ -591,7 +594,7 @@ public:
     // Adds the message's UID to `uids`, under its folder's UIDVALIDITY the first time the folder comes.
     void addServerUID(AccountEngine::UIDMap &uids, const MessageSummary &message) const;
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
-    void undoLast();
+    void undoLast() { m_undoHistory.undoLast(); }
     // Announces the unread count of All Inboxes through `dockBadge`.
     void updateDockBadge();
     // Removes the given messages and their conversations locally and on the servers; no undo.
@@ -679,7 +682,7 @@ private:
     // account (none: that account is skipped); placeholders stay local.
     void handOffMoves(QList<MovedPair> &moved,
                       const std::function<std::optional<QString>(const QString &accountID)> &destination);
-    void pushUndo(UndoAction action);
+    void pushUndo(UndoAction action) { m_undoHistory.push(std::move(action)); }
     // The focus after a move: the next row, else nothing focused and nothing selected.
     void focusAfterMove(const std::optional<QString> &next);
     // Shows the local copy in `folder` of another account at once and moves the message there in the
@@ -1193,7 +1196,11 @@ private:
     std::optional<QString> m_showSummaryFor;
     QSet<QString> m_collapsedSections;
     QSet<QString> m_expandedAccounts;
-    QList<UndoAction> m_undoStack;
+    UndoHistory m_undoHistory{{[this] { announce(Property::undoStack); },
+                               [this](const QString &message, const QString &icon, double seconds) {
+                                   m_toastSlot.show(message, icon, std::nullopt, seconds, {});
+                               },
+                               [this] { showNothingToUndo(*this); }}};
     EngineRoster m_engineRoster{{m_accounts, [this] { announce(Property::engines); }}};
 
     std::int64_t m_dataRev = 0;

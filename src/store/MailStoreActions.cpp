@@ -1,8 +1,7 @@
-// The frame every mailbox action runs in: server grouping, the focus after rows leave, the undo
-// stack, the Dock badge; and deleting for good.
+// The frame every mailbox action runs in: server grouping, the focus after rows leave, the Dock badge;
+// and deleting for good.
 
 #include "MailStore.h"
-#include "NothingToUndo.h"
 
 MailStore::Grouping MailStore::grouped(const QList<QString> &ids) const
 {
@@ -82,24 +81,6 @@ std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &le
             return rows[i].message.id;
     }
     return std::nullopt;
-}
-
-void MailStore::pushUndo(UndoAction action)
-{
-    m_undoStack.append(std::move(action));
-    announce(Property::undoStack);
-}
-
-void MailStore::undoLast()
-{
-    if (m_undoStack.isEmpty()) {
-        showNothingToUndo(*this);
-        return;
-    }
-    const UndoAction last = m_undoStack.takeLast();
-    announce(Property::undoStack);
-    last.undo();
-    showToast(u"Undid "_qs + last.title, u"undo"_qs, std::nullopt, ToastSlot::undoneSeconds);
 }
 
 void MailStore::updateDockBadge()
