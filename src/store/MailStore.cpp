@@ -413,12 +413,6 @@ void MailStore::setExpandedAccounts(QSet<QString> value)
     assign(Property::expandedAccounts, m_expandedAccounts, std::move(value));
 }
 
-void MailStore::setUndoStack(QList<UndoAction> value)
-{
-    m_undoStack = std::move(value);
-    announce(Property::undoStack);
-}
-
 // ---- in-place changes -------------------------------------------------------------------------
 
 void MailStore::setBody(const QString &id, const MessageBody &body)

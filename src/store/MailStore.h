@@ -9,7 +9,9 @@
 #include "ListItem.h"
 #include "LocalMeta.h"
 #include "MailAlerts.h"
+#include "MailMover.h"
 #include "NotchController.h"
+#include "NothingToUndo.h"
 #include "Outbox.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
@@ -19,7 +21,7 @@
 #include "EngineRoster.h"
 #include "MailTopic.h"
 #include "ToastSlot.h"
-#include "UndoAction.h"
+#include "UndoHistory.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
@@ -95,6 +97,11 @@ class AsyncLock;
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
 // - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
 //   accounts, folders, messages, workspaces and signatures it is handed.
+// - UndoHistory: the actions that can still be taken back and taking back the newest; reads nothing,
+//   echoes through its Outlet (toasts).
+// - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves; reads the
+//   message table, folders, accounts and engines, and changes messages, focus, undo entries and toasts
+//   through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -292,8 +299,8 @@ public:
     void setCollapsedSections(QSet<QString> value);
     const QSet<QString> &expandedAccounts() const { return m_expandedAccounts; }
     void setExpandedAccounts(QSet<QString> value);
-    const QList<UndoAction> &undoStack() const { return m_undoStack; }
-    void setUndoStack(QList<UndoAction> value);
+    const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
+    void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
 
     // ---- engines (EngineRoster) ----
@@ -583,27 +590,29 @@ public:
     QString scheduledTitle() const;
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
+    // (MailMover, UndoHistory)
     // Account id to the folder grouping of its UIDs; unknown ids and placeholders (UID 0) left out.
-    using Grouping = QHash<QString, AccountEngine::UIDMap>;
-    Grouping grouped(const QList<QString> &ids) const;
+    using Grouping = MailMover::Grouping;
+    Grouping grouped(const QList<QString> &ids) const { return m_mover.grouped(ids); }
     // The message's UID with the UIDVALIDITY of its folder as the store holds it.
-    AccountEngine::UIDMap serverUID(const MessageSummary &message) const;
-    // Adds the message's UID to `uids`, under its folder's UIDVALIDITY the first time the folder comes.
-    void addServerUID(AccountEngine::UIDMap &uids, const MessageSummary &message) const;
+    AccountEngine::UIDMap serverUID(const MessageSummary &message) const { return m_mover.serverUID(message); }
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
-    void undoLast();
+    void undoLast() { m_undoHistory.undoLast(); }
     // Announces the unread count of All Inboxes through `dockBadge`.
     void updateDockBadge();
     // Removes the given messages and their conversations locally and on the servers; no undo.
-    void deleteForever(const QList<QString> &ids);
+    void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(expand(ids)); }
     // Moves the targets (none: the selection, else the focused message) with their conversations to
     // their own account's folder of `role`; `verb` names the move in the toast and the undo entry.
-    void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb);
+    void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
+    {
+        m_mover.moveToRole(expand(ids ? *ids : actionTargets()), role, verb);
+    }
     // Moves the given messages with their conversations to one folder; messages of other accounts
     // are copied across and deleted at their source.
-    void move(const QList<QString> &ids, const Folder &folder);
+    void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(expand(ids), folder); }
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
-    void trash(const std::optional<QList<QString>> &ids);
+    void trash(const std::optional<QList<QString>> &ids) { m_mover.trash(expand(ids ? *ids : actionTargets())); }
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs ----
     // (MailStoreSenders.cpp, MailStoreReadState.cpp, MailStoreLabels.cpp)
@@ -653,41 +662,12 @@ signals:
     void dockBadge(int unread);
 
 private:
-    struct MovedPair {
-        MessageSummary before;
-        MessageSummary after;
-        // What the server made of the move, for its undo.
-        std::shared_ptr<const AccountEngine::MoveReceipt> receipt;
-    };
     // The message to focus once `leaving` is gone from the list; none when nothing should be.
     std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const;
-    // The frame of each action once its targets are resolved (and widened where it widens).
-    void deleteTargets(const QList<QString> &targets);
-    void moveTargets(const QList<QString> &targets, FolderRole role, const QString &verb);
-    // A move the user did not ask for (mail of a blocked sender arriving): no undo entry, focus and
-    // selection left alone, one toast for the batch.
-    void systemMove(const QList<QString> &ids, FolderRole role, const QString &verb);
-    // Relocates each target to its account's folder of `role` and hands the moves to the engines;
-    // accounts without such a folder are named in `lacking`.
-    QList<MovedPair> relocateToRole(const QList<QString> &targets, FolderRole role, QList<QString> &lacking);
-    // "Archived 1 message", "Archived 3 messages".
-    static QString movedText(const QString &verb, qsizetype count);
-    // Stores the message's copy in `folder` in place of the message and gives the copy.
-    MessageSummary relocate(const MessageSummary &message, const Folder &folder);
-    UndoAction moveUndo(const QList<MovedPair> &moved, const QString &verb);
-    // Hands each account's moved messages to its engine, to the folder `destination` names for the
-    // account (none: that account is skipped); placeholders stay local.
-    void handOffMoves(QList<MovedPair> &moved,
-                      const std::function<std::optional<QString>(const QString &accountID)> &destination);
-    void pushUndo(UndoAction action);
+    void pushUndo(UndoAction action) { m_undoHistory.push(std::move(action)); }
     // The focus after a move: the next row, else nothing focused and nothing selected.
     void focusAfterMove(const std::optional<QString> &next);
-    // Shows the local copy in `folder` of another account at once and moves the message there in the
-    // background: download, append, delete at the source. A failure brings the message back.
-    void copyAcross(const MessageSummary &message, const Folder &folder);
-    static QCoro::Task<void> transferAcross(QPointer<MailStore> store, std::shared_ptr<AccountEngine> source,
-                                            std::shared_ptr<AccountEngine> destination, MessageSummary message,
-                                            Folder folder, QString copyID);
+    MailMover::Outlet moverOutlet();
 
 public:
     // ---- composing, the outbox and no-reply reminders ----
@@ -1193,7 +1173,12 @@ private:
     std::optional<QString> m_showSummaryFor;
     QSet<QString> m_collapsedSections;
     QSet<QString> m_expandedAccounts;
-    QList<UndoAction> m_undoStack;
+    UndoHistory m_undoHistory{{[this] { announce(Property::undoStack); },
+                               [this](const QString &message, const QString &icon, double seconds) {
+                                   m_toastSlot.show(message, icon, std::nullopt, seconds, {});
+                               },
+                               [this] { showNothingToUndo(*this); }}};
+    MailMover m_mover{moverOutlet()};
     EngineRoster m_engineRoster{{m_accounts, [this] { announce(Property::engines); }}};
 
     std::int64_t m_dataRev = 0;

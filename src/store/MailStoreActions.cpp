@@ -1,39 +1,7 @@
-// The frame every mailbox action runs in: server grouping, the focus after rows leave, the undo
-// stack, the Dock badge; and deleting for good.
+// The frame every mailbox action runs in: the focus after rows leave, the Dock badge, and what the
+// mover reaches of the store.
 
 #include "MailStore.h"
-#include "NothingToUndo.h"
-
-MailStore::Grouping MailStore::grouped(const QList<QString> &ids) const
-{
-    Grouping groups;
-    for (const QString &id : ids) {
-        const auto found = m_messages.constFind(id);
-        // UID 0 is a local placeholder the server does not know yet.
-        if (found == m_messages.cend() || found->uid == 0)
-            continue;
-        addServerUID(groups[found->accountID], *found);
-    }
-    return groups;
-}
-
-AccountEngine::UIDMap MailStore::serverUID(const MessageSummary &message) const
-{
-    AccountEngine::UIDMap uids;
-    addServerUID(uids, message);
-    return uids;
-}
-
-void MailStore::addServerUID(AccountEngine::UIDMap &uids, const MessageSummary &message) const
-{
-    const auto known = uids.find(message.folderRawPath);
-    if (known != uids.end()) {
-        known->uids.append(message.uid);
-        return;
-    }
-    const std::optional<Folder> held = folder(message.accountID, message.folderRawPath);
-    uids.insert(message.folderRawPath, {{message.uid}, held ? held->uidValidity : 0});
-}
 
 std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &leaving) const
 {
@@ -84,24 +52,6 @@ std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &le
     return std::nullopt;
 }
 
-void MailStore::pushUndo(UndoAction action)
-{
-    m_undoStack.append(std::move(action));
-    announce(Property::undoStack);
-}
-
-void MailStore::undoLast()
-{
-    if (m_undoStack.isEmpty()) {
-        showNothingToUndo(*this);
-        return;
-    }
-    const UndoAction last = m_undoStack.takeLast();
-    announce(Property::undoStack);
-    last.undo();
-    showToast(u"Undid "_qs + last.title, u"undo"_qs, std::nullopt, ToastSlot::undoneSeconds);
-}
-
 void MailStore::updateDockBadge()
 {
     // The count would wait for a warm-up in flight: the badge follows once that is taken over.
@@ -110,28 +60,54 @@ void MailStore::updateDockBadge()
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
 
-void MailStore::deleteForever(const QList<QString> &ids)
+void MailStore::focusAfterMove(const std::optional<QString> &next)
 {
-    deleteTargets(expand(ids));
+    if (next) {
+        open(*next);
+        return;
+    }
+    setFocusedID(std::nullopt);
+    setSelectedIDs({});
 }
 
-void MailStore::deleteTargets(const QList<QString> &targets)
+MailMover::Outlet MailStore::moverOutlet()
 {
-    if (targets.isEmpty())
-        return;
-    const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
-    // Grouped before the removal, while the UIDs are still known.
-    const Grouping groups = grouped(targets);
-    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
-        if (const std::shared_ptr<AccountEngine> found = engine(group.key()))
-            found->deleteForever(group.value());
-    }
-    for (const QString &id : targets)
-        removeMessage(id);
-    if (next)
-        open(*next);
-    const QString text = targets.size() == 1 ? u"Deleted for good"_qs
-                                             : u"Deleted %1 for good"_qs.arg(targets.size());
-    showToast(text, u"delete-02"_qs, std::nullopt, ToastSlot::actionSeconds);
-    scheduleSave();
+    return {
+        [this]() -> const MessageTable & { return m_messages; },
+        [this](const QString &accountID) { return account(accountID); },
+        [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
+        [this](const QString &accountID, const QString &rawPath) { return folder(accountID, rawPath); },
+        [this](const MessageSummary &message) { return role(message); },
+        [this](const QString &accountID) { return engine(accountID); },
+        [this](const MessageSummary &message) { setMessage(message); },
+        [this](const QString &id) { removeMessage(id); },
+        [this](const QString &from, const QString &to) {
+            if (const auto body = m_bodies.constFind(from); body != m_bodies.cend())
+                setBody(to, MessageBody(*body));
+        },
+        [this](const QString &id, bool pending) {
+            if (pending)
+                m_pendingLocalIDs.insert(id);
+            else if (!m_pendingLocalIDs.remove(id))
+                return;
+            announce(Property::pendingLocalIDs);
+        },
+        [this](const QSet<QString> &leaving) { return nextFocusAfterRemoving(leaving); },
+        [this](const QString &id) { open(id); },
+        [this](const std::optional<QString> &next) { focusAfterMove(next); },
+        [this](const std::optional<QString> &focused, QSet<QString> selected) {
+            setFocusedID(focused);
+            setSelectedIDs(std::move(selected));
+        },
+        [this](UndoAction action) { pushUndo(std::move(action)); },
+        [store = QPointer<MailStore>(this)] {
+            if (store)
+                store->undoLast();
+        },
+        [this](const QString &message, const QString &icon, const std::optional<QString> &actionTitle,
+               double seconds, std::function<void()> action) {
+            showToast(message, icon, actionTitle, seconds, std::move(action));
+        },
+        [this] { updateDockBadge(); },
+        [this] { scheduleSave(); }};
 }

@@ -82,6 +82,6 @@ QList<MessageSummary> MailStore::divertBlocked(const QList<MessageSummary> &arri
             kept.append(message);
     }
     if (!blocked.isEmpty())
-        systemMove(blocked, FolderRole::spam, u"Blocked"_qs);
+        m_mover.systemMove(blocked, FolderRole::spam, u"Blocked"_qs);
     return kept;
 }

@@ -2,6 +2,7 @@
 #include "Persistence.h"
 #include "StoreFixtures.h"
 #include "TestModes.h"
+#include "UIDText.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,19 +25,6 @@ struct Call {
 
 // Account id to its folders and UIDs as uidText writes them.
 using Shown = QHash<QString, QString>;
-
-QString uidText(const AccountEngine::UIDMap &uids)
-{
-    QStringList folders;
-    for (auto entry = uids.cbegin(); entry != uids.cend(); ++entry) {
-        QStringList each;
-        for (quint32 uid : entry->uids)
-            each.append(QString::number(uid));
-        folders.append(entry.key() + u":"_qs + each.join(u","_qs));
-    }
-    folders.sort();
-    return folders.join(u" "_qs);
-}
 
 // Records the server work the store hands it and does none; downloads and appends suspend once, as
 // a real engine's do, and fail when told to.
