@@ -112,15 +112,6 @@ void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
     setSettings(std::move(next));
 }
 
-void MailStore::setAccounts(QList<Account> value)
-{
-    assign(Property::accounts, m_accounts, std::move(value));
-    ++m_lookupsRev;
-    ++m_dataRev;
-    ++m_tabInputsRev;
-    SenderPhotos::shared().updateAccountPhotos(m_accounts);
-}
-
 void MailStore::setSelection(MailboxSelection value)
 {
     if (assign(Property::selection, m_selection, std::move(value)))
@@ -150,14 +141,6 @@ void MailStore::focusChanged(const std::optional<QString> &previous)
         setWideReaderOpen(false);
     if (m_focusedID && m_focusedID != previous && m_settings.readerHidden && !FeatureTest::isActive())
         changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
-}
-
-void MailStore::setFolders(QHash<QString, QList<Folder>> value)
-{
-    assign(Property::folders, m_folders, std::move(value));
-    ++m_lookupsRev;
-    ++m_dataRev;
-    ++m_tabInputsRev;
 }
 
 void MailStore::setMessages(MessageTable value)
@@ -429,24 +412,6 @@ void MailStore::removeBody(const QString &id)
     announce(Property::bodies);
 }
 
-void MailStore::setFolderList(const QString &accountID, const QList<Folder> &list)
-{
-    m_folders.insert(accountID, list);
-    announce(Property::folders);
-    ++m_lookupsRev;
-    ++m_dataRev;
-    ++m_tabInputsRev;
-}
-
-void MailStore::removeFolderList(const QString &accountID)
-{
-    m_folders.remove(accountID);
-    announce(Property::folders);
-    ++m_lookupsRev;
-    ++m_dataRev;
-    ++m_tabInputsRev;
-}
-
 // ---- loading ----------------------------------------------------------------------------------
 
 void MailStore::load()
@@ -493,7 +458,7 @@ void MailStore::load()
 
     // Each account's summaries are decoded on a worker of their own; the table takes them in one go.
     QList<QString> real;
-    for (const Account &account : std::as_const(m_accounts)) {
+    for (const Account &account : accounts()) {
         if (!account.isDemo)
             real.append(account.id);
     }
@@ -504,7 +469,7 @@ void MailStore::load()
         insertMessages(decoded[i]);
     }
 
-    if (DemoMailbox::showsAtLoad(m_accounts, m_settings.demoMode))
+    if (DemoMailbox::showsAtLoad(accounts(), m_settings.demoMode))
         installDemo();
 
     replaceSampleSignature();
@@ -537,7 +502,7 @@ SavedState MailStore::savedState() const
 {
     SavedState state;
     state.settings = m_settings;
-    for (const Account &account : m_accounts) {
+    for (const Account &account : accounts()) {
         if (!account.isDemo)
             state.accounts.append(account);
     }
@@ -575,10 +540,10 @@ void MailStore::saveNow()
     const SavedState state = savedState();
     m_persistence->saveState(state);
     QList<QString> real;
-    for (const Account &account : m_accounts) {
+    for (const Account &account : accounts()) {
         if (account.isDemo)
             continue;
-        m_persistence->saveFolders(m_folders.value(account.id), account.id);
+        m_persistence->saveFolders(folders().value(account.id), account.id);
         real.append(account.id);
     }
     if (!whole)
@@ -626,35 +591,7 @@ void MailStore::buildLookups() const
         return;
     m_builtLookupsRev = m_lookupsRev;
 
-    QHash<QString, const Account *> byID;
-    for (const Account &account : m_accounts) {
-        if (!byID.contains(account.id))
-            byID.insert(account.id, &account);
-    }
-
-    m_roleTable.clear();
-    for (auto entry = m_folders.cbegin(); entry != m_folders.cend(); ++entry) {
-        const Account *owner = byID.value(entry.key());
-        QHash<QString, FolderRole> roles;
-        for (const Folder &folder : entry.value()) {
-            if (roles.contains(folder.rawPath))
-                continue;
-            FolderRole role = folder.role;
-            if (owner) {
-                for (auto override = owner->roleOverrides.cbegin(); override != owner->roleOverrides.cend();
-                     ++override) {
-                    if (override.value() != folder.rawPath)
-                        continue;
-                    if (const std::optional<FolderRole> chosen = enumFromRawValue<FolderRole>(override.key())) {
-                        role = *chosen;
-                        break;
-                    }
-                }
-            }
-            roles.insert(folder.rawPath, role);
-        }
-        m_roleTable.insert(entry.key(), roles);
-    }
+    m_roleTable = m_directory.roles();
 
     m_scopeTable.clear();
     const Workspace *workspace = nullptr;
@@ -669,12 +606,12 @@ void MailStore::buildLookups() const
     if (workspace) {
         m_scopeTable = QSet<QString>(workspace->accountIDs.cbegin(), workspace->accountIDs.cend());
     } else {
-        for (const Account &account : m_accounts)
+        for (const Account &account : accounts())
             m_scopeTable.insert(account.id);
     }
 
     m_hiddenFromAllInboxes.clear();
-    for (const Account &account : m_accounts) {
+    for (const Account &account : accounts()) {
         if (!account.inAllInboxes)
             m_hiddenFromAllInboxes.insert(account.id);
     }
@@ -692,15 +629,6 @@ FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &messa
     if (account == roles.cend())
         return FolderRole::other;
     return account->value(message.folderRawPath, FolderRole::other);
-}
-
-const Account *MailStore::account(QStringView id) const
-{
-    for (const Account &each : m_accounts) {
-        if (each.id == id)
-            return &each;
-    }
-    return nullptr;
 }
 
 QString MailStore::metaKey(const MessageSummary &message)

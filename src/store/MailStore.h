@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountDirectory.h"
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "ComposeRequest.h"
@@ -102,6 +103,9 @@ class AsyncLock;
 // - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves; reads the
 //   message table, folders, accounts and engines, and changes messages, focus, undo entries and toasts
 //   through its Outlet.
+// - AccountDirectory: the accounts and their folders, their look-ups and roles, and the roads by which an
+//   account enters, renews its sign-in and leaves; has the root install, reconnect, tell and save through
+//   its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -201,9 +205,9 @@ public:
 
     // ---- observed properties ----
     void setSettings(AppSettings value);
-    const QList<Account> &accounts() const { return m_accounts; }
+    const QList<Account> &accounts() const { return m_directory.accounts(); }
     void setAccounts(QList<Account> value);
-    const QHash<QString, QList<Folder>> &folders() const { return m_folders; }
+    const QHash<QString, QList<Folder>> &folders() const { return m_directory.folders(); }
     void setFolders(QHash<QString, QList<Folder>> value);
     void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_bodies; }
@@ -420,7 +424,7 @@ public:
     // ---- look-ups ----
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
     FolderRole role(const MessageSummary &message) const override;
-    const Account *account(QStringView id) const override;
+    const Account *account(QStringView id) const override { return m_directory.account(id); }
     // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
     // when it has none.
     static QString metaKey(const MessageSummary &message);
@@ -690,7 +694,7 @@ public:
     };
     ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const;
     // The address is an account's own or one of its aliases, in any letter case.
-    bool isMine(const MailAddress &address) const;
+    bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
     // The attribution line and the quoted message, to follow the new text of a reply.
     QString quoteHTML(const MessageSummary &message) const;
     // The content of an HTML document's body, scripts removed.
@@ -729,35 +733,21 @@ public:
     // Flagged as a draft, or kept in a Drafts folder.
     bool isDraft(const MessageSummary &message) const;
 
-    // ---- accounts: adding, signing in again, removing (MailStoreAccounts.cpp) ----
-    // The connection test of an account: IMAP sign-in and folder list, then an SMTP sign-in without
-    // sending. Gives a notice when only sending failed; throws the incoming side's error. The app
-    // installs the sync layer's; without one every test fails as a closed connection.
-    using AccountTester = std::function<QCoro::Task<std::optional<QString>>(Account, QString secret, std::stop_token)>;
-    void setAccountTester(AccountTester tester) { m_accountTester = std::move(tester); }
-    // The browser sign-in of an OAuth provider with a login hint; OAuthFlow's unless a test sets another.
-    using BrowserSignIn = std::function<QCoro::Task<OAuthToken>(OAuthProvider, std::optional<QString> hint, std::stop_token)>;
-    void setBrowserSignIn(BrowserSignIn signIn) { m_browserSignIn = std::move(signIn); }
-    // Revokes a removed account's token at its provider; nobody waits for it. OAuthFlow's by default.
-    using TokenRevoker = std::function<QCoro::Task<>(OAuthToken)>;
-    void setTokenRevoker(TokenRevoker revoker) { m_tokenRevoker = std::move(revoker); }
-    // Adds an account that signs in with a password: tests it against its servers, stores the password
-    // in the keychain and installs the account. Gives the test's notice (sending could not be
-    // verified) or nothing; throws a sentence for the user, and then nothing is stored.
+    // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
+    // The app installs the sync layer's connection test; without one every test fails.
+    using AccountTester = AccountDirectory::Tester;
+    void setAccountTester(AccountTester tester) { m_directory.setTester(std::move(tester)); }
+    using BrowserSignIn = AccountDirectory::BrowserSignIn;
+    void setBrowserSignIn(BrowserSignIn signIn) { m_directory.setBrowserSignIn(std::move(signIn)); }
+    using TokenRevoker = AccountDirectory::TokenRevoker;
+    void setTokenRevoker(TokenRevoker revoker) { m_directory.setTokenRevoker(std::move(revoker)); }
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
-    // Adds an account from a finished OAuth sign-in, or converts and renews the account that has the
-    // address. `typed` is the address the user typed, used when the token names none.
-    // The words of the sentence for a sign-in that named no address, which the add-account sheet
-    // looks for to ask for the address.
-    static constexpr QStringView noAddressWords = u"didn't say which address";
+    static constexpr QStringView noAddressWords = AccountDirectory::noAddressWords;
     QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
                                                            std::optional<QString> typed,
                                                            std::optional<QString> senderName,
                                                            std::stop_token stop = {});
-    // Renews an OAuth account's sign-in in the browser; nothing for an account that is not one.
     QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop = {});
-    // The picture the user chose for an account, made into a PNG thumbnail; a file that is not a
-    // picture changes nothing.
     void setProfilePhoto(const QString &accountID, const QString &path);
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),
     // mail, downloads on disk, queued outgoing mail (an error entry each), workspace memberships and
@@ -851,23 +841,9 @@ private:
     Outbox m_outbox{outboxOutlet()};
 
     // ---- accounts: adding, signing in again, removing ----
-    static QCoro::Task<std::optional<QString>> addAccountIn(QPointer<MailStore> store, Account account,
-                                                            QString secret, std::stop_token stop);
-    static QCoro::Task<std::optional<QString>> addSignedInAccountIn(QPointer<MailStore> store, OAuthToken token,
-                                                                    ProviderKind kind, std::optional<QString> typed,
-                                                                    std::optional<QString> senderName,
-                                                                    std::stop_token stop);
-    static QCoro::Task<std::optional<QString>> signInAgainIn(QPointer<MailStore> store, QString accountID,
-                                                             std::stop_token stop);
-    // Throws the sentence for an address a real account already has, in any letter case.
-    void refuseDuplicate(const QString &email) const;
     // Puts a tested account into the store and starts it; the one road by which an account enters.
     void install(Account account);
-    // The colour slot a new account takes: the first no account uses, else one by count.
-    std::int64_t freeColourSlot() const;
-    AccountTester m_accountTester;
-    BrowserSignIn m_browserSignIn;
-    TokenRevoker m_tokenRevoker;
+    AccountDirectory::Outlet directoryOutlet();
 
     // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
     QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);
@@ -1123,8 +1099,7 @@ private:
     void writeFailed(const QString &path, const QString &error, int failures);
 
     AppSettings m_settings;
-    QList<Account> m_accounts;
-    QHash<QString, QList<Folder>> m_folders;
+    AccountDirectory m_directory{directoryOutlet()};
     MessageTable m_messages;
     QHash<QString, MessageBody> m_bodies;
     QHash<QString, quint64> m_bodyRevisions;
@@ -1179,7 +1154,7 @@ private:
                                },
                                [this] { showNothingToUndo(*this); }}};
     MailMover m_mover{moverOutlet()};
-    EngineRoster m_engineRoster{{m_accounts, [this] { announce(Property::engines); }}};
+    EngineRoster m_engineRoster{{m_directory.accounts(), [this] { announce(Property::engines); }}};
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;

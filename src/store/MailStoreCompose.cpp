@@ -114,25 +114,11 @@ const Account *MailStore::sendingAccount(const std::optional<QString> &messageID
             break;
         }
     }
-    for (const Account &each : m_accounts) {
+    for (const Account &each : accounts()) {
         if (!each.isDemo)
             return &each;
     }
-    return m_accounts.isEmpty() ? nullptr : &m_accounts.first();
-}
-
-bool MailStore::isMine(const MailAddress &address) const
-{
-    const QString email = address.email.toLower();
-    for (const Account &each : m_accounts) {
-        if (each.address().email.toLower() == email)
-            return true;
-        for (const MailAddress &alias : each.aliases) {
-            if (alias.email.toLower() == email)
-                return true;
-        }
-    }
-    return false;
+    return accounts().isEmpty() ? nullptr : &accounts().first();
 }
 
 MailStore::ReplyRecipients MailStore::replyRecipients(const MessageSummary &message, bool all) const

@@ -373,13 +373,7 @@ bool MailStore::listsByTab(const MailboxSelection &selection, const AppSettings 
 
 QSet<QString> MailStore::ownAddresses() const
 {
-    QSet<QString> own;
-    for (const Account &account : m_accounts) {
-        own.insert(account.email.toLower());
-        for (const MailAddress &alias : account.aliases)
-            own.insert(alias.email.toLower());
-    }
-    return own;
+    return m_directory.ownAddresses();
 }
 
 int MailStore::duplicateRank(FolderRole role)

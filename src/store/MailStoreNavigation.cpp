@@ -246,37 +246,6 @@ MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 
 // ---- look-ups and titles ----------------------------------------------------------------------
 
-std::optional<Folder> MailStore::folder(const QString &accountID, FolderRole role) const
-{
-    const QList<Folder> list = m_folders.value(accountID);
-    if (const Account *owner = account(accountID)) {
-        const auto chosen = owner->roleOverrides.constFind(rawValue(role));
-        if (chosen != owner->roleOverrides.cend()) {
-            for (const Folder &each : list) {
-                if (each.rawPath == *chosen)
-                    return each;
-            }
-        }
-    }
-    for (const Folder &each : list) {
-        if (each.role == role)
-            return each;
-    }
-    return std::nullopt;
-}
-
-std::optional<Folder> MailStore::folder(const QString &accountID, const QString &rawPath) const
-{
-    const auto list = m_folders.constFind(accountID);
-    if (list == m_folders.cend())
-        return std::nullopt;
-    for (const Folder &each : *list) {
-        if (each.rawPath == rawPath)
-            return each;
-    }
-    return std::nullopt;
-}
-
 const Account *MailStore::focusedAccount() const
 {
     buildLookups();
@@ -289,7 +258,7 @@ QList<Account> MailStore::sidebarAccounts() const
 {
     buildLookups();
     QList<Account> shown;
-    for (const Account &each : m_accounts) {
+    for (const Account &each : accounts()) {
         if (m_scopeTable.contains(each.id))
             shown.append(each);
     }
@@ -329,7 +298,7 @@ QString MailStore::listTitle() const
     }
     case Case::allInboxes:
         if (const Account *focusedOne = focusedAccount())
-            return shortName(*focusedOne, m_accounts);
+            return shortName(*focusedOne, accounts());
         if (m_workspaceID) {
             for (const Workspace &each : m_workspaces) {
                 if (each.id == *m_workspaceID)
@@ -376,7 +345,7 @@ QString MailStore::updatedText(double now) const
     for (const SyncStatus &status : m_syncState) {
         if (status.phase != Phase::error)
             continue;
-        const bool anyReal = std::any_of(m_accounts.cbegin(), m_accounts.cend(),
+        const bool anyReal = std::any_of(accounts().cbegin(), accounts().cend(),
                                          [](const Account &each) { return !each.isDemo; });
         if (status.message && anyReal)
             return *status.message;

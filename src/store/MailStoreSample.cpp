@@ -10,10 +10,10 @@ void MailStore::installDemo()
     for (auto tone = DemoData::tones().cbegin(); tone != DemoData::tones().cend(); ++tone)
         AvatarTones::fixed().insert(tone.key(), tone.value());
 
-    if (std::optional<QList<Account>> accounts = DemoMailbox::withSampleAccounts(m_accounts))
+    if (std::optional<QList<Account>> accounts = DemoMailbox::withSampleAccounts(m_directory.accounts()))
         setAccounts(std::move(*accounts));
 
-    const QHash<QString, QList<Folder>> folders = DemoMailbox::withSampleFolders(m_folders);
+    const QHash<QString, QList<Folder>> folders = DemoMailbox::withSampleFolders(m_directory.folders());
     for (auto list = folders.cbegin(); list != folders.cend(); ++list)
         setFolderList(list.key(), list.value());
 
@@ -55,7 +55,7 @@ void MailStore::removeDemo()
 {
     const QSet<QString> sample = DemoMailbox::accountIDs();
 
-    QList<Account> kept = m_accounts;
+    QList<Account> kept = accounts();
     kept.removeIf([&](const Account &account) { return sample.contains(account.id); });
     setAccounts(std::move(kept));
 
@@ -85,7 +85,7 @@ void MailStore::removeDemo()
 
 void MailStore::replaceSampleSignature()
 {
-    std::optional<QList<Signature>> signatures = DemoMailbox::signedByRealAccount(m_accounts, m_signatures);
+    std::optional<QList<Signature>> signatures = DemoMailbox::signedByRealAccount(accounts(), m_signatures);
     if (!signatures)
         return;
     setSignatures(std::move(*signatures));
