@@ -23,6 +23,21 @@ qsizetype MessageTable::bucketOf(const QString &id)
     return qsizetype(qHash(id, bucketSeed) >> (sizeof(size_t) * 8 - bucketBits));
 }
 
+MessageSummary MessageTable::value(const QString &id, const MessageSummary &fallback) const
+{
+    const Bucket &found = bucket(id);
+    const auto entry = found.constFind(id);
+    return entry == found.cend() ? fallback : entry->get();
+}
+
+bool MessageTable::isShared(const QString &id) const
+{
+    const Bucket &found = bucket(id);
+    const auto entry = found.constFind(id);
+    // A write to a shared bucket copies its entries first, and the record is then held by both copies.
+    return entry != found.cend() && (!found.isDetached() || entry->isShared());
+}
+
 MessageTable::const_iterator MessageTable::constFind(const QString &id) const
 {
     const qsizetype at = bucketOf(id);
@@ -56,8 +71,8 @@ QList<MessageSummary> MessageTable::values() const
     QList<MessageSummary> found;
     found.reserve(m_size);
     for (const Bucket &each : m_buckets) {
-        for (const MessageSummary &message : each)
-            found.append(message);
+        for (const Entry &entry : each)
+            found.append(entry.get());
     }
     return found;
 }
@@ -65,16 +80,20 @@ QList<MessageSummary> MessageTable::values() const
 void MessageTable::insert(const QString &id, const MessageSummary &message)
 {
     Bucket &target = m_buckets[size_t(bucketOf(id))];
-    const qsizetype before = target.size();
-    target.insert(id, message);
-    m_size += target.size() - before;
+    const auto found = target.find(id);
+    if (found != target.end()) {
+        found->set(message);
+        return;
+    }
+    target.insert(id, Entry(message));
+    ++m_size;
 }
 
 MessageSummary *MessageTable::edit(const QString &id)
 {
     Bucket &target = m_buckets[size_t(bucketOf(id))];
     const auto found = target.find(id);
-    return found == target.end() ? nullptr : &found.value();
+    return found == target.end() ? nullptr : &found->edit();
 }
 
 bool MessageTable::remove(const QString &id)
@@ -103,6 +122,15 @@ void MessageTable::reserve(qsizetype size)
         return;
     for (Bucket &each : m_buckets)
         each.reserve(perBucket + perBucket / 4);
+}
+
+void MessageTable::Entry::set(const MessageSummary &message)
+{
+    // A shared record is left to its other holders; one of this table's own is overwritten where it is.
+    if (isShared())
+        m_shared.reset(new Shared(message));
+    else
+        edit() = message;
 }
 
 MessageTable::const_iterator::const_iterator(const MessageTable *table, qsizetype bucket, Bucket::const_iterator at)

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <array>
@@ -11,14 +13,40 @@
 #include <utility>
 
 // The summaries of every message by id, split by the id's hash into a fixed number of buckets, each an
-// implicitly shared hash. A copy shares every bucket; a write then copies the one bucket it lands in, so a
-// background job holding a copy costs the next single change a few hundred records, not the whole table.
+// implicitly shared hash of records held apart. A copy shares every bucket; a write then copies the one bucket
+// it lands in, its pointers only, and the record it changes: a background job holding a copy costs the next
+// single change about a hundred pointers and one record, not the whole table.
 // Iteration order is the buckets' order, then each bucket's own: as arbitrary as a hash's.
 class MessageTable
 {
+    // A record held apart from its bucket and shared by every bucket that holds it: copying a bucket copies
+    // pointers, and a write copies the one record it changes. A hash allocates its entries in steps of
+    // dozens, so entries of whole summaries left most of a small bucket's bytes unused.
+    class Entry
+    {
+    public:
+        explicit Entry(const MessageSummary &message) : m_shared(new Shared(message)) {}
+        const MessageSummary &get() const { return m_shared->message; }
+        // The record to change, copied first if another bucket holds it.
+        MessageSummary &edit() { return m_shared->message; }
+        void set(const MessageSummary &message);
+        bool isShared() const { return m_shared->ref.loadRelaxed() != 1; }
+        friend bool operator==(const Entry &a, const Entry &b)
+        {
+            return a.m_shared == b.m_shared || a.get() == b.get();
+        }
+
+    private:
+        struct Shared : QSharedData {
+            explicit Shared(const MessageSummary &from) : message(from) {}
+            MessageSummary message;
+        };
+        QSharedDataPointer<Shared> m_shared;
+    };
+
 public:
-    using Bucket = QHash<QString, MessageSummary>;
-    // At 100,000 messages a write copies about a hundred records; an empty table costs a pointer per bucket.
+    using Bucket = QHash<QString, Entry>;
+    // At 100,000 messages a write copies about a hundred pointers; an empty table costs a pointer per bucket.
     static constexpr qsizetype bucketCount = 1024;
 
     class const_iterator
@@ -32,9 +60,9 @@ public:
 
         const_iterator() = default;
         const QString &key() const { return m_at.key(); }
-        const MessageSummary &value() const { return m_at.value(); }
-        const MessageSummary &operator*() const { return m_at.value(); }
-        const MessageSummary *operator->() const { return &m_at.value(); }
+        const MessageSummary &value() const { return m_at.value().get(); }
+        const MessageSummary &operator*() const { return m_at.value().get(); }
+        const MessageSummary *operator->() const { return &m_at.value().get(); }
         const_iterator &operator++();
         const_iterator operator++(int);
         friend bool operator==(const const_iterator &a, const const_iterator &b)
@@ -60,10 +88,7 @@ public:
     qsizetype count() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     bool contains(const QString &id) const { return bucket(id).contains(id); }
-    MessageSummary value(const QString &id, const MessageSummary &fallback = {}) const
-    {
-        return bucket(id).value(id, fallback);
-    }
+    MessageSummary value(const QString &id, const MessageSummary &fallback = {}) const;
     // A copy, as value() gives: const, so that a change made to it by mistake does not compile.
     const MessageSummary operator[](const QString &id) const { return value(id); }
     const_iterator constFind(const QString &id) const;
@@ -91,9 +116,9 @@ public:
     void clear();
     // Room for about `size` records in all, spread as the hash spreads them.
     void reserve(qsizetype size);
-    // Whether the bucket `id` falls in is this table's alone: writing a record there keeps every other
-    // record of that bucket where it is.
-    bool isDetached(const QString &id) const { return bucket(id).isDetached(); }
+    // Whether another table holds the record of `id` too: replacing it then gives it a new address. No write
+    // moves any other record.
+    bool isShared(const QString &id) const;
 
     friend bool operator==(const MessageTable &a, const MessageTable &b)
     {

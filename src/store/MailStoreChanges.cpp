@@ -174,8 +174,8 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     }
     if (keysChange)
         ++m_keysRev;
-    // Replacing a value in a bucket nobody shares keeps every entry where it is.
-    if (keysChange || !m_messages.isDetached(id))
+    // Replacing a record no other table holds keeps it where it is; no other record moves.
+    if (keysChange || m_messages.isShared(id))
         ++m_messagesRev;
     noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
     if (after) {
