@@ -34,7 +34,8 @@ bool MessageTable::isShared(const QString &id) const
 {
     const Bucket &found = bucket(id);
     const auto entry = found.constFind(id);
-    return entry != found.cend() && entry->isShared();
+    // A write to a shared bucket copies its entries first, and the record is then held by both copies.
+    return entry != found.cend() && (!found.isDetached() || entry->isShared());
 }
 
 MessageTable::const_iterator MessageTable::constFind(const QString &id) const

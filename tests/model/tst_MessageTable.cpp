@@ -42,6 +42,8 @@ class tst_MessageTable : public QObject {
 private slots:
     void writeToACopyLeavesTheOriginal_data();
     void writeToACopyLeavesTheOriginal();
+    void replacingAnUnsharedRecordKeepsItInPlace_data();
+    void replacingAnUnsharedRecordKeepsItInPlace();
     void iterationSeesEveryRecordOnce_data();
     void iterationSeesEveryRecordOnce();
     void sizeCountsDistinctIDs();
@@ -105,6 +107,47 @@ void tst_MessageTable::writeToACopyLeavesTheOriginal()
     QVERIFY2(moved <= 4 * count / MessageTable::bucketCount, qPrintable(QString::number(moved)));
     if (write == u"remove absent")
         QCOMPARE(moved, 0);
+}
+
+// The store keeps pointers to records until it learns that one moved: a record the table calls unshared keeps its
+// address when replaced, and replacing a shared one leaves the other table's copy as it was.
+void tst_MessageTable::replacingAnUnsharedRecordKeepsItInPlace_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("nothing held elsewhere") << u"nothing"_qs << false;
+    QTest::newRow("its bucket held by a copy") << u"bucket"_qs << true;
+    QTest::newRow("the record alone held by a copy") << u"record"_qs << true;
+}
+
+void tst_MessageTable::replacingAnUnsharedRecordKeepsItInPlace()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, shared);
+    MessageTable table = tableOf(100);
+    const QString id = summary(7).id;
+    // A record of the same bucket, to write beside it.
+    qsizetype neighbour = 100;
+    while (MessageTable::bucketOf(summary(neighbour).id) != MessageTable::bucketOf(id))
+        ++neighbour;
+    table.insert(summary(neighbour).id, summary(neighbour));
+    MessageTable copy;
+    if (held != u"nothing")
+        copy = table;
+    // Writing beside it gives the table a bucket of its own, whose entries still share their records.
+    if (held == u"record")
+        table.insert(summary(neighbour).id, summary(neighbour, u"beside"_qs));
+
+    QCOMPARE(table.isShared(id), shared);
+    const MessageSummary *before = &*table.constFind(id);
+    table.insert(id, summary(7, u"changed"_qs));
+    QCOMPARE(table.value(id).subject, u"changed"_qs);
+    if (!shared)
+        QCOMPARE(&*table.constFind(id), before);
+    if (held != u"nothing") {
+        QCOMPARE(copy.value(id).subject, u"hello"_qs);
+        QCOMPARE(&*copy.constFind(id), before);
+    }
 }
 
 void tst_MessageTable::iterationSeesEveryRecordOnce_data()
