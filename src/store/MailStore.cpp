@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -529,8 +528,7 @@ void MailStore::load()
     // done or first read: the list card shows the first rows of the list meanwhile.
     startWarmUp();
     rebuildCodes();
-    // Nothing shown waits for old downloads to go.
-    QTimer::singleShot(0, this, [this] { pruneOldDownloads(); });
+    pruneOldDownloads();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)
