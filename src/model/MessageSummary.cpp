@@ -62,12 +62,16 @@ size_t qHash(const MessageSummary &summary, size_t seed)
 
 QString MessageSummary::threadKey() const
 {
-    const QString separator = u"|"_qs;
+    return accountID + u'|' + threadRoot();
+}
+
+const QString &MessageSummary::threadRoot() const
+{
     if (!references.isEmpty() && !references.first().isEmpty())
-        return accountID + separator + references.first();
+        return references.first();
     if (inReplyTo && !inReplyTo->isEmpty())
-        return accountID + separator + *inReplyTo;
+        return *inReplyTo;
     if (!messageID.isEmpty())
-        return accountID + separator + messageID;
-    return accountID + separator + id;
+        return messageID;
+    return id;
 }

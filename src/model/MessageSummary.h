@@ -56,6 +56,8 @@ struct MessageSummary {
 
     // The conversation key: account id, "|" and the thread root's Message-ID.
     QString threadKey() const;
+    // The thread root's Message-ID alone (the id when the message has none): the key within the account.
+    const QString &threadRoot() const;
 
     static std::optional<MessageSummary> fromJson(const rapidjson::Value &json, QString *error = nullptr);
     // The same reading from a parser's events, over a record that holds its defaults; false on anything fromJson refuses.

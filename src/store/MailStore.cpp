@@ -464,22 +464,30 @@ void MailStore::load()
     }
     const QList<QList<MessageSummary>> decoded = QtConcurrent::blockingMapped<QList<QList<MessageSummary>>>(
         real, [this](const QString &accountID) { return m_persistence->loadMessages(accountID); });
+    // Room for every account at once: one account after another, the table would be rebuilt for each.
+    qsizetype total = m_messages.size();
+    for (const QList<MessageSummary> &each : decoded)
+        total += each.size();
+    m_messages.reserve(total);
     for (qsizetype i = 0; i < real.size(); ++i) {
         setFolderList(real[i], m_persistence->loadFolders(real[i]));
         insertMessages(decoded[i]);
     }
+    // The writer copies the same records on its own thread: afterwards, so that the two copies do not contend
+    // for the same strings' counts.
+    for (qsizetype i = 0; i < real.size(); ++i)
+        m_persistence->keepMessages(real[i], decoded[i]);
 
     if (DemoMailbox::showsAtLoad(accounts(), m_settings.demoMode))
         installDemo();
 
     replaceSampleSignature();
     recheckCodes();
-    // Topics, tabs and the id order are worked out on the pool while the main thread finishes loading, and
-    // taken over before the load ends: the first list then only reads them.
+    // Topics, tabs, the id order and the list shown are worked out on the pool, and taken over when they are
+    // done or first read: the list card shows the first rows of the list meanwhile.
     startWarmUp();
     rebuildCodes();
     pruneOldDownloads();
-    adoptWarmUp();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)

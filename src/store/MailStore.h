@@ -497,6 +497,10 @@ public:
     // ---- list ----
     const QList<ListItem> &listItems() const;
     const QList<DaySection> &listSections() const;
+    // While a warm-up works out the whole list, the rows it will begin with, about `count` of them, worked out
+    // from the newest messages without waiting for it. None when no warm-up runs, when the list is already
+    // known, or when the list reads the store itself (smart folders, smart boxes, searches).
+    std::optional<QList<ListItem>> firstRows(qsizetype count) const;
     // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
     // One change to the rows listItems() hands out, in the order made: the row at `index` replaced where it
@@ -902,6 +906,15 @@ private:
     // build the first list on a worker.
     static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
                                  bool conversations, const QSet<QString> &own);
+    // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
+    // when the list shows one tab of the inboxes (`byTab`) and the other rules hold.
+    template <typename TabOf>
+    static bool listedInContext(const MessageSummary &message, const ListKey &key, const MatchContext &context,
+                                bool byTab, TabOf &&tabOf)
+    {
+        return matchesInContext(message, key.selection, context) && passesFilter(message, context.filter, context)
+            && (!byTab || tabOf() == key.category);
+    }
     // The row of one conversation's listed messages, given in id order.
     static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
     // Rows are ordered pinned first, newest first, then by the id of the message heading them.
@@ -980,6 +993,11 @@ private:
         std::int64_t dataRev = -1;
         SidebarTally tally;
         QHash<SmartBox, int> boxCounts;
+    };
+    // The tab rule's tallies over a whole table.
+    struct TabTallies {
+        QHash<QString, SenderVotes> votes;
+        QSet<QString> wroteTo;
     };
     void startWarmUp() const;
     // Waits for the running warm-up and takes it over, and the one it was to be followed by.
@@ -1220,6 +1238,8 @@ private:
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
+    // The tallies of the table the running warm-up read, worked out first: the first rows read them too.
+    mutable QFuture<TabTallies> m_warmUpTallies;
     // The single changes made while the warm-up runs, and the revisions the last of them left (those the
     // warm-up started at before the first); none once something else moved a revision, and the changes
     // made until then are not made again.

@@ -1,6 +1,7 @@
 #include "MailStore.h"
 
 #include "LocaleCalendar.h"
+#include "MailTopic.h"
 #include "SearchMatcher.h"
 #include "SmartBoxMembership.h"
 #include "SmartFolderMatcher.h"
@@ -331,6 +332,111 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
         ++m_listCacheRev;
     }
     m_listCache->first.rev = m_dataRev;
+}
+
+namespace {
+
+// The order in which the newest messages are met: newest first, equal dates by id, as rows of equal dates are.
+bool newerFirst(const MessageSummary *a, const MessageSummary *b)
+{
+    if (a->date != b->date)
+        return a->date > b->date;
+    return a->id < b->id;
+}
+
+} // namespace
+
+std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
+{
+    if (count <= 0 || !warmingUp() || !contextDecides(m_selection) || searchActive())
+        return std::nullopt;
+    const ListKey key = currentListKey();
+    if (m_listCache && m_listCache->first == key)
+        return std::nullopt;
+    const MatchContext context = matchContext();
+    const bool byTab = listsByTab(m_selection, m_settings, m_allTabs);
+    const QSet<QString> own = ownAddresses();
+    // The tab rule weighs every message of a sender: the warm-up's tallies serve while the table is the one it
+    // read. The rule's other inputs are read for the messages near the top only.
+    TabTallies tallies;
+    if (byTab && m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs())
+        tallies = m_warmUpTallies.result();
+    else if (byTab)
+        tallies = {votes(m_messages), addressesWrittenTo(m_messages, m_roleTable, own)};
+    const auto listed = [&](const MessageSummary &message) {
+        return listedInContext(message, key, context, byTab, [&] {
+            return decideTab(message, m_settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
+                             tallies.votes);
+        });
+    };
+
+    // The conversations of the top rows: those of pinned listed messages, and those of the newest listed
+    // messages, met newest first from a heap rather than a sort of the whole table.
+    QSet<QString> pinned;
+    // Their roots as well, which tell most other messages apart without making a key for each.
+    QSet<QString> roots;
+    QList<const MessageSummary *> heap;
+    heap.reserve(m_messages.size());
+    for (const MessageSummary &message : m_messages) {
+        heap.append(&message);
+        if (message.pinned && listed(message)) {
+            pinned.insert(message.threadKey());
+            roots.insert(message.threadRoot());
+        }
+    }
+    const auto older = [](const MessageSummary *a, const MessageSummary *b) { return newerFirst(b, a); };
+    std::make_heap(heap.begin(), heap.end(), older);
+    QSet<QString> newest;
+    auto unmet = heap.end();
+    for (qsizetype wanted = count;; wanted += count) {
+        while (unmet != heap.begin() && newest.size() < wanted) {
+            std::pop_heap(heap.begin(), unmet, older);
+            --unmet;
+            if (listed(**unmet)) {
+                newest.insert((*unmet)->threadKey());
+                roots.insert((*unmet)->threadRoot());
+            }
+        }
+        // Every message newer than this one was met.
+        const MessageSummary *last = unmet == heap.begin() ? nullptr : *unmet;
+        const QSet<QString> threads = pinned + newest;
+        const auto inThreads = [&](const MessageSummary &message) {
+            return roots.contains(message.threadRoot()) && threads.contains(message.threadKey());
+        };
+        // Their listed messages, and the listed copies of those elsewhere: which copy a row keeps depends on
+        // them all.
+        QList<const MessageSummary *> taken;
+        QSet<QString> copiedIDs;
+        QSet<std::pair<QString, QString>> copied;
+        for (const MessageSummary &message : m_messages) {
+            if (inThreads(message) && listed(message)) {
+                taken.append(&message);
+                if (!message.messageID.isEmpty()) {
+                    copiedIDs.insert(message.messageID);
+                    copied.insert({message.accountID, message.messageID});
+                }
+            }
+        }
+        for (const MessageSummary &message : m_messages) {
+            if (copiedIDs.contains(message.messageID) && copied.contains({message.accountID, message.messageID})
+                && !inThreads(message) && listed(message))
+                taken.append(&message);
+        }
+        std::sort(taken.begin(), taken.end(),
+                  [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
+        QList<ListItem> rows = group(taken, context, m_settings.groupConversations, own);
+        // A row headed by a message older than the last one met may lack messages of its conversation, and
+        // other conversations' rows may come before it: the rows stop there. A copy that won over the one met
+        // leaves fewer rows than conversations met: then more are met.
+        qsizetype kept = 0;
+        while (kept < rows.size() && kept < count
+               && (!last || rows[kept].message.pinned || !newerFirst(last, &rows[kept].message)))
+            ++kept;
+        if (kept == count || !last) {
+            rows.resize(kept);
+            return rows;
+        }
+    }
 }
 
 QList<ListItem> MailStore::buildListItems() const

@@ -114,9 +114,16 @@ void MailStore::startWarmUp() const
         }
     }
     // Copies share their storage with the store's tables until the store next writes to one of them.
+    m_warmUpTallies = QtConcurrent::run(&slicePool(), [messages = m_messages, roles = m_roleTable,
+                                                       own = ownAddresses()]() mutable {
+        TabTallies tallies{votes(messages), addressesWrittenTo(messages, roles, own)};
+        messages = {};
+        roles = {};
+        return tallies;
+    });
     m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_roleTable,
                                   own = ownAddresses(), senderTabs = m_settings.senderTabs,
-                                  known = m_topicCache, previous]() mutable {
+                                  known = m_topicCache, previous, tallied = m_warmUpTallies]() mutable {
         WarmUp result = std::move(keys);
 
         QList<const MessageSummary *> order;
@@ -133,8 +140,9 @@ void MailStore::startWarmUp() const
         // The index a later single change reads is built beside the slices.
         QFuture<MessageIndex> indexed = QtConcurrent::run(&slicePool(), [&messages] { return indexOf(messages); });
         // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
-        result.votes = votes(messages);
-        result.wroteTo = addressesWrittenTo(messages, roles, own);
+        const TabTallies tallies = tallied.result();
+        result.votes = tallies.votes;
+        result.wroteTo = tallies.wroteTo;
         QList<std::pair<qsizetype, qsizetype>> slices;
         for (qsizetype from = 0; from < order.size(); from += warmUpSlice)
             slices.append({from, std::min(order.size(), from + warmUpSlice)});
@@ -154,9 +162,8 @@ void MailStore::startWarmUp() const
                     = cached != known.cend() && cached->matches(message) ? cached->topic : topicOf(message);
                 const InboxCategory tab =
                     decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
-                const bool listed = shown && matchesInContext(message, shown->key.selection, shown->context)
-                    && passesFilter(message, shown->context.filter, shown->context)
-                    && (!shown->byTab || tab == shown->key.category);
+                const bool listed
+                    = shown && listedInContext(message, shown->key, shown->context, shown->byTab, [tab] { return tab; });
                 decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
                                 listed});
             }
@@ -210,6 +217,7 @@ void MailStore::startWarmUp() const
         context = {};
         known = {};
         previous = {};
+        tallied = {};
         return result;
     });
     ++m_warmUpsStarted;
@@ -241,6 +249,7 @@ void MailStore::adoptWarmUp() const
         // The result moves out: a share left in the future would make the next change copy each table.
         WarmUp result = m_warmUp->takeResult();
         m_warmUp.reset();
+        m_warmUpTallies = {};
         if (!m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs()) {
             // The store is never itself const: its reads take a warm-up over when they first need it.
             const_cast<MailStore *>(this)->replayHeld(std::move(result));

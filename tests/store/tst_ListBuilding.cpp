@@ -14,6 +14,8 @@
 
 #include <thread>
 
+Q_DECLARE_METATYPE(MailboxSelection)
+
 // The message list, its counts and tabs against a plain reference on a generated mailbox, before and after
 // random changes; then the rules of smart tabs, conversations, focus, layout and titles one table at a time.
 class tst_ListBuilding : public QObject {
@@ -32,6 +34,8 @@ private slots:
     void orderSurvivesASharedTable();
     void warmedUpListAgrees();
     void warmedUpCountsFollowChanges();
+    void firstRowsBeforeTheWarmUp_data();
+    void firstRowsBeforeTheWarmUp();
     void warmUpOnOnePoolThread();
     void batchesShareOneWarmUp();
     void changesWhileWarmingUp_data();
@@ -1040,6 +1044,107 @@ void tst_ListBuilding::warmedUpListAgrees()
     read.seen = !read.seen;
     store.setMessage(read);
     QVERIFY(sameList(store));
+}
+
+namespace {
+
+// What the list card asks for while the warm-up of a load runs.
+constexpr qsizetype firstRowCount = 100;
+// No tab: all of them.
+constexpr int allTabs = -1;
+
+} // namespace
+
+void tst_ListBuilding::firstRowsBeforeTheWarmUp_data()
+{
+    QTest::addColumn<bool>("conversations");
+    QTest::addColumn<MailboxSelection>("selection");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("search");
+    // Whether first rows are given; else the list reads the store itself and waits for the warm-up.
+    QTest::addColumn<bool>("given");
+    const int primary = int(InboxCategory::primary);
+    const int none = int(ListFilter::none);
+    for (const bool conversations : {true, false}) {
+        const char *grouping = conversations ? "conversations" : "messages";
+        QTest::addRow("all inboxes, %s", grouping)
+            << conversations << MailboxSelection::allInboxes() << primary << none << QString() << true;
+        QTest::addRow("all inboxes, updates tab, %s", grouping) << conversations << MailboxSelection::allInboxes()
+                                                                 << int(InboxCategory::updates) << none << QString() << true;
+        QTest::addRow("all inboxes, every tab, %s", grouping)
+            << conversations << MailboxSelection::allInboxes() << allTabs << none << QString() << true;
+        QTest::addRow("all inboxes, unread, %s", grouping)
+            << conversations << MailboxSelection::allInboxes() << primary << int(ListFilter::unread) << QString() << true;
+        QTest::addRow("an account's inbox, %s", grouping)
+            << conversations << MailboxSelection::accountInbox(accountID(3)) << primary << none << QString() << true;
+        QTest::addRow("a folder, %s", grouping) << conversations
+                                               << MailboxSelection::folder(accountID(2), u"Archive"_qs) << primary
+                                               << none << QString() << true;
+        QTest::addRow("a label, %s", grouping)
+            << conversations << MailboxSelection::label(u"l1"_qs) << primary << none << QString() << true;
+        QTest::addRow("starred, %s", grouping)
+            << conversations << MailboxSelection::starred() << primary << none << QString() << true;
+        QTest::addRow("all sent, waiting, %s", grouping) << conversations << MailboxSelection::allSent() << primary
+                                                         << int(ListFilter::waiting) << QString() << true;
+        QTest::addRow("all trash, %s", grouping)
+            << conversations << MailboxSelection::allTrash() << primary << none << QString() << true;
+    }
+    QTest::addRow("a smart folder: not given")
+        << true << MailboxSelection::smart(u"sf1"_qs) << primary << none << QString() << false;
+    QTest::addRow("a smart box: not given")
+        << true << MailboxSelection::box(SmartBox(0)) << primary << none << QString() << false;
+    QTest::addRow("a search: not given")
+        << true << MailboxSelection::allInboxes() << primary << none << u"invoice"_qs << false;
+}
+
+// After a load, the rows the list begins with come while the warm-up is still queued, and they are the first
+// rows of the whole list once it is taken over.
+void tst_ListBuilding::firstRowsBeforeTheWarmUp()
+{
+    QFETCH(bool, conversations);
+    QFETCH(MailboxSelection, selection);
+    QFETCH(int, tab);
+    QFETCH(int, filter);
+    QFETCH(QString, search);
+    QFETCH(bool, given);
+    {
+        MailStore seed(m_dir->path());
+        fill(seed, 43, warmedUpMessages);
+        seed.changeSettings([conversations](AppSettings &settings) {
+            settings.demoMode = false;
+            settings.keepMonths = 1000;
+            settings.groupConversations = conversations;
+        });
+        seed.saveNow();
+        seed.persistence().flush();
+    }
+    m_store.reset();
+    HeldPool pool;
+    m_store = std::make_unique<MailStore>(m_dir->path());
+    MailStore &store = *m_store;
+    QVERIFY2(store.warmingUp(), "the load waited for its warm-up");
+    store.setSelection(selection);
+    if (tab == allTabs)
+        store.setAllTabs(true);
+    else
+        store.setCategory(InboxCategory(tab));
+    store.setFilter(ListFilter(filter));
+    store.setSearchText(search);
+    const std::optional<QList<ListItem>> first = store.firstRows(firstRowCount);
+    QVERIFY2(store.warmingUp(), "the first rows waited for the warm-up");
+    pool.release();
+    QTRY_VERIFY(!store.warmingUp());
+    QCOMPARE(first.has_value(), given);
+    if (!first)
+        return;
+    const QList<ListItem> whole = ListReference::listItems(store, Timestamp::now());
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(first->size(), std::min(whole.size(), firstRowCount));
+    QCOMPARE(ids(*first), ids(whole.first(first->size())));
+    QVERIFY(*first == whole.first(first->size()));
+    QVERIFY(sameList(store));
+    QVERIFY(!store.firstRows(firstRowCount));
 }
 
 // The sidebar's counts a warm-up works out beside the list after a whole table arrives, followed through

@@ -62,7 +62,10 @@ void ListCard::scheduleRefresh()
 void ListCard::refresh()
 {
     // The rows of a whole table the store still works out would keep the window waiting: the rows shown stay,
-    // with the highlight moved, until the store announces the end of the work.
+    // with the highlight moved, until the store announces the end of the work. A list not shown yet starts with
+    // the rows its top will hold.
+    if (m_shownRev < 0 && showFirstRows())
+        return;
     if (m_shownRev >= 0 && m_store.warmingUp()) {
         const std::optional<QString> &focus = m_store.focusedID();
         const QSet<QString> &selected = m_store.selectedIDs();
@@ -83,23 +86,7 @@ void ListCard::refresh()
     } else if (rev != m_shownRev && !newDay && replayEdits(items, focus, selected)) {
         m_shownRev = rev;
     } else if (rev != m_shownRev || newDay || highlightMoved) {
-        QList<ListRowData::Flags> flags(items.size());
-        for (qsizetype i = 0; i < items.size(); ++i)
-            flags[i].selected = focus == items[i].id() || selected.contains(items[i].id());
-        for (const DaySection &section : m_store.listSections()) {
-            const qsizetype end = std::min(section.end(), flags.size());
-            for (qsizetype offset = section.first; offset < end; ++offset)
-                flags[offset].section = section.title;
-            // The last row of a section draws no line; the first of the next one has a header above it.
-            if (section.count > 0 && section.end() <= flags.size())
-                flags[section.end() - 1].separator = false;
-        }
-        // A selected row draws its own highlight, so the row above it drops its line.
-        for (qsizetype i = 0; i + 1 < flags.size(); ++i) {
-            if (flags[i + 1].selected)
-                flags[i].separator = false;
-        }
-        m_rows.setRows(items, flags);
+        setRows(items, m_store.listSections(), focus, selected);
         if (newDay && m_shownDay)
             m_rows.refreshDates();
         showHighlight(focus, selected);
@@ -117,6 +104,44 @@ void ListCard::refresh()
         });
     }
     emit storeChanged();
+}
+
+void ListCard::setRows(const QList<ListItem> &items, const QList<DaySection> &sections,
+                       const std::optional<QString> &focus, const QSet<QString> &selected)
+{
+    QList<ListRowData::Flags> flags(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        flags[i].selected = focus == items[i].id() || selected.contains(items[i].id());
+    for (const DaySection &section : sections) {
+        const qsizetype end = std::min(section.end(), flags.size());
+        for (qsizetype offset = section.first; offset < end; ++offset)
+            flags[offset].section = section.title;
+        // The last row of a section draws no line; the first of the next one has a header above it.
+        if (section.count > 0 && section.end() <= flags.size())
+            flags[section.end() - 1].separator = false;
+    }
+    // A selected row draws its own highlight, so the row above it drops its line.
+    for (qsizetype i = 0; i + 1 < flags.size(); ++i) {
+        if (flags[i + 1].selected)
+            flags[i].separator = false;
+    }
+    m_rows.setRows(items, flags);
+}
+
+bool ListCard::showFirstRows()
+{
+    const std::optional<QList<ListItem>> rows = m_store.firstRows(firstRows);
+    if (!rows)
+        return false;
+    const std::optional<QString> &focus = m_store.focusedID();
+    const QSet<QString> &selected = m_store.selectedIDs();
+    // Sectioned as the store sections its own rows.
+    setRows(*rows, DaySection::group(*rows), focus, selected);
+    showHighlight(focus, selected);
+    // Shown, though as no revision of the store's rows: the whole list replaces them once the store has it.
+    m_shownRev = m_store.listCacheRev();
+    emit storeChanged();
+    return true;
 }
 
 bool ListCard::replayEdits(const QList<ListItem> &items, const std::optional<QString> &focus, const QSet<QString> &selected)
@@ -235,7 +260,9 @@ QString ListCard::content() const
 {
     if (m_store.selection().kind() == Case::scheduled)
         return u"scheduled"_qs;
-    return m_store.listItems().isEmpty() ? u"empty"_qs : u"rows"_qs;
+    // While the store works a whole list out, the rows shown say whether there are any.
+    const bool empty = m_shownRev >= 0 && m_store.warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
+    return empty ? u"empty"_qs : u"rows"_qs;
 }
 
 bool ListCard::showSmartTabs() const

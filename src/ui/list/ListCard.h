@@ -56,6 +56,8 @@ class ListCard : public QObject {
 public:
     // Older mail asked of a folder's engine each time the last row comes into view.
     static constexpr int olderBatch = 100;
+    // Rows shown while the store still works out a whole list: more than a tall window holds.
+    static constexpr int firstRows = 100;
 
     explicit ListCard(MailStore &store, std::shared_ptr<StoreClock> clock = StoreClock::system(),
                       QObject *parent = nullptr);
@@ -163,6 +165,11 @@ private:
     // Only the store's changes to the rows since the ones shown are followed, with the highlight brought up to
     // date; false when they are not known, nothing then having been changed but rows a full refresh puts right.
     bool replayEdits(const QList<ListItem> &items, const std::optional<QString> &focus, const QSet<QString> &selected);
+    // Every row anew, with its highlight, section and line.
+    void setRows(const QList<ListItem> &items, const QList<DaySection> &sections, const std::optional<QString> &focus,
+                 const QSet<QString> &selected);
+    // The first rows of the list while the store works the whole list out; false when it has none to give.
+    bool showFirstRows();
     // Notes the highlight shown; a focus that moved is scrolled to.
     void showHighlight(const std::optional<QString> &focus, const QSet<QString> &selected);
 

@@ -1,4 +1,6 @@
 #include "ComposerRecorder.h"
+#include "GeneratedMailbox.h"
+#include "HeldPool.h"
 #include "ListCard.h"
 #include "DaySection.h"
 #include "ListFixture.h"
@@ -6,6 +8,7 @@
 #include "Timestamp.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The list pane's rules over a real store: clicks and ranges, keys in both schemes, drags and menus,
@@ -796,6 +799,44 @@ private slots:
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QCOMPARE(scrolls.size(), 1);
+    }
+
+    // A pane made while the warm-up of a load is still queued shows the rows the list begins with at once;
+    // once the warm-up is taken over it shows the whole list, those rows first, as a pane made afresh does.
+    void firstRowsBeforeTheWarmUp()
+    {
+        QTemporaryDir root;
+        {
+            MailStore seed(root.path());
+            GeneratedMailbox::fill(seed, 47, 3'000);
+            seed.changeSettings([](AppSettings &settings) {
+                settings.demoMode = false;
+                settings.keepMonths = 1000;
+            });
+            seed.saveNow();
+            seed.persistence().flush();
+        }
+        HeldPool pool;
+        MailStore store(root.path());
+        store.setSelection(MailboxSelection::allInboxes());
+        ListCard card(store);
+        const QList<ListRowData> first = card.rows()->rows();
+        QVERIFY2(store.warmingUp(), "the pane waited for the warm-up");
+        QCOMPARE(first.size(), ListCard::firstRows);
+        QCOMPARE(card.content(), u"rows"_qs);
+        pool.release();
+        QTRY_VERIFY(!store.warmingUp());
+        ListCard fresh(store);
+        const QList<ListRowData> whole = fresh.rows()->rows();
+        QVERIFY(whole.size() > first.size());
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            QCOMPARE(first[i].id(), whole[i].id());
+            // The last row shown closed its section, whatever follows it in the whole list.
+            if (i + 1 < first.size())
+                QVERIFY2(first[i] == whole[i], qPrintable(u"row %1"_qs.arg(i)));
+        }
+        QTRY_COMPARE(card.rows()->rowCount(), whole.size());
+        QVERIFY(card.rows()->rows() == whole);
     }
 
     void paneContent()
