@@ -473,10 +473,6 @@ void MailStore::load()
         setFolderList(real[i], m_persistence->loadFolders(real[i]));
         insertMessages(decoded[i]);
     }
-    // The writer copies the same records on its own thread: afterwards, so that the two copies do not contend
-    // for the same strings' counts.
-    for (qsizetype i = 0; i < real.size(); ++i)
-        m_persistence->keepMessages(real[i], decoded[i]);
 
     if (DemoMailbox::showsAtLoad(accounts(), m_settings.demoMode))
         installDemo();
