@@ -524,11 +524,6 @@ void MailStore::regroupThreads() const
 {
     // Read through a const view: a reader may still share the rows, which only a change should copy.
     QList<ListItem> &rows = m_listCache->second;
-    if (m_headOfThread.isEmpty()) {
-        m_headOfThread.reserve(rows.size());
-        for (const ListItem &row : std::as_const(rows))
-            m_headOfThread.insert(row.message.threadKey(), {row.message.id, RowKey::of(row.message)});
-    }
     MatchContext context = matchContext();
     context.now = m_listBuiltAt;
     const QSet<QString> own = ownAddresses();

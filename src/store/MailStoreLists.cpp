@@ -251,8 +251,10 @@ const QList<ListItem> &MailStore::listItems() const
             return m_listCache->second;
     }
     m_listBuiltAt = Timestamp::now();
-    m_listCache.emplace(std::move(key), buildListItems());
+    ThreadHeads heads;
+    m_listCache.emplace(std::move(key), buildListItems(&heads));
     listReplaced();
+    m_headOfThread = std::move(heads);
     return m_listCache->second;
 }
 
@@ -333,7 +335,7 @@ void MailStore::carryListOver(const MessageSummary &after, std::int64_t previous
     m_listCache->first.rev = m_dataRev;
 }
 
-QList<ListItem> MailStore::buildListItems() const
+QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
 {
     const MailboxSelection selection = m_selection;
     const MatchContext context = matchContext();
@@ -361,7 +363,7 @@ QList<ListItem> MailStore::buildListItems() const
             && (!byTab || tab(*message) == m_category))
             taken.append(message);
     }
-    return group(taken, context, m_settings.groupConversations, ownAddresses());
+    return group(taken, context, m_settings.groupConversations, ownAddresses(), heads);
 }
 
 bool MailStore::listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs)
@@ -396,7 +398,7 @@ int MailStore::duplicateRank(FolderRole role)
 }
 
 QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, const MatchContext &context,
-                                 bool conversations, const QSet<QString> &own)
+                                 bool conversations, const QSet<QString> &own, ThreadHeads *heads)
 {
     // Copies of one message in several folders: the inbox copy wins, then any other, then archive/all-mail;
     // the losing copy's position is dropped.
@@ -440,6 +442,15 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, 
         made.reserve(threads.size());
         for (const QList<const MessageSummary *> &thread : std::as_const(threads))
             made.append(rowOf(thread, own));
+        // Made here, where the keys already are: the first change to the list would otherwise work out every
+        // row's key on the main thread.
+        if (heads) {
+            heads->reserve(threadOfKey.size());
+            for (auto thread = threadOfKey.cbegin(); thread != threadOfKey.cend(); ++thread) {
+                const MessageSummary &head = made[thread.value()].message;
+                heads->insert(thread.key(), {head.id, RowKey::of(head)});
+            }
+        }
     } else {
         made.reserve(kept.size());
         for (const MessageSummary *message : std::as_const(kept))
