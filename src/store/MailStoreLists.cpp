@@ -461,8 +461,11 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, 
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&made](qsizetype a, qsizetype b) { return rowBefore(made[a].message, made[b].message); });
+    // Room for the rows a few sync batches add: growing a list of this size copies tens of megabytes, which
+    // the click after the first arrival would otherwise wait for.
+    constexpr qsizetype joiningRows = 1024;
     QList<ListItem> rows;
-    rows.reserve(made.size());
+    rows.reserve(made.size() + joiningRows);
     for (qsizetype at : std::as_const(order))
         rows.append(std::move(made[at]));
     return rows;
