@@ -20,4 +20,8 @@ struct ListItem {
     friend bool operator==(const ListItem &, const ListItem &) = default;
 };
 
+// Its members move by plain copy of bytes, so a row put into or taken out of a long list shifts the rows after
+// it in one block instead of moving each.
+Q_DECLARE_TYPEINFO(ListItem, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const ListItem &item, size_t seed = 0);

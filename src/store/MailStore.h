@@ -901,11 +901,6 @@ private:
     static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);
     // The key the list of the current selection is cached under.
     ListKey currentListKey() const;
-    QList<ListItem> buildListItems() const;
-    // The rows of a list from its messages in id order. Reads only its arguments, so that the warm-up can
-    // build the first list on a worker.
-    static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
-                                 bool conversations, const QSet<QString> &own);
     // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
     // when the list shows one tab of the inboxes (`byTab`) and the other rules hold.
     template <typename TabOf>
@@ -915,10 +910,6 @@ private:
         return matchesInContext(message, key.selection, context) && passesFilter(message, context.filter, context)
             && (!byTab || tabOf() == key.category);
     }
-    // The row of one conversation's listed messages, given in id order.
-    static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
-    // Rows are ordered pinned first, newest first, then by the id of the message heading them.
-    static bool rowBefore(const MessageSummary &a, const MessageSummary &b);
     // What places a row among the others besides its head's id.
     struct RowKey {
         bool pinned = false;
@@ -927,6 +918,18 @@ private:
         static RowKey of(const MessageSummary &message) { return RowKey{message.pinned, message.date}; }
         friend bool operator==(const RowKey &, const RowKey &) = default;
     };
+    // The id, pin and date heading each conversation's row, by thread key.
+    using ThreadHeads = QHash<QString, std::pair<QString, RowKey>>;
+    // `heads`, when given, gets the heads of a list of conversations.
+    QList<ListItem> buildListItems(ThreadHeads *heads = nullptr) const;
+    // The rows of a list from its messages in id order, and the heads of its conversations into `heads` when
+    // given. Reads only its arguments, so that the warm-up can build the first list on a worker.
+    static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
+                                 bool conversations, const QSet<QString> &own, ThreadHeads *heads = nullptr);
+    // The row of one conversation's listed messages, given in id order.
+    static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
+    // Rows are ordered pinned first, newest first, then by the id of the message heading them.
+    static bool rowBefore(const MessageSummary &a, const MessageSummary &b);
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
@@ -984,6 +987,7 @@ private:
         MessageIndex index;
         // The list of the selection shown when the warm-up started, keyed as the list cache is.
         std::optional<std::pair<ListKey, QList<ListItem>>> list;
+        ThreadHeads heads;
         double listBuiltAt = 0;
         // What turns the rows cached for the same view when the warm-up started (as they stood at `shownListRev`)
         // into `list`, when that is little.
@@ -1203,10 +1207,9 @@ private:
     mutable QHash<QString, RowKey> m_rowsTaken;
     mutable QHash<QString, ListItem> m_rowsPut;
     // Conversations whose rows in the cached list a change may have altered, by thread key, worked out again
-    // when the list is next read; and the id, pin and date heading each conversation's row, built on the first
-    // of them.
+    // when the list is next read; and the heads of the cached list's conversations, made with its rows.
     mutable QSet<QString> m_threadsTouched;
-    mutable QHash<QString, std::pair<QString, RowKey>> m_headOfThread;
+    mutable ThreadHeads m_headOfThread;
     mutable std::int64_t m_listCacheRev = 0;
     struct SectionCache {
         std::int64_t rev;

@@ -524,11 +524,6 @@ void MailStore::regroupThreads() const
 {
     // Read through a const view: a reader may still share the rows, which only a change should copy.
     QList<ListItem> &rows = m_listCache->second;
-    if (m_headOfThread.isEmpty()) {
-        m_headOfThread.reserve(rows.size());
-        for (const ListItem &row : std::as_const(rows))
-            m_headOfThread.insert(row.message.threadKey(), {row.message.id, RowKey::of(row.message)});
-    }
     MatchContext context = matchContext();
     context.now = m_listBuiltAt;
     const QSet<QString> own = ownAddresses();
@@ -626,7 +621,22 @@ void MailStore::settleRows() const
         noteRowEdit(RowEdit::Kind::removed, *at);
     QList<qsizetype> joinedAt;
     joinedAt.reserve(put.size());
-    if (rows.isDetached()) {
+    // Up to this many rows leaving or joining, each shifts the rows after it in one block; past it, one pass
+    // that moves each row once costs less.
+    constexpr qsizetype blockShifts = 8;
+    if (rows.isDetached() && gone.size() + put.size() <= blockShifts) {
+        for (auto at = gone.crbegin(); at != gone.crend(); ++at)
+            rows.remove(*at);
+        // In order, so that each row put in lands after the ones before it and their places hold.
+        for (ListItem &joined : put) {
+            const auto at = std::lower_bound(rows.cbegin(), rows.cend(), joined, [](const ListItem &row, const ListItem &wanted) {
+                return rowBefore(row.message, wanted.message);
+            });
+            const qsizetype index = qsizetype(at - rows.cbegin());
+            rows.insert(index, std::move(joined));
+            joinedAt.append(index);
+        }
+    } else if (rows.isDetached()) {
         // In place: a list of this size is tens of megabytes, which a fresh copy would have to fault in.
         qsizetype kept = first;
         auto nextGone = gone.cbegin();

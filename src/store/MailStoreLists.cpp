@@ -252,8 +252,10 @@ const QList<ListItem> &MailStore::listItems() const
             return m_listCache->second;
     }
     m_listBuiltAt = Timestamp::now();
-    m_listCache.emplace(std::move(key), buildListItems());
+    ThreadHeads heads;
+    m_listCache.emplace(std::move(key), buildListItems(&heads));
     listReplaced();
+    m_headOfThread = std::move(heads);
     return m_listCache->second;
 }
 
@@ -439,7 +441,7 @@ std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
     }
 }
 
-QList<ListItem> MailStore::buildListItems() const
+QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
 {
     const MailboxSelection selection = m_selection;
     const MatchContext context = matchContext();
@@ -467,7 +469,7 @@ QList<ListItem> MailStore::buildListItems() const
             && (!byTab || tab(*message) == m_category))
             taken.append(message);
     }
-    return group(taken, context, m_settings.groupConversations, ownAddresses());
+    return group(taken, context, m_settings.groupConversations, ownAddresses(), heads);
 }
 
 bool MailStore::listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs)
@@ -496,7 +498,7 @@ int MailStore::duplicateRank(FolderRole role)
 }
 
 QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, const MatchContext &context,
-                                 bool conversations, const QSet<QString> &own)
+                                 bool conversations, const QSet<QString> &own, ThreadHeads *heads)
 {
     // Copies of one message in several folders: the inbox copy wins, then any other, then archive/all-mail;
     // the losing copy's position is dropped.
@@ -540,6 +542,15 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, 
         made.reserve(threads.size());
         for (const QList<const MessageSummary *> &thread : std::as_const(threads))
             made.append(rowOf(thread, own));
+        // Made here, where the keys already are: the first change to the list would otherwise work out every
+        // row's key on the main thread.
+        if (heads) {
+            heads->reserve(threadOfKey.size());
+            for (auto thread = threadOfKey.cbegin(); thread != threadOfKey.cend(); ++thread) {
+                const MessageSummary &head = made[thread.value()].message;
+                heads->insert(thread.key(), {head.id, RowKey::of(head)});
+            }
+        }
     } else {
         made.reserve(kept.size());
         for (const MessageSummary *message : std::as_const(kept))
@@ -550,8 +561,11 @@ QList<ListItem> MailStore::group(const QList<const MessageSummary *> &messages, 
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&made](qsizetype a, qsizetype b) { return rowBefore(made[a].message, made[b].message); });
+    // Room for the rows a few sync batches add: growing a list of this size copies tens of megabytes, which
+    // the click after the first arrival would otherwise wait for.
+    constexpr qsizetype joiningRows = 1024;
     QList<ListItem> rows;
-    rows.reserve(made.size());
+    rows.reserve(made.size() + joiningRows);
     for (qsizetype at : std::as_const(order))
         rows.append(std::move(made[at]));
     return rows;

@@ -204,7 +204,7 @@ void MailStore::startWarmUp() const
         }
         if (shown) {
             result.listBuiltAt = shown->context.now;
-            result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own));
+            result.list.emplace(shown->key, group(listed, shown->context, shown->conversations, own, &result.heads));
             if (result.shownListRev >= 0)
                 result.rowEdits = rowEditsBetween(previous, result.list->second);
         }
@@ -337,6 +337,7 @@ void MailStore::takeWarmUp(WarmUp result, bool tableAsRead) const
             listFollowed(*result.rowEdits);
         else
             listReplaced();
+        m_headOfThread = std::move(result.heads);
     }
     if (result.dataRev == m_dataRev && result.tabInputsRev == m_tabInputsRev && result.lookupsRev == m_lookupsRev) {
         if (!m_boxCounts || m_boxCounts->rev != m_dataRev)
