@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -211,6 +212,11 @@ void residentPerSummary(benchmark::State &state)
         {
             MailStore store(root);
             ListCard list(store);
+            // The load no longer waits for the warm-up: what the window holds is measured once it is taken over.
+            while (store.warmingUp()) {
+                QThread::msleep(5);
+                settle();
+            }
             settle();
             perSummary.add(double(residentBytes() - before) / messages);
         }
