@@ -612,15 +612,12 @@ public:
     void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(expand(ids)); }
     // Moves the targets (none: the selection, else the focused message) with their conversations to
     // their own account's folder of `role`; `verb` names the move in the toast and the undo entry.
-    void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
-    {
-        m_mover.moveToRole(expand(ids ? *ids : actionTargets()), role, verb);
-    }
+    void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb);
     // Moves the given messages with their conversations to one folder; messages of other accounts
     // are copied across and deleted at their source.
     void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(expand(ids), folder); }
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
-    void trash(const std::optional<QList<QString>> &ids) { m_mover.trash(expand(ids ? *ids : actionTargets())); }
+    void trash(const std::optional<QList<QString>> &ids);
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs ----
     // (MailStoreSenders.cpp, MailStoreReadState.cpp, MailStoreLabels.cpp)

@@ -3,6 +3,18 @@
 
 #include "MailStore.h"
 
+// Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
+// for a read of uninitialised memory.
+void MailStore::move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
+{
+    m_mover.moveToRole(expand(ids ? *ids : actionTargets()), role, verb);
+}
+
+void MailStore::trash(const std::optional<QList<QString>> &ids)
+{
+    m_mover.trash(expand(ids ? *ids : actionTargets()));
+}
+
 std::optional<QString> MailStore::nextFocusAfterRemoving(const QSet<QString> &leaving) const
 {
     if (!m_focusedID)
