@@ -227,9 +227,12 @@ void MailStore::startWarmUp() const
         QMetaObject::invokeMethod(
             &m_warmUpEnds,
             [this, started] {
-                if (started != m_warmUpsStarted || !m_warmUp)
+                if (started != m_warmUpsStarted)
                     return;
-                adoptWarmUp();
+                // A read that needed it first has taken it over already; the views that showed what they had
+                // meanwhile (the first rows of a list) are told all the same.
+                if (m_warmUp)
+                    adoptWarmUp();
                 MailStore &store = const_cast<MailStore &>(*this);
                 store.announce(Property::messages);
                 store.updateDockBadge();

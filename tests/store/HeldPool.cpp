@@ -8,7 +8,8 @@ HeldPool::HeldPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount()
 {
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Let go after a while in any case: a store that waits for the work then fails its test instead of hanging.
-    QThreadPool::globalInstance()->start([this] { m_held.tryAcquire(1, 5000); });
+    // A minute, since a store's load alone can take several seconds in the sanitizer tree on a busy machine.
+    QThreadPool::globalInstance()->start([this] { m_held.tryAcquire(1, 60'000); });
 }
 
 HeldPool::~HeldPool()

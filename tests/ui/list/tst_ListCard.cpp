@@ -825,7 +825,10 @@ private slots:
         QCOMPARE(first.size(), ListCard::firstRows);
         QCOMPARE(card.content(), u"rows"_qs);
         pool.release();
-        QTRY_VERIFY(!store.warmingUp());
+        // Over without the event loop having run: the new pane's read takes it over before the store hears
+        // it ended, and the first pane must be told all the same.
+        while (store.warmingUp())
+            QThread::msleep(1);
         ListCard fresh(store);
         const QList<ListRowData> whole = fresh.rows()->rows();
         QVERIFY(whole.size() > first.size());
