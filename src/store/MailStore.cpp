@@ -10,6 +10,7 @@
 #include "TestModes.h"
 #include "Timestamp.h"
 #include "Uuid.h"
+#include "WaitedPool.h"
 
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentMap>
@@ -463,7 +464,7 @@ void MailStore::load()
             real.append(account.id);
     }
     const QList<QList<MessageSummary>> decoded = QtConcurrent::blockingMapped<QList<QList<MessageSummary>>>(
-        real, [this](const QString &accountID) { return m_persistence->loadMessages(accountID); });
+        &waitedPool(), real, [this](const QString &accountID) { return m_persistence->loadMessages(accountID); });
     // Room for every account at once: one account after another, the table would be rebuilt for each.
     qsizetype total = m_messages.size();
     for (const QList<MessageSummary> &each : decoded)

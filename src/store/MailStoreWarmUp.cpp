@@ -1,6 +1,7 @@
 #include "MailStore.h"
 
 #include "SmartBoxCounts.h"
+#include "WaitedPool.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
@@ -14,14 +15,6 @@ namespace {
 constexpr qsizetype warmUpMessages = 2000;
 // Messages per slice of the worker's parallel part: large enough that handing a slice over costs little.
 constexpr qsizetype warmUpSlice = 4096;
-
-// The warm-up itself runs on the global pool and waits for its slices, so they must not queue behind it
-// there: on a one-core machine the global pool has a single thread, which the waiting warm-up holds.
-QThreadPool &slicePool()
-{
-    static QThreadPool pool;
-    return pool;
-}
 
 // Past this many differences from the rows shown, a reader walks the new rows anyway.
 constexpr qsizetype maxRowEdits = 256;
@@ -114,7 +107,7 @@ void MailStore::startWarmUp() const
         }
     }
     // Copies share their storage with the store's tables until the store next writes to one of them.
-    m_warmUpTallies = QtConcurrent::run(&slicePool(), [messages = m_messages, roles = m_roleTable,
+    m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_messages, roles = m_roleTable,
                                                        own = ownAddresses()]() mutable {
         TabTallies tallies{votes(messages), addressesWrittenTo(messages, roles, own)};
         messages = {};
@@ -138,7 +131,7 @@ void MailStore::startWarmUp() const
             result.orderIDs.append(message->id);
 
         // The index a later single change reads is built beside the slices.
-        QFuture<MessageIndex> indexed = QtConcurrent::run(&slicePool(), [&messages] { return indexOf(messages); });
+        QFuture<MessageIndex> indexed = QtConcurrent::run(&waitedPool(), [&messages] { return indexOf(messages); });
         // Topics and tabs, the costly part, are worked out in slices on the pool's other threads as well.
         const TabTallies tallies = tallied.result();
         result.votes = tallies.votes;
@@ -169,10 +162,10 @@ void MailStore::startWarmUp() const
             }
             return decided;
         };
-        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(&slicePool(), slices, decide);
+        const QList<QList<Decided>> sliced = QtConcurrent::blockingMapped<QList<QList<Decided>>>(&waitedPool(), slices, decide);
         // The sidebar's counts, beside the list: after a whole table arrives the first click would otherwise
         // recount every message on the main thread.
-        QFuture<std::pair<SidebarTally, QHash<SmartBox, int>>> counted = QtConcurrent::run(&slicePool(), [&, rev = result.dataRev] {
+        QFuture<std::pair<SidebarTally, QHash<SmartBox, int>>> counted = QtConcurrent::run(&waitedPool(), [&, rev = result.dataRev] {
             SidebarTally tally;
             tally.rev = rev;
             tally.now = context.now;

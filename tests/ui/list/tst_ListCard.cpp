@@ -824,6 +824,9 @@ private slots:
         QVERIFY2(store.warmingUp(), "the pane waited for the warm-up");
         QCOMPARE(first.size(), ListCard::firstRows);
         QCOMPARE(card.content(), u"rows"_qs);
+        // What the pane was told while the work ran (the selection) is behind it.
+        QTest::qWait(50);
+        QVERIFY(store.warmingUp());
         pool.release();
         // Over without the event loop having run: the new pane's read takes it over before the store hears
         // it ended, and the first pane must be told all the same.

@@ -1,0 +1,9 @@
+#include "WaitedPool.h"
+
+#include <QThreadPool>
+
+QThreadPool &waitedPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
