@@ -113,35 +113,10 @@ void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
     setSettings(std::move(next));
 }
 
-void MailStore::setSelection(MailboxSelection value)
-{
-    if (assign(Property::selection, m_selection, std::move(value)))
-        selectionChanged();
-}
-
 void MailStore::setCategory(InboxCategory value)
 {
     assign(Property::category, m_category, value);
     setAllTabs(false);
-}
-
-void MailStore::setFocusedID(std::optional<QString> value)
-{
-    std::optional<QString> previous = m_focusedID;
-    assign(Property::focusedID, m_focusedID, std::move(value));
-    focusChanged(previous);
-}
-
-void MailStore::focusChanged(const std::optional<QString> &previous)
-{
-    if (m_focusedID != previous) {
-        setInlineReply(std::nullopt);
-        setShowSummaryFor(std::nullopt);
-    }
-    if (!m_focusedID)
-        setWideReaderOpen(false);
-    if (m_focusedID && m_focusedID != previous && m_settings.readerHidden && !FeatureTest::isActive())
-        changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
 }
 
 void MailStore::setMessages(MessageTable value)
@@ -271,11 +246,6 @@ void MailStore::setFilter(ListFilter value)
     assign(Property::filter, m_filter, std::move(value));
 }
 
-void MailStore::setSelectedIDs(QSet<QString> value)
-{
-    assign(Property::selectedIDs, m_selectedIDs, std::move(value));
-}
-
 void MailStore::setWideReaderOpen(bool value)
 {
     assign(Property::wideReaderOpen, m_wideReaderOpen, std::move(value));
@@ -284,11 +254,6 @@ void MailStore::setWideReaderOpen(bool value)
 void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 {
     assign(Property::inlineReply, m_inlineReply, std::move(value));
-}
-
-void MailStore::setSearchText(QString value)
-{
-    assign(Property::searchText, m_searchText, std::move(value));
 }
 
 void MailStore::setShowPalette(bool value)
@@ -364,12 +329,12 @@ void MailStore::setLastUpdated(QHash<QString, double> value)
 
 void MailStore::setLoadingBodies(QSet<QString> value)
 {
-    const bool focusedWasLoading = m_focusedID && m_loadingBodies.contains(*m_focusedID);
+    const bool focusedWasLoading = focusedID() && m_loadingBodies.contains(*focusedID());
     assign(Property::loadingBodies, m_loadingBodies, std::move(value));
     // Opening a message that a prefetch was fetching waits for that prefetch; when it ends without
     // the body (a dropped connection, say), nobody else would load it, and the reader would wait on.
-    if (focusedWasLoading && !m_loadingBodies.contains(*m_focusedID) && !m_bodies.contains(*m_focusedID))
-        loadBody(*m_focusedID, false);
+    if (focusedWasLoading && !m_loadingBodies.contains(*focusedID()) && !m_bodies.contains(*focusedID()))
+        loadBody(*focusedID(), false);
 }
 
 void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)

@@ -11,6 +11,7 @@
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "MailMover.h"
+#include "Navigation.h"
 #include "NotchController.h"
 #include "NothingToUndo.h"
 #include "Outbox.h"
@@ -106,6 +107,9 @@ class AsyncLock;
 // - AccountDirectory: the accounts and their folders, their look-ups and roles, and the roads by which an
 //   account enters, renews its sign-in and leaves; has the root install, reconnect, tell and save through
 //   its Outlet.
+// - Navigation: the mailbox shown, the focused and selected messages, the search text and the moves between
+//   messages; reads the settings, the message table and the shown list, and has the root mark read, load
+//   bodies and reset the list's options through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -241,8 +245,8 @@ public:
     void setAccountsNeedingSignIn(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
     void setRail(RailSection value);
-    const MailboxSelection &selection() const { return m_selection; }
-    void setSelection(MailboxSelection value);
+    const MailboxSelection &selection() const { return m_navigation.selection(); }
+    void setSelection(MailboxSelection value) { m_navigation.setSelection(std::move(value)); }
     const std::optional<QString> &workspaceID() const { return m_workspaceID; }
     void setWorkspaceID(std::optional<QString> value);
     const std::optional<QString> &focusedAccountID() const { return m_focusedAccountID; }
@@ -253,16 +257,16 @@ public:
     void setAllTabs(bool value);
     const ListFilter &filter() const { return m_filter; }
     void setFilter(ListFilter value);
-    const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
-    void setSelectedIDs(QSet<QString> value);
-    const std::optional<QString> &focusedID() const { return m_focusedID; }
-    void setFocusedID(std::optional<QString> value);
+    const QSet<QString> &selectedIDs() const { return m_navigation.selectedIDs(); }
+    void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
+    const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
+    void setFocusedID(std::optional<QString> value) { m_navigation.setFocusedID(std::move(value)); }
     const bool &wideReaderOpen() const { return m_wideReaderOpen; }
     void setWideReaderOpen(bool value);
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_inlineReply; }
     void setInlineReply(std::optional<InlineReplyRequest> value);
-    const QString &searchText() const { return m_searchText; }
-    void setSearchText(QString value);
+    const QString &searchText() const { return m_navigation.searchText(); }
+    void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_showPalette; }
     void setShowPalette(bool value);
     const bool &paletteStartsWithCommands() const { return m_paletteStartsWithCommands; }
@@ -490,7 +494,7 @@ public:
     bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
     static bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context);
     // The search text holds something other than horizontal white space.
-    bool searchActive() const;
+    bool searchActive() const { return m_navigation.searchActive(); }
     // Cached per message id; recomputed when the subject, category or code presence changed.
     std::optional<MailTopic> topic(const MessageSummary &message) const;
 
@@ -556,15 +560,15 @@ public:
     QList<QString> expand(const QList<QString> &ids) const;
     QList<MessageSummary> conversation(const MessageSummary &message) const;
 
-    // ---- selection and focus ----
-    void open(const QString &id);
+    // ---- selection and focus (Navigation) ----
+    void open(const QString &id) { m_navigation.open(id); }
     // Shows one message wherever it came from (a notification, the notch, the tray): the mail
     // section, a mailbox that holds it, its tab, then `open`. False when the store has no such message.
-    bool reveal(const QString &id);
-    void moveFocus(int delta);
+    bool reveal(const QString &id) { return m_navigation.reveal(id); }
+    void moveFocus(int delta) { m_navigation.moveFocus(delta); }
     void focusAccount(const std::optional<QString> &id);
     void replyInline(bool all);
-    QList<QString> actionTargets() const;
+    QList<QString> actionTargets() const { return m_navigation.actionTargets(); }
     const MessageSummary *focused() const;
 
     // ---- window layout (WindowColumns) ----
@@ -668,10 +672,13 @@ signals:
 
 private:
     // The message to focus once `leaving` is gone from the list; none when nothing should be.
-    std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const;
+    std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const
+    {
+        return m_navigation.nextFocusAfterRemoving(leaving);
+    }
     void pushUndo(UndoAction action) { m_undoHistory.push(std::move(action)); }
     // The focus after a move: the next row, else nothing focused and nothing selected.
-    void focusAfterMove(const std::optional<QString> &next);
+    void focusAfterMove(const std::optional<QString> &next) { m_navigation.focusAfterMove(next); }
     MailMover::Outlet moverOutlet();
 
 public:
@@ -1113,8 +1120,7 @@ private:
     void flushAnnouncements();
     void load();
     void buildLookups() const;
-    void selectionChanged();
-    void focusChanged(const std::optional<QString> &previous);
+    Navigation::Outlet navigationOutlet();
     void writeFailed(const QString &path, const QString &error, int failures);
 
     AppSettings m_settings;
@@ -1136,17 +1142,14 @@ private:
     QSet<QString> m_pendingLocalIDs;
     QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
-    MailboxSelection m_selection{MailboxSelection::allInboxes()};
+    Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
     std::optional<QString> m_workspaceID;
     std::optional<QString> m_focusedAccountID;
     InboxCategory m_category{InboxCategory::primary};
     bool m_allTabs{false};
     ListFilter m_filter{ListFilter::none};
-    QSet<QString> m_selectedIDs;
-    std::optional<QString> m_focusedID;
     bool m_wideReaderOpen{false};
     std::optional<InlineReplyRequest> m_inlineReply;
-    QString m_searchText;
     bool m_showPalette{false};
     bool m_paletteStartsWithCommands{false};
     bool m_showAssistant{false};

@@ -106,12 +106,12 @@ void MailStore::removeAccount(const QString &id)
     if (m_focusedAccountID == id)
         setFocusedAccountID(std::nullopt);
     using Case = MailboxSelection::Case;
-    if ((m_selection.kind() == Case::folder || m_selection.kind() == Case::accountInbox)
-        && m_selection.accountID() == id)
+    if ((selection().kind() == Case::folder || selection().kind() == Case::accountInbox)
+        && selection().accountID() == id)
         setSelection(MailboxSelection::allInboxes());
     if (const MessageSummary *open = focused(); open && open->accountID == id)
         setFocusedID(std::nullopt);
-    QSet<QString> selected = m_selectedIDs;
+    QSet<QString> selected = selectedIDs();
     selected.removeIf([&](const QString &each) {
         const auto message = m_messages.constFind(each);
         return message != m_messages.cend() && message->accountID == id;

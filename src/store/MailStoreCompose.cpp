@@ -96,9 +96,9 @@ const Account *MailStore::sendingAccount(const std::optional<QString> &messageID
                 return found;
         }
     }
-    if (m_selection.kind() == MailboxSelection::Case::folder
-        || m_selection.kind() == MailboxSelection::Case::accountInbox) {
-        if (const Account *found = account(m_selection.accountID()))
+    if (selection().kind() == MailboxSelection::Case::folder
+        || selection().kind() == MailboxSelection::Case::accountInbox) {
+        if (const Account *found = account(selection().accountID()))
             return found;
     }
     if (const Account *found = focusedAccount())

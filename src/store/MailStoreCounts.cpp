@@ -240,9 +240,9 @@ int MailStore::unseenCount(const MailboxSelection &selection) const
 int MailStore::categoryUnread(InboxCategory category) const
 {
     const SidebarTally &tally = sidebarTally();
-    if (m_selection.kind() != MailboxSelection::Case::accountInbox)
+    if (selection().kind() != MailboxSelection::Case::accountInbox)
         return tally.allInboxesTabs[size_t(category)];
-    const auto found = tally.accountInboxTabs.constFind(m_selection.accountID());
+    const auto found = tally.accountInboxTabs.constFind(selection().accountID());
     return found == tally.accountInboxTabs.cend() ? 0 : (*found)[size_t(category)];
 }
 

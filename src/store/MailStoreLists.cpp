@@ -190,11 +190,6 @@ bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, c
     return true;
 }
 
-bool MailStore::searchActive() const
-{
-    return !UnicodeText::trimmedSpaces(m_searchText).isEmpty();
-}
-
 std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
 {
     adoptWarmUp();
@@ -239,7 +234,7 @@ const QList<const MessageSummary *> &MailStore::orderedMessages() const
 
 MailStore::ListKey MailStore::currentListKey() const
 {
-    return ListKey{m_dataRev, m_selection, m_category, m_allTabs, m_filter, m_searchText};
+    return ListKey{m_dataRev, selection(), m_category, m_allTabs, m_filter, searchText()};
 }
 
 const QList<ListItem> &MailStore::listItems() const
@@ -350,13 +345,13 @@ bool newerFirst(const MessageSummary *a, const MessageSummary *b)
 
 std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
 {
-    if (count <= 0 || !warmingUp() || !contextDecides(m_selection) || searchActive())
+    if (count <= 0 || !warmingUp() || !contextDecides(selection()) || searchActive())
         return std::nullopt;
     const ListKey key = currentListKey();
     if (m_listCache && m_listCache->first == key)
         return std::nullopt;
     const MatchContext context = matchContext();
-    const bool byTab = listsByTab(m_selection, m_settings, m_allTabs);
+    const bool byTab = listsByTab(selection(), m_settings, m_allTabs);
     const QSet<QString> own = ownAddresses();
     // The tab rule weighs every message of a sender: the warm-up's tallies serve while the table is the one it
     // read. The rule's other inputs are read for the messages near the top only.
@@ -443,7 +438,7 @@ std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
 
 QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
 {
-    const MailboxSelection selection = m_selection;
+    const MailboxSelection selection = this->selection();
     const MatchContext context = matchContext();
     QList<const MessageSummary *> taken;
 
@@ -456,8 +451,8 @@ QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
             const FolderRole role = context.role(*message);
             if (!junkAdmitted && (role == FolderRole::spam || role == FolderRole::trash))
                 continue;
-            if (SearchMatcher::exactMatches(*message, m_searchText, *this)
-                || SearchMatcher::naturalMatches(*message, m_searchText, *this))
+            if (SearchMatcher::exactMatches(*message, searchText(), *this)
+                || SearchMatcher::naturalMatches(*message, searchText(), *this))
                 taken.append(message);
         }
         return group(taken, context, m_settings.groupConversations, ownAddresses());

@@ -7,16 +7,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// A message opened under the delayed policy is marked read after it stayed in the reader this long.
-constexpr int markReadDelayMs = 2000;
-
-} // namespace
 
 // ---- conversations ----------------------------------------------------------------------------
 
@@ -24,7 +16,7 @@ QList<QString> MailStore::expand(const QList<QString> &ids) const
 {
     if (!m_settings.groupConversations)
         return ids;
-    const MailboxSelection selection = m_selection;
+    const MailboxSelection selection = this->selection();
     const MatchContext context = matchContext();
 
     const MessageIndex &index = messageIndex();
@@ -91,98 +83,66 @@ QList<MessageSummary> MailStore::conversation(const MessageSummary &message) con
 
 // ---- selection and focus ----------------------------------------------------------------------
 
-void MailStore::selectionChanged()
+Navigation::Outlet MailStore::navigationOutlet()
 {
-    setWideReaderOpen(false);
-    if (m_filter != ListFilter::none)
-        setFilter(ListFilter::none);
-    setVipFilter(std::nullopt);
-    const auto kind = m_selection.kind();
-    if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
-        setCategory(InboxCategory::primary);
-    if (m_focusedID) {
-        for (const ListItem &row : listItems()) {
-            if (row.message.id == *m_focusedID)
+    return {
+        [this](Navigation::Field field) {
+            switch (field) {
+            case Navigation::Field::selection:
+                announce(Property::selection);
                 return;
-        }
-    }
-    setFocusedID(std::nullopt);
-    setSelectedIDs({});
-}
-
-void MailStore::open(const QString &id)
-{
-    setFocusedID(id);
-    setSelectedIDs({id});
-    const auto found = m_messages.constFind(id);
-    if (found == m_messages.cend())
-        return;
-    const bool unread = !found->seen;
-    const QString sender = found->from.email.toLower();
-    switch (m_settings.markRead) {
-    case MarkReadPolicy::immediately:
-        if (unread)
-            setSeen({id}, true, false);
-        break;
-    case MarkReadPolicy::afterDelay:
-        // The timer's context is the store: it never fires after the store is gone.
-        QTimer::singleShot(markReadDelayMs, this, [this, id] {
-            if (m_focusedID == id)
-                setSeen({id}, true, false);
-        });
-        break;
-    case MarkReadPolicy::onLeave:
-    case MarkReadPolicy::never:
-        break;
-    }
-    loadBody(id, false);
-    m_knownSenders.insert(sender);
-    announce(Property::knownSenders);
-}
-
-bool MailStore::reveal(const QString &id)
-{
-    const auto found = m_messages.constFind(id);
-    if (found == m_messages.cend())
-        return false;
-    const MessageSummary message = *found;
-    if (m_rail != RailSection::mail)
-        setRail(RailSection::mail);
-    if (!matches(message, m_selection, matchContext())) {
-        // An inbox message leads to the unified inbox, not to its own account's.
-        setSelection(role(message) == FolderRole::inbox ? MailboxSelection::allInboxes()
-                                                        : MailboxSelection::folder(message.accountID, message.folderRawPath));
-    }
-    const MailboxSelection::Case kind = m_selection.kind();
-    if (kind == MailboxSelection::Case::accountInbox || kind == MailboxSelection::Case::allInboxes)
-        setCategory(message.category);
-    open(id);
-    return true;
-}
-
-void MailStore::moveFocus(int delta)
-{
-    const QList<ListItem> rows = listItems();
-    if (rows.isEmpty())
-        return;
-    qsizetype start = -1;
-    if (m_focusedID) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i].message.id == *m_focusedID) {
-                start = i;
-                break;
+            case Navigation::Field::selectedIDs:
+                announce(Property::selectedIDs);
+                return;
+            case Navigation::Field::focusedID:
+                announce(Property::focusedID);
+                return;
+            case Navigation::Field::searchText:
+                announce(Property::searchText);
+                return;
             }
-        }
-    }
-    if (start < 0)
-        start = delta >= 1 ? -1 : rows.size();
-    const qsizetype target = std::clamp<qsizetype>(start + delta, 0, rows.size() - 1);
-    if (m_settings.markRead == MarkReadPolicy::onLeave && m_focusedID) {
-        const auto found = m_messages.constFind(*m_focusedID);
-        if (found != m_messages.cend() && !found->seen)
-            setSeen({*m_focusedID}, true, false);
-    }
-    open(rows[target].message.id);
+        },
+        [this]() -> const QList<ListItem> & { return listItems(); },
+        [this](const MessageSummary &message) { return matches(message, selection(), matchContext()); },
+        [this](const QSet<QString> &ids) {
+            const MatchContext context = matchContext();
+            QSet<QString> threads;
+            for (const QString &id : ids) {
+                const auto found = m_messages.constFind(id);
+                if (found != m_messages.cend() && matches(*found, selection(), context))
+                    threads.insert(found->threadKey());
+            }
+            return threads;
+        },
+        [this](const MessageSummary &message) { return role(message); },
+        [this](MailboxSelection::Case kind) {
+            setWideReaderOpen(false);
+            if (m_filter != ListFilter::none)
+                setFilter(ListFilter::none);
+            setVipFilter(std::nullopt);
+            if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
+                setCategory(InboxCategory::primary);
+        },
+        [this] {
+            if (m_rail != RailSection::mail)
+                setRail(RailSection::mail);
+        },
+        [this](InboxCategory tab) { setCategory(tab); },
+        [this] {
+            setInlineReply(std::nullopt);
+            setShowSummaryFor(std::nullopt);
+        },
+        [this] { setWideReaderOpen(false); },
+        [this] {
+            if (m_settings.readerHidden && !FeatureTest::isActive())
+                changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
+        },
+        [this](const QString &id) { setSeen({id}, true, false); },
+        [this](const QString &id) { loadBody(id, false); },
+        [this](const QString &address) {
+            m_knownSenders.insert(address);
+            announce(Property::knownSenders);
+        }};
 }
 
 void MailStore::focusAccount(const std::optional<QString> &id)
@@ -210,20 +170,11 @@ void MailStore::replyInline(bool all)
     setInlineReply(InlineReplyRequest{all, m_inlineReply ? m_inlineReply->text : QString()});
 }
 
-QList<QString> MailStore::actionTargets() const
-{
-    if (!m_selectedIDs.isEmpty())
-        return QList<QString>(m_selectedIDs.cbegin(), m_selectedIDs.cend());
-    if (m_focusedID)
-        return {*m_focusedID};
-    return {};
-}
-
 const MessageSummary *MailStore::focused() const
 {
-    if (!m_focusedID)
+    if (!focusedID())
         return nullptr;
-    const auto found = m_messages.constFind(*m_focusedID);
+    const auto found = m_messages.constFind(*focusedID());
     return found == m_messages.cend() ? nullptr : &*found;
 }
 
@@ -270,30 +221,30 @@ QString MailStore::listTitle() const
     if (searchActive())
         return u"Search"_qs;
     using Case = MailboxSelection::Case;
-    switch (m_selection.kind()) {
+    switch (selection().kind()) {
     case Case::label: {
-        const MailLabel *found = label(m_selection.id());
+        const MailLabel *found = label(selection().id());
         return found ? found->name : u"Label"_qs;
     }
     case Case::smart:
         for (const SmartFolder &each : m_smartFolders) {
-            if (each.id == m_selection.id())
+            if (each.id == selection().id())
                 return each.name;
         }
         return u"Smart Folder"_qs;
     case Case::box:
-        return title(*m_selection.smartBox());
+        return title(*selection().smartBox());
     case Case::folder: {
-        const std::optional<Folder> found = folder(m_selection.accountID(), m_selection.rawPath());
+        const std::optional<Folder> found = folder(selection().accountID(), selection().rawPath());
         if (!found)
-            return m_selection.rawPath();
+            return selection().rawPath();
         if (found->role != FolderRole::inbox)
             return found->name();
-        const Account *owner = account(m_selection.accountID());
+        const Account *owner = account(selection().accountID());
         return owner ? owner->name : u"Inbox"_qs;
     }
     case Case::accountInbox: {
-        const Account *owner = account(m_selection.accountID());
+        const Account *owner = account(selection().accountID());
         return owner ? owner->name : u"Inbox"_qs;
     }
     case Case::allInboxes:

@@ -41,7 +41,7 @@ void MailStore::installDemo()
     setLastUpdated(std::move(updated));
     setSyncState(std::move(states));
 
-    if (!m_focusedID) {
+    if (!focusedID()) {
         if (const std::optional<QString> first = DemoMailbox::firstFocus(m_messages)) {
             setFocusedID(*first);
             setSelectedIDs({*first});
@@ -74,7 +74,7 @@ void MailStore::removeDemo()
 
     setWorkspaces(DemoMailbox::workspacesWithout(m_workspaces, sample));
 
-    if (m_focusedID && !m_messages.contains(*m_focusedID)) {
+    if (focusedID() && !m_messages.contains(*focusedID())) {
         setFocusedID(std::nullopt);
         setSelectedIDs({});
     }

@@ -92,8 +92,8 @@ void MailStore::startWarmUp() const
         bool conversations = false;
     };
     std::optional<Shown> shown;
-    if (contextDecides(m_selection) && !searchActive())
-        shown = Shown{currentListKey(), matchContext(), listsByTab(m_selection, m_settings, m_allTabs),
+    if (contextDecides(selection()) && !searchActive())
+        shown = Shown{currentListKey(), matchContext(), listsByTab(selection(), m_settings, m_allTabs),
                       m_settings.groupConversations};
     // The rows cached for the same view, which the new ones are told apart from on the worker: a reader of
     // them then follows a few changes instead of comparing every row.

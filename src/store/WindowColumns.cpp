@@ -1,5 +1,7 @@
 #include "WindowColumns.h"
 
+#include "Assigned.h"
+
 #include <algorithm>
 
 namespace {
@@ -21,9 +23,7 @@ WindowColumns::WindowColumns(Source source, Outlet outlet) : m_source(source), m
 template<typename T>
 void WindowColumns::assign(Field field, T &member, T value)
 {
-    const bool differs = !(member == value);
-    member = std::move(value);
-    if (differs)
+    if (assigned(member, std::move(value)))
         m_outlet.changed(field);
 }
 
