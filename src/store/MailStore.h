@@ -6,6 +6,7 @@
 #include "ComposeRequest.h"
 #include "ComposerWindows.h"
 #include "ContactBook.h"
+#include "Drafter.h"
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
@@ -110,6 +111,9 @@ class AsyncLock;
 // - Navigation: the mailbox shown, the focused and selected messages, the search text and the moves between
 //   messages; reads the settings, the message table and the shown list, and has the root mark read, load
 //   bodies and reset the list's options through its Outlet.
+// - Drafter: composers opened on new mail, replies, forwards and stored drafts once their message's body is
+//   at hand, the inline reply card, and what a reply or a draft starts from; reads the message table,
+//   bodies, accounts and what is shown, and opens composers and toasts through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -693,20 +697,26 @@ public:
     // is at hand (a download is waited for behind a "Loading the message…" toast).
     void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID, const QString &to = {},
                  const QString &subject = {}, const QString &body = {}, const QList<QUrl> &attachments = {},
-                 const std::optional<QString> &aiPrompt = std::nullopt);
+                 const std::optional<QString> &aiPrompt = std::nullopt)
+    {
+        m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
+    }
     // The account a new message or a reply to `messageID` goes out from; none only without accounts.
-    const Account *sendingAccount(const std::optional<QString> &messageID) const;
-    struct ReplyRecipients {
-        QList<MailAddress> to;
-        QList<MailAddress> cc;
-    };
-    ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const;
+    const Account *sendingAccount(const std::optional<QString> &messageID) const
+    {
+        return m_drafter.sendingAccount(messageID);
+    }
+    using ReplyRecipients = Drafter::ReplyRecipients;
+    ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const
+    {
+        return m_drafter.replyRecipients(message, all);
+    }
     // The address is an account's own or one of its aliases, in any letter case.
     bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
     // The attribution line and the quoted message, to follow the new text of a reply.
-    QString quoteHTML(const MessageSummary &message) const;
+    QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
     // The content of an HTML document's body, scripts removed.
-    static QString stripDocument(const QString &html);
+    static QString stripDocument(const QString &html) { return Drafter::stripDocument(html); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
     // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
@@ -722,7 +732,7 @@ public:
     bool outboxRunning() const { return m_outbox.running(); }
     // A date with the medium date and short time styles of the user's locale, "Today" and "Tomorrow"
     // in place of the date when `relativeDays`.
-    static QString localDate(double date, bool relativeDays);
+    static QString localDate(double date, bool relativeDays) { return Drafter::localDate(date, relativeDays); }
     // No-reply checks waiting for their time.
     int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
     // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
@@ -732,14 +742,17 @@ public:
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
-    // ---- drafts (MailStoreDrafts.cpp) ----
+    // ---- drafts (Drafter) ----
     // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
     // a draft whose body cannot be had opens nothing and says so, except on a sample account.
-    void editDraft(const QString &id);
+    void editDraft(const QString &id) { m_drafter.editDraft(id); }
     // The outgoing message a reopened draft starts from; its `draftUID` makes the next save replace it.
-    OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const;
+    OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const
+    {
+        return m_drafter.draftForEditing(summary, body);
+    }
     // Flagged as a draft, or kept in a Drafts folder.
-    bool isDraft(const MessageSummary &message) const;
+    bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
     // The app installs the sync layer's connection test; without one every test fails.
@@ -831,9 +844,7 @@ signals:
 private:
     // ---- composing, the outbox and no-reply reminders ----
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
-    static QCoro::Task<void> composeWhenLoaded(QPointer<MailStore> store, ComposeRequest request);
-    void openDraft(const MessageSummary &summary, const std::optional<MessageBody> &body);
-    static QCoro::Task<void> editDraftWhenLoaded(QPointer<MailStore> store, QString id);
+    Drafter::Outlet drafterOutlet();
     Outbox::Outlet outboxOutlet();
     // Whether the account's Sent folder on the server holds a message with the Message-ID.
     static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
@@ -847,6 +858,7 @@ private:
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
     Outbox m_outbox{outboxOutlet()};
+    Drafter m_drafter{drafterOutlet()};
 
     // ---- accounts: adding, signing in again, removing ----
     // Puts a tested account into the store and starts it; the one road by which an account enters.

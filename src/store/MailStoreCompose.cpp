@@ -1,71 +1,15 @@
-// Compose requests and reply set-up: the sending account, reply recipients, the quote block.
+// The store's side of drafting: what the Drafter reads and where its composers open.
 
-#include "HTMLText.h"
-#include "LocaleCalendar.h"
 #include "MailStore.h"
-#include "Regex.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-
-#include <memory>
-
-namespace {
-
-bool needsBody(ComposeRequest::Kind kind)
+void MailStore::replyInline(bool all)
 {
-    return kind == ComposeRequest::Kind::reply || kind == ComposeRequest::Kind::replyAll
-        || kind == ComposeRequest::Kind::forward || kind == ComposeRequest::Kind::draft;
-}
-
-bool usable(const MessageBody *body)
-{
-    return body && !body->loadError.value_or(false);
-}
-
-} // namespace
-
-void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID, const QString &to,
-                        const QString &subject, const QString &body, const QList<QUrl> &attachments,
-                        const std::optional<QString> &aiPrompt)
-{
-    ComposeRequest request;
-    request.kind = kind;
-    request.messageID = messageID;
-    request.to = to;
-    request.subject = subject;
-    request.body = body;
-    request.attachments = attachments;
-    request.aiPrompt = aiPrompt;
-
-    if (messageID && needsBody(kind)) {
-        const QString &id = *messageID;
-        const auto held = m_bodies.constFind(id);
-        const bool inMemory = held != m_bodies.cend() && usable(&*held);
-        std::optional<MessageBody> stored;
-        if (!inMemory)
-            stored = m_persistence->loadBody(id);
-        if (!inMemory && !stored) {
-            const auto summary = m_messages.constFind(id);
-            if (summary != m_messages.cend() && engine(summary->accountID)) {
-                showToast(u"Loading the message…"_qs, u"mail-receive-01"_qs, std::nullopt, 2);
-                composeWhenLoaded(QPointer<MailStore>(this), request);
-                return;
-            }
-        }
-        if (stored && !m_bodies.contains(id))
-            setBody(id, *stored);
-    }
-    openComposer(request);
-}
-
-QCoro::Task<void> MailStore::composeWhenLoaded(QPointer<MailStore> store, ComposeRequest request)
-{
-    const QString id = *request.messageID;
-    co_await store->ensureBody(id);
-    // The window opens whether the download worked or not; the composer quotes what the store has.
-    if (store)
-        store->openComposer(request);
+    const MessageSummary *message = focused();
+    if (!message)
+        return;
+    const bool readerShows = !m_settings.readerHidden && m_rail == RailSection::mail;
+    if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, m_inlineReply))
+        setInlineReply(std::move(*card));
 }
 
 void MailStore::openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring)
@@ -74,106 +18,43 @@ void MailStore::openComposer(const ComposeRequest &request, const std::optional<
         m_composerWindows->open(request, *this, restoring);
 }
 
-QString MailStore::localDate(double date, bool relativeDays)
+Drafter::Outlet MailStore::drafterOutlet()
 {
-    using Style = icu::DateFormat::EStyle;
-    static const icu::Locale locale(LocaleCalendar::currentLocaleID().toUtf8().constData());
-    static const std::unique_ptr<icu::DateFormat> plain(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
-    static const std::unique_ptr<icu::DateFormat> relative(
-        icu::DateFormat::createDateTimeInstance(Style(icu::DateFormat::kMedium | icu::DateFormat::kRelative),
-                                                icu::DateFormat::kShort, locale));
-    const icu::DateFormat *format = relativeDays ? relative.get() : plain.get();
-    return format ? LocaleCalendar::current().format(*format, date) : QString();
-}
-
-const Account *MailStore::sendingAccount(const std::optional<QString> &messageID) const
-{
-    if (messageID) {
-        const auto summary = m_messages.constFind(*messageID);
-        if (summary != m_messages.cend()) {
-            if (const Account *found = account(summary->accountID))
-                return found;
-        }
-    }
-    if (selection().kind() == MailboxSelection::Case::folder
-        || selection().kind() == MailboxSelection::Case::accountInbox) {
-        if (const Account *found = account(selection().accountID()))
-            return found;
-    }
-    if (const Account *found = focusedAccount())
-        return found;
-    if (m_workspaceID) {
-        for (const Workspace &workspace : m_workspaces) {
-            if (workspace.id != *m_workspaceID)
-                continue;
-            for (const QString &id : workspace.accountIDs) {
-                if (const Account *found = account(id))
-                    return found;
+    return {
+        [this]() -> const MessageTable & { return m_messages; },
+        [this]() -> const QList<Account> & { return accounts(); },
+        [this](const QString &accountID) { return account(accountID); },
+        [this](const MessageSummary &message) { return role(message); },
+        [this](const MailAddress &address) { return isMine(address); },
+        [this]() -> std::optional<QString> {
+            if (selection().kind() == MailboxSelection::Case::folder
+                || selection().kind() == MailboxSelection::Case::accountInbox)
+                return selection().accountID();
+            return std::nullopt;
+        },
+        [this] { return focusedAccount(); },
+        [this]() -> QList<QString> {
+            if (m_workspaceID) {
+                for (const Workspace &workspace : m_workspaces) {
+                    if (workspace.id == *m_workspaceID)
+                        return workspace.accountIDs;
+                }
             }
-            break;
-        }
-    }
-    for (const Account &each : accounts()) {
-        if (!each.isDemo)
-            return &each;
-    }
-    return accounts().isEmpty() ? nullptr : &accounts().first();
-}
-
-MailStore::ReplyRecipients MailStore::replyRecipients(const MessageSummary &message, bool all) const
-{
-    // Mail the user sent goes to the same people again, nobody left out.
-    if (isMine(message.from))
-        return {message.to, all ? message.cc : QList<MailAddress>()};
-
-    ReplyRecipients reply;
-    reply.to = message.replyTo.isEmpty() ? QList<MailAddress>{message.from} : message.replyTo;
-    if (!all)
-        return reply;
-    QSet<QString> taken;
-    for (const MailAddress &address : reply.to)
-        taken.insert(address.email.toLower());
-    for (const QList<MailAddress> *list : {&message.to, &message.cc}) {
-        for (const MailAddress &address : *list) {
-            const QString key = address.email.toLower();
-            if (isMine(address) || taken.contains(key))
-                continue;
-            taken.insert(key);
-            reply.cc.append(address);
-        }
-    }
-    return reply;
-}
-
-QString MailStore::quoteHTML(const MessageSummary &message) const
-{
-    QString quoted;
-    const auto held = m_bodies.constFind(message.id);
-    // A body that failed to download is never quoted as its error text.
-    if (held != m_bodies.cend() && usable(&*held) && held->html)
-        quoted = stripDocument(*held->html);
-    else if (held != m_bodies.cend() && usable(&*held) && held->text)
-        quoted = HTMLText::fromText(*held->text);
-    else
-        quoted = HTMLText::fromText(message.preview);
-
-    return u"<br><br><div class=\"fc-quote-head\">On "_qs + localDate(message.date, false) + u", "_qs
-        + HTMLText::escape(message.from.plain()) + u" wrote:</div>"_qs
-        + u"<blockquote type=\"cite\" style=\"margin:0 0 0 .8ex;border-left:2px solid #d0d0d0;"
-          "padding-left:1ex;color:#555\">"_qs
-        + quoted + u"</blockquote>"_qs;
-}
-
-QString MailStore::stripDocument(const QString &html)
-{
-    static const Regex scripts(u"<script[\\s\\S]*?</script>"_qs, Regex::CaseInsensitive);
-    QString content = html;
-    if (const qsizetype open = content.indexOf(u"<body"_qs, 0, Qt::CaseInsensitive); open >= 0) {
-        if (const qsizetype close = content.indexOf(u'>', open + 5); close >= 0)
-            content = content.mid(close + 1);
-    }
-    if (const qsizetype end = content.indexOf(u"</body>"_qs, 0, Qt::CaseInsensitive); end >= 0)
-        content.truncate(end);
-    return scripts.replaceAll(content, QString());
+            return {};
+        },
+        [this](const QString &id) -> const MessageBody * {
+            const auto held = m_bodies.constFind(id);
+            return held == m_bodies.cend() ? nullptr : &*held;
+        },
+        [this](const QString &id) { return m_persistence->loadBody(id); },
+        [this](const QString &id, const MessageBody &body) { setBody(id, body); },
+        [this](const QString &accountID) { return engine(accountID) != nullptr; },
+        [this](const QString &id) { return ensureBody(id); },
+        [this] { return m_clock->now(); },
+        [this](const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring) {
+            openComposer(request, restoring);
+        },
+        [this](const QString &message, const QString &icon, double seconds) {
+            showToast(message, icon, std::nullopt, seconds);
+        }};
 }

@@ -154,22 +154,6 @@ void MailStore::focusAccount(const std::optional<QString> &id)
     setSelection(MailboxSelection::allInboxes());
 }
 
-void MailStore::replyInline(bool all)
-{
-    const MessageSummary *message = focused();
-    if (!message)
-        return;
-    if (message->isDraft || role(*message) == FolderRole::drafts) {
-        editDraft(message->id);
-        return;
-    }
-    if (m_settings.readerHidden || m_rail != RailSection::mail) {
-        compose(all ? ComposeRequest::Kind::replyAll : ComposeRequest::Kind::reply, message->id);
-        return;
-    }
-    setInlineReply(InlineReplyRequest{all, m_inlineReply ? m_inlineReply->text : QString()});
-}
-
 const MessageSummary *MailStore::focused() const
 {
     if (!focusedID())
