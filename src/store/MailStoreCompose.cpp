@@ -40,8 +40,8 @@ void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> 
 
     if (messageID && needsBody(kind)) {
         const QString &id = *messageID;
-        const auto held = m_bodies.constFind(id);
-        const bool inMemory = held != m_bodies.cend() && usable(&*held);
+        const auto held = bodies().constFind(id);
+        const bool inMemory = held != bodies().cend() && usable(&*held);
         std::optional<MessageBody> stored;
         if (!inMemory)
             stored = m_persistence->loadBody(id);
@@ -53,7 +53,7 @@ void MailStore::compose(ComposeRequest::Kind kind, const std::optional<QString> 
                 return;
             }
         }
-        if (stored && !m_bodies.contains(id))
+        if (stored && !bodies().contains(id))
             setBody(id, *stored);
     }
     openComposer(request);
@@ -149,11 +149,11 @@ MailStore::ReplyRecipients MailStore::replyRecipients(const MessageSummary &mess
 QString MailStore::quoteHTML(const MessageSummary &message) const
 {
     QString quoted;
-    const auto held = m_bodies.constFind(message.id);
+    const auto held = bodies().constFind(message.id);
     // A body that failed to download is never quoted as its error text.
-    if (held != m_bodies.cend() && usable(&*held) && held->html)
+    if (held != bodies().cend() && usable(&*held) && held->html)
         quoted = stripDocument(*held->html);
-    else if (held != m_bodies.cend() && usable(&*held) && held->text)
+    else if (held != bodies().cend() && usable(&*held) && held->text)
         quoted = HTMLText::fromText(*held->text);
     else
         quoted = HTMLText::fromText(message.preview);

@@ -26,7 +26,7 @@ void MailStore::editDraft(const QString &id)
         return;
     const MessageSummary summary = *found;
     std::optional<MessageBody> body;
-    if (const auto held = m_bodies.constFind(id); held != m_bodies.cend() && usable(*held))
+    if (const auto held = bodies().constFind(id); held != bodies().cend() && usable(*held))
         body = *held;
     if (!body) {
         body = m_persistence->loadBody(id);
