@@ -136,11 +136,7 @@ void MailStore::setMessages(MessageTable value)
 
 void MailStore::setBodies(QHash<QString, MessageBody> value)
 {
-    if (!assign(Property::bodies, m_bodies, std::move(value)))
-        return;
-    m_bodyRevisions.clear();
-    for (auto entry = m_bodies.cbegin(); entry != m_bodies.cend(); ++entry)
-        m_bodyRevisions.insert(entry.key(), nextBodyRevision());
+    m_messageBodies.setAll(std::move(value));
 }
 
 void MailStore::setLabels(QList<MailLabel> value)
@@ -329,12 +325,7 @@ void MailStore::setLastUpdated(QHash<QString, double> value)
 
 void MailStore::setLoadingBodies(QSet<QString> value)
 {
-    const bool focusedWasLoading = focusedID() && m_loadingBodies.contains(*focusedID());
-    assign(Property::loadingBodies, m_loadingBodies, std::move(value));
-    // Opening a message that a prefetch was fetching waits for that prefetch; when it ends without
-    // the body (a dropped connection, say), nobody else would load it, and the reader would wait on.
-    if (focusedWasLoading && !m_loadingBodies.contains(*focusedID()) && !m_bodies.contains(*focusedID()))
-        loadBody(*focusedID(), false);
+    m_messageBodies.setLoading(std::move(value));
 }
 
 void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
@@ -366,16 +357,12 @@ void MailStore::setExpandedAccounts(QSet<QString> value)
 
 void MailStore::setBody(const QString &id, const MessageBody &body)
 {
-    m_bodies.insert(id, body);
-    m_bodyRevisions.insert(id, nextBodyRevision());
-    announce(Property::bodies);
+    m_messageBodies.put(id, body);
 }
 
 void MailStore::removeBody(const QString &id)
 {
-    m_bodies.remove(id);
-    m_bodyRevisions.remove(id);
-    announce(Property::bodies);
+    m_messageBodies.remove(id);
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -608,16 +595,15 @@ QString MailStore::metaKey(const MessageSummary &message)
 
 const MessageBody *MailStore::body(const QString &id) const
 {
-    const auto found = m_bodies.constFind(id);
-    return found == m_bodies.cend() ? nullptr : &*found;
+    return m_messageBodies.find(id);
 }
 
 quint64 MailStore::bodyRevision(const QString &id) const
 {
-    return m_bodyRevisions.value(id);
+    return m_messageBodies.revision(id);
 }
 
 std::optional<MessageBody> MailStore::loadBody(const QString &id) const
 {
-    return m_persistence->loadBody(id);
+    return m_messageBodies.stored(id);
 }

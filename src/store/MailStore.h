@@ -12,6 +12,7 @@
 #include "LocalMeta.h"
 #include "MailAlerts.h"
 #include "MailMover.h"
+#include "MessageBodies.h"
 #include "Navigation.h"
 #include "NotchController.h"
 #include "NothingToUndo.h"
@@ -114,6 +115,9 @@ class AsyncLock;
 // - Drafter: composers opened on new mail, replies, forwards and stored drafts once their message's body is
 //   at hand, the inline reply card, and what a reply or a draft starts from; reads the message table,
 //   bodies, accounts and what is shown, and opens composers and toasts through its Outlet.
+// - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
+//   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
+//   through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -218,7 +222,7 @@ public:
     const QHash<QString, QList<Folder>> &folders() const { return m_directory.folders(); }
     void setFolders(QHash<QString, QList<Folder>> value);
     void setMessages(MessageTable value);
-    const QHash<QString, MessageBody> &bodies() const { return m_bodies; }
+    const QHash<QString, MessageBody> &bodies() const { return m_messageBodies.held(); }
     void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value);
     const QList<SmartFolder> &smartFolders() const { return m_smartFolders; }
@@ -299,7 +303,7 @@ public:
     void setSyncState(QHash<QString, SyncStatus> value);
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
-    const QSet<QString> &loadingBodies() const { return m_loadingBodies; }
+    const QSet<QString> &loadingBodies() const { return m_messageBodies.loading(); }
     void setLoadingBodies(QSet<QString> value);
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
@@ -339,25 +343,13 @@ public:
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
 
-    // ---- bodies: memory, then disk, then the account's engine ----
-    // The body from memory, disk or the server, waiting up to 30 s for a download under way.
+    // ---- bodies: memory, then disk, then the account's engine; raw sources (MessageBodies) ----
     QCoro::Task<std::optional<MessageBody>> ensureBody(QString id);
-    // Hands up to eight rows around the shown one, without a body, to their accounts' engines.
     void prefetchNeighbours(const QString &id);
-    // The account's recent messages worth fetching ahead: inbox (unread first, then newest), then
-    // sent, drafts and archive (newest first).
     QStringList prefetchCandidates(const QString &accountID, int limit) const;
-    // Keeps (unless memory has one) and saves a body fetched ahead; `preview` fills an empty one.
     void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
-
-    // The message's source as received, byte for byte, once its download was kept on disk (a write
-    // still queued is waited for); else, unless its server has it, one rebuilt from the summary and
-    // its loaded body, dated as the message; else none (MailStoreRawSource.cpp).
     std::optional<QByteArray> rawSource(const QString &id);
-    // No source of the message is kept and its account's server can give it: `fetchRawSource` gets it.
     bool rawSourceOnServer(const QString &id);
-    // Downloads the message whole from its server and keeps its source; none, after a toast saying
-    // why, when the download fails. The loaded body stays as it was.
     static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
 
     // ---- in-place changes (always announced) ----
@@ -865,9 +857,7 @@ private:
     void install(Account account);
     AccountDirectory::Outlet directoryOutlet();
 
-    // Downloads, keeps and saves one body; on failure keeps the error body and gives nothing.
-    QCoro::Task<std::optional<MessageBody>> downloadBody(QString id);
-    static QCoro::Task<void> openInBackground(QPointer<MailStore> store, QString id);
+    MessageBodies::Outlet bodiesOutlet();
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -1138,8 +1128,7 @@ private:
     AppSettings m_settings;
     AccountDirectory m_directory{directoryOutlet()};
     MessageTable m_messages;
-    QHash<QString, MessageBody> m_bodies;
-    QHash<QString, quint64> m_bodyRevisions;
+    MessageBodies m_messageBodies{bodiesOutlet()};
     QList<MailLabel> m_labels;
     QList<SmartFolder> m_smartFolders;
     QList<Workspace> m_workspaces;
@@ -1176,7 +1165,6 @@ private:
     ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
-    QSet<QString> m_loadingBodies;
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;
     std::optional<QString> m_showSummaryFor;

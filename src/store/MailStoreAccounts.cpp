@@ -132,7 +132,7 @@ void MailStore::removeAccount(const QString &id)
         return true;
     });
     setMessages(std::move(messages));
-    QHash<QString, MessageBody> bodies = m_bodies;
+    QHash<QString, MessageBody> bodies = this->bodies();
     QSet<QString> pending = m_pendingLocalIDs;
     for (const QString &each : gone) {
         bodies.remove(each);

@@ -34,7 +34,7 @@ MailMover::Outlet MailStore::moverOutlet()
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QString &id) { removeMessage(id); },
         [this](const QString &from, const QString &to) {
-            if (const auto body = m_bodies.constFind(from); body != m_bodies.cend())
+            if (const auto body = bodies().constFind(from); body != bodies().cend())
                 setBody(to, MessageBody(*body));
         },
         [this](const QString &id, bool pending) {

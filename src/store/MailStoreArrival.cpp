@@ -56,7 +56,7 @@ void MailStore::announceArrivals(const QList<MessageSummary> &messages)
         std::optional<QString> waiting;
         if (alerts.isEmpty() && !TestModes::any()) {
             for (const MessageSummary &message : std::as_const(fresh)) {
-                if (!m_bodies.contains(message.id) && CodeDetector::namesCode(message.subject)) {
+                if (!bodies().contains(message.id) && CodeDetector::namesCode(message.subject)) {
                     waiting = message.id;
                     break;
                 }
@@ -107,9 +107,9 @@ void MailStore::postNotification(const MessageSummary &message, const std::optio
 
 std::optional<QString> MailStore::bodyText(const QString &id) const
 {
-    const auto found = m_bodies.constFind(id);
+    const auto found = bodies().constFind(id);
     // The stand-in body of a failed download holds no text of the message.
-    if (found == m_bodies.cend() || found->loadError.value_or(false))
+    if (found == bodies().cend() || found->loadError.value_or(false))
         return std::nullopt;
     return found->text;
 }
@@ -127,7 +127,7 @@ QCoro::Task<void> MailStore::checkBodyForNotchCode(QPointer<MailStore> store, QS
     fetchBodyFor(store, id);
     const double deadline = clock->now() + notchBodyWait;
     // A failed download leaves the error body, which ends the wait as well.
-    while (store && store->m_messages.contains(id) && !store->m_bodies.contains(id) && clock->now() < deadline) {
+    while (store && store->m_messages.contains(id) && !store->bodies().contains(id) && clock->now() < deadline) {
         auto pause = clock->sleep(notchBodyPoll);
         co_await pause;
     }

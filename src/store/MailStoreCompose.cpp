@@ -43,8 +43,8 @@ Drafter::Outlet MailStore::drafterOutlet()
             return {};
         },
         [this](const QString &id) -> const MessageBody * {
-            const auto held = m_bodies.constFind(id);
-            return held == m_bodies.cend() ? nullptr : &*held;
+            const auto held = bodies().constFind(id);
+            return held == bodies().cend() ? nullptr : &*held;
         },
         [this](const QString &id) { return m_persistence->loadBody(id); },
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },

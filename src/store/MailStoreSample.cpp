@@ -68,7 +68,7 @@ void MailStore::removeDemo()
     messages.removeIf([&](const auto &entry) { return sample.contains(entry.value().accountID); });
     setMessages(std::move(messages));
 
-    QHash<QString, MessageBody> bodies = m_bodies;
+    QHash<QString, MessageBody> bodies = this->bodies();
     bodies.removeIf([&](const auto &entry) { return !m_messages.contains(entry.key()); });
     setBodies(std::move(bodies));
 

@@ -40,7 +40,7 @@ void MailStore::pruneOldDownloads()
         return;
     const QList<QString> prune = Upkeep::prunable(upkeepSource(), keepCutoff());
     for (const QString &id : prune) {
-        if (m_bodies.contains(id))
+        if (bodies().contains(id))
             removeBody(id);
     }
     m_persistence->removeDownloads(prune);

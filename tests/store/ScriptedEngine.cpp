@@ -18,6 +18,8 @@ QCoro::Task<AccountEngine::Download> ScriptedEngine::fetchBody(MessageSummary me
         throw MailError::server(u"The message is no longer on the server."_qs);
     Download download;
     download.body = *body;
+    download.raw = raw;
+    download.preview = preview;
     co_return download;
 }
 

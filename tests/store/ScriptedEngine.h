@@ -2,6 +2,7 @@
 
 #include "AccountEngine.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,14 @@ public:
     // Every message handed to send, in order, failed or not; those whose Sent copy alone was asked for.
     QList<OutgoingMessage> sendCalls;
     QList<OutgoingMessage> fileSentCalls;
-    // The message of each fetchBody call; `body` is what a download gives, none makes it fail.
+    // The message of each fetchBody call; `body` is what a download gives, none makes it fail, with
+    // `raw` and `preview` beside it.
     QList<MessageSummary> fetchCalls;
     std::optional<MessageBody> body;
+    QByteArray raw;
+    QString preview;
+    // The ids of each prefetch call.
+    QList<QStringList> prefetchCalls;
     QList<FlagCall> flagCalls;
     bool holding = false;
     // Off: sends pass the store's submission stages by, so a delivery ends within the tick that began it.
@@ -50,7 +56,7 @@ public:
     }
     bool needsSignIn() const override { return false; }
     QCoro::Task<Download> fetchBody(MessageSummary message) override;
-    void prefetch(QStringList) override {}
+    void prefetch(QStringList ids) override { prefetchCalls.append(ids); }
     QCoro::Task<void> loadOlder(QString, int) override { co_return; }
     void setFlags(UIDMap uids, QString flag, bool on) override { flagCalls.append({uids, flag, on}); }
     void move(UIDMap, QString, LocalMove, std::function<void()>) override {}
