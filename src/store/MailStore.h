@@ -268,7 +268,7 @@ public:
     const QSet<QString> &selectedIDs() const { return m_navigation.selectedIDs(); }
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
-    void setFocusedID(std::optional<QString> value) { m_navigation.setFocusedID(std::move(value)); }
+    void setFocusedID(std::optional<QString> value);
     const bool &wideReaderOpen() const { return m_wideReaderOpen; }
     void setWideReaderOpen(bool value);
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_inlineReply; }

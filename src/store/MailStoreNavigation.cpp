@@ -154,6 +154,13 @@ void MailStore::focusAccount(const std::optional<QString> &id)
     setSelection(MailboxSelection::allInboxes());
 }
 
+// Out of line: inlined into a caller that passes none, g++ 12 at -O1 under the sanitizers takes the move of the
+// empty optional for an uninitialised read.
+void MailStore::setFocusedID(std::optional<QString> value)
+{
+    m_navigation.setFocusedID(std::move(value));
+}
+
 const MessageSummary *MailStore::focused() const
 {
     if (!focusedID())
