@@ -4,6 +4,7 @@
 #include "FolderDiscovery.h"
 #include "GmailCategories.h"
 #include "Timestamp.h"
+#include "WaitedPool.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -337,8 +338,9 @@ void SyncEngine::ingest(const QList<FetchItem> &items, const Folder &folder, boo
     std::optional<Made> made = making();
     if (!made)
         return;
+    // On the store's pool: the main thread waits here, and the global pool may be busy with a warm-up.
     made->summaries = QtConcurrent::blockingMapped<QList<std::optional<MessageSummary>>>(
-        items, [&](const FetchItem &item) { return summaryOf(item, folder, *made, made->knownBefore); });
+        &waitedPool(), items, [&](const FetchItem &item) { return summaryOf(item, folder, *made, made->knownBefore); });
     ingest(items, std::move(*made), folder, notify, categories);
 }
 
