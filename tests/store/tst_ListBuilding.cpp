@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <algorithm>
 #include <thread>
 
 Q_DECLARE_METATYPE(MailboxSelection)
@@ -287,10 +288,23 @@ void tst_ListBuilding::agreesWithReference()
 
 namespace {
 
+// Drawn from the ids in order, not in the table's hash order, which differs from run to run: a seed then
+// picks the same messages every time. Sorted here: the store's own order would wait for a warm-up.
 MessageSummary anyMessage(const MailStore &store, QRandomGenerator &random)
 {
-    const QList<QString> keys = store.messages().keys();
+    QList<QString> keys = store.messages().keys();
+    std::sort(keys.begin(), keys.end());
     return store.messages().value(keys[random.bounded(keys.size())]);
+}
+
+// The same, outside Sent: a message leaving Sent may take an address off the written-to set, which only a
+// recount tells, and the list is then built afresh rather than followed.
+MessageSummary anyMessageOutsideSent(const MailStore &store, QRandomGenerator &random)
+{
+    MessageSummary message = anyMessage(store, random);
+    while (store.role(message) == FolderRole::sent)
+        message = anyMessage(store, random);
+    return message;
 }
 
 // One of four changes to one message: its read state (0), its flag (1), its folder (2) or its snooze (3);
@@ -936,7 +950,9 @@ void tst_ListBuilding::changesWhileWarmingUp()
     for (qsizetype i = 0; i < changes.size(); ++i) {
         // The same message again where a change repeats, else any message.
         const bool again = i > 0 && changes[i] == changes[i - 1] && store.messages().contains(last);
-        MessageSummary message = again ? store.messages().value(last) : anyMessage(store, random);
+        MessageSummary message = again ? store.messages().value(last)
+                                 : changes.size() == 1 ? anyMessageOutsideSent(store, random)
+                                                       : anyMessage(store, random);
         last = message.id;
         switch (changes[i]) {
         case Held::read:
