@@ -16,6 +16,7 @@
 #include "Navigation.h"
 #include "NotchController.h"
 #include "NothingToUndo.h"
+#include "Organiser.h"
 #include "Outbox.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
@@ -118,6 +119,9 @@ class AsyncLock;
 // - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
 //   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
 //   through its Outlet.
+// - Organiser: blocking and accepting senders, read state and stars, labels, pins, VIPs, needs-reply and tabs;
+//   reads the settings, the message table, the labels, VIPs and known senders, and reaches the list, the
+//   conversations, local state, the engines, moves, the undo history and toasts through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -455,7 +459,7 @@ public:
     void unsubscribe(const QString &id);
     OneClickUnsubscribe &oneClickUnsubscribe() { return m_unsubscriber.oneClick(); }
 
-    // ---- read-state and needs-reply toggles (MailStoreToggles.cpp) ----
+    // ---- read-state and needs-reply toggles (Organiser) ----
     // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
     // on) read when any of them is unread, else unread; undoable.
     void toggleSeen(const std::optional<QList<QString>> &ids = std::nullopt);
@@ -591,7 +595,7 @@ public:
     static QString updatedAgo(double latest, double now);
 
     // ---- local changes the window needs of later subsystems ----
-    void setSeen(const QList<QString> &ids, bool seen, bool undoable);
+    void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
     QList<OutgoingMessage> scheduledMessages() const;
@@ -619,48 +623,52 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
-    // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs ----
-    // (MailStoreSenders.cpp, MailStoreReadState.cpp, MailStoreLabels.cpp)
+    // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
     // Blocks one address, or with `wholeDomain` everyone at its domain (an argument without "@" is a
     // bare domain), and moves the covered inbox mail to Spam as an undoable move.
-    void blockSender(const QString &address, bool wholeDomain);
-    bool isBlocked(const QString &address) const;
+    void blockSender(const QString &address, bool wholeDomain) { m_organiser.blockSender(address, wholeDomain); }
+    bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
     // Removes exactly this stored entry and brings back the Spam mail no other entry still covers.
-    void unblock(const QString &entry);
+    void unblock(const QString &entry) { m_organiser.unblock(entry); }
     // The address joins the known senders and its messages lose their new-sender mark.
-    void acceptSender(const QString &address);
+    void acceptSender(const QString &address) { m_organiser.acceptSender(address); }
     // BlockList::covers, for the membership rules.
     static bool covers(const QList<QString> &entries, const QString &lowered);
     // The star of exactly the given messages, here at once and on their servers; undoable when asked.
-    void setFlagged(const QList<QString> &ids, bool flagged, bool undoable);
+    void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
+    {
+        m_organiser.setFlagged(ids, flagged, undoable);
+    }
     // Marks every unread message of the list now shown read (whole conversations while grouping is
     // on), undoable from its toast.
-    void markAllRead();
+    void markAllRead() { m_organiser.markAllRead(); }
     // The label of this name in any letter case, else a new one in the given colour or the next preset.
-    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt);
+    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt)
+    {
+        return m_organiser.createLabel(name, color);
+    }
     // Puts the label on the messages and their conversations, or takes every occurrence of it off.
-    void setLabel(const QString &labelID, bool on, const QList<QString> &ids);
+    void setLabel(const QString &labelID, bool on, const QList<QString> &ids)
+    {
+        m_organiser.setLabel(labelID, on, ids);
+    }
     // Puts the label on the targets, or takes it off when every one of them already carries it.
     void toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids = std::nullopt);
     // Pins exactly the targets, or unpins them when every one is pinned.
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
-    void toggleVIP(const QString &address);
+    void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
     // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
     // setter of the tab the list shows.
     void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
 
 private:
-    // The ids of the messages in a folder of `role` whose lower-cased sender the entry names (the
-    // address itself, or its domain for an "@" entry), leaving out senders `exceptCovered` covers.
-    QList<QString> sentFrom(const QString &entry, FolderRole role, const QList<QString> &exceptCovered) const;
     // Moves newly arrived mail of blocked senders to Spam as a system move; gives the rest.
-    QList<MessageSummary> divertBlocked(const QList<MessageSummary> &arrived);
-    // The ids are not empty and each names a message that passes `test`.
-    bool everyTarget(const QList<QString> &ids, const std::function<bool(const MessageSummary &)> &test) const;
-    // setSeen and setFlagged: the server flag that `field` mirrors, set here at once and handed to the
-    // engines of the messages that change.
-    void changeFlag(const QList<QString> &ids, bool MessageSummary::*field, bool value, bool undoable);
+    QList<MessageSummary> divertBlocked(const QList<MessageSummary> &arrived)
+    {
+        return m_organiser.divertBlocked(arrived);
+    }
+    Organiser::Outlet organiserOutlet();
 
 signals:
     // The unread count the Dock tile should show (no badge at 0).
@@ -1176,6 +1184,7 @@ private:
                                },
                                [this] { showNothingToUndo(*this); }}};
     MailMover m_mover{moverOutlet()};
+    Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
     EngineRoster m_engineRoster{{m_directory.accounts(), [this] { announce(Property::engines); }}};
 
     std::int64_t m_dataRev = 0;

@@ -1,0 +1,70 @@
+// What the organiser reaches of the store, and its entries that take optional targets.
+
+#include "BlockList.h"
+#include "MailStore.h"
+
+bool MailStore::covers(const QList<QString> &entries, const QString &lowered)
+{
+    return BlockList::covers(entries, lowered);
+}
+
+// Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
+// for a read of uninitialised memory.
+void MailStore::toggleSeen(const std::optional<QList<QString>> &ids)
+{
+    m_organiser.toggleSeen(ids);
+}
+
+void MailStore::toggleNeedsReply(const std::optional<QList<QString>> &ids)
+{
+    m_organiser.toggleNeedsReply(ids);
+}
+
+void MailStore::toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids)
+{
+    m_organiser.toggleLabel(labelID, ids);
+}
+
+void MailStore::togglePin(const std::optional<QList<QString>> &ids)
+{
+    m_organiser.togglePin(ids);
+}
+
+void MailStore::setCategory(InboxCategory category, const std::optional<QList<QString>> &ids)
+{
+    m_organiser.setCategory(category, ids);
+}
+
+Organiser::Outlet MailStore::organiserOutlet()
+{
+    return { [this]() -> const QList<const MessageSummary *> & { return orderedMessages(); },
+        [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
+        [this](const MessageSummary &message) { return role(message); }, [this] { return actionTargets(); },
+        [this](const QList<QString> &ids) { return expand(ids); },
+        [this]() -> const QList<ListItem> & { return listItems(); },
+        [this](const MessageSummary &message) { setMessage(message); },
+        [this](const QList<QString> &ids, const Organiser::MetaChange &change) { updateMeta(ids, change); },
+        [this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
+        [this](QList<MailLabel> labels) { setLabels(std::move(labels)); },
+        [this](QList<QString> vips) { setVips(std::move(vips)); },
+        [this](QSet<QString> senders) { setKnownSenders(std::move(senders)); },
+        [this](const QList<QString> &ids, const QString &flag, bool value) {
+            const Grouping groups = grouped(ids);
+            for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+                if (const std::shared_ptr<AccountEngine> found = engine(group.key()))
+                    found->setFlags(group.value(), flag, value);
+            }
+        },
+        [this](const QList<QString> &ids, FolderRole role, const QString &verb) { move(ids, role, verb); },
+        [this](
+            const QList<QString> &ids, FolderRole role, const QString &verb) { m_mover.systemMove(ids, role, verb); },
+        [this](UndoAction action) { pushUndo(std::move(action)); },
+        [store = QPointer<MailStore>(this)] {
+            if (store)
+                store->undoLast();
+        },
+        [this](const QString &message, const QString &icon, const std::optional<QString> &actionTitle, double seconds,
+            std::function<void()> action) { showToast(message, icon, actionTitle, seconds, std::move(action)); },
+        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
+        [this] { updateDockBadge(); }, [this] { scheduleSave(); } };
+}
