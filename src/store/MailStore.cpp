@@ -199,16 +199,6 @@ void MailStore::setKnownSenders(QSet<QString> value)
     assign(Property::knownSenders, m_knownSenders, std::move(value));
 }
 
-void MailStore::setLocalMetaStore(QMap<QString, LocalMeta> value)
-{
-    assign(Property::localMetaStore, m_localMetaStore, std::move(value));
-}
-
-void MailStore::setPendingLocalIDs(QSet<QString> value)
-{
-    assign(Property::pendingLocalIDs, m_pendingLocalIDs, std::move(value));
-}
-
 void MailStore::setAccountsNeedingSignIn(QSet<QString> value)
 {
     assign(Property::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
@@ -483,7 +473,7 @@ SavedState MailStore::savedState() const
         state.knownSenders.append(sender);
     }
     state.collapsedSections = QList<QString>(m_collapsedSections.cbegin(), m_collapsedSections.cend());
-    state.localMeta = m_localMetaStore;
+    state.localMeta = m_localState.entries();
     return state;
 }
 
@@ -586,11 +576,6 @@ FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &messa
     if (account == roles.cend())
         return FolderRole::other;
     return account->value(message.folderRawPath, FolderRole::other);
-}
-
-QString MailStore::metaKey(const MessageSummary &message)
-{
-    return message.accountID + u'|' + (message.messageID.isEmpty() ? message.id : message.messageID);
 }
 
 const MessageBody *MailStore::body(const QString &id) const

@@ -10,6 +10,7 @@
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
+#include "LocalState.h"
 #include "MailAlerts.h"
 #include "MailMover.h"
 #include "MessageBodies.h"
@@ -117,6 +118,9 @@ class AsyncLock;
 //   bodies, accounts and what is shown, and opens composers and toasts through its Outlet.
 // - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
 //   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
+//   through its Outlet.
+// - LocalState: the state of messages kept only here, mirrored into every copy of the same mail, and the
+//   placeholders waiting for their server copy; reads the message table, finds copies and stores summaries
 //   through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
@@ -244,10 +248,10 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localMetaStore; }
-    void setLocalMetaStore(QMap<QString, LocalMeta> value);
-    const QSet<QString> &pendingLocalIDs() const { return m_pendingLocalIDs; }
-    void setPendingLocalIDs(QSet<QString> value);
+    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localState.entries(); }
+    void setLocalMetaStore(QMap<QString, LocalMeta> value) { m_localState.setEntries(std::move(value)); }
+    const QSet<QString> &pendingLocalIDs() const { return m_localState.pendingIDs(); }
+    void setPendingLocalIDs(QSet<QString> value) { m_localState.setPendingIDs(std::move(value)); }
     const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);
@@ -427,21 +431,21 @@ public:
     const Account *account(QStringView id) const override { return m_directory.account(id); }
     // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
     // when it has none.
-    static QString metaKey(const MessageSummary &message);
+    static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
 
-    // ---- local message state (MailStoreMeta.cpp) ----
+    // ---- local message state (LocalState) ----
     // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
-    LocalMeta localMeta(const MessageSummary &message) const;
+    LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
     // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
-    void applyLocalMeta(MessageSummary &message) const;
+    void applyLocalMeta(MessageSummary &message) const { m_localState.apply(message); }
     // The mirror rule itself: labels, pin and snooze always follow the entry (an absent snooze clears
     // the summary's); needs-reply and tab only where the user chose one.
-    static void applyMeta(const LocalMeta &meta, MessageSummary &message);
-    using MetaChange = std::function<void(LocalMeta &, MessageSummary &)>;
+    static void applyMeta(const LocalMeta &meta, MessageSummary &message) { LocalState::mirror(meta, message); }
+    using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
     // result reaches every other copy of the same mail in the account, and a save is scheduled (also
     // when no id was found). Ids are taken as given, never widened to conversations.
-    void updateMeta(const QList<QString> &ids, const MetaChange &change);
+    void updateMeta(const QList<QString> &ids, const MetaChange &change) { m_localState.update(ids, change); }
 
     // ---- contacts and address suggestions (ContactBook) ----
     using Contact = ContactBook::Contact;
@@ -1124,6 +1128,7 @@ private:
     void buildLookups() const;
     Navigation::Outlet navigationOutlet();
     void writeFailed(const QString &path, const QString &error, int failures);
+    LocalState::Outlet localStateOutlet();
 
     AppSettings m_settings;
     AccountDirectory m_directory{directoryOutlet()};
@@ -1139,8 +1144,7 @@ private:
     ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
-    QMap<QString, LocalMeta> m_localMetaStore;
-    QSet<QString> m_pendingLocalIDs;
+    LocalState m_localState{{m_messages}, localStateOutlet()};
     QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
