@@ -21,6 +21,7 @@
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
+#include "SaveScheduler.h"
 #include "StoreClock.h"
 #include "DaySection.h"
 #include "EngineRoster.h"
@@ -67,7 +68,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -122,6 +122,8 @@ class AsyncLock;
 // - LocalState: the state of messages kept only here, mirrored into every copy of the same mail, and the
 //   placeholders waiting for their server copy; reads the message table, finds copies and stores summaries
 //   through its Outlet.
+// - SaveScheduler: when the store saves and which accounts' summaries the save writes, and a write failure
+//   told once; reads a clock, has the root save and log through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -383,14 +385,14 @@ public:
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
-    // ---- loading and saving ----
+    // ---- loading and saving (SaveScheduler) ----
     Persistence &persistence() { return *m_persistence; }
     // Debounced: one save 0.6 s after the last of a burst of calls, and at least one every 3 s while
     // a burst goes on.
-    void scheduleSave();
-    bool savePending() const { return m_saveTimer.isActive(); }
+    void scheduleSave() { m_saving.schedule(); }
+    bool savePending() const { return m_saving.pending(); }
     // Milliseconds the pending save was given when it was last scheduled.
-    int saveWait() const { return m_saveTimer.interval(); }
+    int saveWait() const { return m_saving.wait(); }
     // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
     std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
@@ -1119,7 +1121,7 @@ private:
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
     // Notes the message's accounts before and after a change (null: absent) for the next save.
-    void noteUnsaved(const MessageSummary *before, const MessageSummary *after);
+    void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
     static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -1127,7 +1129,6 @@ private:
     void load();
     void buildLookups() const;
     Navigation::Outlet navigationOutlet();
-    void writeFailed(const QString &path, const QString &error, int failures);
     LocalState::Outlet localStateOutlet();
 
     AppSettings m_settings;
@@ -1259,17 +1260,13 @@ private:
     mutable QObject m_warmUpEnds;
 
     std::unique_ptr<Persistence> m_persistence;
-    // Whose summaries the next save writes: the accounts with a message changed since the last one (the
-    // account a message left as well as the one it joined), or, after a new table was set, every account.
-    QSet<QString> m_unsavedAccounts;
-    bool m_saveWholeTable = false;
-    QTimer m_saveTimer;
-    // When the first call of the burst the pending save belongs to came, on `saveClock`.
-    qint64 m_saveBurst = 0;
+    SaveScheduler m_saving{{[this] { return saveClock(); }, [this] { saveNow(); },
+                            [this](const QString &title, const QString &detail) {
+                                log(ActivityItem::Kind::error, title, detail);
+                            }}};
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
-    bool m_reportedWriteTrouble = false;
     Unsubscriber m_unsubscriber{{
         [this](const QString &title, const QString &detail) {
             m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
