@@ -14,7 +14,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -24,10 +23,6 @@
 
 namespace {
 
-// Bursts of changes (an action, a sync pass) closer together than this give one save.
-constexpr int saveDelayMs = 600;
-// A burst that never pauses (a long pass, typing) still reaches the disk this often.
-constexpr qint64 maxSaveWaitMs = 3000;
 // Known senders saved; the set grows with every correspondent and would bloat the state file.
 constexpr qsizetype maxKnownSenders = 5000;
 
@@ -54,10 +49,10 @@ MailStore &MailStore::shared()
 MailStore::MailStore(const QString &root, QObject *parent)
     : QObject(parent), m_persistence(std::make_unique<Persistence>(root))
 {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(saveDelayMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, &MailStore::saveNow);
-    connect(m_persistence.get(), &Persistence::writeFailed, this, &MailStore::writeFailed, Qt::QueuedConnection);
+    connect(
+        m_persistence.get(), &Persistence::writeFailed, this,
+        [this](const QString &path, const QString &error, int failures) { m_saving.writeFailed(path, error, failures); },
+        Qt::QueuedConnection);
     load();
 }
 
@@ -122,8 +117,7 @@ void MailStore::setCategory(InboxCategory value)
 void MailStore::setMessages(MessageTable value)
 {
     assign(Property::messages, m_messages, std::move(value));
-    m_saveWholeTable = true;
-    m_unsavedAccounts.clear();
+    m_saving.noteWholeTable();
     ++m_keysRev;
     ++m_tabInputsRev;
     // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
@@ -197,16 +191,6 @@ void MailStore::setSignInCodes(QList<SignInCode> value)
 void MailStore::setKnownSenders(QSet<QString> value)
 {
     assign(Property::knownSenders, m_knownSenders, std::move(value));
-}
-
-void MailStore::setLocalMetaStore(QMap<QString, LocalMeta> value)
-{
-    assign(Property::localMetaStore, m_localMetaStore, std::move(value));
-}
-
-void MailStore::setPendingLocalIDs(QSet<QString> value)
-{
-    assign(Property::pendingLocalIDs, m_pendingLocalIDs, std::move(value));
 }
 
 void MailStore::setAccountsNeedingSignIn(QSet<QString> value)
@@ -448,13 +432,6 @@ void MailStore::loadAccountFiles(const QString &accountID)
 
 // ---- saving -----------------------------------------------------------------------------------
 
-void MailStore::scheduleSave()
-{
-    if (!m_saveTimer.isActive())
-        m_saveBurst = saveClock();
-    m_saveTimer.start(int(std::clamp<qint64>(maxSaveWaitMs - (saveClock() - m_saveBurst), 0, saveDelayMs)));
-}
-
 SavedState MailStore::savedState() const
 {
     SavedState state;
@@ -483,15 +460,13 @@ SavedState MailStore::savedState() const
         state.knownSenders.append(sender);
     }
     state.collapsedSections = QList<QString>(m_collapsedSections.cbegin(), m_collapsedSections.cend());
-    state.localMeta = m_localMetaStore;
+    state.localMeta = m_localState.entries();
     return state;
 }
 
 void MailStore::saveNow()
 {
-    m_saveTimer.stop();
-    const QSet<QString> unsaved = std::exchange(m_unsavedAccounts, {});
-    const bool whole = std::exchange(m_saveWholeTable, false);
+    const SaveScheduler::Unsaved unsaved = m_saving.begin();
     if (TestModes::any())
         return;
     const SavedState state = savedState();
@@ -503,9 +478,7 @@ void MailStore::saveNow()
         m_persistence->saveFolders(folders().value(account.id), account.id);
         real.append(account.id);
     }
-    if (!whole)
-        real.removeIf([&unsaved](const QString &accountID) { return !unsaved.contains(accountID); });
-    m_persistence->saveMessages(m_messages, real);
+    m_persistence->saveMessages(m_messages, unsaved.among(std::move(real)));
 }
 
 void MailStore::saveStateDurably()
@@ -514,16 +487,6 @@ void MailStore::saveStateDurably()
         return;
     QFuture<bool> writing = m_persistence->saveStateDurably(savedState());
     writing.waitForFinished();
-}
-
-void MailStore::writeFailed(const QString &path, const QString &error, int failures)
-{
-    // One failed write may be a passing hiccup; a second one in a run is worth telling the user once.
-    if (failures < 2 || m_reportedWriteTrouble)
-        return;
-    m_reportedWriteTrouble = true;
-    log(ActivityItem::Kind::error, u"Couldn't save your mail"_qs,
-        u"Writing %1 failed: %2"_qs.arg(QFileInfo(path).fileName(), error));
 }
 
 // ---- activity and toasts ----------------------------------------------------------------------
@@ -586,11 +549,6 @@ FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &messa
     if (account == roles.cend())
         return FolderRole::other;
     return account->value(message.folderRawPath, FolderRole::other);
-}
-
-QString MailStore::metaKey(const MessageSummary &message)
-{
-    return message.accountID + u'|' + (message.messageID.isEmpty() ? message.id : message.messageID);
 }
 
 const MessageBody *MailStore::body(const QString &id) const

@@ -10,6 +10,7 @@
 #include "InlineReplyRequest.h"
 #include "ListItem.h"
 #include "LocalMeta.h"
+#include "LocalState.h"
 #include "MailAlerts.h"
 #include "MailMover.h"
 #include "MessageBodies.h"
@@ -21,6 +22,7 @@
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
+#include "SaveScheduler.h"
 #include "StoreClock.h"
 #include "DaySection.h"
 #include "EngineRoster.h"
@@ -67,7 +69,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -122,6 +123,11 @@ class AsyncLock;
 // - Organiser: blocking and accepting senders, read state and stars, labels, pins, VIPs, needs-reply and tabs;
 //   reads the settings, the message table, the labels, VIPs and known senders, and reaches the list, the
 //   conversations, local state, the engines, moves, the undo history and toasts through its Outlet.
+// - LocalState: the state of messages kept only here, mirrored into every copy of the same mail, and the
+//   placeholders waiting for their server copy; reads the message table, finds copies and stores summaries
+//   through its Outlet.
+// - SaveScheduler: when the store saves and which accounts' summaries the save writes, and a write failure
+//   told once; reads a clock, has the root save and log through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -248,10 +254,10 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localMetaStore; }
-    void setLocalMetaStore(QMap<QString, LocalMeta> value);
-    const QSet<QString> &pendingLocalIDs() const { return m_pendingLocalIDs; }
-    void setPendingLocalIDs(QSet<QString> value);
+    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localState.entries(); }
+    void setLocalMetaStore(QMap<QString, LocalMeta> value) { m_localState.setEntries(std::move(value)); }
+    const QSet<QString> &pendingLocalIDs() const { return m_localState.pendingIDs(); }
+    void setPendingLocalIDs(QSet<QString> value) { m_localState.setPendingIDs(std::move(value)); }
     const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);
@@ -383,14 +389,14 @@ public:
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
-    // ---- loading and saving ----
+    // ---- loading and saving (SaveScheduler) ----
     Persistence &persistence() { return *m_persistence; }
     // Debounced: one save 0.6 s after the last of a burst of calls, and at least one every 3 s while
     // a burst goes on.
-    void scheduleSave();
-    bool savePending() const { return m_saveTimer.isActive(); }
+    void scheduleSave() { m_saving.schedule(); }
+    bool savePending() const { return m_saving.pending(); }
     // Milliseconds the pending save was given when it was last scheduled.
-    int saveWait() const { return m_saveTimer.interval(); }
+    int saveWait() const { return m_saving.wait(); }
     // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
     std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
@@ -431,21 +437,21 @@ public:
     const Account *account(QStringView id) const override { return m_directory.account(id); }
     // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
     // when it has none.
-    static QString metaKey(const MessageSummary &message);
+    static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
 
-    // ---- local message state (MailStoreMeta.cpp) ----
+    // ---- local message state (LocalState) ----
     // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
-    LocalMeta localMeta(const MessageSummary &message) const;
+    LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
     // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
-    void applyLocalMeta(MessageSummary &message) const;
+    void applyLocalMeta(MessageSummary &message) const { m_localState.apply(message); }
     // The mirror rule itself: labels, pin and snooze always follow the entry (an absent snooze clears
     // the summary's); needs-reply and tab only where the user chose one.
-    static void applyMeta(const LocalMeta &meta, MessageSummary &message);
-    using MetaChange = std::function<void(LocalMeta &, MessageSummary &)>;
+    static void applyMeta(const LocalMeta &meta, MessageSummary &message) { LocalState::mirror(meta, message); }
+    using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
     // result reaches every other copy of the same mail in the account, and a save is scheduled (also
     // when no id was found). Ids are taken as given, never widened to conversations.
-    void updateMeta(const QList<QString> &ids, const MetaChange &change);
+    void updateMeta(const QList<QString> &ids, const MetaChange &change) { m_localState.update(ids, change); }
 
     // ---- contacts and address suggestions (ContactBook) ----
     using Contact = ContactBook::Contact;
@@ -1123,7 +1129,7 @@ private:
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
     // Notes the message's accounts before and after a change (null: absent) for the next save.
-    void noteUnsaved(const MessageSummary *before, const MessageSummary *after);
+    void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
     static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
     void announce(Property property);
@@ -1131,7 +1137,7 @@ private:
     void load();
     void buildLookups() const;
     Navigation::Outlet navigationOutlet();
-    void writeFailed(const QString &path, const QString &error, int failures);
+    LocalState::Outlet localStateOutlet();
 
     AppSettings m_settings;
     AccountDirectory m_directory{directoryOutlet()};
@@ -1147,8 +1153,7 @@ private:
     ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
-    QMap<QString, LocalMeta> m_localMetaStore;
-    QSet<QString> m_pendingLocalIDs;
+    LocalState m_localState{{m_messages}, localStateOutlet()};
     QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
@@ -1264,17 +1269,13 @@ private:
     mutable QObject m_warmUpEnds;
 
     std::unique_ptr<Persistence> m_persistence;
-    // Whose summaries the next save writes: the accounts with a message changed since the last one (the
-    // account a message left as well as the one it joined), or, after a new table was set, every account.
-    QSet<QString> m_unsavedAccounts;
-    bool m_saveWholeTable = false;
-    QTimer m_saveTimer;
-    // When the first call of the burst the pending save belongs to came, on `saveClock`.
-    qint64 m_saveBurst = 0;
+    SaveScheduler m_saving{{[this] { return saveClock(); }, [this] { saveNow(); },
+                            [this](const QString &title, const QString &detail) {
+                                log(ActivityItem::Kind::error, title, detail);
+                            }}};
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
-    bool m_reportedWriteTrouble = false;
     Unsubscriber m_unsubscriber{{
         [this](const QString &title, const QString &detail) {
             m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});

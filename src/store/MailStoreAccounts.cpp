@@ -133,7 +133,7 @@ void MailStore::removeAccount(const QString &id)
     });
     setMessages(std::move(messages));
     QHash<QString, MessageBody> bodies = this->bodies();
-    QSet<QString> pending = m_pendingLocalIDs;
+    QSet<QString> pending = pendingLocalIDs();
     for (const QString &each : gone) {
         bodies.remove(each);
         pending.remove(each);

@@ -37,13 +37,7 @@ MailMover::Outlet MailStore::moverOutlet()
             if (const auto body = bodies().constFind(from); body != bodies().cend())
                 setBody(to, MessageBody(*body));
         },
-        [this](const QString &id, bool pending) {
-            if (pending)
-                m_pendingLocalIDs.insert(id);
-            else if (!m_pendingLocalIDs.remove(id))
-                return;
-            announce(Property::pendingLocalIDs);
-        },
+        [this](const QString &id, bool pending) { m_localState.setPending(id, pending); },
         [this](const QSet<QString> &leaving) { return nextFocusAfterRemoving(leaving); },
         [this](const QString &id) { open(id); },
         [this](const std::optional<QString> &next) { focusAfterMove(next); },

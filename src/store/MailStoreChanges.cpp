@@ -238,16 +238,6 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     }
 }
 
-void MailStore::noteUnsaved(const MessageSummary *before, const MessageSummary *after)
-{
-    if (m_saveWholeTable)
-        return;
-    if (after)
-        m_unsavedAccounts.insert(after->accountID);
-    if (before && (!after || before->accountID != after->accountID))
-        m_unsavedAccounts.insert(before->accountID);
-}
-
 void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)
 {
     // A whole batch waits for no warm-up: the one running is followed by another once it ends.

@@ -39,7 +39,7 @@ void MailStore::reconnect(const QString &accountID)
 void MailStore::moveFailed(const AccountEngine::LocalMove &move)
 {
     MessageTable messages = m_messages;
-    QSet<QString> pending = m_pendingLocalIDs;
+    QSet<QString> pending = pendingLocalIDs();
     for (const QString &id : move.placeholderIDs) {
         messages.remove(id);
         pending.remove(id);

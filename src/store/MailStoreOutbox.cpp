@@ -244,7 +244,7 @@ void MailStore::addSentCopy(const OutgoingMessage &message, const QString &messa
     setMessage(copy);
     setBody(copy.id, body);
     if (!account.isDemo) {
-        QSet<QString> pending = m_pendingLocalIDs;
+        QSet<QString> pending = pendingLocalIDs();
         pending.insert(copy.id);
         setPendingLocalIDs(std::move(pending));
     }

@@ -1,0 +1,91 @@
+#include "LocalState.h"
+
+#include "Assigned.h"
+
+LocalState::LocalState(Source source, Outlet outlet)
+    : m_source(source)
+    , m_outlet(std::move(outlet))
+{
+}
+
+QString LocalState::key(const MessageSummary &message)
+{
+    return message.accountID + u'|' + (message.messageID.isEmpty() ? message.id : message.messageID);
+}
+
+void LocalState::mirror(const LocalMeta &meta, MessageSummary &message)
+{
+    message.labelIDs = meta.labels;
+    message.pinned = meta.pinned;
+    if (meta.needsReply)
+        message.needsReply = *meta.needsReply;
+    message.snoozedUntil = meta.snoozedUntil;
+    if (meta.category)
+        message.category = *meta.category;
+}
+
+void LocalState::setEntries(QMap<QString, LocalMeta> value)
+{
+    if (assigned(m_entries, std::move(value)))
+        m_outlet.changed(Field::entries);
+}
+
+LocalMeta LocalState::entry(const MessageSummary &message) const
+{
+    return m_entries.value(key(message));
+}
+
+void LocalState::apply(MessageSummary &message) const
+{
+    const auto found = m_entries.constFind(key(message));
+    if (found != m_entries.cend())
+        mirror(*found, message);
+}
+
+void LocalState::update(const QList<QString> &ids, const Change &change)
+{
+    const MessageTable &messages = m_source.messages;
+    for (const QString &id : ids) {
+        const auto found = messages.constFind(id);
+        if (found == messages.cend())
+            continue;
+        MessageSummary message = *found;
+        const QString key = LocalState::key(message);
+        LocalMeta meta = m_entries.value(key);
+        change(meta, message);
+        m_entries.insert(key, meta);
+        m_outlet.changed(Field::entries);
+        m_outlet.put(message);
+        if (message.messageID.isEmpty())
+            continue;
+        // Copies in other folders (and the same mail under a new UID) share the entry; the store's index finds
+        // them without a pass over every message. A list of its own: each put changes the index.
+        const QList<QString> copies = m_outlet.copies(message.accountID, message.messageID);
+        for (const QString &copyID : copies) {
+            if (copyID == id)
+                continue;
+            const auto copy = messages.constFind(copyID);
+            if (copy == messages.cend())
+                continue;
+            MessageSummary mirrored = *copy;
+            mirror(meta, mirrored);
+            m_outlet.put(mirrored);
+        }
+    }
+    m_outlet.save();
+}
+
+void LocalState::setPendingIDs(QSet<QString> value)
+{
+    if (assigned(m_pendingIDs, std::move(value)))
+        m_outlet.changed(Field::pendingIDs);
+}
+
+void LocalState::setPending(const QString &id, bool pending)
+{
+    if (pending)
+        m_pendingIDs.insert(id);
+    else if (!m_pendingIDs.remove(id))
+        return;
+    m_outlet.changed(Field::pendingIDs);
+}
