@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDirectory.h"
+#include "Arrivals.h"
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "ComposeRequest.h"
@@ -118,6 +119,9 @@ class AsyncLock;
 // - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
 //   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
 //   through its Outlet.
+// - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound); reads the
+//   settings, the message table and bodies, and diverts blocked senders' mail, tells of new mail and
+//   refreshes the code list and badge through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -337,8 +341,8 @@ public:
     void checkMail(bool quiet);
     // Newly arrived inbox mail, newest first, never empty. Mail of blocked senders goes to Spam without
     // touching the user's undo, selection or focus; the rest is announced through `newMail`, then to
-    // the user by announceArrivals.
-    void newMailArrived(const QList<MessageSummary> &messages);
+    // the user by the Arrivals part.
+    void newMailArrived(const QList<MessageSummary> &messages) { m_arrivals.arrived(messages); }
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
@@ -789,15 +793,11 @@ public:
     // Wake-ups armed and not yet fired.
     int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
-    // ---- new-mail arrival (MailStoreArrival.cpp) ----
+    // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
     // Where notifications, the new-mail sound and copied codes go; none installed drops them.
-    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_alerts = std::move(alerts); }
-    NotchController &notch() { return m_notch; }
-    const NotchController &notch() const { return m_notch; }
-    // What new mail (newest first) sets off once blocked senders' mail is out of the way: the newest
-    // code copied when asked, a sign-in code under the notch, notifications for at most three others,
-    // then the code list, the badge and the sound. Mail of a blocked sender is never announced.
-    void announceArrivals(const QList<MessageSummary> &messages);
+    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_arrivals.setAlerts(std::move(alerts)); }
+    NotchController &notch() { return m_arrivals.notch(); }
+    const NotchController &notch() const { return m_arrivals.notch(); }
 
 private:
     // ---- snooze and wake ----
@@ -809,21 +809,13 @@ private:
             setSeen(ids, false, false);
             updateDockBadge();
         },
-        [this](const MessageSummary &message, const QString &headline) { postNotification(message, headline); },
+        [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
         [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
         [this](const QString &title, const QString &body) { emit notification(title, body); }}};
 
     // ---- new-mail arrival ----
-    void copyCode(const MessageSummary &message, const QString &code);
-    void postNotification(const MessageSummary &message, const std::optional<QString> &headline = std::nullopt);
-    // Waits a short while for the body of a fresh message whose subject speaks of a code, then shows
-    // its code under the notch or, without one, posts its notification.
-    static QCoro::Task<void> checkBodyForNotchCode(QPointer<MailStore> store, QString id, bool copy);
-    static QCoro::Task<void> fetchBodyFor(QPointer<MailStore> store, QString id);
-    void finishBodyCheck(const QString &id, bool copy);
-    std::optional<QString> bodyText(const QString &id) const;
-    std::shared_ptr<MailAlerts> m_alerts;
-    NotchController m_notch;
+    Arrivals::Outlet arrivalsOutlet();
+    Arrivals m_arrivals{arrivalsOutlet()};
 
 public:
 signals:
