@@ -18,6 +18,7 @@
 #include "NotchController.h"
 #include "NothingToUndo.h"
 #include "Outbox.h"
+#include "SentFiling.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
@@ -97,6 +98,9 @@ class AsyncLock;
 // - ToastSlot: the one toast up, its time and its action; reads nothing.
 // - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
 //   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
+// - SentFiling: what a delivery changes in the mail (the Sent copy, the replaced draft, the answered message,
+//   the no-reply reminder) and the look at the server's Sent folder; reads the message table, folders and
+//   pass states, and changes messages, bodies, local state and reminders through its Outlet.
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
@@ -734,7 +738,10 @@ public:
     // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
     // dated now, with the outgoing message's fields and body; id and UID are the caller's.
     std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
-                                                     const QString &messageID) const;
+                                                     const QString &messageID) const
+    {
+        return m_sentFiling.localCopy(message, folder, messageID);
+    }
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
@@ -830,17 +837,11 @@ private:
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
     Drafter::Outlet drafterOutlet();
     Outbox::Outlet outboxOutlet();
-    // Whether the account's Sent folder on the server holds a message with the Message-ID.
-    static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
-                                          QString accountID, QString messageID);
-    // What a delivery changes in the mail; `filed`: the server's Sent copy is already in the store, so
-    // no local one is added.
-    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed);
-    void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
-    void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
+    SentFiling::Outlet sentFilingOutlet();
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
+    SentFiling m_sentFiling{sentFilingOutlet()};
     Outbox m_outbox{outboxOutlet()};
     Drafter m_drafter{drafterOutlet()};
 
