@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDirectory.h"
+#include "Arrivals.h"
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "ComposeRequest.h"
@@ -19,6 +20,7 @@
 #include "NothingToUndo.h"
 #include "Organiser.h"
 #include "Outbox.h"
+#include "SentFiling.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Persistence.h"
@@ -98,6 +100,9 @@ class AsyncLock;
 // - ToastSlot: the one toast up, its time and its action; reads nothing.
 // - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
 //   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
+// - SentFiling: what a delivery changes in the mail (the Sent copy, the replaced draft, the answered message,
+//   the no-reply reminder) and the look at the server's Sent folder; reads the message table, folders and
+//   pass states, and changes messages, bodies, local state and reminders through its Outlet.
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
@@ -128,6 +133,9 @@ class AsyncLock;
 //   through its Outlet.
 // - SaveScheduler: when the store saves and which accounts' summaries the save writes, and a write failure
 //   told once; reads a clock, has the root save and log through its Outlet.
+// - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound); reads the
+//   settings, the message table and bodies, and diverts blocked senders' mail, tells of new mail and
+//   refreshes the code list and badge through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -347,8 +355,8 @@ public:
     void checkMail(bool quiet);
     // Newly arrived inbox mail, newest first, never empty. Mail of blocked senders goes to Spam without
     // touching the user's undo, selection or focus; the rest is announced through `newMail`, then to
-    // the user by announceArrivals.
-    void newMailArrived(const QList<MessageSummary> &messages);
+    // the user by the Arrivals part.
+    void newMailArrived(const QList<MessageSummary> &messages) { m_arrivals.arrived(messages); }
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
@@ -744,7 +752,10 @@ public:
     // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
     // dated now, with the outgoing message's fields and body; id and UID are the caller's.
     std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
-                                                     const QString &messageID) const;
+                                                     const QString &messageID) const
+    {
+        return m_sentFiling.localCopy(message, folder, messageID);
+    }
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
@@ -803,15 +814,11 @@ public:
     // Wake-ups armed and not yet fired.
     int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
-    // ---- new-mail arrival (MailStoreArrival.cpp) ----
+    // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
     // Where notifications, the new-mail sound and copied codes go; none installed drops them.
-    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_alerts = std::move(alerts); }
-    NotchController &notch() { return m_notch; }
-    const NotchController &notch() const { return m_notch; }
-    // What new mail (newest first) sets off once blocked senders' mail is out of the way: the newest
-    // code copied when asked, a sign-in code under the notch, notifications for at most three others,
-    // then the code list, the badge and the sound. Mail of a blocked sender is never announced.
-    void announceArrivals(const QList<MessageSummary> &messages);
+    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_arrivals.setAlerts(std::move(alerts)); }
+    NotchController &notch() { return m_arrivals.notch(); }
+    const NotchController &notch() const { return m_arrivals.notch(); }
 
 private:
     // ---- snooze and wake ----
@@ -823,21 +830,13 @@ private:
             setSeen(ids, false, false);
             updateDockBadge();
         },
-        [this](const MessageSummary &message, const QString &headline) { postNotification(message, headline); },
+        [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
         [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
         [this](const QString &title, const QString &body) { emit notification(title, body); }}};
 
     // ---- new-mail arrival ----
-    void copyCode(const MessageSummary &message, const QString &code);
-    void postNotification(const MessageSummary &message, const std::optional<QString> &headline = std::nullopt);
-    // Waits a short while for the body of a fresh message whose subject speaks of a code, then shows
-    // its code under the notch or, without one, posts its notification.
-    static QCoro::Task<void> checkBodyForNotchCode(QPointer<MailStore> store, QString id, bool copy);
-    static QCoro::Task<void> fetchBodyFor(QPointer<MailStore> store, QString id);
-    void finishBodyCheck(const QString &id, bool copy);
-    std::optional<QString> bodyText(const QString &id) const;
-    std::shared_ptr<MailAlerts> m_alerts;
-    NotchController m_notch;
+    Arrivals::Outlet arrivalsOutlet();
+    Arrivals m_arrivals{arrivalsOutlet()};
 
 public:
 signals:
@@ -852,17 +851,11 @@ private:
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
     Drafter::Outlet drafterOutlet();
     Outbox::Outlet outboxOutlet();
-    // Whether the account's Sent folder on the server holds a message with the Message-ID.
-    static QCoro::Task<bool> inServerSent(QPointer<MailStore> store, std::shared_ptr<AccountEngine> engine,
-                                          QString accountID, QString messageID);
-    // What a delivery changes in the mail; `filed`: the server's Sent copy is already in the store, so
-    // no local one is added.
-    void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed);
-    void addSentCopy(const OutgoingMessage &message, const QString &messageID, const Account &account);
-    void scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at);
+    SentFiling::Outlet sentFilingOutlet();
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
+    SentFiling m_sentFiling{sentFilingOutlet()};
     Outbox m_outbox{outboxOutlet()};
     Drafter m_drafter{drafterOutlet()};
 

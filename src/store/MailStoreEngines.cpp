@@ -61,12 +61,3 @@ void MailStore::checkMail(bool quiet)
     setLastUpdated(std::move(updated));
     showToast(u"Sample mail is up to date"_qs, u"refresh"_qs, std::nullopt, 2);
 }
-
-void MailStore::newMailArrived(const QList<MessageSummary> &messages)
-{
-    const QList<MessageSummary> kept = divertBlocked(messages);
-    if (!kept.isEmpty())
-        emit newMail(kept);
-    // Also with nothing kept: the code list and the badge follow the mail that moved.
-    announceArrivals(kept);
-}

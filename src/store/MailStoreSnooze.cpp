@@ -47,8 +47,3 @@ void MailStore::unsnooze(const QList<QString> &ids)
         message.snoozedUntil.reset();
     });
 }
-
-void MailStore::scheduleNoReplyCheck(const QString &messageID, const QString &subject, double at)
-{
-    m_wakeSchedule.remindIfNoReply(messageID, subject, at);
-}

@@ -1,3 +1,4 @@
+#include "AlertsRecorder.h"
 #include "MailStore.h"
 #include "ManualClock.h"
 #include "ScriptedEngine.h"
@@ -47,33 +48,7 @@ private:
     std::unique_ptr<MailStore> m_store;
     std::shared_ptr<ManualClock> m_clock;
     std::shared_ptr<ScriptedEngine> m_engine;
-    struct Recorder;
-    std::shared_ptr<Recorder> m_alerts;
-};
-
-// What the store handed the desktop, in order.
-struct tst_SnoozeAndArrival::Recorder final : MailAlerts {
-    struct Post {
-        QString id;
-        std::optional<QString> headline;
-    };
-    QList<Post> posts;
-    int sounds = 0;
-    QStringList clipboard;
-
-    void post(const MessageSummary &message, const std::optional<QString> &headline) override
-    {
-        posts.append({message.id, headline});
-    }
-    void playNewMailSound() override { ++sounds; }
-    void copyToClipboard(const QString &text) override { clipboard.append(text); }
-    QStringList ids() const
-    {
-        QStringList list;
-        for (const Post &each : posts)
-            list.append(each.id);
-        return list;
-    }
+    std::shared_ptr<AlertsRecorder> m_alerts;
 };
 
 namespace {
@@ -158,7 +133,7 @@ void tst_SnoozeAndArrival::init()
     });
     m_engine = std::make_shared<ScriptedEngine>();
     m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
-    m_alerts = std::make_shared<Recorder>();
+    m_alerts = std::make_shared<AlertsRecorder>();
     m_store->setAlerts(m_alerts);
     for (quint32 uid = 1; uid <= 4; ++uid)
         m_store->setMessage(inboxMessage(uid, uid * 3600.0));
