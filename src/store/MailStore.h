@@ -19,6 +19,7 @@
 #include "Outbox.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
+#include "Membership.h"
 #include "Persistence.h"
 #include "StoreClock.h"
 #include "DaySection.h"
@@ -118,6 +119,9 @@ class AsyncLock;
 // - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
 //   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
 //   through its Outlet.
+// - Membership: which messages a selection holds and which pass the list's filter, on a context frozen for
+//   one pass, and the folder roles and scope it is made from; reads the accounts, workspaces, focus,
+//   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -464,31 +468,13 @@ public:
     void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
 
 
-    // ---- membership ----
-    // Everything a membership answer depends on, frozen for one pass (one list build, one count).
-    struct MatchContext {
-        QSet<QString> scope;
-        QSet<QString> workspaceScope;
-        QHash<QString, QHash<QString, FolderRole>> roles;
-        QSet<QString> hiddenFromAll;
-        QList<QString> blocked;
-        bool showSnoozed = false;
-        QList<QString> vips;
-        std::optional<QString> vipFilter;
-        QList<SmartFolder> smartFolders;
-        bool smartInbox = true;
-        QList<InboxCategory> countUnreadIn;
-        ListFilter filter = ListFilter::none;
-        double now = 0;
-
-        FolderRole role(const MessageSummary &message) const;
-        // Entries are compared as stored; a domain entry ("@example.org") blocks that domain, not its
-        // subdomains, because the at sign takes part in the suffix test.
-        bool isBlocked(const QString &address) const;
-    };
-    MatchContext matchContext() const;
-    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
-    static bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context);
+    // ---- membership (Membership) ----
+    using MatchContext = Membership::MatchContext;
+    MatchContext matchContext() const { return m_membership.matchContext(); }
+    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const
+    {
+        return m_membership.matches(message, selection, context);
+    }
     // The search text holds something other than horizontal white space.
     bool searchActive() const { return m_navigation.searchActive(); }
     // Cached per message id; recomputed when the subject, category or code presence changed.
@@ -913,7 +899,8 @@ private:
     static bool listedInContext(const MessageSummary &message, const ListKey &key, const MatchContext &context,
                                 bool byTab, TabOf &&tabOf)
     {
-        return matchesInContext(message, key.selection, context) && passesFilter(message, context.filter, context)
+        return Membership::matchesInContext(message, key.selection, context)
+            && Membership::passesFilter(message, context.filter, context)
             && (!byTab || tabOf() == key.category);
     }
     // What places a row among the others besides its head's id.
@@ -946,9 +933,7 @@ private:
                                    const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes);
     // The tab a sender's tally gives the mail the earlier rules leave open; none for a sender met at most once.
     static std::optional<InboxCategory> votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender);
-    using RoleTable = QHash<QString, QHash<QString, FolderRole>>;
-    // A message's folder role in a table by account id and raw path; `other` when not listed.
-    static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
+    using RoleTable = Membership::RoleTable;
     // The addresses the user wrote to from a Sent folder, own addresses left out.
     static QSet<QString> addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
                                             const QSet<QString> &own);
@@ -1034,23 +1019,6 @@ private:
     void replayHeld(WarmUp result);
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
-    // `matches` once the message's account is known to be in the selection's scope and its folder's
-    // role is looked up, for passes that ask several questions of one message.
-    bool matchesInScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context,
-                        FolderRole role) const;
-    static bool inScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context);
-    // The selection's members follow from a MatchContext alone: smart folder rules and smart boxes (topics)
-    // read the store itself.
-    static bool contextDecides(const MailboxSelection &selection);
-    // `matches` for a selection the context decides, on any thread.
-    static bool matchesInContext(const MessageSummary &message, const MailboxSelection &selection,
-                                 const MatchContext &context);
-    static bool heldInContext(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role);
-    static bool snoozedAt(const MessageSummary &message, double now);
-    // Hides held inbox mail that is snoozed or from a blocked sender.
-    static bool shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role, bool held);
     const SidebarTally &sidebarTally() const;
     // Adds (sign 1) or takes away (sign -1) one message's share of the tally.
     void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context, int sign) const;
@@ -1121,7 +1089,7 @@ private:
     void announce(Property property);
     void flushAnnouncements();
     void load();
-    void buildLookups() const;
+    Membership::Source membershipSource() const;
     Navigation::Outlet navigationOutlet();
     void writeFailed(const QString &path, const QString &error, int failures);
 
@@ -1180,10 +1148,7 @@ private:
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
-    mutable std::int64_t m_builtLookupsRev = -1;
-    mutable QHash<QString, QHash<QString, FolderRole>> m_roleTable;
-    mutable QSet<QString> m_scopeTable;
-    mutable QSet<QString> m_hiddenFromAllInboxes;
+    Membership m_membership{membershipSource()};
 
     // Bumped when the set of ids changes.
     std::int64_t m_keysRev = 0;

@@ -414,7 +414,7 @@ bool MailStore::listedByTab() const
 bool MailStore::listed(const MessageSummary &message, const MatchContext &context) const
 {
     const ListKey &key = m_listCache->first;
-    return matches(message, key.selection, context) && passesFilter(message, key.filter, context)
+    return matches(message, key.selection, context) && Membership::passesFilter(message, key.filter, context)
         && (!listedByTab() || tab(message) == key.category);
 }
 

@@ -48,8 +48,7 @@ const QSet<QString> &MailStore::wroteTo() const
     adoptWarmUp();
     if (m_wroteToRev == m_tabInputsRev)
         return m_wroteToSet;
-    buildLookups();
-    m_wroteToSet = addressesWrittenTo(m_messages, m_roleTable, ownAddresses());
+    m_wroteToSet = addressesWrittenTo(m_messages, m_membership.roles(), ownAddresses());
     m_wroteToRev = m_tabInputsRev;
     return m_wroteToSet;
 }
@@ -59,7 +58,7 @@ QSet<QString> MailStore::addressesWrittenTo(const MessageTable &messages, const 
 {
     QSet<QString> written;
     for (const MessageSummary &message : messages) {
-        if (roleIn(roles, message) != FolderRole::sent)
+        if (Membership::roleIn(roles, message) != FolderRole::sent)
             continue;
         for (const MailAddress &address : message.to)
             written.insert(address.email.toLower());
@@ -169,7 +168,8 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
     const FolderRole role = context.role(message);
     // Every view counted here is decided by the context alone.
     const auto inScope = [&](const MailboxSelection &view) {
-        return shownWhenHeld(message, view, context, role, heldInContext(message, view, context, role));
+        return Membership::shownWhenHeld(message, view, context, role,
+                                         Membership::heldInContext(message, view, context, role));
     };
     const auto counts = [&](const MailboxSelection &view) { return inView && inScope(view) ? sign : 0; };
     for (const MailboxSelection &view : wholeViews)
