@@ -22,6 +22,7 @@
 #include "Membership.h"
 #include "Persistence.h"
 #include "StoreClock.h"
+#include "TabRules.h"
 #include "DaySection.h"
 #include "EngineRoster.h"
 #include "MailTopic.h"
@@ -122,6 +123,8 @@ class AsyncLock;
 // - Membership: which messages a selection holds and which pass the list's filter, on a context frozen for
 //   one pass, and the folder roles and scope it is made from; reads the accounts, workspaces, focus,
 //   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
+// - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to; reads what it is
+//   handed, and the folder roles through Membership.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -520,21 +523,6 @@ public:
     QList<SmartBox> visibleSmartBoxes() const;
 
     // ---- smart-inbox tabs ----
-    struct SenderVotes {
-        int total = 0;
-        int primary = 0;
-        QHash<InboxCategory, int> byCategory;
-
-        friend bool operator==(const SenderVotes &, const SenderVotes &) = default;
-    };
-    template <typename Messages>
-    static QHash<QString, SenderVotes> votes(const Messages &messages)
-    {
-        QHash<QString, SenderVotes> tallies;
-        for (const MessageSummary &message : messages)
-            addVote(tallies, message, 1);
-        return tallies;
-    }
     InboxCategory tab(const MessageSummary &message) const;
     const QSet<QString> &wroteTo() const;
 
@@ -877,20 +865,6 @@ private:
             return qHash(key.folder.value_or(u"-"_qs), seed);
         }
     };
-    struct TopicEntry {
-        QString subject;
-        InboxCategory category;
-        bool hasCode;
-        std::optional<MailTopic> topic;
-
-        // Whether the entry still describes the message: it was worked out from these fields alone.
-        bool matches(const MessageSummary &message) const
-        {
-            return subject == message.subject && category == message.category && hasCode == message.code.has_value();
-        }
-    };
-    // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
-    static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);
     // The key the list of the current selection is cached under.
     ListKey currentListKey() const;
     // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
@@ -926,17 +900,6 @@ private:
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
-    // The tab rule itself, on inputs a worker thread can hold as copies. `topicOf` is asked only when the
-    // earlier rules leave the answer open.
-    static InboxCategory decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
-                                   const std::function<std::optional<MailTopic>()> &topicOf,
-                                   const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes);
-    // The tab a sender's tally gives the mail the earlier rules leave open; none for a sender met at most once.
-    static std::optional<InboxCategory> votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender);
-    using RoleTable = Membership::RoleTable;
-    // The addresses the user wrote to from a Sent folder, own addresses left out.
-    static QSet<QString> addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
-                                            const QSet<QString> &own);
     // Which messages each sender sent, which copies share an account and Message-ID, and which messages
     // each conversation (thread key) holds, so that a change to one message finds the few others it affects
     // without a scan.
@@ -971,8 +934,8 @@ private:
         std::int64_t tabInputsRev = -1;
         std::int64_t lookupsRev = -1;
         QList<QString> orderIDs;
-        QHash<QString, TopicEntry> topics;
-        QHash<QString, SenderVotes> votes;
+        QHash<QString, TabRules::TopicEntry> topics;
+        TabRules::Votes votes;
         QSet<QString> wroteTo;
         QHash<QString, InboxCategory> tabs;
         MessageIndex index;
@@ -991,7 +954,7 @@ private:
     };
     // The tab rule's tallies over a whole table.
     struct TabTallies {
-        QHash<QString, SenderVotes> votes;
+        TabRules::Votes votes;
         QSet<QString> wroteTo;
     };
     void startWarmUp() const;
@@ -1201,10 +1164,10 @@ private:
     mutable std::int64_t m_countCacheRev = -1;
     mutable std::int64_t m_tabsRev = -1;
     mutable QHash<QString, InboxCategory> m_tabCache;
-    mutable QHash<QString, SenderVotes> m_senderVotes;
+    mutable TabRules::Votes m_senderVotes;
     mutable std::int64_t m_wroteToRev = -1;
     mutable QSet<QString> m_wroteToSet;
-    mutable QHash<QString, TopicEntry> m_topicCache;
+    mutable QHash<QString, TabRules::TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
     // The tallies of the table the running warm-up read, worked out first: the first rows read them too.
     mutable QFuture<TabTallies> m_warmUpTallies;

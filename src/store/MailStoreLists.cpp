@@ -40,7 +40,7 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
     if (found != m_topicCache.end() && found->matches(message))
         return found->topic;
     const std::optional<MailTopic> topic = topicOf(message);
-    m_topicCache.insert(message.id, TopicEntry{message.subject, message.category, message.code.has_value(), topic});
+    m_topicCache.insert(message.id, TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic});
     return topic;
 }
 
@@ -202,10 +202,10 @@ std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
     if (byTab && m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs())
         tallies = m_warmUpTallies.result();
     else if (byTab)
-        tallies = {votes(m_messages), addressesWrittenTo(m_messages, m_membership.roles(), own)};
+        tallies = {TabRules::votes(m_messages), TabRules::addressesWrittenTo(m_messages, m_membership.roles(), own)};
     const auto listed = [&](const MessageSummary &message) {
         return listedInContext(message, key, context, byTab, [&] {
-            return decideTab(message, m_settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
+            return TabRules::decideTab(message, m_settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
                              tallies.votes);
         });
     };

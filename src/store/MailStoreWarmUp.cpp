@@ -108,7 +108,7 @@ void MailStore::startWarmUp() const
     // Copies share their storage with the store's tables until the store next writes to one of them.
     m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_messages, roles = m_membership.roles(),
                                                        own = ownAddresses()]() mutable {
-        TabTallies tallies{votes(messages), addressesWrittenTo(messages, roles, own)};
+        TabTallies tallies{TabRules::votes(messages), TabRules::addressesWrittenTo(messages, roles, own)};
         messages = {};
         roles = {};
         return tallies;
@@ -139,7 +139,7 @@ void MailStore::startWarmUp() const
         for (qsizetype from = 0; from < order.size(); from += warmUpSlice)
             slices.append({from, std::min(order.size(), from + warmUpSlice)});
         struct Decided {
-            TopicEntry topic;
+            TabRules::TopicEntry topic;
             InboxCategory tab;
             bool listed;
         };
@@ -153,10 +153,10 @@ void MailStore::startWarmUp() const
                 const std::optional<MailTopic> topic
                     = cached != known.cend() && cached->matches(message) ? cached->topic : topicOf(message);
                 const InboxCategory tab =
-                    decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
+                    TabRules::decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
                 const bool listed
                     = shown && listedInContext(message, shown->key, shown->context, shown->byTab, [tab] { return tab; });
-                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
+                decided.append({TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
                                 listed});
             }
             return decided;
