@@ -62,7 +62,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
         store.setFilter(filter);
         const MailStore::MatchContext context = store.matchContext();
         check(u"Filter “%1” shows only matching mail"_qs.arg(title(filter)),
-              allRows(store, [&](const MessageSummary &m) { return store.passesFilter(m, filter, context); }));
+              allRows(store, [&](const MessageSummary &m) { return Membership::passesFilter(m, filter, context); }));
     }
 
     store.setFilter(ListFilter::none);

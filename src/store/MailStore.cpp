@@ -505,50 +505,9 @@ void MailStore::showToast(const QString &message, const std::optional<QString> &
 
 // ---- look-ups ---------------------------------------------------------------------------------
 
-void MailStore::buildLookups() const
-{
-    if (m_builtLookupsRev == m_lookupsRev)
-        return;
-    m_builtLookupsRev = m_lookupsRev;
-
-    m_roleTable = m_directory.roles();
-
-    m_scopeTable.clear();
-    const Workspace *workspace = nullptr;
-    if (m_workspaceID) {
-        for (const Workspace &each : m_workspaces) {
-            if (each.id == *m_workspaceID) {
-                workspace = &each;
-                break;
-            }
-        }
-    }
-    if (workspace) {
-        m_scopeTable = QSet<QString>(workspace->accountIDs.cbegin(), workspace->accountIDs.cend());
-    } else {
-        for (const Account &account : accounts())
-            m_scopeTable.insert(account.id);
-    }
-
-    m_hiddenFromAllInboxes.clear();
-    for (const Account &account : accounts()) {
-        if (!account.inAllInboxes)
-            m_hiddenFromAllInboxes.insert(account.id);
-    }
-}
-
 FolderRole MailStore::role(const MessageSummary &message) const
 {
-    buildLookups();
-    return roleIn(m_roleTable, message);
-}
-
-FolderRole MailStore::roleIn(const RoleTable &roles, const MessageSummary &message)
-{
-    const auto account = roles.constFind(message.accountID);
-    if (account == roles.cend())
-        return FolderRole::other;
-    return account->value(message.folderRawPath, FolderRole::other);
+    return m_membership.role(message);
 }
 
 const MessageBody *MailStore::body(const QString &id) const

@@ -23,9 +23,11 @@
 #include "SentFiling.h"
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
+#include "Membership.h"
 #include "Persistence.h"
 #include "SaveScheduler.h"
 #include "StoreClock.h"
+#include "TabRules.h"
 #include "DaySection.h"
 #include "EngineRoster.h"
 #include "MailTopic.h"
@@ -136,6 +138,11 @@ class AsyncLock;
 // - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound); reads the
 //   settings, the message table and bodies, and diverts blocked senders' mail, tells of new mail and
 //   refreshes the code list and badge through its Outlet.
+// - Membership: which messages a selection holds and which pass the list's filter, on a context frozen for
+//   one pass, and the folder roles and scope it is made from; reads the accounts, workspaces, focus,
+//   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
+// - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to; reads what it is
+//   handed, and the folder roles through Membership.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -482,31 +489,13 @@ public:
     void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
 
 
-    // ---- membership ----
-    // Everything a membership answer depends on, frozen for one pass (one list build, one count).
-    struct MatchContext {
-        QSet<QString> scope;
-        QSet<QString> workspaceScope;
-        QHash<QString, QHash<QString, FolderRole>> roles;
-        QSet<QString> hiddenFromAll;
-        QList<QString> blocked;
-        bool showSnoozed = false;
-        QList<QString> vips;
-        std::optional<QString> vipFilter;
-        QList<SmartFolder> smartFolders;
-        bool smartInbox = true;
-        QList<InboxCategory> countUnreadIn;
-        ListFilter filter = ListFilter::none;
-        double now = 0;
-
-        FolderRole role(const MessageSummary &message) const;
-        // Entries are compared as stored; a domain entry ("@example.org") blocks that domain, not its
-        // subdomains, because the at sign takes part in the suffix test.
-        bool isBlocked(const QString &address) const;
-    };
-    MatchContext matchContext() const;
-    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
-    static bool passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context);
+    // ---- membership (Membership) ----
+    using MatchContext = Membership::MatchContext;
+    MatchContext matchContext() const { return m_membership.matchContext(); }
+    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const
+    {
+        return m_membership.matches(message, selection, context);
+    }
     // The search text holds something other than horizontal white space.
     bool searchActive() const { return m_navigation.searchActive(); }
     // Cached per message id; recomputed when the subject, category or code presence changed.
@@ -552,21 +541,6 @@ public:
     QList<SmartBox> visibleSmartBoxes() const;
 
     // ---- smart-inbox tabs ----
-    struct SenderVotes {
-        int total = 0;
-        int primary = 0;
-        QHash<InboxCategory, int> byCategory;
-
-        friend bool operator==(const SenderVotes &, const SenderVotes &) = default;
-    };
-    template <typename Messages>
-    static QHash<QString, SenderVotes> votes(const Messages &messages)
-    {
-        QHash<QString, SenderVotes> tallies;
-        for (const MessageSummary &message : messages)
-            addVote(tallies, message, 1);
-        return tallies;
-    }
     InboxCategory tab(const MessageSummary &message) const;
     const QSet<QString> &wroteTo() const;
 
@@ -898,20 +872,6 @@ private:
             return qHash(key.folder.value_or(u"-"_qs), seed);
         }
     };
-    struct TopicEntry {
-        QString subject;
-        InboxCategory category;
-        bool hasCode;
-        std::optional<MailTopic> topic;
-
-        // Whether the entry still describes the message: it was worked out from these fields alone.
-        bool matches(const MessageSummary &message) const
-        {
-            return subject == message.subject && category == message.category && hasCode == message.code.has_value();
-        }
-    };
-    // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
-    static void addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign);
     // The key the list of the current selection is cached under.
     ListKey currentListKey() const;
     // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
@@ -920,7 +880,8 @@ private:
     static bool listedInContext(const MessageSummary &message, const ListKey &key, const MatchContext &context,
                                 bool byTab, TabOf &&tabOf)
     {
-        return matchesInContext(message, key.selection, context) && passesFilter(message, context.filter, context)
+        return Membership::matchesInContext(message, key.selection, context)
+            && Membership::passesFilter(message, context.filter, context)
             && (!byTab || tabOf() == key.category);
     }
     // What places a row among the others besides its head's id.
@@ -946,19 +907,6 @@ private:
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
-    // The tab rule itself, on inputs a worker thread can hold as copies. `topicOf` is asked only when the
-    // earlier rules leave the answer open.
-    static InboxCategory decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
-                                   const std::function<std::optional<MailTopic>()> &topicOf,
-                                   const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes);
-    // The tab a sender's tally gives the mail the earlier rules leave open; none for a sender met at most once.
-    static std::optional<InboxCategory> votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender);
-    using RoleTable = QHash<QString, QHash<QString, FolderRole>>;
-    // A message's folder role in a table by account id and raw path; `other` when not listed.
-    static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);
-    // The addresses the user wrote to from a Sent folder, own addresses left out.
-    static QSet<QString> addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
-                                            const QSet<QString> &own);
     // Which messages each sender sent, which copies share an account and Message-ID, and which messages
     // each conversation (thread key) holds, so that a change to one message finds the few others it affects
     // without a scan.
@@ -993,8 +941,8 @@ private:
         std::int64_t tabInputsRev = -1;
         std::int64_t lookupsRev = -1;
         QList<QString> orderIDs;
-        QHash<QString, TopicEntry> topics;
-        QHash<QString, SenderVotes> votes;
+        QHash<QString, TabRules::TopicEntry> topics;
+        TabRules::Votes votes;
         QSet<QString> wroteTo;
         QHash<QString, InboxCategory> tabs;
         MessageIndex index;
@@ -1013,7 +961,7 @@ private:
     };
     // The tab rule's tallies over a whole table.
     struct TabTallies {
-        QHash<QString, SenderVotes> votes;
+        TabRules::Votes votes;
         QSet<QString> wroteTo;
     };
     void startWarmUp() const;
@@ -1041,23 +989,6 @@ private:
     void replayHeld(WarmUp result);
     void refreshTabs() const;
     int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
-    // `matches` once the message's account is known to be in the selection's scope and its folder's
-    // role is looked up, for passes that ask several questions of one message.
-    bool matchesInScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context,
-                        FolderRole role) const;
-    static bool inScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context);
-    // The selection's members follow from a MatchContext alone: smart folder rules and smart boxes (topics)
-    // read the store itself.
-    static bool contextDecides(const MailboxSelection &selection);
-    // `matches` for a selection the context decides, on any thread.
-    static bool matchesInContext(const MessageSummary &message, const MailboxSelection &selection,
-                                 const MatchContext &context);
-    static bool heldInContext(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role);
-    static bool snoozedAt(const MessageSummary &message, double now);
-    // Hides held inbox mail that is snoozed or from a blocked sender.
-    static bool shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role, bool held);
     const SidebarTally &sidebarTally() const;
     // Adds (sign 1) or takes away (sign -1) one message's share of the tally.
     void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context, int sign) const;
@@ -1128,7 +1059,7 @@ private:
     void announce(Property property);
     void flushAnnouncements();
     void load();
-    void buildLookups() const;
+    Membership::Source membershipSource() const;
     Navigation::Outlet navigationOutlet();
     LocalState::Outlet localStateOutlet();
 
@@ -1187,10 +1118,7 @@ private:
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
-    mutable std::int64_t m_builtLookupsRev = -1;
-    mutable QHash<QString, QHash<QString, FolderRole>> m_roleTable;
-    mutable QSet<QString> m_scopeTable;
-    mutable QSet<QString> m_hiddenFromAllInboxes;
+    Membership m_membership{membershipSource()};
 
     // Bumped when the set of ids changes.
     std::int64_t m_keysRev = 0;
@@ -1243,10 +1171,10 @@ private:
     mutable std::int64_t m_countCacheRev = -1;
     mutable std::int64_t m_tabsRev = -1;
     mutable QHash<QString, InboxCategory> m_tabCache;
-    mutable QHash<QString, SenderVotes> m_senderVotes;
+    mutable TabRules::Votes m_senderVotes;
     mutable std::int64_t m_wroteToRev = -1;
     mutable QSet<QString> m_wroteToSet;
-    mutable QHash<QString, TopicEntry> m_topicCache;
+    mutable QHash<QString, TabRules::TopicEntry> m_topicCache;
     mutable std::optional<QFuture<WarmUp>> m_warmUp;
     // The tallies of the table the running warm-up read, worked out first: the first rows read them too.
     mutable QFuture<TabTallies> m_warmUpTallies;

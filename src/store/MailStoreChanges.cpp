@@ -12,20 +12,6 @@ namespace {
 // more than their share of working everything out again.
 constexpr qsizetype wholeBatchShare = 8;
 
-bool changesTab(const MessageSummary &before, const MessageSummary &after)
-{
-    return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
-        || before.from.email != after.from.email || before.to != after.to || before.cc != after.cc
-        || before.category != after.category || before.important != after.important || before.code != after.code
-        || before.subject != after.subject;
-}
-
-bool changesVote(const MessageSummary &before, const MessageSummary &after)
-{
-    return before.from.email != after.from.email || before.category != after.category
-        || before.important != after.important;
-}
-
 // What a smart box reads of a message: its place, its key, its topic's inputs and its age.
 bool changesBoxes(const MessageSummary &before, const MessageSummary &after)
 {
@@ -124,7 +110,7 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
     const double now = Timestamp::now();
     const bool keysChange = !before || !after;
     const bool readOnly = !keysChange && onlyReadStateDiffers(*before, *after);
-    const bool touchesTabs = keysChange || changesTab(*before, *after);
+    const bool touchesTabs = keysChange || TabRules::changesTab(*before, *after);
     const bool tabsInPlace = touchesTabs && tabsFollow(before, after);
     // Other messages' tabs may move with this change: a tally or list that reads tabs then needs them judged
     // in place, which carryTabsOver does; without it they are rebuilt.
@@ -279,22 +265,22 @@ bool MailStore::carryTabsOver(const std::optional<MessageSummary> &before, const
                               const MatchContext *context)
 {
     QSet<QString> senders;
-    if (!before || !after || changesVote(*before, *after)) {
+    if (!before || !after || TabRules::changesVote(*before, *after)) {
         // Another message of the sender changes tab only when the tally's verdict does, which one vote
         // among many rarely moves: most changes then leave the sender's other mail unread.
         QHash<QString, std::optional<InboxCategory>> verdicts;
         const auto vote = [&](const MessageSummary &message, int sign) {
             const QString sender = UnicodeText::qtLowered(message.from.email);
             if (!verdicts.contains(sender))
-                verdicts.insert(sender, votedTab(m_senderVotes, sender));
-            addVote(m_senderVotes, message, sign);
+                verdicts.insert(sender, TabRules::votedTab(m_senderVotes, sender));
+            TabRules::addVote(m_senderVotes, message, sign);
         };
         if (before)
             vote(*before, -1);
         if (after)
             vote(*after, 1);
         for (auto verdict = verdicts.cbegin(); verdict != verdicts.cend(); ++verdict) {
-            if (votedTab(m_senderVotes, verdict.key()) != verdict.value())
+            if (TabRules::votedTab(m_senderVotes, verdict.key()) != verdict.value())
                 senders.insert(verdict.key());
         }
     }
@@ -404,7 +390,7 @@ bool MailStore::listedByTab() const
 bool MailStore::listed(const MessageSummary &message, const MatchContext &context) const
 {
     const ListKey &key = m_listCache->first;
-    return matches(message, key.selection, context) && passesFilter(message, key.filter, context)
+    return matches(message, key.selection, context) && Membership::passesFilter(message, key.filter, context)
         && (!listedByTab() || tab(message) == key.category);
 }
 

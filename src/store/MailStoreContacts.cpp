@@ -3,9 +3,10 @@
 QList<MailStore::Contact> MailStore::contacts() const
 {
     return m_contactBook.contacts({m_dataRev, m_lookupsRev}, [this] {
-        buildLookups();
         return ContactBook::Source{
-            m_messages, [this](const MessageSummary &message) { return roleIn(m_roleTable, message) != FolderRole::spam; },
+            m_messages, [&roles = m_membership.roles()](const MessageSummary &message) {
+                return Membership::roleIn(roles, message) != FolderRole::spam;
+            },
             ownAddresses()};
     });
 }

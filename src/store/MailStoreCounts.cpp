@@ -7,28 +7,13 @@
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
 
-void MailStore::addVote(QHash<QString, SenderVotes> &tallies, const MessageSummary &message, int sign)
-{
-    const QString sender = UnicodeText::qtLowered(message.from.email);
-    if (sender.isEmpty())
-        return;
-    SenderVotes &tally = tallies[sender];
-    tally.total += sign;
-    tally.byCategory[message.category] += sign;
-    if (message.category == InboxCategory::primary
-        || (message.important && message.category != InboxCategory::promotions))
-        tally.primary += sign;
-    if (tally.total == 0)
-        tallies.remove(sender);
-}
-
 void MailStore::refreshTabs() const
 {
     adoptWarmUp();
     if (m_tabsRev == m_tabInputsRev)
         return;
     m_tabCache.clear();
-    m_senderVotes = votes(m_messages);
+    m_senderVotes = TabRules::votes(m_messages);
     m_tabsRev = m_tabInputsRev;
 }
 
@@ -48,74 +33,15 @@ const QSet<QString> &MailStore::wroteTo() const
     adoptWarmUp();
     if (m_wroteToRev == m_tabInputsRev)
         return m_wroteToSet;
-    buildLookups();
-    m_wroteToSet = addressesWrittenTo(m_messages, m_roleTable, ownAddresses());
+    m_wroteToSet = TabRules::addressesWrittenTo(m_messages, m_membership.roles(), ownAddresses());
     m_wroteToRev = m_tabInputsRev;
     return m_wroteToSet;
 }
 
-QSet<QString> MailStore::addressesWrittenTo(const MessageTable &messages, const RoleTable &roles,
-                                            const QSet<QString> &own)
-{
-    QSet<QString> written;
-    for (const MessageSummary &message : messages) {
-        if (roleIn(roles, message) != FolderRole::sent)
-            continue;
-        for (const MailAddress &address : message.to)
-            written.insert(address.email.toLower());
-        for (const MailAddress &address : message.cc)
-            written.insert(address.email.toLower());
-    }
-    for (const QString &address : own)
-        written.remove(address);
-    written.remove(QString());
-    return written;
-}
-
-std::optional<InboxCategory> MailStore::votedTab(const QHash<QString, SenderVotes> &votes, const QString &sender)
-{
-    const auto tally = votes.constFind(sender);
-    if (tally == votes.cend() || tally->total <= 1)
-        return std::nullopt;
-    if (2 * tally->primary >= tally->total)
-        return InboxCategory::primary;
-    // Ties go to the raw value that sorts first as text.
-    InboxCategory best = InboxCategory::primary;
-    int bestCount = -1;
-    for (InboxCategory each : {InboxCategory::promotions, InboxCategory::social, InboxCategory::updates}) {
-        const int count = tally->byCategory.value(each);
-        if (count > bestCount) {
-            best = each;
-            bestCount = count;
-        }
-    }
-    return best;
-}
-
 InboxCategory MailStore::decideTab(const MessageSummary &message) const
 {
-    return decideTab(message, m_settings.senderTabs, [&] { return topic(message); }, wroteTo(), m_senderVotes);
-}
-
-InboxCategory MailStore::decideTab(const MessageSummary &message, const QMap<QString, InboxCategory> &senderTabs,
-                                   const std::function<std::optional<MailTopic>()> &topicOf,
-                                   const QSet<QString> &wroteTo, const QHash<QString, SenderVotes> &votes)
-{
-    const QString sender = UnicodeText::qtLowered(message.from.email);
-    const auto chosen = senderTabs.constFind(sender);
-    if (chosen != senderTabs.cend())
-        return *chosen;
-    if (message.code)
-        return InboxCategory::primary;
-    if (topicOf() == MailTopic::security)
-        return InboxCategory::primary;
-    if (wroteTo.contains(sender))
-        return InboxCategory::primary;
-    if (const std::optional<InboxCategory> voted = votedTab(votes, sender))
-        return *voted;
-    if (message.important && message.category != InboxCategory::promotions)
-        return InboxCategory::primary;
-    return message.category;
+    return TabRules::decideTab(message, m_settings.senderTabs, [&] { return topic(message); }, wroteTo(),
+                               m_senderVotes);
 }
 
 // ---- counts -----------------------------------------------------------------------------------
@@ -169,7 +95,8 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
     const FolderRole role = context.role(message);
     // Every view counted here is decided by the context alone.
     const auto inScope = [&](const MailboxSelection &view) {
-        return shownWhenHeld(message, view, context, role, heldInContext(message, view, context, role));
+        return Membership::shownWhenHeld(message, view, context, role,
+                                         Membership::heldInContext(message, view, context, role));
     };
     const auto counts = [&](const MailboxSelection &view) { return inView && inScope(view) ? sign : 0; };
     for (const MailboxSelection &view : wholeViews)

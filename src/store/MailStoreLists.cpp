@@ -13,181 +13,24 @@
 
 // ---- membership -------------------------------------------------------------------------------
 
-FolderRole MailStore::MatchContext::role(const MessageSummary &message) const
+Membership::Source MailStore::membershipSource() const
 {
-    return roleIn(roles, message);
-}
-
-bool MailStore::MatchContext::isBlocked(const QString &address) const
-{
-    return covers(blocked, UnicodeText::qtLowered(address));
-}
-
-MailStore::MatchContext MailStore::matchContext() const
-{
-    buildLookups();
-    MatchContext context;
-    if (m_focusedAccountID && m_scopeTable.contains(*m_focusedAccountID)) {
-        context.scope = {*m_focusedAccountID};
-    } else {
-        context.scope = m_scopeTable;
-        context.hiddenFromAll = m_hiddenFromAllInboxes;
-    }
-    context.workspaceScope = m_scopeTable;
-    context.roles = m_roleTable;
-    context.blocked = m_settings.blockedSenders;
-    context.showSnoozed = m_settings.showSnoozedInInbox;
-    context.vips = m_vips;
-    context.vipFilter = m_vipFilter;
-    context.smartFolders = m_smartFolders;
-    context.smartInbox = m_settings.smartInbox;
-    context.countUnreadIn = m_settings.countUnreadIn;
-    context.filter = m_filter;
-    context.now = Timestamp::now();
-    return context;
-}
-
-bool MailStore::inScope(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context)
-{
-    using Case = MailboxSelection::Case;
-    const Case kind = selection.kind();
-    const QSet<QString> &accounts =
-        kind == Case::folder || kind == Case::accountInbox ? context.workspaceScope : context.scope;
-    return accounts.contains(message.accountID);
-}
-
-bool MailStore::matches(const MessageSummary &message, const MailboxSelection &selection,
-                        const MatchContext &context) const
-{
-    return inScope(message, selection, context) && matchesInScope(message, selection, context, context.role(message));
-}
-
-bool MailStore::contextDecides(const MailboxSelection &selection)
-{
-    using Case = MailboxSelection::Case;
-    return selection.kind() != Case::smart && selection.kind() != Case::box;
-}
-
-bool MailStore::matchesInContext(const MessageSummary &message, const MailboxSelection &selection,
-                                 const MatchContext &context)
-{
-    if (!inScope(message, selection, context))
-        return false;
-    const FolderRole role = context.role(message);
-    return shownWhenHeld(message, selection, context, role, heldInContext(message, selection, context, role));
-}
-
-bool MailStore::matchesInScope(const MessageSummary &message, const MailboxSelection &selection,
-                               const MatchContext &context, FolderRole role) const
-{
-    using Case = MailboxSelection::Case;
-    const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
-    const bool held = [&] {
-        switch (selection.kind()) {
-        case Case::smart: {
-            if (role == FolderRole::drafts || !notJunk)
-                return false;
-            for (const SmartFolder &folder : context.smartFolders) {
-                if (folder.id == selection.id())
-                    return SmartFolderMatcher::matches(message, folder, *this);
-            }
-            return false;
-        }
-        case Case::box: {
-            if (role == FolderRole::drafts || !notJunk)
-                return false;
-            const std::optional<MailTopic> topicOfMessage =
-                role == FolderRole::sent ? std::nullopt : topic(message);
-            return holds(*selection.smartBox(), message, role, topicOfMessage, context.now);
-        }
-        default:
-            return heldInContext(message, selection, context, role);
-        }
-    }();
-    return shownWhenHeld(message, selection, context, role, held);
-}
-
-bool MailStore::heldInContext(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role)
-{
-    using Case = MailboxSelection::Case;
-    const bool inInbox = role == FolderRole::inbox;
-    const bool notJunk = role != FolderRole::spam && role != FolderRole::trash;
-    switch (selection.kind()) {
-    case Case::label:
-        return message.labelIDs.contains(selection.id()) && role != FolderRole::trash;
-    case Case::smart:
-    case Case::box:
-        // The store answers these (smart folder rules, topics).
-        return false;
-    case Case::folder:
-        return message.accountID == selection.accountID() && message.folderRawPath == selection.rawPath();
-    case Case::accountInbox:
-        return message.accountID == selection.accountID() && inInbox;
-    case Case::allInboxes:
-        return inInbox && !context.hiddenFromAll.contains(message.accountID);
-    case Case::vips: {
-        if (role != FolderRole::inbox && role != FolderRole::archive && role != FolderRole::all)
-            return false;
-        const QString sender = UnicodeText::qtLowered(message.from.email);
-        return context.vips.contains(sender) && (!context.vipFilter || *context.vipFilter == sender);
-    }
-    case Case::starred:
-        return message.flagged && notJunk;
-    case Case::needsReply:
-        return message.needsReply && notJunk;
-    case Case::snoozed:
-        return snoozedAt(message, context.now);
-    case Case::scheduled:
-        return false;
-    case Case::allSent:
-        return role == FolderRole::sent;
-    case Case::allDrafts:
-        return role == FolderRole::drafts;
-    case Case::allArchive:
-        return role == FolderRole::archive || role == FolderRole::all;
-    case Case::allSpam:
-        return role == FolderRole::spam;
-    case Case::allTrash:
-        return role == FolderRole::trash;
-    }
-    return false;
-}
-
-bool MailStore::snoozedAt(const MessageSummary &message, double now)
-{
-    return message.snoozedUntil && *message.snoozedUntil > now;
-}
-
-bool MailStore::shownWhenHeld(const MessageSummary &message, const MailboxSelection &selection,
-                              const MatchContext &context, FolderRole role, bool held)
-{
-    // Inbox mail of a blocked sender, and snoozed inbox mail, is hidden from every view but Snoozed. Asked
-    // last: most messages already fall out of a view above, and the blocked test is the costly one.
-    if (!held || role != FolderRole::inbox)
-        return held;
-    if (snoozedAt(message, context.now) && !context.showSnoozed && selection.kind() != MailboxSelection::Case::snoozed)
-        return false;
-    return context.blocked.isEmpty() || !context.isBlocked(message.from.email);
-}
-
-bool MailStore::passesFilter(const MessageSummary &message, ListFilter filter, const MatchContext &context)
-{
-    switch (filter) {
-    case ListFilter::none:
-        return true;
-    case ListFilter::unread:
-        return !message.seen;
-    case ListFilter::attachments:
-        return message.hasAttachments;
-    case ListFilter::needsReply:
-        return message.needsReply;
-    case ListFilter::waiting:
-        return context.role(message) == FolderRole::sent && !message.answered;
-    case ListFilter::starred:
-        return message.flagged;
-    }
-    return true;
+    return {m_lookupsRev,
+            [this] { return m_directory.roles(); },
+            [this]() -> const QList<Account> & { return accounts(); },
+            m_workspaces,
+            m_workspaceID,
+            m_focusedAccountID,
+            m_settings,
+            m_vips,
+            m_vipFilter,
+            m_smartFolders,
+            m_filter,
+            [] { return Timestamp::now(); },
+            [this](const MessageSummary &message, const SmartFolder &folder) {
+                return SmartFolderMatcher::matches(message, folder, *this);
+            },
+            [this](const MessageSummary &message) { return topic(message); }};
 }
 
 std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
@@ -197,7 +40,7 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
     if (found != m_topicCache.end() && found->matches(message))
         return found->topic;
     const std::optional<MailTopic> topic = topicOf(message);
-    m_topicCache.insert(message.id, TopicEntry{message.subject, message.category, message.code.has_value(), topic});
+    m_topicCache.insert(message.id, TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic});
     return topic;
 }
 
@@ -345,7 +188,7 @@ bool newerFirst(const MessageSummary *a, const MessageSummary *b)
 
 std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
 {
-    if (count <= 0 || !warmingUp() || !contextDecides(selection()) || searchActive())
+    if (count <= 0 || !warmingUp() || !Membership::contextDecides(selection()) || searchActive())
         return std::nullopt;
     const ListKey key = currentListKey();
     if (m_listCache && m_listCache->first == key)
@@ -359,10 +202,10 @@ std::optional<QList<ListItem>> MailStore::firstRows(qsizetype count) const
     if (byTab && m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs())
         tallies = m_warmUpTallies.result();
     else if (byTab)
-        tallies = {votes(m_messages), addressesWrittenTo(m_messages, m_roleTable, own)};
+        tallies = {TabRules::votes(m_messages), TabRules::addressesWrittenTo(m_messages, m_membership.roles(), own)};
     const auto listed = [&](const MessageSummary &message) {
         return listedInContext(message, key, context, byTab, [&] {
-            return decideTab(message, m_settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
+            return TabRules::decideTab(message, m_settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
                              tallies.votes);
         });
     };
@@ -446,7 +289,7 @@ QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
         using Case = MailboxSelection::Case;
         const bool junkAdmitted = selection.kind() == Case::allSpam || selection.kind() == Case::allTrash;
         for (const MessageSummary *message : orderedMessages()) {
-            if (!context.scope.contains(message->accountID) || !passesFilter(*message, context.filter, context))
+            if (!context.scope.contains(message->accountID) || !Membership::passesFilter(*message, context.filter, context))
                 continue;
             const FolderRole role = context.role(*message);
             if (!junkAdmitted && (role == FolderRole::spam || role == FolderRole::trash))
@@ -460,7 +303,7 @@ QList<ListItem> MailStore::buildListItems(ThreadHeads *heads) const
 
     const bool byTab = listsByTab(selection, m_settings, m_allTabs);
     for (const MessageSummary *message : orderedMessages()) {
-        if (matches(*message, selection, context) && passesFilter(*message, context.filter, context)
+        if (matches(*message, selection, context) && Membership::passesFilter(*message, context.filter, context)
             && (!byTab || tab(*message) == m_category))
             taken.append(message);
     }

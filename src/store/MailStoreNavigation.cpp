@@ -190,18 +190,17 @@ MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 
 const Account *MailStore::focusedAccount() const
 {
-    buildLookups();
-    if (!m_focusedAccountID || !m_scopeTable.contains(*m_focusedAccountID))
+    if (!m_focusedAccountID || !m_membership.workspaceScope().contains(*m_focusedAccountID))
         return nullptr;
     return account(*m_focusedAccountID);
 }
 
 QList<Account> MailStore::sidebarAccounts() const
 {
-    buildLookups();
+    const QSet<QString> &scope = m_membership.workspaceScope();
     QList<Account> shown;
     for (const Account &each : accounts()) {
-        if (m_scopeTable.contains(each.id))
+        if (scope.contains(each.id))
             shown.append(each);
     }
     return shown;

@@ -75,7 +75,6 @@ void MailStore::startWarmUp() const
     // A finished warm-up hands its topics on, so a run of batches works out each message once.
     if (m_warmUp)
         adoptWarmUp();
-    buildLookups();
     m_heldChanges.clear();
     m_heldRevs = warmUpRevs();
     WarmUp keys;
@@ -92,7 +91,7 @@ void MailStore::startWarmUp() const
         bool conversations = false;
     };
     std::optional<Shown> shown;
-    if (contextDecides(selection()) && !searchActive())
+    if (Membership::contextDecides(selection()) && !searchActive())
         shown = Shown{currentListKey(), matchContext(), listsByTab(selection(), m_settings, m_allTabs),
                       m_settings.groupConversations};
     // The rows cached for the same view, which the new ones are told apart from on the worker: a reader of
@@ -107,14 +106,14 @@ void MailStore::startWarmUp() const
         }
     }
     // Copies share their storage with the store's tables until the store next writes to one of them.
-    m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_messages, roles = m_roleTable,
+    m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_messages, roles = m_membership.roles(),
                                                        own = ownAddresses()]() mutable {
-        TabTallies tallies{votes(messages), addressesWrittenTo(messages, roles, own)};
+        TabTallies tallies{TabRules::votes(messages), TabRules::addressesWrittenTo(messages, roles, own)};
         messages = {};
         roles = {};
         return tallies;
     });
-    m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_roleTable,
+    m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_membership.roles(),
                                   own = ownAddresses(), senderTabs = m_settings.senderTabs,
                                   known = m_topicCache, previous, tallied = m_warmUpTallies]() mutable {
         WarmUp result = std::move(keys);
@@ -140,7 +139,7 @@ void MailStore::startWarmUp() const
         for (qsizetype from = 0; from < order.size(); from += warmUpSlice)
             slices.append({from, std::min(order.size(), from + warmUpSlice)});
         struct Decided {
-            TopicEntry topic;
+            TabRules::TopicEntry topic;
             InboxCategory tab;
             bool listed;
         };
@@ -154,10 +153,10 @@ void MailStore::startWarmUp() const
                 const std::optional<MailTopic> topic
                     = cached != known.cend() && cached->matches(message) ? cached->topic : topicOf(message);
                 const InboxCategory tab =
-                    decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
+                    TabRules::decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
                 const bool listed
                     = shown && listedInContext(message, shown->key, shown->context, shown->byTab, [tab] { return tab; });
-                decided.append({TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
+                decided.append({TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
                                 listed});
             }
             return decided;
