@@ -459,9 +459,6 @@ public:
     LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
     // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
     void applyLocalMeta(MessageSummary &message) const { m_localState.apply(message); }
-    // The mirror rule itself: labels, pin and snooze always follow the entry (an absent snooze clears
-    // the summary's); needs-reply and tab only where the user chose one.
-    static void applyMeta(const LocalMeta &meta, MessageSummary &message) { LocalState::mirror(meta, message); }
     using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
     // result reaches every other copy of the same mail in the account, and a save is scheduled (also
@@ -620,8 +617,6 @@ public:
     void unblock(const QString &entry) { m_organiser.unblock(entry); }
     // The address joins the known senders and its messages lose their new-sender mark.
     void acceptSender(const QString &address) { m_organiser.acceptSender(address); }
-    // BlockList::covers, for the membership rules.
-    static bool covers(const QList<QString> &entries, const QString &lowered);
     // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
     {

@@ -1,12 +1,6 @@
 // What the organiser reaches of the store, and its entries that take optional targets.
 
-#include "BlockList.h"
 #include "MailStore.h"
-
-bool MailStore::covers(const QList<QString> &entries, const QString &lowered)
-{
-    return BlockList::covers(entries, lowered);
-}
 
 // Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
 // for a read of uninitialised memory.
