@@ -40,7 +40,7 @@ std::optional<MailTopic> MailStore::topic(const MessageSummary &message) const
     if (found != m_topicCache.end() && found->matches(message))
         return found->topic;
     const std::optional<MailTopic> topic = topicOf(message);
-    m_topicCache.insert(message.id, TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic});
+    m_topicCache.insert(message.id, TabRules::TopicEntry::of(message, topic));
     return topic;
 }
 

@@ -156,7 +156,7 @@ void MailStore::startWarmUp() const
                     TabRules::decideTab(message, senderTabs, [&] { return topic; }, result.wroteTo, result.votes);
                 const bool listed
                     = shown && listedInContext(message, shown->key, shown->context, shown->byTab, [tab] { return tab; });
-                decided.append({TabRules::TopicEntry{message.subject, message.category, message.code.has_value(), topic}, tab,
+                decided.append({TabRules::TopicEntry::of(message, topic), tab,
                                 listed});
             }
             return decided;

@@ -43,14 +43,20 @@ public:
     struct TopicEntry
     {
         QString subject;
+        QString preview;
         InboxCategory category;
         bool hasCode;
         std::optional<MailTopic> topic;
 
+        static TopicEntry of(const MessageSummary &message, std::optional<MailTopic> topic)
+        {
+            return {message.subject, message.preview, message.category, message.code.has_value(), topic};
+        }
         // Whether the entry still describes the message: it was worked out from these fields alone.
         bool matches(const MessageSummary &message) const
         {
-            return subject == message.subject && category == message.category && hasCode == message.code.has_value();
+            return subject == message.subject && preview == message.preview && category == message.category
+                && hasCode == message.code.has_value();
         }
     };
 

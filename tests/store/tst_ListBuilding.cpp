@@ -465,6 +465,7 @@ enum class Change {
     arrivalInSent,
     leaveSent,
     senderAndCategory,
+    preview,
     copyArrives,
 };
 
@@ -525,6 +526,11 @@ void change(MailStore &store, Change kind, QRandomGenerator &random, int round)
         message.category = InboxCategory(random.bounded(4));
         message.important = !message.important;
         break;
+    case Change::preview:
+        // A body download fills the preview in, which can give the message a topic, and so a tab and a box.
+        message.preview = QList<QString>{u"Your verification code"_qs, u"Your receipt"_qs, u"Flight itinerary"_qs,
+                                         QString()}[random.bounded(4)];
+        break;
     case Change::copyArrives:
         message.id = fresh;
         message.folderRawPath = QList<QString>{u"INBOX"_qs, u"All"_qs, u"Archive"_qs}[random.bounded(3)];
@@ -550,6 +556,7 @@ void tst_ListBuilding::agreesAfterChanges_data()
     QTest::newRow("arrival in Sent") << Change::arrivalInSent;
     QTest::newRow("into or out of Sent") << Change::leaveSent;
     QTest::newRow("sender and category") << Change::senderAndCategory;
+    QTest::newRow("preview") << Change::preview;
     QTest::newRow("copy in another folder") << Change::copyArrives;
 }
 

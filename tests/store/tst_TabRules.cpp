@@ -191,6 +191,8 @@ void tst_TabRules::changesCoverWhatTheRuleReads_data()
     QTest::newRow("code") << base << changed([](MessageSummary &m) { m.code = u"1234"_qs; }) << false << true;
     QTest::newRow("subject") << base << changed([](MessageSummary &m) { m.subject = u"Your password"_qs; }) << false
                              << true;
+    QTest::newRow("preview") << base << changed([](MessageSummary &m) { m.preview = u"Your password was reset"_qs; })
+                             << false << true;
     QTest::newRow("recipients") << base << changed([](MessageSummary &m) {
         m.to = { MailAddress { {}, u"c@x"_qs } };
     }) << false << true;
