@@ -24,6 +24,19 @@
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Membership.h"
+#include "BoxCounts.h"
+#include "CountKey.h"
+#include "HeldChange.h"
+#include "ListKey.h"
+#include "MessageIndex.h"
+#include "RowEdit.h"
+#include "RowKey.h"
+#include "SectionCache.h"
+#include "SidebarTally.h"
+#include "TabTallies.h"
+#include "ThreadHeads.h"
+#include "WarmUp.h"
+#include "WarmUpRevs.h"
 #include "Persistence.h"
 #include "SaveScheduler.h"
 #include "StoreClock.h"
@@ -507,14 +520,8 @@ public:
     std::optional<QList<ListItem>> firstRows(qsizetype count) const;
     // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
-    // One change to the rows listItems() hands out, in the order made: the row at `index` replaced where it
-    // stands (same head, pin and date), taken out, or put in at `index` of the rows then.
-    struct RowEdit {
-        enum class Kind : quint8 { replaced, removed, inserted };
-        Kind kind;
-        qsizetype index;
-        friend bool operator==(const RowEdit &, const RowEdit &) = default;
-    };
+    // One change to the rows listItems() hands out.
+    using RowEdit = ::RowEdit;
     // Where the rows stand now in their changes, read after listItems().
     std::int64_t rowEditMark() const { return m_rowEditBase + m_rowEditLog.size(); }
     // The changes to the rows since `mark`; none when the list was built afresh since or they are no
@@ -844,29 +851,6 @@ private:
         return differs;
     }
 
-    struct ListKey {
-        std::int64_t rev = -1;
-        MailboxSelection selection;
-        InboxCategory category = InboxCategory::primary;
-        bool allTabs = false;
-        ListFilter filter = ListFilter::none;
-        QString search;
-
-        friend bool operator==(const ListKey &, const ListKey &) = default;
-    };
-    struct CountKey {
-        MailboxSelection selection;
-        std::optional<InboxCategory> category;
-        std::optional<QString> folder;
-
-        friend bool operator==(const CountKey &, const CountKey &) = default;
-        friend size_t qHash(const CountKey &key, size_t seed = 0)
-        {
-            seed = qHash(key.selection, seed);
-            seed = qHash(key.category ? int(*key.category) : -1, seed);
-            return qHash(key.folder.value_or(u"-"_qs), seed);
-        }
-    };
     // The key the list of the current selection is cached under.
     ListKey currentListKey() const;
     // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
@@ -879,16 +863,6 @@ private:
             && Membership::passesFilter(message, context.filter, context)
             && (!byTab || tabOf() == key.category);
     }
-    // What places a row among the others besides its head's id.
-    struct RowKey {
-        bool pinned = false;
-        double date = 0;
-
-        static RowKey of(const MessageSummary &message) { return RowKey{message.pinned, message.date}; }
-        friend bool operator==(const RowKey &, const RowKey &) = default;
-    };
-    // The id, pin and date heading each conversation's row, by thread key.
-    using ThreadHeads = QHash<QString, std::pair<QString, RowKey>>;
     // `heads`, when given, gets the heads of a list of conversations.
     QList<ListItem> buildListItems(ThreadHeads *heads = nullptr) const;
     // The rows of a list from its messages in id order, and the heads of its conversations into `heads` when
@@ -902,81 +876,11 @@ private:
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
-    // Which messages each sender sent, which copies share an account and Message-ID, and which messages
-    // each conversation (thread key) holds, so that a change to one message finds the few others it affects
-    // without a scan.
-    struct MessageIndex {
-        // A set: a sender's mail runs to thousands of messages, each removal finds its own at once.
-        QHash<QString, QSet<QString>> bySender;
-        QHash<std::pair<QString, QString>, QList<QString>> copies;
-        QHash<QString, QList<QString>> threads;
-
-        void add(const MessageSummary &message);
-        void remove(const MessageSummary &message);
-    };
-    // Every unread count the sidebar, the rail and the tab bar show, filled together in one pass over
-    // the messages per data revision: they are all read after every change.
-    struct SidebarTally {
-        using PerTab = std::array<int, enumCaseCount<InboxCategory>()>;
-        std::int64_t rev = -1;
-        // The moment the tally's memberships were judged at (snoozes, recent codes).
-        double now = 0;
-        std::array<int, size_t(MailboxSelection::Case::allTrash) + 1> unified{};
-        QHash<QString, int> accountInbox;
-        PerTab allInboxesTabs{};
-        QHash<QString, PerTab> accountInboxTabs;
-        QHash<std::pair<QString, QString>, int> folders;
-    };
-    // What the first list needs of every message (the id order, topics, tab decisions, the message index) and
-    // that list itself, worked out on worker threads from copies taken when a whole table arrives, and taken
-    // over at the end of the load, by the first read or before the next single change, when its inputs have
-    // not changed since.
-    struct WarmUp {
-        std::int64_t keysRev = -1;
-        std::int64_t tabInputsRev = -1;
-        std::int64_t lookupsRev = -1;
-        QList<QString> orderIDs;
-        QHash<QString, TabRules::TopicEntry> topics;
-        TabRules::Votes votes;
-        QSet<QString> wroteTo;
-        QHash<QString, InboxCategory> tabs;
-        MessageIndex index;
-        // The list of the selection shown when the warm-up started, keyed as the list cache is.
-        std::optional<std::pair<ListKey, QList<ListItem>>> list;
-        ThreadHeads heads;
-        double listBuiltAt = 0;
-        // What turns the rows cached for the same view when the warm-up started (as they stood at `shownListRev`)
-        // into `list`, when that is little.
-        std::optional<QList<RowEdit>> rowEdits;
-        std::int64_t shownListRev = -1;
-        // The sidebar's counts of the data revision the warm-up started at, judged at the tally's `now`.
-        std::int64_t dataRev = -1;
-        SidebarTally tally;
-        QHash<SmartBox, int> boxCounts;
-    };
-    // The tab rule's tallies over a whole table.
-    struct TabTallies {
-        TabRules::Votes votes;
-        QSet<QString> wroteTo;
-    };
     void startWarmUp() const;
     // Waits for the running warm-up and takes it over, and the one it was to be followed by.
     void adoptWarmUp() const;
     // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
     void takeWarmUp(WarmUp result, bool tableAsRead) const;
-    // A single change made while a warm-up runs, made again on its result when that is taken over.
-    struct HeldChange {
-        std::optional<MessageSummary> before;
-        std::optional<MessageSummary> after;
-    };
-    // The revisions a warm-up's result is taken over by.
-    struct WarmUpRevs {
-        std::int64_t keys;
-        std::int64_t tabInputs;
-        std::int64_t lookups;
-        std::int64_t data;
-        friend bool operator==(const WarmUpRevs &, const WarmUpRevs &) = default;
-    };
     WarmUpRevs warmUpRevs() const { return {m_keysRev, m_tabInputsRev, m_lookupsRev, m_dataRev}; }
     // changeMessage, without waiting for a running warm-up: the change is held for it.
     void changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
@@ -1141,12 +1045,6 @@ private:
     mutable QSet<QString> m_threadsTouched;
     mutable ThreadHeads m_headOfThread;
     mutable std::int64_t m_listCacheRev = 0;
-    struct SectionCache {
-        std::int64_t rev;
-        std::int64_t mark;
-        double today;
-        QList<DaySection> sections;
-    };
     mutable std::optional<SectionCache> m_sectionCache;
     // The changes made to the cached rows since it was built, which readers replay instead of walking every
     // row; `m_rowEditBase` is the mark of the first. A rebuild skips a mark, so no earlier one stays valid.
@@ -1157,11 +1055,6 @@ private:
     mutable double m_countCacheNow = 0;
     mutable std::optional<MessageIndex> m_index;
     mutable SidebarTally m_tally;
-    struct BoxCounts {
-        std::int64_t rev;
-        double now;
-        QHash<SmartBox, int> counts;
-    };
     mutable std::optional<BoxCounts> m_boxCounts;
     mutable std::int64_t m_countCacheRev = -1;
     mutable std::int64_t m_tabsRev = -1;

@@ -25,39 +25,7 @@ bool changesBoxes(const MessageSummary &before, const MessageSummary &after)
 
 // ---- the message index ------------------------------------------------------------------------
 
-void MailStore::MessageIndex::add(const MessageSummary &message)
-{
-    bySender[UnicodeText::qtLowered(message.from.email)].insert(message.id);
-    threads[message.threadKey()].append(message.id);
-    if (!message.messageID.isEmpty())
-        copies[{message.accountID, message.messageID}].append(message.id);
-}
-
-void MailStore::MessageIndex::remove(const MessageSummary &message)
-{
-    const auto sender = bySender.find(UnicodeText::qtLowered(message.from.email));
-    if (sender != bySender.end()) {
-        sender->remove(message.id);
-        if (sender->isEmpty())
-            bySender.erase(sender);
-    }
-    const auto thread = threads.find(message.threadKey());
-    if (thread != threads.end()) {
-        thread->removeOne(message.id);
-        if (thread->isEmpty())
-            threads.erase(thread);
-    }
-    if (message.messageID.isEmpty())
-        return;
-    const auto copy = copies.find({message.accountID, message.messageID});
-    if (copy != copies.end()) {
-        copy->removeOne(message.id);
-        if (copy->isEmpty())
-            copies.erase(copy);
-    }
-}
-
-MailStore::MessageIndex MailStore::indexOf(const MessageTable &messages)
+MessageIndex MailStore::indexOf(const MessageTable &messages)
 {
     MessageIndex index;
     for (const MessageSummary &message : messages)
@@ -65,7 +33,7 @@ MailStore::MessageIndex MailStore::indexOf(const MessageTable &messages)
     return index;
 }
 
-const MailStore::MessageIndex &MailStore::messageIndex() const
+const MessageIndex &MailStore::messageIndex() const
 {
     adoptWarmUp();
     if (!m_index)

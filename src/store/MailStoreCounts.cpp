@@ -122,7 +122,7 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
     }
 }
 
-const MailStore::SidebarTally &MailStore::sidebarTally() const
+const SidebarTally &MailStore::sidebarTally() const
 {
     adoptWarmUp();
     if (m_tally.rev == m_dataRev)

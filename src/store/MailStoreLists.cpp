@@ -75,7 +75,7 @@ const QList<const MessageSummary *> &MailStore::orderedMessages() const
     return m_order;
 }
 
-MailStore::ListKey MailStore::currentListKey() const
+ListKey MailStore::currentListKey() const
 {
     return ListKey{m_dataRev, selection(), m_category, m_allTabs, m_filter, searchText()};
 }
@@ -127,7 +127,7 @@ void MailStore::noteRowEdit(RowEdit::Kind kind, qsizetype index) const
     m_rowEditLog.append(RowEdit{kind, index});
 }
 
-std::optional<std::span<const MailStore::RowEdit>> MailStore::rowEditsSince(std::int64_t mark) const
+std::optional<std::span<const RowEdit>> MailStore::rowEditsSince(std::int64_t mark) const
 {
     if (mark < m_rowEditBase || mark > rowEditMark())
         return std::nullopt;

@@ -21,9 +21,9 @@ constexpr qsizetype maxRowEdits = 256;
 
 // What turns `from` into `to` in the terms of the row edit log: rows that keep their place and differ, and the
 // stretch between the rows that stay at either end taken out and put in anew. None when that is much.
-std::optional<QList<MailStore::RowEdit>> rowEditsBetween(const QList<ListItem> &from, const QList<ListItem> &to)
+std::optional<QList<RowEdit>> rowEditsBetween(const QList<ListItem> &from, const QList<ListItem> &to)
 {
-    using Kind = MailStore::RowEdit::Kind;
+    using Kind = RowEdit::Kind;
     const qsizetype common = std::min(from.size(), to.size());
     qsizetype prefix = 0;
     while (prefix < common && from[prefix].message.id == to[prefix].message.id)
@@ -35,7 +35,7 @@ std::optional<QList<MailStore::RowEdit>> rowEditsBetween(const QList<ListItem> &
     const qsizetype inserted = to.size() - prefix - suffix;
     if (removed + inserted > maxRowEdits)
         return std::nullopt;
-    QList<MailStore::RowEdit> edits;
+    QList<RowEdit> edits;
     const auto compare = [&](qsizetype fromAt, qsizetype toAt) {
         if (!(from[fromAt] == to[toAt]))
             edits.append({Kind::replaced, toAt});
