@@ -905,6 +905,12 @@ private:
     // and the tabs that were current before are brought up to date for it instead of rebuilt; a click, a
     // flag, a label, a move or a new message then costs the window no pass over the whole table.
     void changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    // The table's side of a single change: the record, the revisions it moves and the note for the next save.
+    // `tabInputsMove`: other messages' tabs may move with it and are judged afresh.
+    void writeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                      bool tabInputsMove);
+    // Puts the records the held changes replaced back into the table, newest change first.
+    void restoreHeld(const QList<HeldChange> &held);
     // Whether the tabs can follow the change in place: a message leaving the Sent folder may take an
     // address off the written-to set, which only a recount can tell.
     bool tabsFollow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after) const;

@@ -126,37 +126,22 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
         }
         m_orderKeysRev = m_keysRev + 1;
     }
-    if (keysChange)
-        ++m_keysRev;
-    // Replacing a record no other table holds keeps it where it is; no other record moves.
-    if (keysChange || m_messages.isShared(id))
-        ++m_messagesRev;
-    noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
-    if (after) {
-        m_messages.insert(id, *after);
-    } else {
-        m_messages.remove(id);
+    writeMessage(before, after, touchesTabs && !tabsInPlace);
+    if (!after)
         m_topicCache.remove(id);
-    }
     if (m_index) {
         if (before)
             m_index->remove(*before);
         if (after)
             m_index->add(*after);
     }
-    announce(Property::messages);
-    ++m_dataRev;
 
-    if (touchesTabs) {
-        if (tabsInPlace) {
-            if (tallyCarried)
-                context->now = m_tally.now;
-            const bool othersMoved = carryTabsOver(before, after, tallyCarried ? &*context : nullptr);
-            if (othersMoved && listCarried && listedByTab())
-                listCarried = false;
-        } else {
-            ++m_tabInputsRev;
-        }
+    if (touchesTabs && tabsInPlace) {
+        if (tallyCarried)
+            context->now = m_tally.now;
+        const bool othersMoved = carryTabsOver(before, after, tallyCarried ? &*context : nullptr);
+        if (othersMoved && listCarried && listedByTab())
+            listCarried = false;
     }
 
     if (tallyCarried) {
@@ -190,6 +175,38 @@ void MailStore::changeMessage(const std::optional<MessageSummary> &before, const
                 m_listCache->first.rev = m_dataRev;
         }
     }
+}
+
+void MailStore::writeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
+                             bool tabInputsMove)
+{
+    const QString id = after ? after->id : before->id;
+    const bool keysChange = !before || !after;
+    if (keysChange)
+        ++m_keysRev;
+    // Replacing a record no other table holds keeps it where it is; no other record moves.
+    if (keysChange || m_messages.isShared(id))
+        ++m_messagesRev;
+    noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
+    if (after)
+        m_messages.insert(id, *after);
+    else
+        m_messages.remove(id);
+    announce(Property::messages);
+    ++m_dataRev;
+    if (tabInputsMove)
+        ++m_tabInputsRev;
+}
+
+void MailStore::restoreHeld(const QList<HeldChange> &held)
+{
+    for (auto change = held.crbegin(); change != held.crend(); ++change) {
+        if (change->before)
+            m_messages.insert(change->before->id, *change->before);
+        else
+            m_messages.remove(change->after->id);
+    }
+    ++m_messagesRev;
 }
 
 void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)

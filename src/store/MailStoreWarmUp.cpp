@@ -280,13 +280,7 @@ void MailStore::changeOrHold(const std::optional<MessageSummary> &before, const 
 void MailStore::replayHeld(WarmUp result)
 {
     const QList<HeldChange> held = std::exchange(m_heldChanges, {});
-    for (auto change = held.crbegin(); change != held.crend(); ++change) {
-        if (change->before)
-            m_messages.insert(change->before->id, *change->before);
-        else
-            m_messages.remove(change->after->id);
-    }
-    ++m_messagesRev;
+    restoreHeld(held);
     m_index.reset();
     // Nothing but the held changes moved the revisions since the warm-up started: with the table as it read
     // it, its result stands for the revisions of now, and each change follows it as it would any other.
