@@ -741,15 +741,7 @@ public:
     bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
-    // The app installs the sync layer's connection test; without one every test fails.
-    using AccountTester = AccountDirectory::Tester;
-    void setAccountTester(AccountTester tester) { m_directory.setTester(std::move(tester)); }
-    using BrowserSignIn = AccountDirectory::BrowserSignIn;
-    void setBrowserSignIn(BrowserSignIn signIn) { m_directory.setBrowserSignIn(std::move(signIn)); }
-    using TokenRevoker = AccountDirectory::TokenRevoker;
-    void setTokenRevoker(TokenRevoker revoker) { m_directory.setTokenRevoker(std::move(revoker)); }
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
-    static constexpr QStringView noAddressWords = AccountDirectory::noAddressWords;
     QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
                                                            std::optional<QString> typed,
                                                            std::optional<QString> senderName,
