@@ -806,8 +806,6 @@ public:
     int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
     // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
-    // Where notifications, the new-mail sound and copied codes go; none installed drops them.
-    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_arrivals.setAlerts(std::move(alerts)); }
     NotchController &notch() { return m_arrivals.notch(); }
     const NotchController &notch() const { return m_arrivals.notch(); }
 

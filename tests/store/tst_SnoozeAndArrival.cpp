@@ -134,7 +134,7 @@ void tst_SnoozeAndArrival::init()
     m_engine = std::make_shared<ScriptedEngine>();
     m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
     m_alerts = std::make_shared<AlertsRecorder>();
-    m_store->setAlerts(m_alerts);
+    m_store->arrivals().setAlerts(m_alerts);
     for (quint32 uid = 1; uid <= 4; ++uid)
         m_store->setMessage(inboxMessage(uid, uid * 3600.0));
     m_store->setSelection(MailboxSelection::folder(work, inbox));

@@ -124,7 +124,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     f.store.setClock(clock);
     auto alerts = std::make_shared<DesktopAlerts>(
         f.store, QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"sequence-app"_qs));
-    f.store.setAlerts(alerts);
+    f.store.arrivals().setAlerts(alerts);
     f.store.changeSettings([](AppSettings &settings) { settings.smartInbox = false; });
     const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engine(bobID));
     f.pass();
