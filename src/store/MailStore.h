@@ -351,9 +351,6 @@ public:
     // The account's engine, made on first use and kept; none in a test mode, without a factory,
     // for an unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID) { return m_engineRoster.engine(accountID); }
-    // The account's queue of server actions, shared by its engines one after another: an engine
-    // replaced on wake or a network change finishes its actions before its successor's start.
-    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID) { return m_engineRoster.actionQueue(accountID); }
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
