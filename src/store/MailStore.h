@@ -407,8 +407,6 @@ public:
     // a burst goes on.
     void scheduleSave() { m_saving.schedule(); }
     bool savePending() const { return m_saving.pending(); }
-    // Milliseconds the pending save was given when it was last scheduled.
-    int saveWait() const { return m_saving.wait(); }
     // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
     std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.

@@ -400,14 +400,14 @@ void tst_MailStore::saveIsDebounced()
         store.scheduleSave();
     }
     QVERIFY(store.savePending());
-    QCOMPARE(store.saveWait(), wait);
+    QCOMPARE(store.saveScheduler().wait(), wait);
     QVERIFY(!QFileInfo::exists(path));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
     QVERIFY(!store.savePending());
     // The next call begins a burst of its own.
     now += 10000;
     store.scheduleSave();
-    QCOMPARE(store.saveWait(), 600);
+    QCOMPARE(store.saveScheduler().wait(), 600);
 }
 
 // A click marks a message read while a background job may still hold the table: a save waiting in the
