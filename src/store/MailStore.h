@@ -425,8 +425,6 @@ public:
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});
-    void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
-    void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
     // ---- sample mailbox (DemoMailbox) ----
     void installDemo();
