@@ -161,7 +161,7 @@ void freshCopy(MailStore &store)
     MessageSummary copy = original;
     copy.pinned = false;
     copy.labelIDs.clear();
-    store.applyLocalMeta(copy);
+    store.localState().apply(copy);
     DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
                     copy.pinned && copy.labelIDs.contains(labelID));
     store.togglePin(QList<QString>{original.id});

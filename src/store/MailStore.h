@@ -450,8 +450,6 @@ public:
     // ---- local message state (LocalState) ----
     // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
     LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
-    // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
-    void applyLocalMeta(MessageSummary &message) const { m_localState.apply(message); }
     using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
     // result reaches every other copy of the same mail in the account, and a save is scheduled (also
