@@ -466,7 +466,6 @@ public:
     // ---- unsubscribing (Unsubscriber) ----
     // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
-    OneClickUnsubscribe &oneClickUnsubscribe() { return m_unsubscriber.oneClick(); }
 
     // ---- read-state and needs-reply toggles (Organiser) ----
     // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
