@@ -554,9 +554,7 @@ public:
     bool isWide() const { return m_columns.isWide(); }
     void applyLayout(MailLayout layout) { m_columns.applyLayout(layout); }
     void showSidebar() { m_columns.showSidebar(); }
-    void hideSidebar() { m_columns.hideSidebar(); }
     void toggleSidebar() { m_columns.toggleSidebar(); }
-    void toggleReader() { m_columns.toggleReader(); }
 
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;

@@ -1512,12 +1512,12 @@ void tst_ListBuilding::layoutCommands()
     store.setWindowWidth(820);
     store.toggleSidebar();
     QVERIFY(store.sidebarFloating());
-    store.hideSidebar();
+    store.windowColumns().hideSidebar();
     QVERIFY(!store.sidebarFloating());
     QVERIFY(!store.settings().sidebarCollapsed);
 
     store.setWindowWidth(1324);
-    store.hideSidebar();
+    store.windowColumns().hideSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
     store.showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
@@ -1528,7 +1528,7 @@ void tst_ListBuilding::layoutCommands()
     QVERIFY(!store.wideReaderOpen());
     store.applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
-    store.toggleReader();
+    store.windowColumns().toggleReader();
     store.applyLayout(MailLayout::wide);
     QVERIFY(!store.settings().readerHidden && !store.settings().compactMode);
     QVERIFY(store.isWide());

@@ -129,7 +129,7 @@ void DetailToolbarModel::editDraft()
 
 void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
 
-void DetailToolbarModel::hideReader() { m_store.toggleReader(); }
+void DetailToolbarModel::hideReader() { m_store.windowColumns().toggleReader(); }
 
 QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.actionTargets(), m_store); }
 
