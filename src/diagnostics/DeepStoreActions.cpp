@@ -220,7 +220,7 @@ void newSender(MailStore &store)
     if (marked == store.messages().cend())
         return;
     const QString sender = marked->from.email;
-    store.acceptSender(sender);
+    store.organiser().acceptSender(sender);
     const QString lowered = sender.toLower();
     DeepTest::check(u"Accepting a new sender clears the mark on all their mail"_qs,
                     std::none_of(store.messages().cbegin(), store.messages().cend(), [&lowered](const MessageSummary &m) {

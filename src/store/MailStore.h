@@ -603,8 +603,6 @@ public:
     bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
     // Removes exactly this stored entry and brings back the Spam mail no other entry still covers.
     void unblock(const QString &entry) { m_organiser.unblock(entry); }
-    // The address joins the known senders and its messages lose their new-sender mark.
-    void acceptSender(const QString &address) { m_organiser.acceptSender(address); }
     // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
     {
@@ -623,8 +621,6 @@ public:
     {
         m_organiser.setLabel(labelID, on, ids);
     }
-    // Puts the label on the targets, or takes it off when every one of them already carries it.
-    void toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids = std::nullopt);
     // Pins exactly the targets, or unpins them when every one is pinned.
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
     void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }

@@ -14,11 +14,6 @@ void MailStore::toggleNeedsReply(const std::optional<QList<QString>> &ids)
     m_organiser.toggleNeedsReply(ids);
 }
 
-void MailStore::toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids)
-{
-    m_organiser.toggleLabel(labelID, ids);
-}
-
 void MailStore::togglePin(const std::optional<QList<QString>> &ids)
 {
     m_organiser.togglePin(ids);

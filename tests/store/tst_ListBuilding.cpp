@@ -699,7 +699,7 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
         store.togglePin(ids);
         return;
     case Action::label:
-        store.toggleLabel(u"l1"_qs, ids);
+        store.organiser().toggleLabel(u"l1"_qs, ids);
         return;
     case Action::read:
         store.setSeen(ids, random.bounded(2), true);

@@ -839,7 +839,7 @@ void tst_MailboxActions::acceptSender()
         m.store->setMessage(message);
     }
     m.from(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), u"PAT@shop.example"_qs);
-    m.store->acceptSender(u"Pat@shop.EXAMPLE"_qs);
+    m.store->organiser().acceptSender(u"Pat@shop.EXAMPLE"_qs);
     QVERIFY(m.store->knownSenders().contains(u"pat@shop.example"_qs));
     QVERIFY(!m.store->messages().value(Mailboxes::a(1)).isNewSender);
     QVERIFY(!m.store->messages().value(Mailboxes::a(2)).isNewSender);
@@ -1154,7 +1154,7 @@ void tst_MailboxActions::toggleLabel()
     for (int uid : targets)
         ids.append(Mailboxes::a(quint32(uid)));
     m.store->setSelectedIDs(QSet<QString>(ids.cbegin(), ids.cend()));
-    m.store->toggleLabel(label);
+    m.store->organiser().toggleLabel(label, std::nullopt);
 
     QList<int> labelled;
     for (quint32 uid = 1; uid <= 5; ++uid) {
