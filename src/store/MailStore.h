@@ -576,11 +576,6 @@ public:
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
-    // Account id to the folder grouping of its UIDs; unknown ids and placeholders (UID 0) left out.
-    using Grouping = MailMover::Grouping;
-    Grouping grouped(const QList<QString> &ids) const { return m_mover.grouped(ids); }
-    // The message's UID with the UIDVALIDITY of its folder as the store holds it.
-    AccountEngine::UIDMap serverUID(const MessageSummary &message) const { return m_mover.serverUID(message); }
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
     void undoLast() { m_undoHistory.undoLast(); }
     // Announces the unread count of All Inboxes through `dockBadge`.

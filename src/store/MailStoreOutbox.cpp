@@ -124,7 +124,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         },
         [this](const MessageSummary &message) {
             if (std::shared_ptr<AccountEngine> engine = this->engine(message.accountID))
-                engine->setFlags(serverUID(message), u"\\Answered"_qs, true);
+                engine->setFlags(m_mover.serverUID(message), u"\\Answered"_qs, true);
         },
         [this](const QString &id) { move(QList<QString>{id}, FolderRole::archive, u"Archived"_qs); },
         [this](const QString &messageID, const QString &subject, double at) {

@@ -244,7 +244,7 @@ void tst_MailboxActions::grouped()
     QFETCH(QStringList, ids);
     QFETCH(Shown, expected);
     Mailboxes m;
-    const MailStore::Grouping groups = m.store->grouped(ids);
+    const MailMover::Grouping groups = m.store->mailMover().grouped(ids);
     Shown shown;
     for (auto entry = groups.cbegin(); entry != groups.cend(); ++entry)
         shown.insert(entry.key(), uidText(entry.value()));
@@ -253,7 +253,7 @@ void tst_MailboxActions::grouped()
     // A placeholder (UID 0) never reaches a server.
     m.store->move(QList<QString>{Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
     const QString placeholder = m.in(u"acct-a"_qs, u"Archive"_qs).first().id;
-    QVERIFY(m.store->grouped({placeholder}).isEmpty());
+    QVERIFY(m.store->mailMover().grouped({placeholder}).isEmpty());
 }
 
 void tst_MailboxActions::focusAfterRemoving_data()
