@@ -663,11 +663,6 @@ public:
     {
         m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
     }
-    // The account a new message or a reply to `messageID` goes out from; none only without accounts.
-    const Account *sendingAccount(const std::optional<QString> &messageID) const
-    {
-        return m_drafter.sendingAccount(messageID);
-    }
     using ReplyRecipients = Drafter::ReplyRecipients;
     ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const
     {
@@ -677,8 +672,6 @@ public:
     bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
     // The attribution line and the quoted message, to follow the new text of a reply.
     QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
-    // The content of an HTML document's body, scripts removed.
-    static QString stripDocument(const QString &html) { return Drafter::stripDocument(html); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
     // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
@@ -692,9 +685,6 @@ public:
     // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
     void startOutbox();
     bool outboxRunning() const { return m_outbox.running(); }
-    // A date with the medium date and short time styles of the user's locale, "Today" and "Tomorrow"
-    // in place of the date when `relativeDays`.
-    static QString localDate(double date, bool relativeDays) { return Drafter::localDate(date, relativeDays); }
     // No-reply checks waiting for their time.
     int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
     // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
@@ -711,11 +701,6 @@ public:
     // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
     // a draft whose body cannot be had opens nothing and says so, except on a sample account.
     void editDraft(const QString &id) { m_drafter.editDraft(id); }
-    // The outgoing message a reopened draft starts from; its `draftUID` makes the next save replace it.
-    OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const
-    {
-        return m_drafter.draftForEditing(summary, body);
-    }
     // Flagged as a draft, or kept in a Drafts folder.
     bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 

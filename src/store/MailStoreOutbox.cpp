@@ -82,7 +82,7 @@ Outbox::Outlet MailStore::outboxOutlet()
             return TestModes::any() ? QtFuture::makeReadyFuture(true)
                                     : m_persistence->saveStateDurably(savedState());
         },
-        [](double date) { return localDate(date, true); },
+        [](double date) { return Drafter::localDate(date, true); },
         [this] { return m_persistence->root(); }};
 }
 

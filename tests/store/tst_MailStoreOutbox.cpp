@@ -265,7 +265,7 @@ void tst_MailStoreOutbox::scheduledSend()
 
     QCOMPARE(m_store->outgoing().first().sendAt, later.sendAt);
     QCOMPARE(m_store->outgoing().first().isScheduled, std::optional(true));
-    const QString when = MailStore::localDate(later.sendAt, true);
+    const QString when = Drafter::localDate(later.sendAt, true);
     QVERIFY(!when.isEmpty());
     const ActivityItem entry = activity(1).first();
     QCOMPARE(entry.kind, ActivityItem::Kind::scheduled);

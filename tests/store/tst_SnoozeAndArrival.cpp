@@ -201,7 +201,7 @@ void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
     const double until = now() + 7200;
     m_store->snooze(QList<QString>{message.id}, until);
 
-    const QString text = u"Snoozed until "_qs + MailStore::localDate(until, true);
+    const QString text = u"Snoozed until "_qs + Drafter::localDate(until, true);
     QVERIFY(m_store->toast());
     QCOMPARE(m_store->toast()->message, text);
     QCOMPARE(m_store->toast()->icon, std::optional<QString>(u"alarm-clock"_qs));

@@ -184,7 +184,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
                                   u"Marked 100 as read"_qs, u"Moved to Projects"_qs, u"Deleted 5 for good"_qs,
                                   u"Moved to INBOX"_qs, u"Blocked and moved to Spam 1 message"_qs,
                                   u"Unblocked and moved to Inbox 1 message"_qs,
-                                  u"Snoozed until "_qs + MailStore::localDate(until, true)}));
+                                  u"Snoozed until "_qs + Drafter::localDate(until, true)}));
     QStringList titles;
     for (const UndoAction &action : f.store.undoStack())
         titles.append(action.title);
