@@ -687,13 +687,6 @@ public:
     bool outboxRunning() const { return m_outbox.running(); }
     // No-reply checks waiting for their time.
     int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
-    // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
-    // dated now, with the outgoing message's fields and body; id and UID are the caller's.
-    std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
-                                                     const QString &messageID) const
-    {
-        return m_sentFiling.localCopy(message, folder, messageID);
-    }
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
