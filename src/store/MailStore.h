@@ -679,12 +679,6 @@ public:
     // Makes a waiting or failed message due at once; one held because its submission may have
     // reached the server is then sent again, as the user chose.
     void sendNow(const QString &id);
-    // The user's word that a message held because its submission may have reached the server did
-    // arrive: at the next tick it completes as delivered, its copy filed in Sent, without a second send.
-    void confirmSent(const QString &id);
-    // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
-    void startOutbox();
-    bool outboxRunning() const { return m_outbox.running(); }
     // No-reply checks waiting for their time.
     int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
     // The user's sentence for what a server operation threw.

@@ -24,16 +24,6 @@ void MailStore::sendNow(const QString &id)
     m_outbox.sendNow(id);
 }
 
-void MailStore::confirmSent(const QString &id)
-{
-    m_outbox.confirmSent(id);
-}
-
-void MailStore::startOutbox()
-{
-    m_outbox.start();
-}
-
 Outbox::Outlet MailStore::outboxOutlet()
 {
     using Change = Outbox::Change;

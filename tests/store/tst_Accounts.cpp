@@ -220,7 +220,7 @@ void tst_Accounts::addingAPasswordAccount()
     QCOMPARE(stored(u"password:acct-new"_qs), std::optional<QString>(secret));
     QVERIFY(m_engines.contains(u"acct-new"_qs));
     QCOMPARE(m_engines[u"acct-new"_qs]->starts, 1);
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     QCOMPARE(m_store->activity().value(0).kind, ActivityItem::Kind::sent);
     QCOMPARE(m_store->activity().value(0).title, u"Added Noor@Work.example"_qs);
     QCOMPARE(m_store->activity().value(0).detail, u"Fastmail"_qs);

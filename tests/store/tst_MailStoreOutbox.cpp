@@ -164,7 +164,7 @@ void tst_MailStoreOutbox::undoSendWindow()
     QCOMPARE(queued.sendAt, start + 0.5 + delay);
     QCOMPARE(queued.isScheduled, std::optional(false));
     QVERIFY(queued.messageID && queued.messageID->endsWith(u"@work.example"_qs));
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     QVERIFY(m_store->scheduledMessages().isEmpty());
     if (undoSeconds >= 1) {
         QVERIFY(m_store->toast());
@@ -321,7 +321,7 @@ void tst_MailStoreOutbox::dueMessagesOfOneTickGoInOutboxOrder()
         m_store->enqueue(m, true);
     }
     // One loop however often it is started.
-    m_store->startOutbox();
+    m_store->outbox().start();
     QCOMPARE(m_clock->pending(), 1);
 
     m_clock->advance(5);
@@ -345,12 +345,12 @@ void tst_MailStoreOutbox::savedOutboxGoesOnceTheEnginesStart()
     restartWith(due);
     QCOMPARE(m_store->outgoing().size(), 1);
     QVERIFY(m_store->sendingIDs().isEmpty());
-    QVERIFY(!m_store->outboxRunning());
+    QVERIFY(!m_store->outbox().running());
     m_clock->advance(5);
     QVERIFY(m_engine->sendCalls.isEmpty());
 
     m_store->startEngines();
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     m_clock->advance(1);
     QCOMPARE(m_engine->sendCalls.size(), 1);
     QCOMPARE(m_engine->sendCalls.first().id, due.id);
@@ -505,7 +505,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
         m_clock->advance(60);
         QVERIFY(m_engine->sendCalls.isEmpty());
         if (user == u"arrived")
-            m_store->confirmSent(left.id);
+            m_store->outbox().confirmSent(left.id);
         else
             m_store->sendNow(left.id);
         m_clock->advance(1);
