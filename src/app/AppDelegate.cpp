@@ -181,7 +181,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
-            m_store.wakeSnoozedOnLaunch();
+            m_store.wakeSchedule().wakeSnoozedOnLaunch();
             showBadge();
         });
         QQmlComponent component(&m_engine, mainWindowUrl());

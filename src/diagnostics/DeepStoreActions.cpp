@@ -206,7 +206,7 @@ void snoozeRanOut(MailStore &store)
             message.snoozedUntil = ranOut;
         });
     }
-    store.wakeSnoozedOnLaunch();
+    store.wakeSchedule().wakeSnoozedOnLaunch();
     const bool cleared = !store.messages().contains(id) || !store.messages().value(id).snoozedUntil;
     const bool listed = std::any_of(store.listItems().cbegin(), store.listItems().cend(),
                                     [&id](const ListItem &row) { return row.message.id == id; });

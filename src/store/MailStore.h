@@ -679,8 +679,6 @@ public:
     // Makes a waiting or failed message due at once; one held because its submission may have
     // reached the server is then sent again, as the user chose.
     void sendNow(const QString &id);
-    // No-reply checks waiting for their time.
-    int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
@@ -750,11 +748,6 @@ public:
     void snooze(const std::optional<QList<QString>> &ids, double until);
     // Clears the snooze of exactly these messages, nothing else.
     void unsnooze(const QList<QString> &ids);
-    // Clears, quietly, the snoozes that ran out while the application was closed and arms one wake-up
-    // per distinct pending time. Runs whenever the main window is shown; extra wake-ups are harmless.
-    void wakeSnoozedOnLaunch() { m_wakeSchedule.wakeSnoozedOnLaunch(); }
-    // Wake-ups armed and not yet fired.
-    int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
     // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
     NotchController &notch() { return m_arrivals.notch(); }

@@ -479,7 +479,7 @@ void tst_MailStore::loadingWritesNothing()
     // A first start brings what the generator left out up to date (stale codes, snoozes that ended), as any
     // start after time passed may: that is a change, and saved. The second start finds nothing to change.
     const auto launch = [](MailStore &store) {
-        store.wakeSnoozedOnLaunch();
+        store.wakeSchedule().wakeSnoozedOnLaunch();
         // Long enough for the warm-up, the writer and a save the launch may have asked for.
         QTest::qWait(3000);
         if (store.savePending())

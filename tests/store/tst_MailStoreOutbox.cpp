@@ -796,7 +796,7 @@ void tst_MailStoreOutbox::reminders()
     m.remindIfNoReplyBy = start + 1 + remindAfter;
     m_store->enqueue(m, true);
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 1);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 1);
 
     if (!answer.isEmpty()) {
         MessageSummary reply = StoreFixtures::message(u"work"_qs, inbox, 40, start + 100);
@@ -812,7 +812,7 @@ void tst_MailStoreOutbox::reminders()
     m_clock->advance(wait - 0.5);
     QCOMPARE(notifications.size(), 0);
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 0);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 0);
     if (firesAfter < 0) {
         m_clock->advance(30 * 86'400);
         QCOMPARE(notifications.size(), 0);
@@ -840,7 +840,7 @@ void tst_MailStoreOutbox::reminderAfterTheMachineSlept()
         m_store->enqueue(m, true);
     }
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 2);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 2);
 
     // The machine sleeps for a day and a half: the wall clock moves, timers do not.
     m_clock->jump(1.5 * 86'400);
@@ -848,7 +848,7 @@ void tst_MailStoreOutbox::reminderAfterTheMachineSlept()
     // Shortly after waking the passed deadline is noticed; the other is not due yet.
     m_clock->advance(60);
     QCOMPARE(notifications.size(), 1);
-    QCOMPARE(m_store->pendingReminders(), 1);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 1);
     m_clock->advance(86'400);
     QCOMPARE(notifications.size(), 2);
 }

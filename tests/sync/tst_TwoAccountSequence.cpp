@@ -177,7 +177,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     step([&] { f.store.unblock(u"sender80@example.test"_qs); });
     const double until = clock->now() + snoozeSeconds;
     step([&] { f.store.snooze(ids(u"seq"_qs, 81, 82), until); });
-    QCOMPARE(f.store.pendingSnoozeWakes(), 1);
+    QCOMPARE(f.store.wakeSchedule().pendingSnoozeWakes(), 1);
     step([&] { clock->advance(snoozeSeconds); });
 
     QCOMPARE(toasts, (QStringList{u"Archived 30 messages"_qs, u"Archived 20 messages"_qs, u"Undid Archived"_qs,
