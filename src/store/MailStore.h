@@ -366,12 +366,7 @@ public:
     void moveFailed(const AccountEngine::LocalMove &move);
 
     // ---- bodies: memory, then disk, then the account's engine; raw sources (MessageBodies) ----
-    QCoro::Task<std::optional<MessageBody>> ensureBody(QString id);
-    void prefetchNeighbours(const QString &id);
-    QStringList prefetchCandidates(const QString &accountID, int limit) const;
-    void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
     std::optional<QByteArray> rawSource(const QString &id);
-    bool rawSourceOnServer(const QString &id);
     static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
 
     // ---- in-place changes (always announced) ----
@@ -713,6 +708,8 @@ public:
     const EngineRoster &engineRoster() const { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
     const LocalState &localState() const { return m_localState; }
+    MessageBodies &messageBodies() { return m_messageBodies; }
+    const MessageBodies &messageBodies() const { return m_messageBodies; }
     MailMover &mailMover() { return m_mover; }
     const MailMover &mailMover() const { return m_mover; }
     Organiser &organiser() { return m_organiser; }
