@@ -438,12 +438,10 @@ public:
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
-    // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
-    // when it has none.
+    // The key of a message's local state.
     static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
 
     // ---- local message state (LocalState) ----
-    // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
     LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
     using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
@@ -532,8 +530,7 @@ public:
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
-    // Shows one message wherever it came from (a notification, the notch, the tray): the mail
-    // section, a mailbox that holds it, its tab, then `open`. False when the store has no such message.
+    // Shows one message wherever it came from (a notification, the notch, the tray).
     bool reveal(const QString &id) { return m_navigation.reveal(id); }
     void moveFocus(int delta) { m_navigation.moveFocus(delta); }
     void focusAccount(const std::optional<QString> &id);
@@ -587,31 +584,22 @@ public:
     void trash(const std::optional<QList<QString>> &ids);
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    // Blocks one address, or with `wholeDomain` everyone at its domain (an argument without "@" is a
-    // bare domain), and moves the covered inbox mail to Spam as an undoable move.
     void blockSender(const QString &address, bool wholeDomain) { m_organiser.blockSender(address, wholeDomain); }
     bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
-    // Removes exactly this stored entry and brings back the Spam mail no other entry still covers.
     void unblock(const QString &entry) { m_organiser.unblock(entry); }
-    // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
     {
         m_organiser.setFlagged(ids, flagged, undoable);
     }
-    // Marks every unread message of the list now shown read (whole conversations while grouping is
-    // on), undoable from its toast.
     void markAllRead() { m_organiser.markAllRead(); }
-    // The label of this name in any letter case, else a new one in the given colour or the next preset.
     MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt)
     {
         return m_organiser.createLabel(name, color);
     }
-    // Puts the label on the messages and their conversations, or takes every occurrence of it off.
     void setLabel(const QString &labelID, bool on, const QList<QString> &ids)
     {
         m_organiser.setLabel(labelID, on, ids);
     }
-    // Pins exactly the targets, or unpins them when every one is pinned.
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
     void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
@@ -663,16 +651,11 @@ public:
     {
         return m_drafter.replyRecipients(message, all);
     }
-    // The address is an account's own or one of its aliases, in any letter case.
     bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
-    // The attribution line and the quoted message, to follow the new text of a reply.
     QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
     void cancelOutgoing(const QString &id, bool reopen);
-    // Makes a waiting or failed message due at once; one held because its submission may have
-    // reached the server is then sent again, as the user chose.
     void sendNow(const QString &id);
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
@@ -681,7 +664,6 @@ public:
     // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
     // a draft whose body cannot be had opens nothing and says so, except on a sample account.
     void editDraft(const QString &id) { m_drafter.editDraft(id); }
-    // Flagged as a draft, or kept in a Drafts folder.
     bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
