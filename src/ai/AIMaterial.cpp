@@ -162,7 +162,7 @@ QCoro::Task<void> AIMaterial::loadContext(QList<MessageSummary> messages, MailSt
             continue;
         if (stop.stop_requested())
             throw AICancelled();
-        co_await store.ensureBody(message.id);
+        co_await store.messageBodies().ensure(message.id);
     }
     if (stop.stop_requested())
         throw AICancelled();

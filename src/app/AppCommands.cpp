@@ -142,7 +142,7 @@ void AppCommands::build()
          u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.toggleSidebar(); }});
     add({u"View"_qs, u"readingPane"_qs,
          [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
-         u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.toggleReader(); }});
+         u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleReader(); }});
     button(u"View"_qs, u"assistant"_qs, u"WrenfieldAI"_qs, u"\u2318J"_qs,
            [&store] { store.setShowAssistant(!store.showAssistant()); }, always);
     button(u"View"_qs, u"activity"_qs, u"Activity"_qs, QString(), [&store] { store.setShowActivity(!store.showActivity()); },

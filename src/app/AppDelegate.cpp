@@ -81,7 +81,7 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
     // Mailbox actions announce the count they leave behind.
     connect(&store, &MailStore::dockBadge, this, [this](int unread) { m_badge.show(unread); });
     m_alerts = std::make_shared<DesktopAlerts>(store, QDBusConnection::sessionBus());
-    store.setAlerts(m_alerts);
+    store.arrivals().setAlerts(m_alerts);
     // A click on a notification brings the window forward and shows its message there.
     m_alerts->notifier().setClickHandler([this](const std::optional<QString> &id) {
         if (m_window)
@@ -120,7 +120,7 @@ AppDelegate::~AppDelegate()
 {
     OAuthFlow::setBringToFront({});
     SettingsOpener::setOpener({});
-    m_store.setAlerts(nullptr);
+    m_store.arrivals().setAlerts(nullptr);
     m_store.notch().setPresenter({});
     m_notch.reset();
     m_menuBar.reset();
@@ -181,7 +181,7 @@ QQuickWindow *AppDelegate::showMainWindow()
         m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
-            m_store.wakeSnoozedOnLaunch();
+            m_store.wakeSchedule().wakeSnoozedOnLaunch();
             showBadge();
         });
         QQmlComponent component(&m_engine, mainWindowUrl());

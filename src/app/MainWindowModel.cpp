@@ -359,10 +359,10 @@ QString MainWindowModel::toastActionTitle() const
 
 void MainWindowModel::runToastAction(const QString &toastID)
 {
-    m_store.runToastAction(toastID);
+    m_store.toastSlot().runAction(toastID);
 }
 
 void MainWindowModel::dismissToast(const QString &toastID)
 {
-    m_store.dismissToast(toastID);
+    m_store.toastSlot().dismiss(toastID);
 }

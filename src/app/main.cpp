@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     AppPreferences::willFinishLaunching(TestModes::any());
     MailStore &store = MailStore::shared();
     store.setEngineFactory(&SyncEngine::make);
-    store.setAccountTester(&SyncEngine::testAccount);
+    store.accountDirectory().setTester(&SyncEngine::testAccount);
     store.setComposerWindows(ComposerRegistry::shared());
     AppDelegate delegate(store, ConsoleModes::harnesses());
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::showMainWindow);

@@ -54,7 +54,7 @@ ComposerModel::~ComposerModel() = default;
 
 void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
 {
-    if (const Account *account = m_store.sendingAccount(m_request.messageID)) {
+    if (const Account *account = m_store.drafter().sendingAccount(m_request.messageID)) {
         m_accountID = account->id;
         m_fromAddress = account->address();
         m_signatureID = account->signatureID ? account->signatureID : m_store.settings().defaultSignatureID;
@@ -164,14 +164,14 @@ QString ComposerModel::forwardBlock(const QString &messageID) const
     const MessageBody *held = m_store.body(messageID);
     QString content;
     if (usable(held) && held->html)
-        content = MailStore::stripDocument(*held->html);
+        content = Drafter::stripDocument(*held->html);
     else if (usable(held) && held->text)
         content = HTMLText::fromText(*held->text);
     else
         content = HTMLText::fromText(message.preview);
 
     return u"<br><br><div>---------- Forwarded message ----------<br>From: "_qs
-        + HTMLText::escape(message.from.plain()) + u"<br>Date: "_qs + MailStore::localDate(message.date, false)
+        + HTMLText::escape(message.from.plain()) + u"<br>Date: "_qs + Drafter::localDate(message.date, false)
         + u"<br>Subject: "_qs + HTMLText::escape(message.subject) + u"<br>To: "_qs
         + HTMLText::escape(to.join(u", ")) + u"</div><br>"_qs + content;
 }

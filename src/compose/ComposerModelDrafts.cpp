@@ -139,7 +139,8 @@ void ComposerModel::saveLocalDraft(const OutgoingMessage &message, const Account
     m_draftUID = uid;
     m_draftAccountID = account.id;
 
-    auto [summary, body] = m_store.localCopy(message, drafts.rawPath, MIMEBuilder::newMessageID(message.from));
+    auto [summary, body]
+        = m_store.sentFiling().localCopy(message, drafts.rawPath, MIMEBuilder::newMessageID(message.from));
     summary.id = account.id + QChar(1) + drafts.rawPath + QChar(1) + QString::number(uid);
     summary.uid = uid;
     summary.isDraft = true;

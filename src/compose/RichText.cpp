@@ -1,7 +1,7 @@
 #include "RichText.h"
 
 #include "ComposerDocument.h"
-#include "MailStore.h"
+#include "Drafter.h"
 #include "TextFormat.h"
 
 #include <QBuffer>
@@ -305,7 +305,7 @@ std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFon
 {
     auto document = composerDocument(composeFontSize);
     document->setHtml(u"<div style=\"font-size:%1px\">"_qs.arg(static_cast<int>(composeFontSize))
-        + MailStore::stripDocument(html) + u"</div>"_qs);
+        + Drafter::stripDocument(html) + u"</div>"_qs);
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
     const QColor linkColour = QGuiApplication::palette().link().color();

@@ -107,8 +107,8 @@ void checkAccounts(MailStore &store, const MessageSummary &chosen, const Compose
     const Account elsewhere = *other;
 
     store.focusAccount(elsewhere.id);
-    const Account *forNew = store.sendingAccount(std::nullopt);
-    const Account *forReply = store.sendingAccount(chosen.id);
+    const Account *forNew = store.drafter().sendingAccount(std::nullopt);
+    const Account *forReply = store.drafter().sendingAccount(chosen.id);
     DeepTest::check(u"New mail uses the focused account, while Reply uses the original account"_qs,
                     forNew && forNew->id == elsewhere.id && forReply && forReply->id == home.id);
     store.focusAccount(std::nullopt);
@@ -121,7 +121,7 @@ void checkAccounts(MailStore &store, const MessageSummary &chosen, const Compose
                     out && out->text.contains(preserved) && out->cc == draft.cc && out->bcc == draft.bcc
                         && out->inReplyTo == draftThread && out->references == QList<QString>{draftThread});
 
-    const OutgoingMessage server = store.draftForEditing(chosen, serverDraftBody());
+    const OutgoingMessage server = store.drafter().draftForEditing(chosen, serverDraftBody());
     DeepTest::check(u"Opening a server draft recovers Bcc from the full body headers"_qs,
                     server.bcc.size() == 1 && server.bcc.first().email == draftBcc);
 

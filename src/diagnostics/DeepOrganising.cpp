@@ -124,7 +124,7 @@ void DeepTest::organising(MailStore &store)
           !rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [&accountIDs](const ListItem &row) {
               return row.message.accountID == accountIDs.first();
           }));
-    const Account *from = store.sendingAccount(std::nullopt);
+    const Account *from = store.drafter().sendingAccount(std::nullopt);
     check(u"New mail in a workspace goes from its account"_qs, from && from->id == accountIDs.first());
 
     QList<Workspace> kept = store.workspaces();

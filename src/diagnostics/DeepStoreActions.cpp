@@ -161,7 +161,7 @@ void freshCopy(MailStore &store)
     MessageSummary copy = original;
     copy.pinned = false;
     copy.labelIDs.clear();
-    store.applyLocalMeta(copy);
+    store.localState().apply(copy);
     DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
                     copy.pinned && copy.labelIDs.contains(labelID));
     store.togglePin(QList<QString>{original.id});
@@ -206,7 +206,7 @@ void snoozeRanOut(MailStore &store)
             message.snoozedUntil = ranOut;
         });
     }
-    store.wakeSnoozedOnLaunch();
+    store.wakeSchedule().wakeSnoozedOnLaunch();
     const bool cleared = !store.messages().contains(id) || !store.messages().value(id).snoozedUntil;
     const bool listed = std::any_of(store.listItems().cbegin(), store.listItems().cend(),
                                     [&id](const ListItem &row) { return row.message.id == id; });
@@ -220,7 +220,7 @@ void newSender(MailStore &store)
     if (marked == store.messages().cend())
         return;
     const QString sender = marked->from.email;
-    store.acceptSender(sender);
+    store.organiser().acceptSender(sender);
     const QString lowered = sender.toLower();
     DeepTest::check(u"Accepting a new sender clears the mark on all their mail"_qs,
                     std::none_of(store.messages().cbegin(), store.messages().cend(), [&lowered](const MessageSummary &m) {

@@ -69,7 +69,7 @@ void FeatureTest::windowWidths(MailStore &store)
     check(u"Hide Sidebar hides it"_qs, store.sidebarMode() != Mode::full && !store.sidebarFloating());
     store.toggleSidebar();
     check(u"Show Sidebar shows it"_qs, store.sidebarMode() == Mode::full);
-    store.hideSidebar();
+    store.windowColumns().hideSidebar();
     check(u"Collapsing keeps the sidebar as icons, not gone"_qs, store.sidebarMode() == Mode::icons, mode);
     store.showSidebar();
     check(u"Expanding brings icons and names back"_qs, store.sidebarMode() == Mode::full, mode);
@@ -80,11 +80,11 @@ void FeatureTest::windowWidths(MailStore &store)
 
     store.setSidebarFloating(false);
     store.setWindowWidth(1324);
-    store.toggleReader();
+    store.windowColumns().toggleReader();
     check(u"The reading pane can be put away"_qs, store.settings().readerHidden);
     store.setWindowWidth(820);
     check(u"With the reader away the full sidebar fits a medium window"_qs, store.sidebarMode() == Mode::full, mode);
-    store.toggleReader();
+    store.windowColumns().toggleReader();
     check(u"…and comes back with one click"_qs, !store.settings().readerHidden);
 
     store.setWindowWidth(1324);

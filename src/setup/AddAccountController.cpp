@@ -278,7 +278,7 @@ void AddAccountController::cancelSignIn()
 void AddAccountController::show(const std::exception_ptr &failure)
 {
     const QString text = ErrorDescription::of(failure);
-    if (text.contains(MailStore::noAddressWords))
+    if (text.contains(AccountDirectory::noAddressWords))
         m_askEmail = true;
     m_error = text;
     touch();

@@ -43,6 +43,8 @@ public:
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
     // The account's engine, made on first use and kept. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID);
+    // The account's queue of server actions, shared by its engines one after another: an engine
+    // replaced on wake or a network change finishes its actions before its successor's start.
     std::shared_ptr<AsyncLock> actionQueue(const QString &accountID);
     // Every real account's engine, started. Nothing in a test mode.
     void startAll();

@@ -364,9 +364,6 @@ public:
     // The account's engine, made on first use and kept; none in a test mode, without a factory,
     // for an unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID) { return m_engineRoster.engine(accountID); }
-    // The account's queue of server actions, shared by its engines one after another: an engine
-    // replaced on wake or a network change finishes its actions before its successor's start.
-    std::shared_ptr<AsyncLock> actionQueue(const QString &accountID) { return m_engineRoster.actionQueue(accountID); }
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
@@ -382,12 +379,7 @@ public:
     void moveFailed(const AccountEngine::LocalMove &move);
 
     // ---- bodies: memory, then disk, then the account's engine; raw sources (MessageBodies) ----
-    QCoro::Task<std::optional<MessageBody>> ensureBody(QString id);
-    void prefetchNeighbours(const QString &id);
-    QStringList prefetchCandidates(const QString &accountID, int limit) const;
-    void storePrefetched(const MessageBody &body, const QByteArray &raw, const QString &id, const QString &preview);
     std::optional<QByteArray> rawSource(const QString &id);
-    bool rawSourceOnServer(const QString &id);
     static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
 
     // ---- in-place changes (always announced) ----
@@ -423,8 +415,6 @@ public:
     // a burst goes on.
     void scheduleSave() { m_saving.schedule(); }
     bool savePending() const { return m_saving.pending(); }
-    // Milliseconds the pending save was given when it was last scheduled.
-    int saveWait() const { return m_saving.wait(); }
     // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
     std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
@@ -443,8 +433,6 @@ public:
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});
-    void runToastAction(const QString &toastID) { m_toastSlot.runAction(toastID); }
-    void dismissToast(const QString &toastID) { m_toastSlot.dismiss(toastID); }
 
     // ---- sample mailbox (DemoMailbox) ----
     void installDemo();
@@ -463,15 +451,11 @@ public:
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
-    // The key of a message's local state: account id, "|" and the Message-ID, or the message's id
-    // when it has none.
+    // The key of a message's local state.
     static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
 
     // ---- local message state (LocalState) ----
-    // The entry stored under the message's meta key, or the absent-entry values. Creates nothing.
     LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
-    // Brings the summary's mirror fields in line with its entry; without an entry it stays as it is.
-    void applyLocalMeta(MessageSummary &message) const { m_localState.apply(message); }
     using MetaChange = LocalState::Change;
     // The one way local state changes: `change` edits each listed message's entry and summary, the
     // result reaches every other copy of the same mail in the account, and a save is scheduled (also
@@ -488,7 +472,6 @@ public:
     // ---- unsubscribing (Unsubscriber) ----
     // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
-    OneClickUnsubscribe &oneClickUnsubscribe() { return m_unsubscriber.oneClick(); }
 
     // ---- read-state and needs-reply toggles (Organiser) ----
     // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
@@ -554,8 +537,7 @@ public:
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
-    // Shows one message wherever it came from (a notification, the notch, the tray): the mail
-    // section, a mailbox that holds it, its tab, then `open`. False when the store has no such message.
+    // Shows one message wherever it came from (a notification, the notch, the tray).
     bool reveal(const QString &id) { return m_navigation.reveal(id); }
     void moveFocus(int delta) { m_navigation.moveFocus(delta); }
     void focusAccount(const std::optional<QString> &id);
@@ -571,9 +553,7 @@ public:
     bool isWide() const { return m_columns.isWide(); }
     void applyLayout(MailLayout layout) { m_columns.applyLayout(layout); }
     void showSidebar() { m_columns.showSidebar(); }
-    void hideSidebar() { m_columns.hideSidebar(); }
     void toggleSidebar() { m_columns.toggleSidebar(); }
-    void toggleReader() { m_columns.toggleReader(); }
 
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
@@ -595,11 +575,6 @@ public:
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
-    // Account id to the folder grouping of its UIDs; unknown ids and placeholders (UID 0) left out.
-    using Grouping = MailMover::Grouping;
-    Grouping grouped(const QList<QString> &ids) const { return m_mover.grouped(ids); }
-    // The message's UID with the UIDVALIDITY of its folder as the store holds it.
-    AccountEngine::UIDMap serverUID(const MessageSummary &message) const { return m_mover.serverUID(message); }
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
     void undoLast() { m_undoHistory.undoLast(); }
     // Announces the unread count of All Inboxes through `dockBadge`.
@@ -616,35 +591,22 @@ public:
     void trash(const std::optional<QList<QString>> &ids);
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    // Blocks one address, or with `wholeDomain` everyone at its domain (an argument without "@" is a
-    // bare domain), and moves the covered inbox mail to Spam as an undoable move.
     void blockSender(const QString &address, bool wholeDomain) { m_organiser.blockSender(address, wholeDomain); }
     bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
-    // Removes exactly this stored entry and brings back the Spam mail no other entry still covers.
     void unblock(const QString &entry) { m_organiser.unblock(entry); }
-    // The address joins the known senders and its messages lose their new-sender mark.
-    void acceptSender(const QString &address) { m_organiser.acceptSender(address); }
-    // The star of exactly the given messages, here at once and on their servers; undoable when asked.
     void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
     {
         m_organiser.setFlagged(ids, flagged, undoable);
     }
-    // Marks every unread message of the list now shown read (whole conversations while grouping is
-    // on), undoable from its toast.
     void markAllRead() { m_organiser.markAllRead(); }
-    // The label of this name in any letter case, else a new one in the given colour or the next preset.
     MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt)
     {
         return m_organiser.createLabel(name, color);
     }
-    // Puts the label on the messages and their conversations, or takes every occurrence of it off.
     void setLabel(const QString &labelID, bool on, const QList<QString> &ids)
     {
         m_organiser.setLabel(labelID, on, ids);
     }
-    // Puts the label on the targets, or takes it off when every one of them already carries it.
-    void toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids = std::nullopt);
-    // Pins exactly the targets, or unpins them when every one is pinned.
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
     void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
@@ -691,47 +653,17 @@ public:
     {
         m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
     }
-    // The account a new message or a reply to `messageID` goes out from; none only without accounts.
-    const Account *sendingAccount(const std::optional<QString> &messageID) const
-    {
-        return m_drafter.sendingAccount(messageID);
-    }
     using ReplyRecipients = Drafter::ReplyRecipients;
     ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const
     {
         return m_drafter.replyRecipients(message, all);
     }
-    // The address is an account's own or one of its aliases, in any letter case.
     bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
-    // The attribution line and the quoted message, to follow the new text of a reply.
     QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
-    // The content of an HTML document's body, scripts removed.
-    static QString stripDocument(const QString &html) { return Drafter::stripDocument(html); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
     void cancelOutgoing(const QString &id, bool reopen);
-    // Makes a waiting or failed message due at once; one held because its submission may have
-    // reached the server is then sent again, as the user chose.
     void sendNow(const QString &id);
-    // The user's word that a message held because its submission may have reached the server did
-    // arrive: at the next tick it completes as delivered, its copy filed in Sent, without a second send.
-    void confirmSent(const QString &id);
-    // Starts the loop that hands due messages to delivery once a second; it runs for the store's life.
-    void startOutbox();
-    bool outboxRunning() const { return m_outbox.running(); }
-    // A date with the medium date and short time styles of the user's locale, "Today" and "Tomorrow"
-    // in place of the date when `relativeDays`.
-    static QString localDate(double date, bool relativeDays) { return Drafter::localDate(date, relativeDays); }
-    // No-reply checks waiting for their time.
-    int pendingReminders() const { return m_wakeSchedule.pendingReminders(); }
-    // A message the store shows in `folder` before the server has it (a sent copy, a sample draft): read,
-    // dated now, with the outgoing message's fields and body; id and UID are the caller's.
-    std::pair<MessageSummary, MessageBody> localCopy(const OutgoingMessage &message, const QString &folder,
-                                                     const QString &messageID) const
-    {
-        return m_sentFiling.localCopy(message, folder, messageID);
-    }
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
@@ -739,24 +671,10 @@ public:
     // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
     // a draft whose body cannot be had opens nothing and says so, except on a sample account.
     void editDraft(const QString &id) { m_drafter.editDraft(id); }
-    // The outgoing message a reopened draft starts from; its `draftUID` makes the next save replace it.
-    OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const
-    {
-        return m_drafter.draftForEditing(summary, body);
-    }
-    // Flagged as a draft, or kept in a Drafts folder.
     bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
-    // The app installs the sync layer's connection test; without one every test fails.
-    using AccountTester = AccountDirectory::Tester;
-    void setAccountTester(AccountTester tester) { m_directory.setTester(std::move(tester)); }
-    using BrowserSignIn = AccountDirectory::BrowserSignIn;
-    void setBrowserSignIn(BrowserSignIn signIn) { m_directory.setBrowserSignIn(std::move(signIn)); }
-    using TokenRevoker = AccountDirectory::TokenRevoker;
-    void setTokenRevoker(TokenRevoker revoker) { m_directory.setTokenRevoker(std::move(revoker)); }
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
-    static constexpr QStringView noAddressWords = AccountDirectory::noAddressWords;
     QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
                                                            std::optional<QString> typed,
                                                            std::optional<QString> senderName,
@@ -767,6 +685,38 @@ public:
     // mail, downloads on disk, queued outgoing mail (an error entry each), workspace memberships and
     // the undo stack. Without a real account left the sample mailbox comes back.
     void removeAccount(const QString &id);
+
+    // ---- the parts, for what only a few callers reach (the rules are theirs; see their headers) ----
+    AccountDirectory &accountDirectory() { return m_directory; }
+    const AccountDirectory &accountDirectory() const { return m_directory; }
+    Arrivals &arrivals() { return m_arrivals; }
+    const Arrivals &arrivals() const { return m_arrivals; }
+    Drafter &drafter() { return m_drafter; }
+    const Drafter &drafter() const { return m_drafter; }
+    EngineRoster &engineRoster() { return m_engineRoster; }
+    const EngineRoster &engineRoster() const { return m_engineRoster; }
+    LocalState &localState() { return m_localState; }
+    const LocalState &localState() const { return m_localState; }
+    MessageBodies &messageBodies() { return m_messageBodies; }
+    const MessageBodies &messageBodies() const { return m_messageBodies; }
+    MailMover &mailMover() { return m_mover; }
+    const MailMover &mailMover() const { return m_mover; }
+    Organiser &organiser() { return m_organiser; }
+    const Organiser &organiser() const { return m_organiser; }
+    Outbox &outbox() { return m_outbox; }
+    const Outbox &outbox() const { return m_outbox; }
+    SaveScheduler &saveScheduler() { return m_saving; }
+    const SaveScheduler &saveScheduler() const { return m_saving; }
+    SentFiling &sentFiling() { return m_sentFiling; }
+    const SentFiling &sentFiling() const { return m_sentFiling; }
+    ToastSlot &toastSlot() { return m_toastSlot; }
+    const ToastSlot &toastSlot() const { return m_toastSlot; }
+    Unsubscriber &unsubscriber() { return m_unsubscriber; }
+    const Unsubscriber &unsubscriber() const { return m_unsubscriber; }
+    WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
+    const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
+    WindowColumns &windowColumns() { return m_columns; }
+    const WindowColumns &windowColumns() const { return m_columns; }
 
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
@@ -784,15 +734,8 @@ public:
     void snooze(const std::optional<QList<QString>> &ids, double until);
     // Clears the snooze of exactly these messages, nothing else.
     void unsnooze(const QList<QString> &ids);
-    // Clears, quietly, the snoozes that ran out while the application was closed and arms one wake-up
-    // per distinct pending time. Runs whenever the main window is shown; extra wake-ups are harmless.
-    void wakeSnoozedOnLaunch() { m_wakeSchedule.wakeSnoozedOnLaunch(); }
-    // Wake-ups armed and not yet fired.
-    int pendingSnoozeWakes() const { return m_wakeSchedule.pendingSnoozeWakes(); }
 
     // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
-    // Where notifications, the new-mail sound and copied codes go; none installed drops them.
-    void setAlerts(std::shared_ptr<MailAlerts> alerts) { m_arrivals.setAlerts(std::move(alerts)); }
     NotchController &notch() { return m_arrivals.notch(); }
     const NotchController &notch() const { return m_arrivals.notch(); }
 

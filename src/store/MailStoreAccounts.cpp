@@ -92,7 +92,7 @@ void MailStore::install(Account account)
     changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
     if (std::shared_ptr<AccountEngine> made = engine(account.id))
         made->start();
-    startOutbox();
+    m_outbox.start();
     log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));
     saveNow();
 }

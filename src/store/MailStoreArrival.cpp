@@ -9,7 +9,7 @@ Arrivals::Outlet MailStore::arrivalsOutlet()
         [this] { return m_clock; },
         [this]() -> const MessageTable & { return m_messages; },
         [this](const QString &id) { return body(id); },
-        [this](const QString &id) { return ensureBody(id); },
+        [this](const QString &id) { return m_messageBodies.ensure(id); },
         [this](const MessageSummary &message) { return tab(message); },
         [this](const QList<MessageSummary> &arrived) { return divertBlocked(arrived); },
         [this](const QList<MessageSummary> &kept) { emit newMail(kept); },

@@ -20,7 +20,7 @@ void MailStore::startEngines()
         return;
     m_engineRoster.startAll();
     // Messages that fell due while the application was closed go at the first tick.
-    startOutbox();
+    m_outbox.start();
 }
 
 void MailStore::reconnect(const QString &accountID)

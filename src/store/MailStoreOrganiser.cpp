@@ -14,11 +14,6 @@ void MailStore::toggleNeedsReply(const std::optional<QList<QString>> &ids)
     m_organiser.toggleNeedsReply(ids);
 }
 
-void MailStore::toggleLabel(const QString &labelID, const std::optional<QList<QString>> &ids)
-{
-    m_organiser.toggleLabel(labelID, ids);
-}
-
 void MailStore::togglePin(const std::optional<QList<QString>> &ids)
 {
     m_organiser.togglePin(ids);
@@ -43,7 +38,7 @@ Organiser::Outlet MailStore::organiserOutlet()
         [this](QList<QString> vips) { setVips(std::move(vips)); },
         [this](QSet<QString> senders) { setKnownSenders(std::move(senders)); },
         [this](const QList<QString> &ids, const QString &flag, bool value) {
-            const Grouping groups = grouped(ids);
+            const MailMover::Grouping groups = m_mover.grouped(ids);
             for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
                 if (const std::shared_ptr<AccountEngine> found = engine(group.key()))
                     found->setFlags(group.value(), flag, value);

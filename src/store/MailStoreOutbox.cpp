@@ -24,16 +24,6 @@ void MailStore::sendNow(const QString &id)
     m_outbox.sendNow(id);
 }
 
-void MailStore::confirmSent(const QString &id)
-{
-    m_outbox.confirmSent(id);
-}
-
-void MailStore::startOutbox()
-{
-    m_outbox.start();
-}
-
 Outbox::Outlet MailStore::outboxOutlet()
 {
     using Change = Outbox::Change;
@@ -82,7 +72,7 @@ Outbox::Outlet MailStore::outboxOutlet()
             return TestModes::any() ? QtFuture::makeReadyFuture(true)
                                     : m_persistence->saveStateDurably(savedState());
         },
-        [](double date) { return localDate(date, true); },
+        [](double date) { return Drafter::localDate(date, true); },
         [this] { return m_persistence->root(); }};
 }
 
@@ -124,7 +114,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         },
         [this](const MessageSummary &message) {
             if (std::shared_ptr<AccountEngine> engine = this->engine(message.accountID))
-                engine->setFlags(serverUID(message), u"\\Answered"_qs, true);
+                engine->setFlags(m_mover.serverUID(message), u"\\Answered"_qs, true);
         },
         [this](const QString &id) { move(QList<QString>{id}, FolderRole::archive, u"Archived"_qs); },
         [this](const QString &messageID, const QString &subject, double at) {

@@ -21,7 +21,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
     });
     focusAfterMove(next);
 
-    const QString text = u"Snoozed until "_qs + localDate(until, true);
+    const QString text = u"Snoozed until "_qs + Drafter::localDate(until, true);
     QString detail;
     for (const QString &id : targets) {
         if (const auto found = m_messages.constFind(id); found != m_messages.cend()) {

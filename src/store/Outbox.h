@@ -102,7 +102,7 @@ public:
     // Drops the messages of a removed account unsent, an error entry each.
     void dropAccount(const QString &accountID);
 
-    // Starts the loop that hands due messages to delivery once a second.
+    // Starts the loop that hands due messages to delivery once a second; it runs for the outbox's life.
     void start();
     bool running() const { return bool(m_tick); }
 

@@ -45,7 +45,7 @@ public:
     // Arms a wake-up for mail snoozed until `until` (seconds since 1970).
     void wakeSnoozed(double until);
     // Clears, quietly, the snoozes that ran out while nothing was running and arms one wake-up per
-    // distinct pending time.
+    // distinct pending time. The app runs it whenever the main window is shown; extra wake-ups are harmless.
     void wakeSnoozedOnLaunch();
     // Snooze wake-ups armed and not yet fired.
     int pendingSnoozeWakes() const { return int(m_snoozeWakes.size()); }

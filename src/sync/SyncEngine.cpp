@@ -13,7 +13,7 @@
 
 SyncEngine::SyncEngine(QString accountID, MailStore &store, SecretSource secrets)
     : m_accountID(std::move(accountID)), m_store(store), m_secrets(std::move(secrets)),
-      m_actionQueue(store.actionQueue(m_accountID))
+      m_actionQueue(store.engineRoster().actionQueue(m_accountID))
 {
     m_clock.start();
 }

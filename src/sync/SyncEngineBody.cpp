@@ -350,7 +350,8 @@ QCoro::Task<void> SyncEngine::prefetchSliceOf(QString folder, quint32 uidValidit
         // A UID reused after a UIDVALIDITY change must not inherit the old message's content.
         if (heldUIDValidity(folder) != uidValidity)
             continue;
-        m_store.storePrefetched(parsed, *bytes, m.id, MessagePreview::of(parsed.text.value_or(QString())));
+        m_store.messageBodies().storePrefetched(parsed, *bytes, m.id,
+                                                MessagePreview::of(parsed.text.value_or(QString())));
         ++*count;
         checkStopped();
     }

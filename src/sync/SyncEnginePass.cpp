@@ -85,7 +85,7 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     m_store.rebuildCodes();
     m_store.scheduleSave();
     m_reconnectedThisSync = false;
-    prefetch(m_store.prefetchCandidates(m_accountID, prefetchLimit));
+    prefetch(m_store.messageBodies().prefetchCandidates(m_accountID, prefetchLimit));
     if (!m_inboxOnly)
         startBackfill();
     co_return PassResult::finished;

@@ -311,7 +311,7 @@ private slots:
         store.setMessage(newer);
         auto alerts = std::make_shared<DesktopAlerts>(store, QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                                                             u"snooze-app"_qs));
-        store.setAlerts(alerts);
+        store.arrivals().setAlerts(alerts);
 
         store.snooze(QList<QString>{older.id}, clock->start + 3600);
         store.snooze(QList<QString>{newer.id}, clock->start + 3600);

@@ -92,7 +92,7 @@ int deliverInChild(const QStringList &args)
     store.setClock(clock);
     for (const QString &arg : args.mid(5)) {
         if (arg.startsWith(u"confirm="))
-            store.confirmSent(arg.mid(8));
+            store.outbox().confirmSent(arg.mid(8));
         else if (arg.startsWith(u"resend="))
             store.sendNow(arg.mid(7));
     }

@@ -324,7 +324,7 @@ void tst_ComposerModel::forwardBlock()
     const std::shared_ptr<ComposerModel> model = compose(ComposeRequest::Kind::forward, m_answered.id);
     const QString expectedHead = u"<br><br><div>---------- Forwarded message ----------<br>From: "
                                  "Ada Sender &lt;ada@sender.example&gt;<br>Date: "_qs
-        + MailStore::localDate(m_answered.date, false)
+        + Drafter::localDate(m_answered.date, false)
         + u"<br>Subject: Plans &lt;for&gt; &quot;Friday&quot;<br>To: Noor Fixture &lt;noor@work.example&gt;, "
           "bo@team.example</div><br><p>Shall we meet?</p>"_qs;
     QCOMPARE(model->quoteHTML(), expectedHead);

@@ -48,7 +48,7 @@ void tst_AddAccountEndToEnd::init()
     Keychain::resetForTesting();
     m_root = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_root->path());
-    m_store->setAccountTester(&SyncEngine::testAccount);
+    m_store->accountDirectory().setTester(&SyncEngine::testAccount);
 }
 
 void tst_AddAccountEndToEnd::cleanup()

@@ -164,7 +164,7 @@ void tst_Accounts::init()
     // A fresh root starts in sample mode, as on a first launch.
     m_store = std::make_unique<MailStore>(m_dir->path());
     m_tester = std::make_shared<Tester>();
-    m_store->setAccountTester([tester = m_tester](Account account, QString given, std::stop_token) {
+    m_store->accountDirectory().setTester([tester = m_tester](Account account, QString given, std::stop_token) {
         return scriptedTest(tester, std::move(account), std::move(given));
     });
     m_store->setEngineFactory([this](const QString &id, MailStore &) -> std::shared_ptr<AccountEngine> {
@@ -172,16 +172,17 @@ void tst_Accounts::init()
         m_engines.insert(id, made);
         return made;
     });
-    m_store->setTokenRevoker([this](OAuthToken revoked) {
+    m_store->accountDirectory().setTokenRevoker([this](OAuthToken revoked) {
         m_revoked.append(revoked);
         return noRevocation();
     });
-    m_store->setBrowserSignIn([this](OAuthProvider provider, std::optional<QString> hint, std::stop_token) {
-        m_signIns.append({provider, hint});
-        if (!m_signInToken)
-            throw OAuthError::cancelled();
-        return givenToken(*m_signInToken);
-    });
+    m_store->accountDirectory().setBrowserSignIn(
+        [this](OAuthProvider provider, std::optional<QString> hint, std::stop_token) {
+            m_signIns.append({provider, hint});
+            if (!m_signInToken)
+                throw OAuthError::cancelled();
+            return givenToken(*m_signInToken);
+        });
 }
 
 void tst_Accounts::cleanup()
@@ -219,7 +220,7 @@ void tst_Accounts::addingAPasswordAccount()
     QCOMPARE(stored(u"password:acct-new"_qs), std::optional<QString>(secret));
     QVERIFY(m_engines.contains(u"acct-new"_qs));
     QCOMPARE(m_engines[u"acct-new"_qs]->starts, 1);
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     QCOMPARE(m_store->activity().value(0).kind, ActivityItem::Kind::sent);
     QCOMPARE(m_store->activity().value(0).title, u"Added Noor@Work.example"_qs);
     QCOMPARE(m_store->activity().value(0).detail, u"Fastmail"_qs);

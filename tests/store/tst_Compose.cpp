@@ -122,7 +122,7 @@ void tst_Compose::sendingAccount()
         m_store->setFocusedAccountID(focused);
     m_store->setSelection(selection);
 
-    const Account *chosen = m_store->sendingAccount(fromMessage ? std::optional(message.id) : std::nullopt);
+    const Account *chosen = m_store->drafter().sendingAccount(fromMessage ? std::optional(message.id) : std::nullopt);
     QVERIFY(chosen);
     QCOMPARE(chosen->id, expected);
 }
@@ -250,7 +250,7 @@ void tst_Compose::stripDocument()
 {
     QFETCH(QString, html);
     QFETCH(QString, stripped);
-    QCOMPARE(MailStore::stripDocument(html), stripped);
+    QCOMPARE(Drafter::stripDocument(html), stripped);
 }
 
 void tst_Compose::composeOpensWhenTheBodyIsAtHand_data()

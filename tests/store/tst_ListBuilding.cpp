@@ -699,7 +699,7 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
         store.togglePin(ids);
         return;
     case Action::label:
-        store.toggleLabel(u"l1"_qs, ids);
+        store.organiser().toggleLabel(u"l1"_qs, ids);
         return;
     case Action::read:
         store.setSeen(ids, random.bounded(2), true);
@@ -1512,12 +1512,12 @@ void tst_ListBuilding::layoutCommands()
     store.setWindowWidth(820);
     store.toggleSidebar();
     QVERIFY(store.sidebarFloating());
-    store.hideSidebar();
+    store.windowColumns().hideSidebar();
     QVERIFY(!store.sidebarFloating());
     QVERIFY(!store.settings().sidebarCollapsed);
 
     store.setWindowWidth(1324);
-    store.hideSidebar();
+    store.windowColumns().hideSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
     store.showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
@@ -1528,7 +1528,7 @@ void tst_ListBuilding::layoutCommands()
     QVERIFY(!store.wideReaderOpen());
     store.applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
-    store.toggleReader();
+    store.windowColumns().toggleReader();
     store.applyLayout(MailLayout::wide);
     QVERIFY(!store.settings().readerHidden && !store.settings().compactMode);
     QVERIFY(store.isWide());

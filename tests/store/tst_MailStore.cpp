@@ -400,14 +400,14 @@ void tst_MailStore::saveIsDebounced()
         store.scheduleSave();
     }
     QVERIFY(store.savePending());
-    QCOMPARE(store.saveWait(), wait);
+    QCOMPARE(store.saveScheduler().wait(), wait);
     QVERIFY(!QFileInfo::exists(path));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
     QVERIFY(!store.savePending());
     // The next call begins a burst of its own.
     now += 10000;
     store.scheduleSave();
-    QCOMPARE(store.saveWait(), 600);
+    QCOMPARE(store.saveScheduler().wait(), 600);
 }
 
 // A click marks a message read while a background job may still hold the table: a save waiting in the
@@ -479,7 +479,7 @@ void tst_MailStore::loadingWritesNothing()
     // A first start brings what the generator left out up to date (stale codes, snoozes that ended), as any
     // start after time passed may: that is a change, and saved. The second start finds nothing to change.
     const auto launch = [](MailStore &store) {
-        store.wakeSnoozedOnLaunch();
+        store.wakeSchedule().wakeSnoozedOnLaunch();
         // Long enough for the warm-up, the writer and a save the launch may have asked for.
         QTest::qWait(3000);
         if (store.savePending())

@@ -185,7 +185,7 @@ void tst_MailStoreMeta::applyingAnEntry()
     if (entry)
         store.setLocalMetaStore({{MailStore::metaKey(fetched), *entry}});
     MessageSummary applied = fetched;
-    store.applyLocalMeta(applied);
+    store.localState().apply(applied);
     QCOMPARE(applied, shown);
     QCOMPARE(store.localMetaStore().size(), entry ? 1 : 0);
 }

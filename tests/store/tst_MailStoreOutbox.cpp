@@ -164,7 +164,7 @@ void tst_MailStoreOutbox::undoSendWindow()
     QCOMPARE(queued.sendAt, start + 0.5 + delay);
     QCOMPARE(queued.isScheduled, std::optional(false));
     QVERIFY(queued.messageID && queued.messageID->endsWith(u"@work.example"_qs));
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     QVERIFY(m_store->scheduledMessages().isEmpty());
     if (undoSeconds >= 1) {
         QVERIFY(m_store->toast());
@@ -265,7 +265,7 @@ void tst_MailStoreOutbox::scheduledSend()
 
     QCOMPARE(m_store->outgoing().first().sendAt, later.sendAt);
     QCOMPARE(m_store->outgoing().first().isScheduled, std::optional(true));
-    const QString when = MailStore::localDate(later.sendAt, true);
+    const QString when = Drafter::localDate(later.sendAt, true);
     QVERIFY(!when.isEmpty());
     const ActivityItem entry = activity(1).first();
     QCOMPARE(entry.kind, ActivityItem::Kind::scheduled);
@@ -321,7 +321,7 @@ void tst_MailStoreOutbox::dueMessagesOfOneTickGoInOutboxOrder()
         m_store->enqueue(m, true);
     }
     // One loop however often it is started.
-    m_store->startOutbox();
+    m_store->outbox().start();
     QCOMPARE(m_clock->pending(), 1);
 
     m_clock->advance(5);
@@ -345,12 +345,12 @@ void tst_MailStoreOutbox::savedOutboxGoesOnceTheEnginesStart()
     restartWith(due);
     QCOMPARE(m_store->outgoing().size(), 1);
     QVERIFY(m_store->sendingIDs().isEmpty());
-    QVERIFY(!m_store->outboxRunning());
+    QVERIFY(!m_store->outbox().running());
     m_clock->advance(5);
     QVERIFY(m_engine->sendCalls.isEmpty());
 
     m_store->startEngines();
-    QVERIFY(m_store->outboxRunning());
+    QVERIFY(m_store->outbox().running());
     m_clock->advance(1);
     QCOMPARE(m_engine->sendCalls.size(), 1);
     QCOMPARE(m_engine->sendCalls.first().id, due.id);
@@ -505,7 +505,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
         m_clock->advance(60);
         QVERIFY(m_engine->sendCalls.isEmpty());
         if (user == u"arrived")
-            m_store->confirmSent(left.id);
+            m_store->outbox().confirmSent(left.id);
         else
             m_store->sendNow(left.id);
         m_clock->advance(1);
@@ -796,7 +796,7 @@ void tst_MailStoreOutbox::reminders()
     m.remindIfNoReplyBy = start + 1 + remindAfter;
     m_store->enqueue(m, true);
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 1);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 1);
 
     if (!answer.isEmpty()) {
         MessageSummary reply = StoreFixtures::message(u"work"_qs, inbox, 40, start + 100);
@@ -812,7 +812,7 @@ void tst_MailStoreOutbox::reminders()
     m_clock->advance(wait - 0.5);
     QCOMPARE(notifications.size(), 0);
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 0);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 0);
     if (firesAfter < 0) {
         m_clock->advance(30 * 86'400);
         QCOMPARE(notifications.size(), 0);
@@ -840,7 +840,7 @@ void tst_MailStoreOutbox::reminderAfterTheMachineSlept()
         m_store->enqueue(m, true);
     }
     m_clock->advance(1);
-    QCOMPARE(m_store->pendingReminders(), 2);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 2);
 
     // The machine sleeps for a day and a half: the wall clock moves, timers do not.
     m_clock->jump(1.5 * 86'400);
@@ -848,7 +848,7 @@ void tst_MailStoreOutbox::reminderAfterTheMachineSlept()
     // Shortly after waking the passed deadline is noticed; the other is not due yet.
     m_clock->advance(60);
     QCOMPARE(notifications.size(), 1);
-    QCOMPARE(m_store->pendingReminders(), 1);
+    QCOMPARE(m_store->wakeSchedule().pendingReminders(), 1);
     m_clock->advance(86'400);
     QCOMPARE(notifications.size(), 2);
 }

@@ -244,7 +244,7 @@ void tst_MailboxActions::grouped()
     QFETCH(QStringList, ids);
     QFETCH(Shown, expected);
     Mailboxes m;
-    const MailStore::Grouping groups = m.store->grouped(ids);
+    const MailMover::Grouping groups = m.store->mailMover().grouped(ids);
     Shown shown;
     for (auto entry = groups.cbegin(); entry != groups.cend(); ++entry)
         shown.insert(entry.key(), uidText(entry.value()));
@@ -253,7 +253,7 @@ void tst_MailboxActions::grouped()
     // A placeholder (UID 0) never reaches a server.
     m.store->move(QList<QString>{Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
     const QString placeholder = m.in(u"acct-a"_qs, u"Archive"_qs).first().id;
-    QVERIFY(m.store->grouped({placeholder}).isEmpty());
+    QVERIFY(m.store->mailMover().grouped({placeholder}).isEmpty());
 }
 
 void tst_MailboxActions::focusAfterRemoving_data()
@@ -839,7 +839,7 @@ void tst_MailboxActions::acceptSender()
         m.store->setMessage(message);
     }
     m.from(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), u"PAT@shop.example"_qs);
-    m.store->acceptSender(u"Pat@shop.EXAMPLE"_qs);
+    m.store->organiser().acceptSender(u"Pat@shop.EXAMPLE"_qs);
     QVERIFY(m.store->knownSenders().contains(u"pat@shop.example"_qs));
     QVERIFY(!m.store->messages().value(Mailboxes::a(1)).isNewSender);
     QVERIFY(!m.store->messages().value(Mailboxes::a(2)).isNewSender);
@@ -1154,7 +1154,7 @@ void tst_MailboxActions::toggleLabel()
     for (int uid : targets)
         ids.append(Mailboxes::a(quint32(uid)));
     m.store->setSelectedIDs(QSet<QString>(ids.cbegin(), ids.cend()));
-    m.store->toggleLabel(label);
+    m.store->organiser().toggleLabel(label, std::nullopt);
 
     QList<int> labelled;
     for (quint32 uid = 1; uid <= 5; ++uid) {

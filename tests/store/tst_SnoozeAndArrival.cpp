@@ -134,7 +134,7 @@ void tst_SnoozeAndArrival::init()
     m_engine = std::make_shared<ScriptedEngine>();
     m_store->setEngineFactory([engine = m_engine](const QString &, MailStore &) { return engine; });
     m_alerts = std::make_shared<AlertsRecorder>();
-    m_store->setAlerts(m_alerts);
+    m_store->arrivals().setAlerts(m_alerts);
     for (quint32 uid = 1; uid <= 4; ++uid)
         m_store->setMessage(inboxMessage(uid, uid * 3600.0));
     m_store->setSelection(MailboxSelection::folder(work, inbox));
@@ -192,7 +192,7 @@ void tst_SnoozeAndArrival::wakeTimes()
     // Marking unread refreshes the badge as well; what counts is the count it ends on.
     QVERIFY(!badge.isEmpty());
     QCOMPARE(badge.last().first().toInt(), 1);
-    QCOMPARE(m_store->pendingSnoozeWakes(), 0);
+    QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 0);
 }
 
 void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
@@ -201,7 +201,7 @@ void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
     const double until = now() + 7200;
     m_store->snooze(QList<QString>{message.id}, until);
 
-    const QString text = u"Snoozed until "_qs + MailStore::localDate(until, true);
+    const QString text = u"Snoozed until "_qs + Drafter::localDate(until, true);
     QVERIFY(m_store->toast());
     QCOMPARE(m_store->toast()->message, text);
     QCOMPARE(m_store->toast()->icon, std::optional<QString>(u"alarm-clock"_qs));
@@ -233,7 +233,7 @@ void tst_SnoozeAndArrival::undoOfASecondSnoozeLeavesNoneAndTheFirstWakeFindsNoth
     m_clock->advance(3 * 3600);
     QCOMPARE(m_alerts->posts.size(), 0);
     QVERIFY(m_store->messages().value(id).seen);
-    QCOMPARE(m_store->pendingSnoozeWakes(), 0);
+    QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 0);
 }
 
 void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
@@ -244,14 +244,14 @@ void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
     const double until = now() + 600;
     m_store->snooze(QList<QString>{older}, until);
     m_store->snooze(QList<QString>{newer}, until);
-    QCOMPARE(m_store->pendingSnoozeWakes(), 2);
+    QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 2);
 
     m_clock->advance(601);
     QVERIFY(!m_store->messages().value(older).seen);
     QVERIFY(!m_store->messages().value(newer).seen);
     // The newest of those woken speaks for them.
     QCOMPARE(m_alerts->ids(), QStringList{newer});
-    QCOMPARE(m_store->pendingSnoozeWakes(), 0);
+    QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 0);
 }
 
 void tst_SnoozeAndArrival::wakeAfterTheMachineSlept()
@@ -284,12 +284,12 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
         message.snoozedUntil = at;
     });
 
-    m_store->wakeSnoozedOnLaunch();
+    m_store->wakeSchedule().wakeSnoozedOnLaunch();
     QCOMPARE(m_store->messages().value(ranOut).snoozedUntil, std::nullopt);
     QVERIFY(m_store->messages().value(ranOut).seen);
     QCOMPARE(m_alerts->posts.size(), 0);
     // One wake-up for the two that share a time.
-    QCOMPARE(m_store->pendingSnoozeWakes(), 1);
+    QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 1);
 
     m_clock->advance(5001);
     QCOMPARE(m_alerts->posts.size(), 1);

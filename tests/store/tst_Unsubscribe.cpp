@@ -200,7 +200,8 @@ void tst_Unsubscribe::init()
     m_store = std::make_unique<MailStore>(m_dir->path());
     m_engine = std::make_shared<SendingEngine>();
     m_store->setEngineFactory([this](const QString &, MailStore &) -> std::shared_ptr<AccountEngine> { return m_engine; });
-    m_store->oneClickUnsubscribe().addressAllowed = [](const QHostAddress &address) { return address.isLoopback(); };
+    m_store->unsubscriber().oneClick().addressAllowed
+        = [](const QHostAddress &address) { return address.isLoopback(); };
     m_https.requests.clear();
     m_https.answers.clear();
     m_opened.clear();

@@ -55,7 +55,7 @@ void tst_SyncAccounts::init()
     m_root = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_root->path());
     m_store->setEngineFactory(&SyncEngine::make);
-    m_store->setAccountTester(&SyncEngine::testAccount);
+    m_store->accountDirectory().setTester(&SyncEngine::testAccount);
 }
 
 void tst_SyncAccounts::cleanup()

@@ -718,7 +718,7 @@ void tst_SyncDovecot::openedBodiesMatchServer()
         if (m.folderRawPath != u"Archive")
             continue;
         QVERIFY(!f.store.bodies().contains(m.id));
-        const std::optional<MessageBody> body = TestSupport::run(f.store.ensureBody(m.id));
+        const std::optional<MessageBody> body = TestSupport::run(f.store.messageBodies().ensure(m.id));
         QVERIFY2(body && !body->loadError, qPrintable(m.subject));
         const QByteArray server = serverBytes(full, u"bob"_qs, u"Archive"_qs, m.uid);
         QFile rawFile(f.root.path() + u"/Bodies/"_qs + Persistence::key(m.id) + u".eml"_qs);
@@ -818,7 +818,7 @@ void tst_SyncDovecot::rawSourceFetchedOnDemand()
     MessageBody kept;
     kept.text = u"kept without its source"_qs;
     f.store.setBody(found->id, kept);
-    QVERIFY(f.store.rawSourceOnServer(found->id));
+    QVERIFY(f.store.messageBodies().rawSourceOnServer(found->id));
     QVERIFY(!f.store.rawSource(found->id));
 
     const std::optional<QByteArray> raw = TestSupport::run(MailStore::fetchRawSource(&f.store, found->id));
@@ -826,7 +826,7 @@ void tst_SyncDovecot::rawSourceFetchedOnDemand()
     // doveadm prints LF line ends and ends its output with a line feed of its own.
     QCOMPARE(QByteArray(*raw).replace("\r\n", "\n").trimmed(), serverBytes(full, u"bob"_qs, u"Kept"_qs, found->uid).trimmed());
     QCOMPARE(f.store.rawSource(found->id), raw);
-    QVERIFY(!f.store.rawSourceOnServer(found->id));
+    QVERIFY(!f.store.messageBodies().rawSourceOnServer(found->id));
     QCOMPARE(f.store.bodies().value(found->id).text, kept.text);
 }
 

@@ -124,7 +124,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     f.store.setClock(clock);
     auto alerts = std::make_shared<DesktopAlerts>(
         f.store, QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"sequence-app"_qs));
-    f.store.setAlerts(alerts);
+    f.store.arrivals().setAlerts(alerts);
     f.store.changeSettings([](AppSettings &settings) { settings.smartInbox = false; });
     const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engine(bobID));
     f.pass();
@@ -177,14 +177,14 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     step([&] { f.store.unblock(u"sender80@example.test"_qs); });
     const double until = clock->now() + snoozeSeconds;
     step([&] { f.store.snooze(ids(u"seq"_qs, 81, 82), until); });
-    QCOMPARE(f.store.pendingSnoozeWakes(), 1);
+    QCOMPARE(f.store.wakeSchedule().pendingSnoozeWakes(), 1);
     step([&] { clock->advance(snoozeSeconds); });
 
     QCOMPARE(toasts, (QStringList{u"Archived 30 messages"_qs, u"Archived 20 messages"_qs, u"Undid Archived"_qs,
                                   u"Marked 100 as read"_qs, u"Moved to Projects"_qs, u"Deleted 5 for good"_qs,
                                   u"Moved to INBOX"_qs, u"Blocked and moved to Spam 1 message"_qs,
                                   u"Unblocked and moved to Inbox 1 message"_qs,
-                                  u"Snoozed until "_qs + MailStore::localDate(until, true)}));
+                                  u"Snoozed until "_qs + Drafter::localDate(until, true)}));
     QStringList titles;
     for (const UndoAction &action : f.store.undoStack())
         titles.append(action.title);

@@ -693,7 +693,7 @@ void ListCard::checkMail()
 
 void ListCard::showReader()
 {
-    m_store.toggleReader();
+    m_store.windowColumns().toggleReader();
 }
 
 void ListCard::showSidebar()

@@ -91,7 +91,7 @@ void ScheduledList::sendNow(const QString &id)
 
 void ScheduledList::confirmSent(const QString &id)
 {
-    m_store.confirmSent(id);
+    m_store.outbox().confirmSent(id);
 }
 
 void ScheduledList::edit(const QString &id)

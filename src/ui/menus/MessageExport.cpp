@@ -37,7 +37,7 @@ QUrl MessageExport::proposedFile() const
 
 void MessageExport::saveEML(const MessageSummary &message)
 {
-    if (m_store.rawSourceOnServer(message.id)) {
+    if (m_store.messageBodies().rawSourceOnServer(message.id)) {
         offerFetched(QPointer<MessageExport>(this), QPointer<MailStore>(&m_store), message);
         return;
     }

@@ -87,7 +87,7 @@ QQuickWindow *open(std::unique_ptr<RawSourceModel> model)
 
 QQuickWindow *showMessage(MailStore &store, const std::optional<QString> &id)
 {
-    if (id && store.rawSourceOnServer(*id)) {
+    if (id && store.messageBodies().rawSourceOnServer(*id)) {
         openFetched(QPointer<MailStore>(&store), *id);
         return nullptr;
     }

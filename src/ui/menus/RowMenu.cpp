@@ -74,7 +74,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
     rows.append(submenu(u"Snooze"_qs, SnoozeMenu::items(ids, store)));
     QList<DropItem> labels;
     for (const MailLabel &label : store.labels()) {
-        DropItem row = button(label.name, [&store, ids, id = label.id] { store.toggleLabel(id, ids); });
+        DropItem row = button(label.name, [&store, ids, id = label.id] { store.organiser().toggleLabel(id, ids); });
         row.checked = first && first->labelIDs.contains(label.id);
         labels.append(std::move(row));
     }

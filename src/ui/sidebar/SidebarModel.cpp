@@ -355,7 +355,7 @@ void SidebarModel::newMessageWith(const QList<QUrl> &attachments)
 
 void SidebarModel::collapseSidebar()
 {
-    m_store.hideSidebar();
+    m_store.windowColumns().hideSidebar();
 }
 
 void SidebarModel::expandSidebar()

@@ -228,7 +228,7 @@ private slots:
         const auto found = std::find_if(store.messages().cbegin(), store.messages().cend(),
                                         [](const MessageSummary &m) { return m.subject == u"Issue 114: Room to read"; });
         QVERIFY(found != store.messages().cend());
-        TestSupport::run(store.ensureBody(found->id));
+        TestSupport::run(store.messageBodies().ensure(found->id));
         const std::optional<QByteArray> source = store.rawSource(found->id);
         QVERIFY(source);
         QVERIFY(source->contains("Date: " + MailDate::rfc2822(found->date).toLatin1() + "\r\n"));

@@ -134,7 +134,7 @@ private slots:
         auto server = std::make_shared<SourceServer>();
         server->raw = "Subject: Plans\r\nX-Server: yes\r\n\r\nbody\r\n";
         store.setEngineFactory([server](const QString &, MailStore &) { return server; });
-        QVERIFY(store.rawSourceOnServer(id));
+        QVERIFY(store.messageBodies().rawSourceOnServer(id));
         QVERIFY(!store.rawSource(id));
         RowMenu menu(store);
         std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);

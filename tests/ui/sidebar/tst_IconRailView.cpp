@@ -123,7 +123,7 @@ private slots:
     void buttons()
     {
         m_store->setWindowWidth(1324);
-        m_store->hideSidebar();
+        m_store->windowColumns().hideSidebar();
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
         show(false);
 

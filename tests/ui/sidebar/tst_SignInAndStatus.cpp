@@ -43,7 +43,7 @@ class tst_SignInAndStatus : public QObject {
         accounts.first().auth = AuthKind::oauth2;
         store.setAccounts(accounts);
         store.setAccountsNeedingSignIn({u"acct-1"_qs});
-        store.setBrowserSignIn([browser](OAuthProvider, std::optional<QString>, std::stop_token) {
+        store.accountDirectory().setBrowserSignIn([browser](OAuthProvider, std::optional<QString>, std::stop_token) {
             ++browser->calls;
             return browserAfter(browser->gate, browser->outcome);
         });

@@ -129,7 +129,7 @@ void DetailToolbarModel::editDraft()
 
 void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
 
-void DetailToolbarModel::hideReader() { m_store.toggleReader(); }
+void DetailToolbarModel::hideReader() { m_store.windowColumns().toggleReader(); }
 
 QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.actionTargets(), m_store); }
 
@@ -140,8 +140,9 @@ QList<DropItem> DetailToolbarModel::labelItems()
     for (const MailLabel &label : m_store.labels()) {
         const QColor swatch(int((label.colorHex >> 16) & 0xFF), int((label.colorHex >> 8) & 0xFF),
                             int(label.colorHex & 0xFF));
-        DropItem row = actionRow(label.name, DropItem::Glyph::colour(swatch),
-                                 [store = &m_store, id = label.id] { store->toggleLabel(id); });
+        DropItem row = actionRow(label.name, DropItem::Glyph::colour(swatch), [store = &m_store, id = label.id] {
+            store->organiser().toggleLabel(id, std::nullopt);
+        });
         row.checked = message && message->labelIDs.contains(label.id);
         rows.append(std::move(row));
     }

@@ -498,7 +498,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
             m_attachments.handle(*body, message);
     } else if (act == u"accept") {
         if (summary)
-            m_store.acceptSender(summary->from.email);
+            m_store.organiser().acceptSender(summary->from.email);
     } else if (act == u"block") {
         if (summary)
             m_store.blockSender(summary->from.email, false);
