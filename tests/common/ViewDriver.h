@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 
 // The view tests' hands: a window made from QML text and shown offscreen, and a pointer that finds
@@ -136,12 +137,22 @@ inline QStringList menuTitles()
     return titles;
 }
 
-// A picture of the open drop-down once its card has faded in (the grab is no longer one flat colour)
-// and two grabs agree; a null image while none is open or when it never settles.
+// Whether every item holding the drop-down's model (the panel, its card) has ended its fade and growth.
+inline bool cardAppeared(const QQuickItem &item)
+{
+    if (item.metaObject()->indexOfProperty("dropModel") >= 0 && (item.opacity() != 1 || item.scale() != 1))
+        return false;
+    const QList<QQuickItem *> children = item.childItems();
+    return std::all_of(children.cbegin(), children.cend(), [](const QQuickItem *child) { return cardAppeared(*child); });
+}
+
+// A picture of the open drop-down once its card has faded in and two grabs agree (two grabs within one
+// frame of the fade agree too, so the card's own opacity and scale are waited for); a null image while
+// none is open or when it never settles.
 inline QImage menuPicture()
 {
     auto *panel = qobject_cast<QQuickWindow *>(Dropdown::shared().panel());
-    if (!panel)
+    if (!panel || !QTest::qWaitFor([panel] { return cardAppeared(*panel->contentItem()); }))
         return {};
     const auto flat = [](const QImage &grab) {
         const int y = grab.height() / 2;
