@@ -44,3 +44,27 @@ std::uint32_t color(MailTopic topic);
 // subject and preview, in a fixed order; then the promotions and social tabs. Cheap, but callers that ask
 // for every message go through the store's cache.
 std::optional<MailTopic> topicOf(const MessageSummary &message);
+
+// What topicOf reads of a message. A change that leaves these alone leaves the topic as it was, so a topic
+// worked out once stands until one of them differs.
+struct TopicInputs {
+    QString subject;
+    QString preview;
+    InboxCategory category = InboxCategory::primary;
+    bool hasCode = false;
+
+    static TopicInputs of(const MessageSummary &message)
+    {
+        return {message.subject, message.preview, message.category, message.code.has_value()};
+    }
+    // Whether these are the message's inputs now.
+    bool describe(const MessageSummary &message) const
+    {
+        return subject == message.subject && preview == message.preview && category == message.category
+            && hasCode == message.code.has_value();
+    }
+    static bool differ(const MessageSummary &before, const MessageSummary &after)
+    {
+        return !of(before).describe(after);
+    }
+};

@@ -17,8 +17,7 @@ bool changesBoxes(const MessageSummary &before, const MessageSummary &after)
 {
     return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
         || before.messageID != after.messageID || before.date != after.date || before.answered != after.answered
-        || before.code != after.code || before.magicLink != after.magicLink || before.category != after.category
-        || before.subject != after.subject || before.preview != after.preview;
+        || before.code != after.code || before.magicLink != after.magicLink || TopicInputs::differ(before, after);
 }
 
 } // namespace

@@ -85,6 +85,6 @@ bool TabRules::changesTab(const MessageSummary &before, const MessageSummary &af
 {
     return before.accountID != after.accountID || before.folderRawPath != after.folderRawPath
         || before.from.email != after.from.email || before.to != after.to || before.cc != after.cc
-        || before.category != after.category || before.important != after.important || before.code != after.code
-        || before.subject != after.subject || before.preview != after.preview;
+        || before.important != after.important || before.code != after.code
+        || TopicInputs::differ(before, after);
 }

@@ -42,22 +42,14 @@ public:
     // one of those fields changed.
     struct TopicEntry
     {
-        QString subject;
-        QString preview;
-        InboxCategory category;
-        bool hasCode;
+        TopicInputs inputs;
         std::optional<MailTopic> topic;
 
         static TopicEntry of(const MessageSummary &message, std::optional<MailTopic> topic)
         {
-            return {message.subject, message.preview, message.category, message.code.has_value(), topic};
+            return {TopicInputs::of(message), topic};
         }
-        // Whether the entry still describes the message: it was worked out from these fields alone.
-        bool matches(const MessageSummary &message) const
-        {
-            return subject == message.subject && preview == message.preview && category == message.category
-                && hasCode == message.code.has_value();
-        }
+        bool matches(const MessageSummary &message) const { return inputs.describe(message); }
     };
 
     // Adds (sign 1) or takes back (sign -1) the message's vote for its sender's tab.
