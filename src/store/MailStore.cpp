@@ -120,12 +120,9 @@ void MailStore::setMessages(MessageTable value)
     m_saving.noteWholeTable();
     ++m_keysRev;
     ++m_tabInputsRev;
-    // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
-    m_topicCache.removeIf([this](const auto &entry) { return !m_messages.contains(entry.key()); });
-    m_index.reset();
     ++m_messagesRev;
     ++m_dataRev;
-    startWarmUp();
+    m_lists.tableReplaced();
 }
 
 void MailStore::setBodies(QHash<QString, MessageBody> value)
@@ -418,7 +415,7 @@ void MailStore::load()
     recheckCodes();
     // Topics, tabs, the id order and the list shown are worked out on the pool, and taken over when they are
     // done or first read: the list card shows the first rows of the list meanwhile.
-    startWarmUp();
+    m_lists.startWarmUp();
     rebuildCodes();
     pruneOldDownloads();
 }
@@ -427,7 +424,7 @@ void MailStore::loadAccountFiles(const QString &accountID)
 {
     setFolderList(accountID, m_persistence->loadFolders(accountID));
     insertMessages(m_persistence->loadMessages(accountID));
-    startWarmUp();
+    m_lists.startWarmUp();
 }
 
 // ---- saving -----------------------------------------------------------------------------------

@@ -24,19 +24,7 @@
 #include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Membership.h"
-#include "BoxCounts.h"
-#include "CountKey.h"
-#include "HeldChange.h"
-#include "ListKey.h"
-#include "MessageIndex.h"
-#include "RowEdit.h"
-#include "RowKey.h"
-#include "SectionCache.h"
-#include "SidebarTally.h"
-#include "TabTallies.h"
-#include "ThreadHeads.h"
-#include "WarmUp.h"
-#include "WarmUpRevs.h"
+#include "MailLists.h"
 #include "Persistence.h"
 #include "SaveScheduler.h"
 #include "StoreClock.h"
@@ -402,10 +390,10 @@ public:
     // How many times the property announced a change (tests and list models read it).
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
     // How many warm-ups of a whole table have started (tests count them).
-    std::int64_t warmUpsStarted() const { return m_warmUpsStarted; }
+    std::int64_t warmUpsStarted() const { return m_lists.warmUpsStarted(); }
     // A warm-up of a whole table is running: the list and the counts, read now, would wait for it. Views keep
     // what they show meanwhile; its end is announced as a change of the messages.
-    bool warmingUp() const;
+    bool warmingUp() const { return m_lists.warmingUp(); }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -491,45 +479,37 @@ public:
     }
     // The search text holds something other than horizontal white space.
     bool searchActive() const { return m_navigation.searchActive(); }
-    // Cached per message id; recomputed when the subject, category or code presence changed.
-    std::optional<MailTopic> topic(const MessageSummary &message) const;
+    std::optional<MailTopic> topic(const MessageSummary &message) const { return m_lists.topic(message); }
 
-    // ---- list ----
-    const QList<ListItem> &listItems() const;
-    const QList<DaySection> &listSections() const;
-    // While a warm-up works out the whole list, the rows it will begin with, about `count` of them, worked out
-    // from the newest messages without waiting for it. None when no warm-up runs, when the list is already
-    // known, or when the list reads the store itself (smart folders, smart boxes, searches).
-    std::optional<QList<ListItem>> firstRows(qsizetype count) const;
-    // How many times the rows were rebuilt or a row was brought up to date in place.
-    std::int64_t listCacheRev() const { return m_listCacheRev; }
+    // ---- list (MailLists) ----
+    const QList<ListItem> &listItems() const { return m_lists.listItems(); }
+    const QList<DaySection> &listSections() const { return m_lists.listSections(); }
+    std::optional<QList<ListItem>> firstRows(qsizetype count) const { return m_lists.firstRows(count); }
+    std::int64_t listCacheRev() const { return m_lists.listCacheRev(); }
     // One change to the rows listItems() hands out.
     using RowEdit = ::RowEdit;
-    // Where the rows stand now in their changes, read after listItems().
-    std::int64_t rowEditMark() const { return m_rowEditBase + m_rowEditLog.size(); }
-    // The changes to the rows since `mark`; none when the list was built afresh since or they are no
-    // longer kept, and its reader must walk the whole list.
-    std::optional<std::span<const RowEdit>> rowEditsSince(std::int64_t mark) const;
-    // Every stored message in a fixed order (by id), so equal sort keys never fall back on hash order.
-    const QList<const MessageSummary *> &orderedMessages() const;
+    std::int64_t rowEditMark() const { return m_lists.rowEditMark(); }
+    std::optional<std::span<const RowEdit>> rowEditsSince(std::int64_t mark) const
+    {
+        return m_lists.rowEditsSince(mark);
+    }
+    const QList<const MessageSummary *> &orderedMessages() const { return m_lists.orderedMessages(); }
 
-    // ---- counts ----
-    int unreadCount(const MailboxSelection &selection) const;
-    int unseenCount(const MailboxSelection &selection) const;
-    int categoryUnread(InboxCategory category) const;
-    int allTabsUnread() const;
-    int folderUnread(const Folder &folder) const;
-    bool countsAsUnread(const MessageSummary &message) const;
+    // ---- counts (MailLists) ----
+    int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
+    int unseenCount(const MailboxSelection &selection) const { return m_lists.unseenCount(selection); }
+    int categoryUnread(InboxCategory category) const { return m_lists.categoryUnread(category); }
+    int allTabsUnread() const { return m_lists.allTabsUnread(); }
+    int folderUnread(const Folder &folder) const { return m_lists.folderUnread(folder); }
+    bool countsAsUnread(const MessageSummary &message) const { return m_lists.countsAsUnread(message); }
 
-    // ---- smart boxes ----
-    // Distinct messages per box in the current scope, read or unread; empty boxes have no entry.
-    QHash<SmartBox, int> smartBoxCounts() const;
-    // The boxes the sidebar shows, in their fixed order: not hidden and holding something.
-    QList<SmartBox> visibleSmartBoxes() const;
+    // ---- smart boxes (MailLists) ----
+    QHash<SmartBox, int> smartBoxCounts() const { return m_lists.smartBoxCounts(); }
+    QList<SmartBox> visibleSmartBoxes() const { return m_lists.visibleSmartBoxes(); }
 
-    // ---- smart-inbox tabs ----
-    InboxCategory tab(const MessageSummary &message) const;
-    const QSet<QString> &wroteTo() const;
+    // ---- smart-inbox tabs (MailLists) ----
+    InboxCategory tab(const MessageSummary &message) const { return m_lists.tab(message); }
+    const QSet<QString> &wroteTo() const { return m_lists.wroteTo(); }
 
     // ---- conversations ----
     QList<QString> expand(const QList<QString> &ids) const;
@@ -794,109 +774,15 @@ private:
         return differs;
     }
 
-    // The key the list of the current selection is cached under.
-    ListKey currentListKey() const;
-    // Whether the list of `key` shows the message, for a selection the context decides; `tabOf` is asked only
-    // when the list shows one tab of the inboxes (`byTab`) and the other rules hold.
-    template <typename TabOf>
-    static bool listedInContext(const MessageSummary &message, const ListKey &key, const MatchContext &context,
-                                bool byTab, TabOf &&tabOf)
-    {
-        return Membership::matchesInContext(message, key.selection, context)
-            && Membership::passesFilter(message, context.filter, context)
-            && (!byTab || tabOf() == key.category);
-    }
-    // `heads`, when given, gets the heads of a list of conversations.
-    QList<ListItem> buildListItems(ThreadHeads *heads = nullptr) const;
-    // The rows of a list from its messages in id order, and the heads of its conversations into `heads` when
-    // given. Reads only its arguments, so that the warm-up can build the first list on a worker.
-    static QList<ListItem> group(const QList<const MessageSummary *> &messages, const MatchContext &context,
-                                 bool conversations, const QSet<QString> &own, ThreadHeads *heads = nullptr);
-    // The row of one conversation's listed messages, given in id order.
-    static ListItem rowOf(std::span<const MessageSummary *const> thread, const QSet<QString> &own);
-    // Rows are ordered pinned first, newest first, then by the id of the message heading them.
-    static bool rowBefore(const MessageSummary &a, const MessageSummary &b);
-    // The list of the selection shows one tab of the inboxes.
-    static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
-    InboxCategory decideTab(const MessageSummary &message) const;
-    void startWarmUp() const;
-    // Waits for the running warm-up and takes it over, and the one it was to be followed by.
-    void adoptWarmUp() const;
-    // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
-    void takeWarmUp(WarmUp result, bool tableAsRead) const;
-    WarmUpRevs warmUpRevs() const { return {m_keysRev, m_tabInputsRev, m_lookupsRev, m_dataRev}; }
-    // changeMessage, without waiting for a running warm-up: the change is held for it.
-    void changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
-    // Puts the table back as the warm-up read it, takes the result over and makes the held changes again.
-    void replayHeld(WarmUp result);
-    void refreshTabs() const;
-    int cachedCount(const CountKey &key, const std::function<int()> &compute) const;
-    const SidebarTally &sidebarTally() const;
-    // Adds (sign 1) or takes away (sign -1) one message's share of the tally.
-    void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context, int sign) const;
-    // The same on any thread: `tabOf` is asked only for unread inbox mail.
-    static void tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
-                             const std::function<InboxCategory()> &tabOf, int sign);
-    // The change marks one message read or unread and touches nothing else.
-    static bool onlyReadStateDiffers(const MessageSummary &before, const MessageSummary &after);
-    // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
-    // this often (seconds) while caches follow single changes.
-    static constexpr double maxCarryOver = 60;
-    static MessageIndex indexOf(const MessageTable &messages);
-    const MessageIndex &messageIndex() const;
-    // One message added (no `before`), changed, or removed (no `after`). The list, the counts, the id order
-    // and the tabs that were current before are brought up to date for it instead of rebuilt; a click, a
-    // flag, a label, a move or a new message then costs the window no pass over the whole table.
-    void changeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
+    MailLists::Source listsSource() const;
+    MailLists::Outlet listsOutlet();
+    const MessageIndex &messageIndex() const { return m_lists.messageIndex(); }
     // The table's side of a single change: the record, the revisions it moves and the note for the next save.
     // `tabInputsMove`: other messages' tabs may move with it and are judged afresh.
     void writeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                       bool tabInputsMove);
     // Puts the records the held changes replaced back into the table, newest change first.
     void restoreHeld(const QList<HeldChange> &held);
-    // Whether the tabs can follow the change in place: a message leaving the Sent folder may take an
-    // address off the written-to set, which only a recount can tell.
-    bool tabsFollow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after) const;
-    // Updates the sender votes, the written-to set and the cached tabs of the messages whose tab the change
-    // may move, keeping the tally in step when `context` is given. Returns whether another message moved tab.
-    bool carryTabsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
-                       const MatchContext *context);
-    // The boxes held by a message's copies in scope together, one bit per box.
-    quint16 keyBoxes(const MessageSummary &message, const MatchContext &context) const;
-    void carryBoxesOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
-                        MatchContext &context, std::optional<std::array<quint16, 2>> &heldBefore);
-    // Rows of a list without conversations: the message's row leaves, moves or arrives. False when the rows
-    // depend on more than the message (a search), and the list must be rebuilt.
-    bool carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
-                      bool listedBefore, const MatchContext &context);
-    // Rows of a list of conversations: notes the conversations whose rows the change may alter (the
-    // message's own before and after, and those of its copies, whose fold it may decide). False for a search.
-    bool carryThreadsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after);
-    // Works the rows of the noted conversations out again from the table, in place where a row keeps its
-    // head and its place, else as rows taken out and put in.
-    void regroupThreads() const;
-    // The row the conversation makes in the cached list now; none when none of its messages is listed.
-    std::optional<ListItem> threadRow(const QString &key, const MatchContext &context, const QSet<QString> &own) const;
-    // Whether the listed message stays when copies of it in several folders fold into one.
-    bool keptCopy(const MessageSummary &message, const MatchContext &context) const;
-    // Forgets what was carried over into the cached list, which has just been built or replaced.
-    void listReplaced() const;
-    // The same for new rows that differ from the cached ones by `edits`, which readers follow instead.
-    void listFollowed(const QList<RowEdit> &edits) const;
-    // Where the cached list holds the row headed by `id` with that pin and date, found by halving: the rows
-    // are in `rowBefore` order. None when it holds no such row.
-    std::optional<qsizetype> rowAt(const QString &id, const RowKey &key) const;
-    bool listed(const MessageSummary &message, const MatchContext &context) const;
-    // Of copies of one message in several folders, the inbox copy heads their shared row, then any other, then
-    // the archive's; the lower rank wins, equal ranks go to the first id.
-    static int duplicateRank(FolderRole role);
-    // Merges the row edits carried over since the list was last read into the cached rows, in one pass.
-    void settleRows() const;
-    // Merges the ids added and removed since the id order was last read into it.
-    void settleOrder() const;
-    // The cached list shows one tab of the inboxes.
-    bool listedByTab() const;
-    void carryListOver(const MessageSummary &after, std::int64_t previousRev, double now);
     // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
@@ -975,56 +861,7 @@ private:
     // Bumped when anything a tab decision reads changes: the settings, accounts, folders, or a message's
     // sender, recipients, place, category, importance, code or subject.
     std::int64_t m_tabInputsRev = 0;
-    mutable std::int64_t m_orderKeysRev = -1;
-    mutable std::int64_t m_orderRev = -1;
-    mutable QList<QString> m_orderIDs;
-    // Ids that left or joined the table since the id order was last read, merged into it in one pass.
-    mutable QSet<QString> m_orderTaken;
-    mutable QSet<QString> m_orderPut;
-    mutable QList<const MessageSummary *> m_order;
-    mutable std::optional<std::pair<ListKey, QList<ListItem>>> m_listCache;
-    mutable double m_listBuiltAt = 0;
-    // Rows that left the cached list (by head id, with the pin and date they stand under) and rows that joined
-    // it, not yet merged: a change to many messages then moves the list's rows once, when it is next read, not
-    // once per message.
-    mutable QHash<QString, RowKey> m_rowsTaken;
-    mutable QHash<QString, ListItem> m_rowsPut;
-    // Conversations whose rows in the cached list a change may have altered, by thread key, worked out again
-    // when the list is next read; and the heads of the cached list's conversations, made with its rows.
-    mutable QSet<QString> m_threadsTouched;
-    mutable ThreadHeads m_headOfThread;
-    mutable std::int64_t m_listCacheRev = 0;
-    mutable std::optional<SectionCache> m_sectionCache;
-    // The changes made to the cached rows since it was built, which readers replay instead of walking every
-    // row; `m_rowEditBase` is the mark of the first. A rebuild skips a mark, so no earlier one stays valid.
-    mutable QList<RowEdit> m_rowEditLog;
-    mutable std::int64_t m_rowEditBase = 0;
-    void noteRowEdit(RowEdit::Kind kind, qsizetype index) const;
-    mutable QHash<CountKey, int> m_countCache;
-    mutable double m_countCacheNow = 0;
-    mutable std::optional<MessageIndex> m_index;
-    mutable SidebarTally m_tally;
-    mutable std::optional<BoxCounts> m_boxCounts;
-    mutable std::int64_t m_countCacheRev = -1;
-    mutable std::int64_t m_tabsRev = -1;
-    mutable QHash<QString, InboxCategory> m_tabCache;
-    mutable TabRules::Votes m_senderVotes;
-    mutable std::int64_t m_wroteToRev = -1;
-    mutable QSet<QString> m_wroteToSet;
-    mutable QHash<QString, TabRules::TopicEntry> m_topicCache;
-    mutable std::optional<QFuture<WarmUp>> m_warmUp;
-    // The tallies of the table the running warm-up read, worked out first: the first rows read them too.
-    mutable QFuture<TabTallies> m_warmUpTallies;
-    // The single changes made while the warm-up runs, and the revisions the last of them left (those the
-    // warm-up started at before the first); none once something else moved a revision, and the changes
-    // made until then are not made again.
-    mutable QList<HeldChange> m_heldChanges;
-    mutable std::optional<WarmUpRevs> m_heldRevs;
-    // A whole batch came while the warm-up ran: another follows it.
-    mutable bool m_warmUpAgain = false;
-    mutable std::int64_t m_warmUpsStarted = 0;
-    // Where the end of a warm-up is handled: on the store's thread, never after the store.
-    mutable QObject m_warmUpEnds;
+    MailLists m_lists{listsSource(), listsOutlet()};
 
     std::unique_ptr<Persistence> m_persistence;
     SaveScheduler m_saving{{[this] { return saveClock(); }, [this] { saveNow(); },

@@ -1,4 +1,4 @@
-#include "MailStore.h"
+#include "MailLists.h"
 
 #include "SmartBoxCounts.h"
 #include "WaitedPool.h"
@@ -58,9 +58,9 @@ std::optional<QList<RowEdit>> rowEditsBetween(const QList<ListItem> &from, const
 
 } // namespace
 
-void MailStore::startWarmUp() const
+void MailLists::startWarmUp() const
 {
-    if (m_messages.size() < warmUpMessages) {
+    if (m_source.messages.size() < warmUpMessages) {
         m_warmUp.reset();
         m_warmUpAgain = false;
         return;
@@ -78,10 +78,10 @@ void MailStore::startWarmUp() const
     m_heldChanges.clear();
     m_heldRevs = warmUpRevs();
     WarmUp keys;
-    keys.keysRev = m_keysRev;
-    keys.tabInputsRev = m_tabInputsRev;
-    keys.lookupsRev = m_lookupsRev;
-    keys.dataRev = m_dataRev;
+    keys.keysRev = m_source.keysRev;
+    keys.tabInputsRev = m_source.tabInputsRev;
+    keys.lookupsRev = m_source.lookupsRev;
+    keys.dataRev = m_source.dataRev;
     // The list shown now is built as well unless its answer reads the store (smart folders, smart boxes,
     // searches); the first list then only takes it over.
     struct Shown {
@@ -92,8 +92,8 @@ void MailStore::startWarmUp() const
     };
     std::optional<Shown> shown;
     if (Membership::contextDecides(selection()) && !searchActive())
-        shown = Shown{currentListKey(), matchContext(), listsByTab(selection(), m_settings, m_allTabs),
-                      m_settings.groupConversations};
+        shown = Shown{currentListKey(), matchContext(), listsByTab(selection(), m_source.settings, m_source.allTabs),
+                      m_source.settings.groupConversations};
     // The rows cached for the same view, which the new ones are told apart from on the worker: a reader of
     // them then follows a few changes instead of comparing every row.
     QList<ListItem> previous;
@@ -106,15 +106,15 @@ void MailStore::startWarmUp() const
         }
     }
     // Copies share their storage with the store's tables until the store next writes to one of them.
-    m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_messages, roles = m_membership.roles(),
+    m_warmUpTallies = QtConcurrent::run(&waitedPool(), [messages = m_source.messages, roles = m_source.membership.roles(),
                                                        own = ownAddresses()]() mutable {
         TabTallies tallies{TabRules::votes(messages), TabRules::addressesWrittenTo(messages, roles, own)};
         messages = {};
         roles = {};
         return tallies;
     });
-    m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_messages, roles = m_membership.roles(),
-                                  own = ownAddresses(), senderTabs = m_settings.senderTabs,
+    m_warmUp = QtConcurrent::run([keys, shown, context = matchContext(), messages = m_source.messages, roles = m_source.membership.roles(),
+                                  own = ownAddresses(), senderTabs = m_source.settings.senderTabs,
                                   known = m_topicCache, previous, tallied = m_warmUpTallies]() mutable {
         WarmUp result = std::move(keys);
 
@@ -225,20 +225,18 @@ void MailStore::startWarmUp() const
                 // meanwhile (the first rows of a list) are told all the same.
                 if (m_warmUp)
                     adoptWarmUp();
-                MailStore &store = const_cast<MailStore &>(*this);
-                store.announce(Property::messages);
-                store.updateDockBadge();
+                m_outlet.warmUpEnded();
             },
             Qt::QueuedConnection);
     });
 }
 
-bool MailStore::warmingUp() const
+bool MailLists::warmingUp() const
 {
     return m_warmUp && !m_warmUp->isFinished();
 }
 
-void MailStore::adoptWarmUp() const
+void MailLists::adoptWarmUp() const
 {
     while (m_warmUp) {
         // The result moves out: a share left in the future would make the next change copy each table.
@@ -246,8 +244,8 @@ void MailStore::adoptWarmUp() const
         m_warmUp.reset();
         m_warmUpTallies = {};
         if (!m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs()) {
-            // The store is never itself const: its reads take a warm-up over when they first need it.
-            const_cast<MailStore *>(this)->replayHeld(std::move(result));
+            // The lists are never themselves const: their reads take a warm-up over when they first need it.
+            const_cast<MailLists *>(this)->replayHeld(std::move(result));
         } else {
             takeWarmUp(std::move(result), m_heldRevs && m_heldChanges.isEmpty());
         }
@@ -259,10 +257,10 @@ void MailStore::adoptWarmUp() const
     }
 }
 
-void MailStore::changeOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
+void MailLists::followOrHold(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
 {
     if (!m_warmUp) {
-        changeMessage(before, after);
+        follow(before, after);
         return;
     }
     // Held only while nothing but held changes moved a revision since the warm-up started.
@@ -272,30 +270,30 @@ void MailStore::changeOrHold(const std::optional<MessageSummary> &before, const 
         m_heldChanges.clear();
         m_heldRevs.reset();
     }
-    changeMessage(before, after);
+    follow(before, after);
     if (m_heldRevs)
         m_heldRevs = warmUpRevs();
 }
 
-void MailStore::replayHeld(WarmUp result)
+void MailLists::replayHeld(WarmUp result)
 {
     const QList<HeldChange> held = std::exchange(m_heldChanges, {});
-    restoreHeld(held);
+    m_outlet.restore(held);
     m_index.reset();
     // Nothing but the held changes moved the revisions since the warm-up started: with the table as it read
     // it, its result stands for the revisions of now, and each change follows it as it would any other.
-    result.keysRev = m_keysRev;
-    result.tabInputsRev = m_tabInputsRev;
-    result.dataRev = m_dataRev;
-    result.tally.rev = m_dataRev;
+    result.keysRev = m_source.keysRev;
+    result.tabInputsRev = m_source.tabInputsRev;
+    result.dataRev = m_source.dataRev;
+    result.tally.rev = m_source.dataRev;
     if (result.list)
-        result.list->first.rev = m_dataRev;
+        result.list->first.rev = m_source.dataRev;
     takeWarmUp(std::move(result), true);
     for (const HeldChange &change : held)
-        changeMessage(change.before, change.after);
+        follow(change.before, change.after);
 }
 
-void MailStore::takeWarmUp(WarmUp result, bool tableAsRead) const
+void MailLists::takeWarmUp(WarmUp result, bool tableAsRead) const
 {
     if (m_topicCache.isEmpty()) {
         m_topicCache = std::move(result.topics);
@@ -306,18 +304,18 @@ void MailStore::takeWarmUp(WarmUp result, bool tableAsRead) const
                 m_topicCache.insert(entry.key(), entry.value());
         }
     }
-    if (result.keysRev == m_keysRev && m_orderKeysRev != m_keysRev) {
+    if (result.keysRev == m_source.keysRev && m_orderKeysRev != m_source.keysRev) {
         m_orderIDs = std::move(result.orderIDs);
         m_orderTaken.clear();
         m_orderPut.clear();
-        m_orderKeysRev = m_keysRev;
+        m_orderKeysRev = m_source.keysRev;
         m_orderRev = -1;
     }
-    if (tableAsRead && result.keysRev == m_keysRev && !m_index)
+    if (tableAsRead && result.keysRev == m_source.keysRev && !m_index)
         m_index = std::move(result.index);
     // The list's key holds the data revision; the other revisions guard the tabs and roles it was built with.
-    if (result.list && result.keysRev == m_keysRev && result.tabInputsRev == m_tabInputsRev
-        && result.lookupsRev == m_lookupsRev && result.list->first == currentListKey()
+    if (result.list && result.keysRev == m_source.keysRev && result.tabInputsRev == m_source.tabInputsRev
+        && result.lookupsRev == m_source.lookupsRev && result.list->first == currentListKey()
         && !(m_listCache && m_listCache->first == result.list->first)) {
         const bool follows = result.rowEdits && m_listCache && m_listCacheRev == result.shownListRev;
         m_listCache = std::move(result.list);
@@ -328,17 +326,17 @@ void MailStore::takeWarmUp(WarmUp result, bool tableAsRead) const
             listReplaced();
         m_headOfThread = std::move(result.heads);
     }
-    if (result.dataRev == m_dataRev && result.tabInputsRev == m_tabInputsRev && result.lookupsRev == m_lookupsRev) {
-        if (!m_boxCounts || m_boxCounts->rev != m_dataRev)
-            m_boxCounts = BoxCounts{m_dataRev, result.tally.now, std::move(result.boxCounts)};
-        if (m_tally.rev != m_dataRev)
+    if (result.dataRev == m_source.dataRev && result.tabInputsRev == m_source.tabInputsRev && result.lookupsRev == m_source.lookupsRev) {
+        if (!m_boxCounts || m_boxCounts->rev != m_source.dataRev)
+            m_boxCounts = BoxCounts{m_source.dataRev, result.tally.now, std::move(result.boxCounts)};
+        if (m_tally.rev != m_source.dataRev)
             m_tally = std::move(result.tally);
     }
-    if (result.tabInputsRev == m_tabInputsRev && m_tabsRev != m_tabInputsRev) {
+    if (result.tabInputsRev == m_source.tabInputsRev && m_tabsRev != m_source.tabInputsRev) {
         m_tabCache = std::move(result.tabs);
         m_senderVotes = std::move(result.votes);
-        m_tabsRev = m_tabInputsRev;
+        m_tabsRev = m_source.tabInputsRev;
         m_wroteToSet = std::move(result.wroteTo);
-        m_wroteToRev = m_tabInputsRev;
+        m_wroteToRev = m_source.tabInputsRev;
     }
 }

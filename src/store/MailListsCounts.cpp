@@ -1,4 +1,4 @@
-#include "MailStore.h"
+#include "MailLists.h"
 
 #include "MailTopic.h"
 #include "SmartBoxCounts.h"
@@ -7,17 +7,17 @@
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
 
-void MailStore::refreshTabs() const
+void MailLists::refreshTabs() const
 {
     adoptWarmUp();
-    if (m_tabsRev == m_tabInputsRev)
+    if (m_tabsRev == m_source.tabInputsRev)
         return;
     m_tabCache.clear();
-    m_senderVotes = TabRules::votes(m_messages);
-    m_tabsRev = m_tabInputsRev;
+    m_senderVotes = TabRules::votes(m_source.messages);
+    m_tabsRev = m_source.tabInputsRev;
 }
 
-InboxCategory MailStore::tab(const MessageSummary &message) const
+InboxCategory MailLists::tab(const MessageSummary &message) const
 {
     refreshTabs();
     const auto found = m_tabCache.constFind(message.id);
@@ -28,29 +28,29 @@ InboxCategory MailStore::tab(const MessageSummary &message) const
     return decided;
 }
 
-const QSet<QString> &MailStore::wroteTo() const
+const QSet<QString> &MailLists::wroteTo() const
 {
     adoptWarmUp();
-    if (m_wroteToRev == m_tabInputsRev)
+    if (m_wroteToRev == m_source.tabInputsRev)
         return m_wroteToSet;
-    m_wroteToSet = TabRules::addressesWrittenTo(m_messages, m_membership.roles(), ownAddresses());
-    m_wroteToRev = m_tabInputsRev;
+    m_wroteToSet = TabRules::addressesWrittenTo(m_source.messages, m_source.membership.roles(), ownAddresses());
+    m_wroteToRev = m_source.tabInputsRev;
     return m_wroteToSet;
 }
 
-InboxCategory MailStore::decideTab(const MessageSummary &message) const
+InboxCategory MailLists::decideTab(const MessageSummary &message) const
 {
-    return TabRules::decideTab(message, m_settings.senderTabs, [&] { return topic(message); }, wroteTo(),
+    return TabRules::decideTab(message, m_source.settings.senderTabs, [&] { return topic(message); }, wroteTo(),
                                m_senderVotes);
 }
 
 // ---- counts -----------------------------------------------------------------------------------
 
-int MailStore::cachedCount(const CountKey &key, const std::function<int()> &compute) const
+int MailLists::cachedCount(const CountKey &key, const std::function<int()> &compute) const
 {
-    if (m_countCacheRev != m_dataRev) {
+    if (m_countCacheRev != m_source.dataRev) {
         m_countCache.clear();
-        m_countCacheRev = m_dataRev;
+        m_countCacheRev = m_source.dataRev;
         m_countCacheNow = Timestamp::now();
     }
     const auto found = m_countCache.constFind(key);
@@ -61,22 +61,22 @@ int MailStore::cachedCount(const CountKey &key, const std::function<int()> &comp
     return count;
 }
 
-bool MailStore::countsAsUnread(const MessageSummary &message) const
+bool MailLists::countsAsUnread(const MessageSummary &message) const
 {
     if (message.seen)
         return false;
-    if (!m_settings.smartInbox)
+    if (!m_source.settings.smartInbox)
         return true;
-    return m_settings.countUnreadIn.contains(tab(message));
+    return m_source.settings.countUnreadIn.contains(tab(message));
 }
 
-void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
+void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
                              int sign) const
 {
     tallyMessage(tally, message, context, [&] { return tab(message); }, sign);
 }
 
-void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
+void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
                              const std::function<InboxCategory()> &tabOf, int sign)
 {
     using Case = MailboxSelection::Case;
@@ -122,27 +122,27 @@ void MailStore::tallyMessage(SidebarTally &tally, const MessageSummary &message,
     }
 }
 
-const SidebarTally &MailStore::sidebarTally() const
+const SidebarTally &MailLists::sidebarTally() const
 {
     adoptWarmUp();
-    if (m_tally.rev == m_dataRev)
+    if (m_tally.rev == m_source.dataRev)
         return m_tally;
     SidebarTally tally;
-    tally.rev = m_dataRev;
+    tally.rev = m_source.dataRev;
     const MatchContext context = matchContext();
     tally.now = context.now;
-    for (const MessageSummary &message : m_messages)
+    for (const MessageSummary &message : m_source.messages)
         tallyMessage(tally, message, context, 1);
     m_tally = std::move(tally);
     return m_tally;
 }
 
-int MailStore::unreadCount(const MailboxSelection &selection) const
+int MailLists::unreadCount(const MailboxSelection &selection) const
 {
     using Case = MailboxSelection::Case;
     const Case kind = selection.kind();
     if (kind == Case::scheduled)
-        return int(scheduledMessages().size());
+        return int(m_source.scheduledCount());
     if (kind == Case::accountInbox)
         return sidebarTally().accountInbox.value(selection.accountID());
     if (MailboxSelection::unified(kind))
@@ -151,12 +151,12 @@ int MailStore::unreadCount(const MailboxSelection &selection) const
     return unseenCount(selection);
 }
 
-int MailStore::unseenCount(const MailboxSelection &selection) const
+int MailLists::unseenCount(const MailboxSelection &selection) const
 {
     return cachedCount({selection, std::nullopt, u"unseen"_qs}, [&] {
         const MatchContext context = matchContext();
         int count = 0;
-        for (const MessageSummary &message : m_messages) {
+        for (const MessageSummary &message : m_source.messages) {
             if (!message.seen && matches(message, selection, context))
                 ++count;
         }
@@ -164,7 +164,7 @@ int MailStore::unseenCount(const MailboxSelection &selection) const
     });
 }
 
-int MailStore::categoryUnread(InboxCategory category) const
+int MailLists::categoryUnread(InboxCategory category) const
 {
     const SidebarTally &tally = sidebarTally();
     if (selection().kind() != MailboxSelection::Case::accountInbox)
@@ -173,7 +173,7 @@ int MailStore::categoryUnread(InboxCategory category) const
     return found == tally.accountInboxTabs.cend() ? 0 : (*found)[size_t(category)];
 }
 
-int MailStore::allTabsUnread() const
+int MailLists::allTabsUnread() const
 {
     int sum = 0;
     for (InboxCategory category :
@@ -182,27 +182,27 @@ int MailStore::allTabsUnread() const
     return sum;
 }
 
-int MailStore::folderUnread(const Folder &folder) const
+int MailLists::folderUnread(const Folder &folder) const
 {
     return sidebarTally().folders.value({folder.accountID, folder.rawPath});
 }
 
 // ---- smart boxes ------------------------------------------------------------------------------
 
-QHash<SmartBox, int> MailStore::smartBoxCounts() const
+QHash<SmartBox, int> MailLists::smartBoxCounts() const
 {
     adoptWarmUp();
-    if (m_boxCounts && m_boxCounts->rev == m_dataRev)
+    if (m_boxCounts && m_boxCounts->rev == m_source.dataRev)
         return m_boxCounts->counts;
     const MatchContext context = matchContext();
     QHash<SmartBox, int> counts = SmartBoxCounts::countAll(
-        m_messages, context.scope, [&](const MessageSummary &message) { return context.role(message); },
+        m_source.messages, context.scope, [&](const MessageSummary &message) { return context.role(message); },
         [this](const MessageSummary &message) { return topic(message); }, context.now);
-    m_boxCounts = BoxCounts{m_dataRev, context.now, counts};
+    m_boxCounts = BoxCounts{m_source.dataRev, context.now, counts};
     return counts;
 }
 
-QList<SmartBox> MailStore::visibleSmartBoxes() const
+QList<SmartBox> MailLists::visibleSmartBoxes() const
 {
-    return ::visibleSmartBoxes(smartBoxCounts(), m_settings.hiddenSmartBoxes);
+    return ::visibleSmartBoxes(smartBoxCounts(), m_source.settings.hiddenSmartBoxes);
 }
