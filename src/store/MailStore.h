@@ -144,6 +144,10 @@ class AsyncLock;
 //   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
 // - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to; reads what it is
 //   handed, and the folder roles through Membership.
+// - MailLists: the list shown, its sections and row edits, the id order and message index, the counts, smart
+//   boxes, tabs and topics, and the warm-up that works them out for a whole table; reads the message table and
+//   revisions by reference, Membership and the view shown, and has the root write the table and announce a
+//   warm-up's end through its Outlet.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
@@ -389,10 +393,8 @@ public:
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
-    // How many warm-ups of a whole table have started (tests count them).
     std::int64_t warmUpsStarted() const { return m_lists.warmUpsStarted(); }
-    // A warm-up of a whole table is running: the list and the counts, read now, would wait for it. Views keep
-    // what they show meanwhile; its end is announced as a change of the messages.
+    // Views keep what they show while a warm-up runs; its end is announced as a change of the messages.
     bool warmingUp() const { return m_lists.warmingUp(); }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
