@@ -440,3 +440,74 @@ const QList<DaySection> &MailLists::listSections() const
     }
     return m_sectionCache->sections;
 }
+
+// ---- conversations ----------------------------------------------------------------------------
+
+QList<QString> MailLists::expand(const QList<QString> &ids) const
+{
+    if (!m_source.settings.groupConversations)
+        return ids;
+    const MailboxSelection selection = this->selection();
+    const MatchContext context = matchContext();
+
+    const MessageIndex &index = messageIndex();
+    QList<QString> result;
+    QSet<QString> seen;
+    QSet<QString> widened;
+    for (const QString &id : ids) {
+        const auto found = m_source.messages.constFind(id);
+        if (found == m_source.messages.cend())
+            continue;
+        const QString key = found->threadKey();
+        if (!widened.contains(key)) {
+            widened.insert(key);
+            QList<QString> partners = index.threads.value(key);
+            std::sort(partners.begin(), partners.end());
+            for (const QString &partner : std::as_const(partners)) {
+                if (!seen.contains(partner) && matches(*m_source.messages.constFind(partner), selection, context)) {
+                    seen.insert(partner);
+                    result.append(partner);
+                }
+            }
+        }
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            result.append(id);
+        }
+    }
+    return result;
+}
+
+QList<MessageSummary> MailLists::conversation(const MessageSummary &message) const
+{
+    const QString key = message.threadKey();
+    QSet<QString> known(message.references.cbegin(), message.references.cend());
+    known.insert(message.messageID);
+    if (message.inReplyTo)
+        known.insert(*message.inReplyTo);
+    known.remove(QString());
+
+    const MatchContext context = matchContext();
+    QList<MessageSummary> taken;
+    for (const MessageSummary *candidate : orderedMessages()) {
+        if (candidate->accountID != message.accountID)
+            continue;
+        const FolderRole role = context.role(*candidate);
+        if (role == FolderRole::spam || role == FolderRole::trash)
+            continue;
+        if (candidate->threadKey() == key || (!candidate->messageID.isEmpty() && known.contains(candidate->messageID)))
+            taken.append(*candidate);
+    }
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const MessageSummary &a, const MessageSummary &b) { return a.date < b.date; });
+    QSet<QString> copies;
+    QList<MessageSummary> result;
+    for (const MessageSummary &each : taken) {
+        const QString copyKey = each.messageID.isEmpty() ? each.id : each.messageID;
+        if (copies.contains(copyKey))
+            continue;
+        copies.insert(copyKey);
+        result.append(each);
+    }
+    return result;
+}

@@ -173,6 +173,13 @@ public:
     // Cached per message id; recomputed when the subject, category or code presence changed.
     std::optional<MailTopic> topic(const MessageSummary &message) const;
 
+    // ---- conversations ----
+    // The ids with the other messages of their conversations the selection shows, while grouping is on.
+    QList<QString> expand(const QList<QString> &ids) const;
+    // The messages of the message's conversation in its account outside Spam and Trash, oldest first, one per
+    // copy.
+    QList<MessageSummary> conversation(const MessageSummary &message) const;
+
     // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
     // this often (seconds) while caches follow single changes.
     static constexpr double maxCarryOver = 60;

@@ -514,8 +514,8 @@ public:
     const QSet<QString> &wroteTo() const { return m_lists.wroteTo(); }
 
     // ---- conversations ----
-    QList<QString> expand(const QList<QString> &ids) const;
-    QList<MessageSummary> conversation(const MessageSummary &message) const;
+    QList<QString> expand(const QList<QString> &ids) const { return m_lists.expand(ids); }
+    QList<MessageSummary> conversation(const MessageSummary &message) const { return m_lists.conversation(message); }
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
