@@ -481,6 +481,12 @@ void MailStore::saveNow()
     m_persistence->saveMessages(m_messages, unsaved.among(std::move(real)));
 }
 
+SaveScheduler::Outlet MailStore::savingOutlet()
+{
+    return {[this] { return saveClock(); }, [this] { saveNow(); },
+            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
+}
+
 void MailStore::saveStateDurably()
 {
     if (TestModes::any())
@@ -501,6 +507,16 @@ void MailStore::showToast(const QString &message, const std::optional<QString> &
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)
 {
     m_toastSlot.show(message, icon, actionTitle, seconds, std::move(action));
+}
+
+ActivityLog::Outlet MailStore::activityLogOutlet()
+{
+    return {[this] { announce(Property::activity); }, [this] { scheduleSave(); }};
+}
+
+std::function<void()> MailStore::toastSlotOutlet()
+{
+    return [this] { announce(Property::toast); };
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------

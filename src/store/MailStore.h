@@ -741,17 +741,8 @@ public:
 
 private:
     // ---- snooze and wake ----
-    WakeSchedule m_wakeSchedule{{
-        [this]() -> StoreClock & { return *m_clock; },
-        [this]() -> const MessageTable & { return m_messages; },
-        [this](const QList<QString> &ids) { unsnooze(ids); },
-        [this](const QList<QString> &ids) {
-            setSeen(ids, false, false);
-            updateDockBadge();
-        },
-        [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
-        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
-        [this](const QString &title, const QString &body) { emit notification(title, body); }}};
+    WakeSchedule::Outlet wakeScheduleOutlet();
+    WakeSchedule m_wakeSchedule{wakeScheduleOutlet()};
 
     // ---- new-mail arrival ----
     Arrivals::Outlet arrivalsOutlet();
@@ -784,6 +775,13 @@ private:
     AccountDirectory::Outlet directoryOutlet();
 
     MessageBodies::Outlet bodiesOutlet();
+    ActivityLog::Outlet activityLogOutlet();
+    std::function<void()> toastSlotOutlet();
+    WindowColumns::Outlet columnsOutlet();
+    UndoHistory::Outlet undoHistoryOutlet();
+    EngineRoster::Source engineRosterSource();
+    SaveScheduler::Outlet savingOutlet();
+    Unsubscriber::Outlet unsubscriberOutlet();
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -922,7 +920,7 @@ private:
     QList<Template> m_templates;
     QList<Signature> m_signatures;
     QList<Note> m_notes;
-    ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
+    ActivityLog m_activityLog{activityLogOutlet()};
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
@@ -942,12 +940,9 @@ private:
     std::optional<QString> m_requestedSettingsPane;
     bool m_showActivity{false};
     bool m_showAddAccount{false};
-    WindowColumns m_columns{{m_settings, m_rail},
-                            {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
-                             [this] { setWideReaderOpen(false); },
-                             [this](WindowColumns::Field field) { announce(columnsProperty(field)); }}};
+    WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
     std::optional<QString> m_vipFilter;
-    ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
+    ToastSlot m_toastSlot{toastSlotOutlet()};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
     QHash<QString, TranslatedBody> m_translations;
@@ -955,14 +950,10 @@ private:
     std::optional<QString> m_showSummaryFor;
     QSet<QString> m_collapsedSections;
     QSet<QString> m_expandedAccounts;
-    UndoHistory m_undoHistory{{[this] { announce(Property::undoStack); },
-                               [this](const QString &message, const QString &icon, double seconds) {
-                                   m_toastSlot.show(message, icon, std::nullopt, seconds, {});
-                               },
-                               [this] { showNothingToUndo(*this); }}};
+    UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
-    EngineRoster m_engineRoster{{m_directory.accounts(), [this] { announce(Property::engines); }}};
+    EngineRoster m_engineRoster{engineRosterSource()};
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
@@ -1027,21 +1018,11 @@ private:
     mutable QObject m_warmUpEnds;
 
     std::unique_ptr<Persistence> m_persistence;
-    SaveScheduler m_saving{{[this] { return saveClock(); }, [this] { saveNow(); },
-                            [this](const QString &title, const QString &detail) {
-                                log(ActivityItem::Kind::error, title, detail);
-                            }}};
+    SaveScheduler m_saving{savingOutlet()};
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
-    Unsubscriber m_unsubscriber{{
-        [this](const QString &title, const QString &detail) {
-            m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
-        },
-        [this](const QString &message, const QString &icon, double seconds) {
-            m_toastSlot.show(message, icon, std::nullopt, seconds, {});
-        },
-        [this](const QString &accountID) { return engine(accountID); }}};
+    Unsubscriber m_unsubscriber{unsubscriberOutlet()};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
 };

@@ -22,6 +22,15 @@ void MailStore::updateDockBadge()
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
 
+UndoHistory::Outlet MailStore::undoHistoryOutlet()
+{
+    return {[this] { announce(Property::undoStack); },
+            [this](const QString &message, const QString &icon, double seconds) {
+                m_toastSlot.show(message, icon, std::nullopt, seconds, {});
+            },
+            [this] { showNothingToUndo(*this); }};
+}
+
 MailMover::Outlet MailStore::moverOutlet()
 {
     return {

@@ -171,6 +171,13 @@ const MessageSummary *MailStore::focused() const
 
 // ---- window layout ----------------------------------------------------------------------------
 
+WindowColumns::Outlet MailStore::columnsOutlet()
+{
+    return {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
+            [this] { setWideReaderOpen(false); },
+            [this](WindowColumns::Field field) { announce(columnsProperty(field)); }};
+}
+
 MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 {
     switch (field) {

@@ -11,6 +11,20 @@ const QString snoozeUndoTitle = u"Snooze"_qs;
 
 } // namespace
 
+WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
+{
+    return {[this]() -> StoreClock & { return *m_clock; },
+            [this]() -> const MessageTable & { return m_messages; },
+            [this](const QList<QString> &ids) { unsnooze(ids); },
+            [this](const QList<QString> &ids) {
+                setSeen(ids, false, false);
+                updateDockBadge();
+            },
+            [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
+            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
+            [this](const QString &title, const QString &body) { emit notification(title, body); }};
+}
+
 void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 {
     const QList<QString> targets = expand(ids ? *ids : actionTargets());
