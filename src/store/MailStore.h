@@ -658,20 +658,12 @@ public:
     {
         return m_drafter.replyRecipients(message, all);
     }
-    bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
-    QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
     void cancelOutgoing(const QString &id, bool reopen);
     void sendNow(const QString &id);
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
-
-    // ---- drafts (Drafter) ----
-    // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
-    // a draft whose body cannot be had opens nothing and says so, except on a sample account.
-    void editDraft(const QString &id) { m_drafter.editDraft(id); }
-    bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});

@@ -25,7 +25,7 @@ Drafter::Outlet MailStore::drafterOutlet()
         [this]() -> const QList<Account> & { return accounts(); },
         [this](const QString &accountID) { return account(accountID); },
         [this](const MessageSummary &message) { return role(message); },
-        [this](const MailAddress &address) { return isMine(address); },
+        [this](const MailAddress &address) { return m_directory.isMine(address); },
         [this]() -> std::optional<QString> {
             if (selection().kind() == MailboxSelection::Case::folder
                 || selection().kind() == MailboxSelection::Case::accountInbox)
