@@ -226,46 +226,6 @@ void MailStore::setFilter(ListFilter value)
     assign(Property::filter, m_filter, std::move(value));
 }
 
-void MailStore::setWideReaderOpen(bool value)
-{
-    assign(Property::wideReaderOpen, m_wideReaderOpen, std::move(value));
-}
-
-void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
-{
-    assign(Property::inlineReply, m_inlineReply, std::move(value));
-}
-
-void MailStore::setShowPalette(bool value)
-{
-    assign(Property::showPalette, m_showPalette, std::move(value));
-}
-
-void MailStore::setPaletteStartsWithCommands(bool value)
-{
-    assign(Property::paletteStartsWithCommands, m_paletteStartsWithCommands, std::move(value));
-}
-
-void MailStore::setShowAssistant(bool value)
-{
-    assign(Property::showAssistant, m_showAssistant, std::move(value));
-}
-
-void MailStore::setRequestedSettingsPane(std::optional<QString> value)
-{
-    assign(Property::requestedSettingsPane, m_requestedSettingsPane, std::move(value));
-}
-
-void MailStore::setShowActivity(bool value)
-{
-    assign(Property::showActivity, m_showActivity, std::move(value));
-}
-
-void MailStore::setShowAddAccount(bool value)
-{
-    assign(Property::showAddAccount, m_showAddAccount, std::move(value));
-}
-
 void MailStore::setLiveSidebarWidth(std::optional<double> value)
 {
     m_columns.setLiveSidebarWidth(value);
@@ -320,21 +280,6 @@ void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
 void MailStore::setSummaries(QHash<QString, QString> value)
 {
     assign(Property::summaries, m_summaries, std::move(value));
-}
-
-void MailStore::setShowSummaryFor(std::optional<QString> value)
-{
-    assign(Property::showSummaryFor, m_showSummaryFor, std::move(value));
-}
-
-void MailStore::setCollapsedSections(QSet<QString> value)
-{
-    assign(Property::collapsedSections, m_collapsedSections, std::move(value));
-}
-
-void MailStore::setExpandedAccounts(QSet<QString> value)
-{
-    assign(Property::expandedAccounts, m_expandedAccounts, std::move(value));
 }
 
 // ---- in-place changes -------------------------------------------------------------------------
@@ -459,7 +404,8 @@ SavedState MailStore::savedState() const
             break;
         state.knownSenders.append(sender);
     }
-    state.collapsedSections = QList<QString>(m_collapsedSections.cbegin(), m_collapsedSections.cend());
+    const QSet<QString> &collapsed = m_windowState.collapsedSections();
+    state.collapsedSections = QList<QString>(collapsed.cbegin(), collapsed.cend());
     state.localMeta = m_localState.entries();
     return state;
 }

@@ -49,6 +49,7 @@
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
+#include "WindowState.h"
 
 #include "Account.h"
 #include "ActivityItem.h"
@@ -120,6 +121,8 @@ class AsyncLock;
 //   pass states, and changes messages, bodies, local state and reminders through its Outlet.
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
+// - WindowState: the main window's plain view state (panels shown, the inline reply card, folded sections
+//   and accounts); reads nothing, tells each change through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
 // - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
 //   accounts, folders, messages, workspaces and signatures it is handed.
@@ -307,24 +310,27 @@ public:
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
-    const bool &wideReaderOpen() const { return m_wideReaderOpen; }
-    void setWideReaderOpen(bool value);
-    const std::optional<InlineReplyRequest> &inlineReply() const { return m_inlineReply; }
-    void setInlineReply(std::optional<InlineReplyRequest> value);
+    const bool &wideReaderOpen() const { return m_windowState.wideReaderOpen(); }
+    void setWideReaderOpen(bool value) { m_windowState.setWideReaderOpen(value); }
+    const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
+    void setInlineReply(std::optional<InlineReplyRequest> value) { m_windowState.setInlineReply(std::move(value)); }
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
-    const bool &showPalette() const { return m_showPalette; }
-    void setShowPalette(bool value);
-    const bool &paletteStartsWithCommands() const { return m_paletteStartsWithCommands; }
-    void setPaletteStartsWithCommands(bool value);
-    const bool &showAssistant() const { return m_showAssistant; }
-    void setShowAssistant(bool value);
-    const std::optional<QString> &requestedSettingsPane() const { return m_requestedSettingsPane; }
-    void setRequestedSettingsPane(std::optional<QString> value);
-    const bool &showActivity() const { return m_showActivity; }
-    void setShowActivity(bool value);
-    const bool &showAddAccount() const { return m_showAddAccount; }
-    void setShowAddAccount(bool value);
+    const bool &showPalette() const { return m_windowState.showPalette(); }
+    void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
+    const bool &paletteStartsWithCommands() const { return m_windowState.paletteStartsWithCommands(); }
+    void setPaletteStartsWithCommands(bool value) { m_windowState.setPaletteStartsWithCommands(value); }
+    const bool &showAssistant() const { return m_windowState.showAssistant(); }
+    void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
+    const std::optional<QString> &requestedSettingsPane() const { return m_windowState.requestedSettingsPane(); }
+    void setRequestedSettingsPane(std::optional<QString> value)
+    {
+        m_windowState.setRequestedSettingsPane(std::move(value));
+    }
+    const bool &showActivity() const { return m_windowState.showActivity(); }
+    void setShowActivity(bool value) { m_windowState.setShowActivity(value); }
+    const bool &showAddAccount() const { return m_windowState.showAddAccount(); }
+    void setShowAddAccount(bool value) { m_windowState.setShowAddAccount(value); }
     const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
     void setLiveSidebarWidth(std::optional<double> value);
     const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
@@ -347,12 +353,10 @@ public:
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
     void setSummaries(QHash<QString, QString> value);
-    const std::optional<QString> &showSummaryFor() const { return m_showSummaryFor; }
-    void setShowSummaryFor(std::optional<QString> value);
-    const QSet<QString> &collapsedSections() const { return m_collapsedSections; }
-    void setCollapsedSections(QSet<QString> value);
-    const QSet<QString> &expandedAccounts() const { return m_expandedAccounts; }
-    void setExpandedAccounts(QSet<QString> value);
+    const std::optional<QString> &showSummaryFor() const { return m_windowState.showSummaryFor(); }
+    void setShowSummaryFor(std::optional<QString> value) { m_windowState.setShowSummaryFor(std::move(value)); }
+    const QSet<QString> &collapsedSections() const { return m_windowState.collapsedSections(); }
+    void setCollapsedSections(QSet<QString> value) { m_windowState.setCollapsedSections(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
@@ -709,6 +713,8 @@ public:
     const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
+    WindowState &windowState() { return m_windowState; }
+    const WindowState &windowState() const { return m_windowState; }
 
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
@@ -774,6 +780,8 @@ private:
     EngineRoster::Source engineRosterSource();
     SaveScheduler::Outlet savingOutlet();
     Unsubscriber::Outlet unsubscriberOutlet();
+    WindowState::Outlet windowStateOutlet();
+    static Property windowStateProperty(WindowState::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -924,14 +932,7 @@ private:
     InboxCategory m_category{InboxCategory::primary};
     bool m_allTabs{false};
     ListFilter m_filter{ListFilter::none};
-    bool m_wideReaderOpen{false};
-    std::optional<InlineReplyRequest> m_inlineReply;
-    bool m_showPalette{false};
-    bool m_paletteStartsWithCommands{false};
-    bool m_showAssistant{false};
-    std::optional<QString> m_requestedSettingsPane;
-    bool m_showActivity{false};
-    bool m_showAddAccount{false};
+    WindowState m_windowState{windowStateOutlet()};
     WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
     std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot{toastSlotOutlet()};
@@ -939,9 +940,6 @@ private:
     QHash<QString, double> m_lastUpdated;
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;
-    std::optional<QString> m_showSummaryFor;
-    QSet<QString> m_collapsedSections;
-    QSet<QString> m_expandedAccounts;
     UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};

@@ -8,7 +8,7 @@ void MailStore::replyInline(bool all)
     if (!message)
         return;
     const bool readerShows = !m_settings.readerHidden && m_rail == RailSection::mail;
-    if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, m_inlineReply))
+    if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, inlineReply()))
         setInlineReply(std::move(*card));
 }
 
