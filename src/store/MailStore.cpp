@@ -226,6 +226,23 @@ void MailStore::setFilter(ListFilter value)
     assign(Property::filter, m_filter, std::move(value));
 }
 
+// Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
+// read of uninitialised memory.
+void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
+{
+    m_windowState.setInlineReply(std::move(value));
+}
+
+void MailStore::setRequestedSettingsPane(std::optional<QString> value)
+{
+    m_windowState.setRequestedSettingsPane(std::move(value));
+}
+
+void MailStore::setShowSummaryFor(std::optional<QString> value)
+{
+    m_windowState.setShowSummaryFor(std::move(value));
+}
+
 void MailStore::setLiveSidebarWidth(std::optional<double> value)
 {
     m_columns.setLiveSidebarWidth(value);

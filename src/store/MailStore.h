@@ -313,7 +313,7 @@ public:
     const bool &wideReaderOpen() const { return m_windowState.wideReaderOpen(); }
     void setWideReaderOpen(bool value) { m_windowState.setWideReaderOpen(value); }
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
-    void setInlineReply(std::optional<InlineReplyRequest> value) { m_windowState.setInlineReply(std::move(value)); }
+    void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_windowState.showPalette(); }
@@ -323,10 +323,7 @@ public:
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
     const std::optional<QString> &requestedSettingsPane() const { return m_windowState.requestedSettingsPane(); }
-    void setRequestedSettingsPane(std::optional<QString> value)
-    {
-        m_windowState.setRequestedSettingsPane(std::move(value));
-    }
+    void setRequestedSettingsPane(std::optional<QString> value);
     const bool &showActivity() const { return m_windowState.showActivity(); }
     void setShowActivity(bool value) { m_windowState.setShowActivity(value); }
     const bool &showAddAccount() const { return m_windowState.showAddAccount(); }
@@ -354,7 +351,7 @@ public:
     const QHash<QString, QString> &summaries() const { return m_summaries; }
     void setSummaries(QHash<QString, QString> value);
     const std::optional<QString> &showSummaryFor() const { return m_windowState.showSummaryFor(); }
-    void setShowSummaryFor(std::optional<QString> value) { m_windowState.setShowSummaryFor(std::move(value)); }
+    void setShowSummaryFor(std::optional<QString> value);
     const QSet<QString> &collapsedSections() const { return m_windowState.collapsedSections(); }
     void setCollapsedSections(QSet<QString> value) { m_windowState.setCollapsedSections(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
