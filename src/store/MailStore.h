@@ -616,11 +616,6 @@ public:
     void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
 
 private:
-    // Moves newly arrived mail of blocked senders to Spam as a system move; gives the rest.
-    QList<MessageSummary> divertBlocked(const QList<MessageSummary> &arrived)
-    {
-        return m_organiser.divertBlocked(arrived);
-    }
     Organiser::Outlet organiserOutlet();
 
 signals:
@@ -628,14 +623,6 @@ signals:
     void dockBadge(int unread);
 
 private:
-    // The message to focus once `leaving` is gone from the list; none when nothing should be.
-    std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const
-    {
-        return m_navigation.nextFocusAfterRemoving(leaving);
-    }
-    void pushUndo(UndoAction action) { m_undoHistory.push(std::move(action)); }
-    // The focus after a move: the next row, else nothing focused and nothing selected.
-    void focusAfterMove(const std::optional<QString> &next) { m_navigation.focusAfterMove(next); }
     MailMover::Outlet moverOutlet();
 
 public:

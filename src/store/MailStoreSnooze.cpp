@@ -28,12 +28,13 @@ WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
 void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 {
     const QList<QString> targets = expand(ids ? *ids : actionTargets());
-    const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
+    const std::optional<QString> next =
+        m_navigation.nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
     updateMeta(targets, [until](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = until;
         message.snoozedUntil = until;
     });
-    focusAfterMove(next);
+    m_navigation.focusAfterMove(next);
 
     const QString text = u"Snoozed until "_qs + Drafter::localDate(until, true);
     QString detail;
@@ -45,7 +46,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
     }
     log(ActivityItem::Kind::snoozed, text, detail);
     // An undo clears the snooze outright: an earlier snooze time of the same mail is not restored.
-    pushUndo(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
+    m_undoHistory.push(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
     QPointer<MailStore> store(this);
     showToast(text, u"alarm-clock"_qs, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)
