@@ -49,6 +49,8 @@ endif()
 
 # Runs a test command and reports a QtTest skip to CTest as exit code 77.
 set(WRENFIELD_REPORT_SKIPS ${CMAKE_CURRENT_LIST_DIR}/report-skips.sh)
+# Runs a test command on a fresh data home of its own, never the user's.
+set(WRENFIELD_PRIVATE_DATA_HOME ${CMAKE_CURRENT_LIST_DIR}/private-data-home.sh)
 
 # Precompiled Qt and standard headers: parsing them is most of the compile time of a small source file.
 # Each tree compiles them once and every target of ours reuses them; the tests' set adds QtTest's
@@ -239,7 +241,7 @@ endfunction()
 # only limit: QtTest's own watchdog can miss the end of a row when its thread does not run in between, and
 # on a busy machine then times the whole test as one row.
 function(wrenfield_add_test name)
-  add_test(NAME ${name} COMMAND ${WRENFIELD_REPORT_SKIPS} ${ARGN})
+  add_test(NAME ${name} COMMAND ${WRENFIELD_PRIVATE_DATA_HOME} ${WRENFIELD_REPORT_SKIPS} ${ARGN})
   set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
   if(WRENFIELD_TEST_DATA_DIR)
     set(data ${WRENFIELD_TEST_DATA_DIR})

@@ -203,7 +203,7 @@ void AppCommands::build()
                // A draft is opened for editing, not answered.
                const MessageSummary *message = store.focused();
                if (message && (message->isDraft || store.role(*message) == FolderRole::drafts))
-                   store.editDraft(message->id);
+                   store.drafter().editDraft(message->id);
                else
                    store.replyInline(false);
            },

@@ -93,7 +93,7 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
             m_cc = recipients.cc;
             m_showCcBcc = !m_cc.isEmpty();
             m_subject = replySubject(message->subject);
-            m_quoteHTML = m_store.quoteHTML(*message);
+            m_quoteHTML = m_store.drafter().quoteHTML(*message);
             break;
         }
         case Kind::forward:
@@ -105,7 +105,7 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
             break;
         case Kind::draft:
             m_subject = m_request.subject.isEmpty() ? replySubject(message->subject) : m_request.subject;
-            m_quoteHTML = m_store.quoteHTML(*message);
+            m_quoteHTML = m_store.drafter().quoteHTML(*message);
             break;
         }
     }

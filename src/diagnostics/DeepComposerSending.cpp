@@ -20,7 +20,7 @@ QString quoteOfFailedDownload(MailStore &store, const MessageSummary &chosen)
     failed.text = u"This message couldn't be loaded.\n\nThe connection was lost."_qs;
     failed.loadError = true;
     store.setBody(chosen.id, failed);
-    const QString quote = store.quoteHTML(chosen);
+    const QString quote = store.drafter().quoteHTML(chosen);
     if (kept)
         store.setBody(chosen.id, *kept);
     else

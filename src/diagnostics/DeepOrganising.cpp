@@ -81,7 +81,7 @@ void DeepTest::organising(MailStore &store)
     setSmartInbox(store, false);
     std::optional<QString> sender;
     for (const ListItem &row : store.listItems()) {
-        if (!store.isMine(row.message.from)) {
+        if (!store.accountDirectory().isMine(row.message.from)) {
             sender = row.message.from.email;
             break;
         }

@@ -129,7 +129,7 @@ QCoro::Task<> DeepTest::readerSafety(MailStore &store)
     MessageBody plain;
     plain.text = u"Use <script>alert(1)</script> & enjoy"_qs;
     store.setBody(quoted.id, plain);
-    const QString quote = store.quoteHTML(quoted);
+    const QString quote = store.drafter().quoteHTML(quoted);
     if (kept)
         store.setBody(quoted.id, *kept);
     else

@@ -34,7 +34,7 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
 
     std::optional<MessageSummary> sent;
     for (const MessageSummary &message : store.messages()) {
-        if (store.role(message) == FolderRole::sent && store.isMine(message.from)) {
+        if (store.role(message) == FolderRole::sent && store.accountDirectory().isMine(message.from)) {
             sent = message;
             break;
         }

@@ -302,11 +302,11 @@ void replies(MailStore &store)
         const MailStore::ReplyRecipients recipients = store.replyRecipients(*q, true);
         const QList<MailAddress> everyone = recipients.to + recipients.cc;
         const bool noneMine = std::none_of(everyone.cbegin(), everyone.cend(),
-                                           [&store](const MailAddress &address) { return store.isMine(address); });
+                                           [&store](const MailAddress &address) { return store.accountDirectory().isMine(address); });
         DeepTest::check(u"Reply All leaves out your own addresses"_qs, noneMine);
         const QList<MailAddress> original = q->to + q->cc;
         const auto others = std::count_if(original.cbegin(), original.cend(),
-                                          [&store](const MailAddress &address) { return !store.isMine(address); });
+                                          [&store](const MailAddress &address) { return !store.accountDirectory().isMine(address); });
         DeepTest::check(u"Reply All keeps everyone else"_qs, others <= everyone.size());
     }
     if (anyInbox) {
@@ -325,7 +325,7 @@ void people(MailStore &store)
                     !store.suggestions(nameA.left(3), suggestionLimit).isEmpty());
     const QList<MailAddress> own = store.suggestions(userPrefix, suggestionLimit);
     DeepTest::check(u"Suggestions never offer your own address"_qs,
-                    std::none_of(own.cbegin(), own.cend(), [&store](const MailAddress &a) { return store.isMine(a); }));
+                    std::none_of(own.cbegin(), own.cend(), [&store](const MailAddress &a) { return store.accountDirectory().isMine(a); }));
     QSet<QString> distinct;
     for (const MailStore::Contact &contact : store.contacts())
         distinct.insert(contact.address.email.toLower());

@@ -14,7 +14,7 @@ namespace {
 int draftCount(const MailStore &store, const QString &accountID)
 {
     return int(std::count_if(store.messages().cbegin(), store.messages().cend(), [&](const MessageSummary &message) {
-        return message.accountID == accountID && store.isDraft(message);
+        return message.accountID == accountID && store.drafter().isDraft(message);
     }));
 }
 
@@ -49,7 +49,7 @@ QStringList emailList(const QList<MailAddress> &addresses)
 void FeatureTest::drafts(MailStore &store, const QSet<QString> &sampleAccountIDs)
 {
     const auto found = std::find_if(store.messages().cbegin(), store.messages().cend(), [&](const MessageSummary &message) {
-        return sampleAccountIDs.contains(message.accountID) && store.isDraft(message);
+        return sampleAccountIDs.contains(message.accountID) && store.drafter().isDraft(message);
     });
     if (found == store.messages().cend()) {
         check(u"A sample draft"_qs, false, [] { return u"none"_qs; });
@@ -76,7 +76,7 @@ void FeatureTest::drafts(MailStore &store, const QSet<QString> &sampleAccountIDs
 
     const MessageSummary *open = store.focused();
     check(u"The saved draft stays open in the reader"_qs,
-          open && store.isDraft(*open) && open->subject == draft.subject,
+          open && store.drafter().isDraft(*open) && open->subject == draft.subject,
           [&] { return store.focusedID().value_or(u"nothing open"_qs); });
 
     editor->saveDraft();

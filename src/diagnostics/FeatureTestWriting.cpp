@@ -100,7 +100,7 @@ bool FeatureTest::writing(MailStore &store, const MessageSummary &target)
     const MessageSummary message = *found;
 
     const MailAddress from = checkReplyAndForward(store, message);
-    check(u"Quoted text carries the original"_qs, !store.quoteHTML(message).isEmpty());
+    check(u"Quoted text carries the original"_qs, !store.drafter().quoteHTML(message).isEmpty());
     const QList<MailStore::Contact> contacts = store.contacts();
     const bool suggested = !contacts.isEmpty()
         && !store.suggestions(Graphemes::prefix(contacts.first().address.email, 2), suggestionLimit).isEmpty();

@@ -85,7 +85,8 @@ public:
     // window opens; otherwise gives the inline card to show, which keeps the text typed into `current`.
     std::optional<InlineReplyRequest> reply(const MessageSummary &message, bool all, bool readerShows,
                                             const std::optional<InlineReplyRequest> &current);
-    // Opens a composer on a stored draft, once its body is at hand.
+    // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed); a draft
+    // whose body cannot be had opens nothing and says so, except on a sample account.
     void editDraft(const QString &id);
     // The outgoing message a reopened draft starts from; its `draftUID` makes the next save replace it.
     OutgoingMessage draftForEditing(const MessageSummary &summary, const std::optional<MessageBody> &body) const;

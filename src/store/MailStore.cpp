@@ -223,44 +223,21 @@ void MailStore::setFilter(ListFilter value)
     assign(Property::filter, m_filter, std::move(value));
 }
 
-void MailStore::setWideReaderOpen(bool value)
-{
-    assign(Property::wideReaderOpen, m_wideReaderOpen, std::move(value));
-}
-
+// Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
+// read of uninitialised memory.
 void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 {
-    assign(Property::inlineReply, m_inlineReply, std::move(value));
-}
-
-void MailStore::setShowPalette(bool value)
-{
-    assign(Property::showPalette, m_showPalette, std::move(value));
-}
-
-void MailStore::setPaletteStartsWithCommands(bool value)
-{
-    assign(Property::paletteStartsWithCommands, m_paletteStartsWithCommands, std::move(value));
-}
-
-void MailStore::setShowAssistant(bool value)
-{
-    assign(Property::showAssistant, m_showAssistant, std::move(value));
+    m_windowState.setInlineReply(std::move(value));
 }
 
 void MailStore::setRequestedSettingsPane(std::optional<QString> value)
 {
-    assign(Property::requestedSettingsPane, m_requestedSettingsPane, std::move(value));
+    m_windowState.setRequestedSettingsPane(std::move(value));
 }
 
-void MailStore::setShowActivity(bool value)
+void MailStore::setShowSummaryFor(std::optional<QString> value)
 {
-    assign(Property::showActivity, m_showActivity, std::move(value));
-}
-
-void MailStore::setShowAddAccount(bool value)
-{
-    assign(Property::showAddAccount, m_showAddAccount, std::move(value));
+    m_windowState.setShowSummaryFor(std::move(value));
 }
 
 void MailStore::setLiveSidebarWidth(std::optional<double> value)
@@ -317,21 +294,6 @@ void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
 void MailStore::setSummaries(QHash<QString, QString> value)
 {
     assign(Property::summaries, m_summaries, std::move(value));
-}
-
-void MailStore::setShowSummaryFor(std::optional<QString> value)
-{
-    assign(Property::showSummaryFor, m_showSummaryFor, std::move(value));
-}
-
-void MailStore::setCollapsedSections(QSet<QString> value)
-{
-    assign(Property::collapsedSections, m_collapsedSections, std::move(value));
-}
-
-void MailStore::setExpandedAccounts(QSet<QString> value)
-{
-    assign(Property::expandedAccounts, m_expandedAccounts, std::move(value));
 }
 
 // ---- in-place changes -------------------------------------------------------------------------
@@ -456,7 +418,8 @@ SavedState MailStore::savedState() const
             break;
         state.knownSenders.append(sender);
     }
-    state.collapsedSections = QList<QString>(m_collapsedSections.cbegin(), m_collapsedSections.cend());
+    const QSet<QString> &collapsed = m_windowState.collapsedSections();
+    state.collapsedSections = QList<QString>(collapsed.cbegin(), collapsed.cend());
     state.localMeta = m_localState.entries();
     return state;
 }
@@ -476,6 +439,12 @@ void MailStore::saveNow()
         real.append(account.id);
     }
     m_persistence->saveMessages(m_messages, unsaved.among(std::move(real)));
+}
+
+SaveScheduler::Outlet MailStore::savingOutlet()
+{
+    return {[this] { return saveClock(); }, [this] { saveNow(); },
+            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
 }
 
 void MailStore::saveStateDurably()
@@ -498,6 +467,16 @@ void MailStore::showToast(const QString &message, const std::optional<QString> &
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)
 {
     m_toastSlot.show(message, icon, actionTitle, seconds, std::move(action));
+}
+
+ActivityLog::Outlet MailStore::activityLogOutlet()
+{
+    return {[this] { announce(Property::activity); }, [this] { scheduleSave(); }};
+}
+
+std::function<void()> MailStore::toastSlotOutlet()
+{
+    return [this] { announce(Property::toast); };
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
+#include "WindowState.h"
 
 #include "Account.h"
 #include "ActivityItem.h"
@@ -108,6 +109,8 @@ class AsyncLock;
 //   pass states, and changes messages, bodies, local state and reminders through its Outlet.
 // - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
 //   the rail, changes settings through its Outlet.
+// - WindowState: the main window's plain view state (panels shown, the inline reply card, folded sections
+//   and accounts); reads nothing, tells each change through its Outlet.
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
 // - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
 //   accounts, folders, messages, workspaces and signatures it is handed.
@@ -299,24 +302,24 @@ public:
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
-    const bool &wideReaderOpen() const { return m_wideReaderOpen; }
-    void setWideReaderOpen(bool value);
-    const std::optional<InlineReplyRequest> &inlineReply() const { return m_inlineReply; }
+    const bool &wideReaderOpen() const { return m_windowState.wideReaderOpen(); }
+    void setWideReaderOpen(bool value) { m_windowState.setWideReaderOpen(value); }
+    const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
     void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
-    const bool &showPalette() const { return m_showPalette; }
-    void setShowPalette(bool value);
-    const bool &paletteStartsWithCommands() const { return m_paletteStartsWithCommands; }
-    void setPaletteStartsWithCommands(bool value);
-    const bool &showAssistant() const { return m_showAssistant; }
-    void setShowAssistant(bool value);
-    const std::optional<QString> &requestedSettingsPane() const { return m_requestedSettingsPane; }
+    const bool &showPalette() const { return m_windowState.showPalette(); }
+    void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
+    const bool &paletteStartsWithCommands() const { return m_windowState.paletteStartsWithCommands(); }
+    void setPaletteStartsWithCommands(bool value) { m_windowState.setPaletteStartsWithCommands(value); }
+    const bool &showAssistant() const { return m_windowState.showAssistant(); }
+    void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
+    const std::optional<QString> &requestedSettingsPane() const { return m_windowState.requestedSettingsPane(); }
     void setRequestedSettingsPane(std::optional<QString> value);
-    const bool &showActivity() const { return m_showActivity; }
-    void setShowActivity(bool value);
-    const bool &showAddAccount() const { return m_showAddAccount; }
-    void setShowAddAccount(bool value);
+    const bool &showActivity() const { return m_windowState.showActivity(); }
+    void setShowActivity(bool value) { m_windowState.setShowActivity(value); }
+    const bool &showAddAccount() const { return m_windowState.showAddAccount(); }
+    void setShowAddAccount(bool value) { m_windowState.setShowAddAccount(value); }
     const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
     void setLiveSidebarWidth(std::optional<double> value);
     const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
@@ -339,12 +342,10 @@ public:
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
     void setSummaries(QHash<QString, QString> value);
-    const std::optional<QString> &showSummaryFor() const { return m_showSummaryFor; }
+    const std::optional<QString> &showSummaryFor() const { return m_windowState.showSummaryFor(); }
     void setShowSummaryFor(std::optional<QString> value);
-    const QSet<QString> &collapsedSections() const { return m_collapsedSections; }
-    void setCollapsedSections(QSet<QString> value);
-    const QSet<QString> &expandedAccounts() const { return m_expandedAccounts; }
-    void setExpandedAccounts(QSet<QString> value);
+    const QSet<QString> &collapsedSections() const { return m_windowState.collapsedSections(); }
+    void setCollapsedSections(QSet<QString> value) { m_windowState.setCollapsedSections(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
@@ -597,11 +598,6 @@ public:
     void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
 
 private:
-    // Moves newly arrived mail of blocked senders to Spam as a system move; gives the rest.
-    QList<MessageSummary> divertBlocked(const QList<MessageSummary> &arrived)
-    {
-        return m_organiser.divertBlocked(arrived);
-    }
     Organiser::Outlet organiserOutlet();
 
 signals:
@@ -609,14 +605,6 @@ signals:
     void dockBadge(int unread);
 
 private:
-    // The message to focus once `leaving` is gone from the list; none when nothing should be.
-    std::optional<QString> nextFocusAfterRemoving(const QSet<QString> &leaving) const
-    {
-        return m_navigation.nextFocusAfterRemoving(leaving);
-    }
-    void pushUndo(UndoAction action) { m_undoHistory.push(std::move(action)); }
-    // The focus after a move: the next row, else nothing focused and nothing selected.
-    void focusAfterMove(const std::optional<QString> &next) { m_navigation.focusAfterMove(next); }
     MailMover::Outlet moverOutlet();
 
 public:
@@ -640,20 +628,12 @@ public:
     {
         return m_drafter.replyRecipients(message, all);
     }
-    bool isMine(const MailAddress &address) const { return m_directory.isMine(address); }
-    QString quoteHTML(const MessageSummary &message) const { return m_drafter.quoteHTML(message); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
     void cancelOutgoing(const QString &id, bool reopen);
     void sendNow(const QString &id);
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
-
-    // ---- drafts (Drafter) ----
-    // Opens a composer on a stored draft, once its body is at hand (downloaded first when needed);
-    // a draft whose body cannot be had opens nothing and says so, except on a sample account.
-    void editDraft(const QString &id) { m_drafter.editDraft(id); }
-    bool isDraft(const MessageSummary &message) const { return m_drafter.isDraft(message); }
 
     // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
     QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
@@ -699,6 +679,8 @@ public:
     const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
+    WindowState &windowState() { return m_windowState; }
+    const WindowState &windowState() const { return m_windowState; }
 
     // ---- MailStoreView ----
     const AppSettings &settings() const override { return m_settings; }
@@ -723,17 +705,8 @@ public:
 
 private:
     // ---- snooze and wake ----
-    WakeSchedule m_wakeSchedule{{
-        [this]() -> StoreClock & { return *m_clock; },
-        [this]() -> const MessageTable & { return m_messages; },
-        [this](const QList<QString> &ids) { unsnooze(ids); },
-        [this](const QList<QString> &ids) {
-            setSeen(ids, false, false);
-            updateDockBadge();
-        },
-        [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
-        [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
-        [this](const QString &title, const QString &body) { emit notification(title, body); }}};
+    WakeSchedule::Outlet wakeScheduleOutlet();
+    WakeSchedule m_wakeSchedule{wakeScheduleOutlet()};
 
     // ---- new-mail arrival ----
     Arrivals::Outlet arrivalsOutlet();
@@ -766,6 +739,15 @@ private:
     AccountDirectory::Outlet directoryOutlet();
 
     MessageBodies::Outlet bodiesOutlet();
+    ActivityLog::Outlet activityLogOutlet();
+    std::function<void()> toastSlotOutlet();
+    WindowColumns::Outlet columnsOutlet();
+    UndoHistory::Outlet undoHistoryOutlet();
+    EngineRoster::Source engineRosterSource();
+    SaveScheduler::Outlet savingOutlet();
+    Unsubscriber::Outlet unsubscriberOutlet();
+    WindowState::Outlet windowStateOutlet();
+    static Property windowStateProperty(WindowState::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -810,7 +792,7 @@ private:
     QList<Template> m_templates;
     QList<Signature> m_signatures;
     QList<Note> m_notes;
-    ActivityLog m_activityLog{{[this] { announce(Property::activity); }, [this] { scheduleSave(); }}};
+    ActivityLog m_activityLog{activityLogOutlet()};
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
@@ -822,35 +804,18 @@ private:
     InboxCategory m_category{InboxCategory::primary};
     bool m_allTabs{false};
     ListFilter m_filter{ListFilter::none};
-    bool m_wideReaderOpen{false};
-    std::optional<InlineReplyRequest> m_inlineReply;
-    bool m_showPalette{false};
-    bool m_paletteStartsWithCommands{false};
-    bool m_showAssistant{false};
-    std::optional<QString> m_requestedSettingsPane;
-    bool m_showActivity{false};
-    bool m_showAddAccount{false};
-    WindowColumns m_columns{{m_settings, m_rail},
-                            {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
-                             [this] { setWideReaderOpen(false); },
-                             [this](WindowColumns::Field field) { announce(columnsProperty(field)); }}};
+    WindowState m_windowState{windowStateOutlet()};
+    WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
     std::optional<QString> m_vipFilter;
-    ToastSlot m_toastSlot{[this] { announce(Property::toast); }};
+    ToastSlot m_toastSlot{toastSlotOutlet()};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;
-    std::optional<QString> m_showSummaryFor;
-    QSet<QString> m_collapsedSections;
-    QSet<QString> m_expandedAccounts;
-    UndoHistory m_undoHistory{{[this] { announce(Property::undoStack); },
-                               [this](const QString &message, const QString &icon, double seconds) {
-                                   m_toastSlot.show(message, icon, std::nullopt, seconds, {});
-                               },
-                               [this] { showNothingToUndo(*this); }}};
+    UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
-    EngineRoster m_engineRoster{{m_directory.accounts(), [this] { announce(Property::engines); }}};
+    EngineRoster m_engineRoster{engineRosterSource()};
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
@@ -866,21 +831,11 @@ private:
     MailLists m_lists{listsSource(), listsOutlet()};
 
     std::unique_ptr<Persistence> m_persistence;
-    SaveScheduler m_saving{{[this] { return saveClock(); }, [this] { saveNow(); },
-                            [this](const QString &title, const QString &detail) {
-                                log(ActivityItem::Kind::error, title, detail);
-                            }}};
+    SaveScheduler m_saving{savingOutlet()};
     std::bitset<size_t(Property::count)> m_dirty;
     std::array<std::int64_t, size_t(Property::count)> m_announcements{};
     bool m_flushQueued = false;
-    Unsubscriber m_unsubscriber{{
-        [this](const QString &title, const QString &detail) {
-            m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
-        },
-        [this](const QString &message, const QString &icon, double seconds) {
-            m_toastSlot.show(message, icon, std::nullopt, seconds, {});
-        },
-        [this](const QString &accountID) { return engine(accountID); }}};
+    Unsubscriber m_unsubscriber{unsubscriberOutlet()};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
 };

@@ -22,6 +22,15 @@ void MailStore::updateDockBadge()
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
 
+UndoHistory::Outlet MailStore::undoHistoryOutlet()
+{
+    return {[this] { announce(Property::undoStack); },
+            [this](const QString &message, const QString &icon, double seconds) {
+                m_toastSlot.show(message, icon, std::nullopt, seconds, {});
+            },
+            [this] { showNothingToUndo(*this); }};
+}
+
 MailMover::Outlet MailStore::moverOutlet()
 {
     return {
@@ -38,14 +47,14 @@ MailMover::Outlet MailStore::moverOutlet()
                 setBody(to, MessageBody(*body));
         },
         [this](const QString &id, bool pending) { m_localState.setPending(id, pending); },
-        [this](const QSet<QString> &leaving) { return nextFocusAfterRemoving(leaving); },
+        [this](const QSet<QString> &leaving) { return m_navigation.nextFocusAfterRemoving(leaving); },
         [this](const QString &id) { open(id); },
-        [this](const std::optional<QString> &next) { focusAfterMove(next); },
+        [this](const std::optional<QString> &next) { m_navigation.focusAfterMove(next); },
         [this](const std::optional<QString> &focused, QSet<QString> selected) {
             setFocusedID(focused);
             setSelectedIDs(std::move(selected));
         },
-        [this](UndoAction action) { pushUndo(std::move(action)); },
+        [this](UndoAction action) { m_undoHistory.push(std::move(action)); },
         [store = QPointer<MailStore>(this)] {
             if (store)
                 store->undoLast();

@@ -8,7 +8,7 @@ void MailStore::replyInline(bool all)
     if (!message)
         return;
     const bool readerShows = !m_settings.readerHidden && m_rail == RailSection::mail;
-    if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, m_inlineReply))
+    if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, inlineReply()))
         setInlineReply(std::move(*card));
 }
 
@@ -25,7 +25,7 @@ Drafter::Outlet MailStore::drafterOutlet()
         [this]() -> const QList<Account> & { return accounts(); },
         [this](const QString &accountID) { return account(accountID); },
         [this](const MessageSummary &message) { return role(message); },
-        [this](const MailAddress &address) { return isMine(address); },
+        [this](const MailAddress &address) { return m_directory.isMine(address); },
         [this]() -> std::optional<QString> {
             if (selection().kind() == MailboxSelection::Case::folder
                 || selection().kind() == MailboxSelection::Case::accountInbox)

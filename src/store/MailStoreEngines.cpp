@@ -4,6 +4,11 @@
 
 #include <QTimer>
 
+EngineRoster::Source MailStore::engineRosterSource()
+{
+    return {m_directory.accounts(), [this] { announce(Property::engines); }};
+}
+
 void MailStore::setEngineFactory(EngineFactory factory)
 {
     if (!factory) {

@@ -100,6 +100,47 @@ const MessageSummary *MailStore::focused() const
 
 // ---- window layout ----------------------------------------------------------------------------
 
+WindowState::Outlet MailStore::windowStateOutlet()
+{
+    return {[this](WindowState::Field field) { announce(windowStateProperty(field)); }};
+}
+
+MailStore::Property MailStore::windowStateProperty(WindowState::Field field)
+{
+    switch (field) {
+    case WindowState::Field::wideReaderOpen:
+        return Property::wideReaderOpen;
+    case WindowState::Field::inlineReply:
+        return Property::inlineReply;
+    case WindowState::Field::showPalette:
+        return Property::showPalette;
+    case WindowState::Field::paletteStartsWithCommands:
+        return Property::paletteStartsWithCommands;
+    case WindowState::Field::showAssistant:
+        return Property::showAssistant;
+    case WindowState::Field::requestedSettingsPane:
+        return Property::requestedSettingsPane;
+    case WindowState::Field::showActivity:
+        return Property::showActivity;
+    case WindowState::Field::showAddAccount:
+        return Property::showAddAccount;
+    case WindowState::Field::showSummaryFor:
+        return Property::showSummaryFor;
+    case WindowState::Field::collapsedSections:
+        return Property::collapsedSections;
+    case WindowState::Field::expandedAccounts:
+        break;
+    }
+    return Property::expandedAccounts;
+}
+
+WindowColumns::Outlet MailStore::columnsOutlet()
+{
+    return {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
+            [this] { setWideReaderOpen(false); },
+            [this](WindowColumns::Field field) { announce(columnsProperty(field)); }};
+}
+
 MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 {
     switch (field) {

@@ -47,7 +47,7 @@ Organiser::Outlet MailStore::organiserOutlet()
         [this](const QList<QString> &ids, FolderRole role, const QString &verb) { move(ids, role, verb); },
         [this](
             const QList<QString> &ids, FolderRole role, const QString &verb) { m_mover.systemMove(ids, role, verb); },
-        [this](UndoAction action) { pushUndo(std::move(action)); },
+        [this](UndoAction action) { m_undoHistory.push(std::move(action)); },
         [store = QPointer<MailStore>(this)] {
             if (store)
                 store->undoLast();

@@ -11,15 +11,30 @@ const QString snoozeUndoTitle = u"Snooze"_qs;
 
 } // namespace
 
+WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
+{
+    return {[this]() -> StoreClock & { return *m_clock; },
+            [this]() -> const MessageTable & { return m_messages; },
+            [this](const QList<QString> &ids) { unsnooze(ids); },
+            [this](const QList<QString> &ids) {
+                setSeen(ids, false, false);
+                updateDockBadge();
+            },
+            [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
+            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
+            [this](const QString &title, const QString &body) { emit notification(title, body); }};
+}
+
 void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 {
     const QList<QString> targets = expand(ids ? *ids : actionTargets());
-    const std::optional<QString> next = nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
+    const std::optional<QString> next =
+        m_navigation.nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
     updateMeta(targets, [until](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = until;
         message.snoozedUntil = until;
     });
-    focusAfterMove(next);
+    m_navigation.focusAfterMove(next);
 
     const QString text = u"Snoozed until "_qs + Drafter::localDate(until, true);
     QString detail;
@@ -31,7 +46,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
     }
     log(ActivityItem::Kind::snoozed, text, detail);
     // An undo clears the snooze outright: an earlier snooze time of the same mail is not restored.
-    pushUndo(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
+    m_undoHistory.push(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
     QPointer<MailStore> store(this);
     showToast(text, u"alarm-clock"_qs, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)

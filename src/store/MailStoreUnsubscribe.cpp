@@ -8,3 +8,14 @@ void MailStore::unsubscribe(const QString &id)
     const MessageSummary message = *found;
     m_unsubscriber.unsubscribe(message, account(message.accountID));
 }
+
+Unsubscriber::Outlet MailStore::unsubscriberOutlet()
+{
+    return {[this](const QString &title, const QString &detail) {
+                m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});
+            },
+            [this](const QString &message, const QString &icon, double seconds) {
+                m_toastSlot.show(message, icon, std::nullopt, seconds, {});
+            },
+            [this](const QString &accountID) { return engine(accountID); }};
+}

@@ -968,7 +968,7 @@ void tst_ComposerModel::sampleDrafts()
     QCOMPARE(model->draftUID(), std::optional<quint32>(firstUID));
     const QString firstID = u"sample"_qs + QChar(1) + draftsPath + QChar(1) + QString::number(firstUID);
     QVERIFY(m_store->messages().value(firstID).isDraft);
-    QVERIFY(m_store->isDraft(m_store->messages().value(firstID)));
+    QVERIFY(m_store->drafter().isDraft(m_store->messages().value(firstID)));
     QCOMPARE(m_store->messages().value(firstID).subject, u"Local only"_qs);
     QVERIFY(m_store->body(firstID));
     QVERIFY(m_engine->appends.isEmpty());
@@ -1028,7 +1028,7 @@ void tst_ComposerModel::editDraft()
     if (body == 2)
         m_engine->body = stored;
 
-    m_store->editDraft(draft.id);
+    m_store->drafter().editDraft(draft.id);
     QTRY_COMPARE(m_registry->models().size(), opens ? 1 : 0);
     if (!opens) {
         QTRY_COMPARE(m_store->toast() ? m_store->toast()->message : QString(), toast);

@@ -22,7 +22,7 @@ namespace {
 int drafts(const MailStore &store)
 {
     return int(std::count_if(store.messages().cbegin(), store.messages().cend(),
-                             [&](const MessageSummary &message) { return store.isDraft(message); }));
+                             [&](const MessageSummary &message) { return store.drafter().isDraft(message); }));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void tst_FeatureWriting::checks()
         store.removeMessage(target.id);
     } else if (bend == u"no draft") {
         MessageTable messages = store.messages();
-        messages.removeIf([&](const auto &entry) { return store.isDraft(entry.value()); });
+        messages.removeIf([&](const auto &entry) { return store.drafter().isDraft(entry.value()); });
         store.setMessages(std::move(messages));
     }
     const int draftsBefore = drafts(store);

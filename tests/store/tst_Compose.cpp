@@ -217,7 +217,7 @@ void tst_Compose::quoteHTML()
     if (body)
         m_store->setBody(message.id, *body);
 
-    const QString quote = m_store->quoteHTML(message);
+    const QString quote = m_store->drafter().quoteHTML(message);
     const QString head = u"<br><br><div class=\"fc-quote-head\">On "_qs;
     const QString sender =
         u", Tom &amp; &quot;Jerry&quot; &lt;tj@cartoon.example&gt; wrote:</div><blockquote type=\"cite\" "

@@ -252,7 +252,7 @@ QVariant ListRowModel::data(const QModelIndex &index, int role) const
     case SubjectRole: return message.subject;
     case SenderRole:
         return MessageRowText::senderLine(row.item, m_store.role(message),
-                                          [this](const MailAddress &address) { return m_store.isMine(address); });
+                                          [this](const MailAddress &address) { return m_store.accountDirectory().isMine(address); });
     case PreviewRole: return MessageRowText::previewText(row.item);
     // Worked out for the rows the view asks for, not for the whole list on every rebuild.
     case DateRole: return ListDate::list(message.date, m_clock->now(), m_calendar);

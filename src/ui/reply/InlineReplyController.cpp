@@ -222,7 +222,7 @@ void InlineReplyController::send()
             html += u"<br><div class=\"fc-signature\">"_qs + (found->isHTML ? found->text : HTMLText::fromText(found->text))
                     + u"</div>"_qs;
     }
-    html += m_store.quoteHTML(m_message);
+    html += m_store.drafter().quoteHTML(m_message);
 
     OutgoingMessage outgoing;
     outgoing.accountID = account->id;

@@ -171,10 +171,10 @@ void SidebarModel::toggleChevron(const QString &key)
         toggleSection(row->section);
         return;
     }
-    QSet<QString> expanded = m_store.expandedAccounts();
+    QSet<QString> expanded = m_store.windowState().expandedAccounts();
     if (!expanded.remove(row->accountID))
         expanded.insert(row->accountID);
-    m_store.setExpandedAccounts(std::move(expanded));
+    m_store.windowState().setExpandedAccounts(std::move(expanded));
 }
 
 int SidebarModel::drop(const QString &key, const QStringList &texts)

@@ -182,7 +182,7 @@ void SidebarRows::accountRows(int indent)
     const bool nested = indent > 0;
     for (const Account &account : m_store.sidebarAccounts()) {
         const QString email = accountEmail(account);
-        const bool expanded = m_store.expandedAccounts().contains(account.id);
+        const bool expanded = m_store.windowState().expandedAccounts().contains(account.id);
         Row row;
         row.key = u"account:"_qs + account.id;
         row.icon = u"mail-01"_qs;

@@ -65,7 +65,7 @@ private slots:
         item.count = count;
         for (const QString &text : participants)
             item.participants.append(address(text));
-        QCOMPARE(MessageRowText::senderLine(item, roles[role], [&](const MailAddress &a) { return store.isMine(a); }), expected);
+        QCOMPARE(MessageRowText::senderLine(item, roles[role], [&](const MailAddress &a) { return store.accountDirectory().isMine(a); }), expected);
     }
 
     void previewText_data()

@@ -278,7 +278,7 @@ private slots:
         // Expanded: its folders follow at one level deeper, custom folders by their depth.
         SidebarModel model(store, false);
         model.toggleChevron(u"account:acct-1"_qs);
-        QVERIFY(store.expandedAccounts().contains(u"acct-1"_qs));
+        QVERIFY(store.windowState().expandedAccounts().contains(u"acct-1"_qs));
         rows = SidebarRows::build(store, {});
         const qsizetype at = outline(rows).indexOf(u"Work"_qs);
         QCOMPARE(outline(rows).mid(at, 6),

@@ -225,7 +225,7 @@ private slots:
     {
         QFETCH(bool, dark);
         const QString account = m_store->sidebarAccounts().first().id;
-        m_store->setExpandedAccounts({account});
+        m_store->windowState().setExpandedAccounts({account});
         m_store->setSelection(MailboxSelection::accountInbox(account));
         show(dark);
         const Palette &palette = dark ? Palette::dark() : Palette::light();

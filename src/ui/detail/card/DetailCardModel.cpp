@@ -121,7 +121,7 @@ void DetailCardModel::updateSummary()
 void DetailCardModel::updateReplyArea()
 {
     const MessageSummary *message = m_store.focused();
-    const bool wanted = message && !m_store.isDraft(*message) && !m_store.inlineReply();
+    const bool wanted = message && !m_store.drafter().isDraft(*message) && !m_store.inlineReply();
     if (replace(m_replyArea, wanted, [&] { return m_replyArea->messageID() == message->id; },
                 [&] { return new QuickReplyAreaController(m_store, *message, m_suggest, this); }))
         emit replyAreaChanged();
@@ -153,7 +153,7 @@ QString DetailCardModel::shownID() const { return m_lastShown ? m_lastShown->id 
 bool DetailCardModel::draft() const
 {
     const MessageSummary *message = m_store.focused();
-    return message && m_store.isDraft(*message);
+    return message && m_store.drafter().isDraft(*message);
 }
 
 bool DetailCardModel::replyFoot() const { return focused() && !m_store.inlineReply(); }
@@ -175,5 +175,5 @@ QColor DetailCardModel::highlightColor() const { return QColor::fromRgb(QRgb(m_s
 void DetailCardModel::editDraft()
 {
     if (const MessageSummary *message = m_store.focused())
-        m_store.editDraft(message->id);
+        m_store.drafter().editDraft(message->id);
 }

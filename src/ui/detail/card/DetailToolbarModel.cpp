@@ -61,7 +61,7 @@ bool DetailToolbarModel::wide() const { return m_store.isWide(); }
 bool DetailToolbarModel::draft() const
 {
     const MessageSummary *message = focus();
-    return message && m_store.isDraft(*message);
+    return message && m_store.drafter().isDraft(*message);
 }
 
 bool DetailToolbarModel::summaryOpen() const { return m_store.showSummaryFor().has_value(); }
@@ -124,7 +124,7 @@ void DetailToolbarModel::toggleSummary()
 void DetailToolbarModel::editDraft()
 {
     if (const MessageSummary *message = focus())
-        m_store.editDraft(message->id);
+        m_store.drafter().editDraft(message->id);
 }
 
 void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
