@@ -1,6 +1,9 @@
 #pragma once
 
 #include "MessageSummary.h"
+#include "MessageTable.h"
+
+#include <QList>
 
 #include <optional>
 
@@ -8,4 +11,16 @@
 struct HeldChange {
     std::optional<MessageSummary> before;
     std::optional<MessageSummary> after;
+
+    // Puts the records the held changes replaced back into the table, newest change first, so the table is
+    // again the one the warm-up read.
+    static void restore(MessageTable &table, const QList<HeldChange> &held)
+    {
+        for (auto change = held.crbegin(); change != held.crend(); ++change) {
+            if (change->before)
+                table.insert(change->before->id, *change->before);
+            else
+                table.remove(change->after->id);
+        }
+    }
 };

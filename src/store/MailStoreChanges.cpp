@@ -52,12 +52,7 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
 
 void MailStore::restoreHeld(const QList<HeldChange> &held)
 {
-    for (auto change = held.crbegin(); change != held.crend(); ++change) {
-        if (change->before)
-            m_messages.insert(change->before->id, *change->before);
-        else
-            m_messages.remove(change->after->id);
-    }
+    HeldChange::restore(m_messages, held);
     ++m_messagesRev;
 }
 

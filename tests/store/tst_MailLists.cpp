@@ -167,12 +167,7 @@ struct World : FakeMailStore
                 },
                 [this](const QList<HeldChange> &held) {
                     ++restores;
-                    for (auto change = held.crbegin(); change != held.crend(); ++change) {
-                        if (change->before)
-                            table.insert(change->before->id, *change->before);
-                        else
-                            table.remove(change->after->id);
-                    }
+                    HeldChange::restore(table, held);
                     ++messagesRev;
                 } });
     }
