@@ -271,14 +271,15 @@ QList<ListItem> MailLists::buildListItems(ThreadHeads *heads) const
     if (searchActive()) {
         using Case = MailboxSelection::Case;
         const bool junkAdmitted = selection.kind() == Case::allSpam || selection.kind() == Case::allTrash;
+        const QString &text = searchText();
         for (const MessageSummary *message : orderedMessages()) {
             if (!context.scope.contains(message->accountID) || !Membership::passesFilter(*message, context.filter, context))
                 continue;
             const FolderRole role = context.role(*message);
             if (!junkAdmitted && (role == FolderRole::spam || role == FolderRole::trash))
                 continue;
-            if (SearchMatcher::exactMatches(*message, searchText(), m_source.view)
-                || SearchMatcher::naturalMatches(*message, searchText(), m_source.view))
+            if (SearchMatcher::exactMatches(*message, text, m_source.view)
+                || SearchMatcher::naturalMatches(*message, text, m_source.view))
                 taken.append(message);
         }
         return group(taken, context, m_source.settings.groupConversations, ownAddresses());
