@@ -89,68 +89,38 @@
 
 class AsyncLock;
 
-// The parts the store owns, each with its own state, and what they depend on. A part never includes this
-// header: the root hands it what it reads and carries out what it asks.
-// - ContactBook: the people met in the mail and the address suggestions; reads the message table through
-//   ContactBook::Source.
-// - BlockList: the rules of the blocked-senders list; reads nothing.
-// - Unsubscriber: leaving mailing lists; reports through its Outlet (activity, toasts) and sends through
-//   the account's engine the root hands it.
-// - WakeSchedule: snoozed mail waking and no-reply checks on the store's clock; reads the message table
-//   and has the root unsnooze, mark unread, log and notify through its Outlet.
-// - Upkeep: the sign-in codes menu, codes found afresh under new rules, and which downloads stay; reads the
-//   message table, folder roles and accounts through Upkeep::Source.
-// - ActivityLog: the log of what was done, its cap and age; reads nothing, asks the root to save.
-// - ToastSlot: the one toast up, its time and its action; reads nothing.
-// - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message; reaches
-//   the clock, accounts, engines, the mail a delivery changes, activity, toasts and saving through its Outlet.
-// - SentFiling: what a delivery changes in the mail (the Sent copy, the replaced draft, the answered message,
-//   the no-reply reminder) and the look at the server's Sent folder; reads the message table, folders and
-//   pass states, and changes messages, bodies, local state and reminders through its Outlet.
-// - WindowColumns: the main window's columns, their widths and the layout commands; reads the settings and
-//   the rail, changes settings through its Outlet.
-// - WindowState: the main window's plain view state (panels shown, the inline reply card, folded sections
-//   and accounts); reads nothing, tells each change through its Outlet.
-// - EngineRoster: the real accounts' engines, made on first use, and their action queues; reads the accounts.
-// - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes; reads the
-//   accounts, folders, messages, workspaces and signatures it is handed.
-// - UndoHistory: the actions that can still be taken back and taking back the newest; reads nothing,
-//   echoes through its Outlet (toasts).
-// - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves; reads the
-//   message table, folders, accounts and engines, and changes messages, focus, undo entries and toasts
-//   through its Outlet.
-// - AccountDirectory: the accounts and their folders, their look-ups and roles, and the roads by which an
-//   account enters, renews its sign-in and leaves; has the root install, reconnect, tell and save through
-//   its Outlet.
-// - Navigation: the mailbox shown, the focused and selected messages, the search text and the moves between
-//   messages; reads the settings, the message table and the shown list, and has the root mark read, load
-//   bodies and reset the list's options through its Outlet.
-// - Drafter: composers opened on new mail, replies, forwards and stored drafts once their message's body is
-//   at hand, the inline reply card, and what a reply or a draft starts from; reads the message table,
-//   bodies, accounts and what is shown, and opens composers and toasts through its Outlet.
-// - MessageBodies: message bodies in memory, on disk and fetched from the accounts' engines, and raw
-//   sources; reads the message table, the list's rows, the focus and the engines, and stores summaries
-//   through its Outlet.
-// - Organiser: blocking and accepting senders, read state and stars, labels, pins, VIPs, needs-reply and tabs;
-//   reads the settings, the message table, the labels, VIPs and known senders, and reaches the list, the
-//   conversations, local state, the engines, moves, the undo history and toasts through its Outlet.
-// - LocalState: the state of messages kept only here, mirrored into every copy of the same mail, and the
-//   placeholders waiting for their server copy; reads the message table, finds copies and stores summaries
-//   through its Outlet.
-// - SaveScheduler: when the store saves and which accounts' summaries the save writes, and a write failure
-//   told once; reads a clock, has the root save and log through its Outlet.
-// - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound); reads the
-//   settings, the message table and bodies, and diverts blocked senders' mail, tells of new mail and
-//   refreshes the code list and badge through its Outlet.
-// - Membership: which messages a selection holds and which pass the list's filter, on a context frozen for
-//   one pass, and the folder roles and scope it is made from; reads the accounts, workspaces, focus,
-//   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
-// - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to; reads what it is
-//   handed, and the folder roles through Membership.
-// - MailLists: the list shown, its sections and row edits, the id order and message index, the counts, smart
-//   boxes, tabs and topics, and the warm-up that works them out for a whole table; reads the message table and
-//   revisions by reference, Membership and the view shown, and has the root write the table and announce a
-//   warm-up's end through its Outlet.
+// The parts the store owns, each a class with its own state and the invariants it keeps at the top of its
+// header. The root makes each with a Source (what it reads, often references to the root's own fields) and an
+// Outlet (what it asks the root to do). No part includes this header or reaches another part's fields; the few
+// uses between parts go one way: MailLists -> TabRules -> Membership -> BlockList <- Organiser, Arrivals, and
+// Organiser, MailMover, UndoHistory -> ToastSlot.
+// - AccountDirectory: the accounts and their folders, their roles, and how an account enters, renews its
+//   sign-in and leaves.
+// - EngineRoster: the real accounts' engines, made on first use, and their action queues.
+// - MessageBodies: message bodies in memory, on disk and from the engines, and raw sources.
+// - LocalState: the state of messages kept only here, mirrored into every copy of the same mail.
+// - Membership: which messages a selection holds and which pass the list's filter.
+// - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to.
+// - MailLists: the list shown, its sections and row edits, the message index, the counts, smart boxes, tabs
+//   and topics, and the warm-up that works them out for a whole table.
+// - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
+// - WindowColumns: the main window's columns, their widths and the layout commands.
+// - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
+// - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
+// - BlockList: the rules of the blocked-senders list.
+// - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
+// - UndoHistory: the actions that can still be taken back.
+// - Drafter: composers on new mail, replies, forwards and drafts, and the inline reply card.
+// - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message.
+// - SentFiling: what a delivery changes in the mail (the Sent copy, the replaced draft, the answered message).
+// - WakeSchedule: snoozed mail waking and no-reply checks on the store's clock.
+// - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound).
+// - Upkeep: the sign-in codes menu, codes found afresh under new rules, and which downloads stay.
+// - Unsubscriber: leaving mailing lists.
+// - ContactBook: the people met in the mail and the address suggestions.
+// - ActivityLog: the log of what was done, its cap and age. ToastSlot: the one toast up and its action.
+// - SaveScheduler: when the store saves and which accounts' summaries the save writes.
+// - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
