@@ -354,9 +354,6 @@ public:
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
     using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
     void setEngineFactory(EngineFactory factory);
-    // The account's engine, made on first use and kept; none in a test mode, without a factory,
-    // for an unknown account or a sample one. Not started.
-    std::shared_ptr<AccountEngine> engine(const QString &accountID) { return m_engineRoster.engine(accountID); }
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.

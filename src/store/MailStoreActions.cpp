@@ -39,7 +39,7 @@ MailMover::Outlet MailStore::moverOutlet()
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
         [this](const QString &accountID, const QString &rawPath) { return folder(accountID, rawPath); },
         [this](const MessageSummary &message) { return role(message); },
-        [this](const QString &accountID) { return engine(accountID); },
+        [this](const QString &accountID) { return m_engineRoster.engine(accountID); },
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QString &id) { removeMessage(id); },
         [this](const QString &from, const QString &to) {

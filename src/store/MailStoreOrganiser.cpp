@@ -40,7 +40,7 @@ Organiser::Outlet MailStore::organiserOutlet()
         [this](const QList<QString> &ids, const QString &flag, bool value) {
             const MailMover::Grouping groups = m_mover.grouped(ids);
             for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
-                if (const std::shared_ptr<AccountEngine> found = engine(group.key()))
+                if (const std::shared_ptr<AccountEngine> found = m_engineRoster.engine(group.key()))
                     found->setFlags(group.value(), flag, value);
             }
         },

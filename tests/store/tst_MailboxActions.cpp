@@ -635,7 +635,7 @@ void tst_MailboxActions::copyAcrossAccounts()
     message.flagged = !seen;
     m.store->setMessage(message);
     const Folder lists = m.store->folders().value(u"acct-b"_qs).last();
-    m.store->engine(u"acct-a"_qs);
+    m.store->engineRoster().engine(u"acct-a"_qs);
     m.engines.value(u"acct-a"_qs)->fetchFails = fetchFails;
     m.store->move({message.id}, lists);
 

@@ -454,7 +454,7 @@ void tst_SyncActions::leftoverOfMoveWithoutUIDPLUSIsNotShown()
 
     // A new engine on the same store, whose first flag fetch asks for all flags, does not bring them back.
     f.store.reconnect(f.accountID);
-    f.engine = std::static_pointer_cast<SyncEngine>(f.store.engine(f.accountID));
+    f.engine = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engine(f.accountID));
     f.engine->stop();
     f.pass();
     QCOMPARE(f.shown(u"INBOX"_qs), (std::map<quint32, QString>{{b + 3, u"left.3@x.test"_qs}}));

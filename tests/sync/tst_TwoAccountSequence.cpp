@@ -126,7 +126,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
         f.store, QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"sequence-app"_qs));
     f.store.arrivals().setAlerts(alerts);
     f.store.changeSettings([](AppSettings &settings) { settings.smartInbox = false; });
-    const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engine(bobID));
+    const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engine(bobID));
     f.pass();
     TestSupport::run(bobEngine->syncOnce({}, false));
     f.settle();

@@ -626,7 +626,7 @@ void ListCard::rowShown(int index)
 void ListCard::loadOlder()
 {
     for (const auto &[accountID, rawPath] : visibleFolders()) {
-        if (std::shared_ptr<AccountEngine> engine = m_store.engine(accountID))
+        if (std::shared_ptr<AccountEngine> engine = m_store.engineRoster().engine(accountID))
             fetchOlder(std::move(engine), rawPath);
     }
 }
