@@ -360,10 +360,6 @@ public:
     void reconnect(const QString &accountID);
     // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
     void checkMail(bool quiet);
-    // Newly arrived inbox mail, newest first, never empty. Mail of blocked senders goes to Spam without
-    // touching the user's undo, selection or focus; the rest is announced through `newMail`, then to
-    // the user by the Arrivals part.
-    void newMailArrived(const QList<MessageSummary> &messages) { m_arrivals.arrived(messages); }
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
@@ -695,10 +691,6 @@ public:
     void snooze(const std::optional<QList<QString>> &ids, double until);
     // Clears the snooze of exactly these messages, nothing else.
     void unsnooze(const QList<QString> &ids);
-
-    // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
-    NotchController &notch() { return m_arrivals.notch(); }
-    const NotchController &notch() const { return m_arrivals.notch(); }
 
 private:
     // ---- snooze and wake ----

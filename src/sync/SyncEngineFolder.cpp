@@ -420,5 +420,5 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
         return;
     std::stable_sort(arrived.begin(), arrived.end(),
                      [](const MessageSummary &a, const MessageSummary &b) { return a.date > b.date; });
-    m_store.newMailArrived(arrived);
+    m_store.arrivals().arrived(arrived);
 }

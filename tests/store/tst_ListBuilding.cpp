@@ -648,7 +648,7 @@ void repliesArrive(MailStore &store, const QList<QString> &ids, QRandomGenerator
         store.setMessage(reply);
         arrived.append(reply);
     }
-    store.newMailArrived(arrived);
+    store.arrivals().arrived(arrived);
 }
 
 // Another client moved single messages, not their conversations: the sync pass reports each in its new

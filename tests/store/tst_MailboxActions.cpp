@@ -898,7 +898,7 @@ void tst_MailboxActions::blockedArrival()
         m.store->setMessage(message);
         arrived.append(message);
     }
-    m.store->newMailArrived(arrived);
+    m.store->arrivals().arrived(arrived);
 
     QStringList spam{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 8"_qs};
     for (int uid : toSpam)

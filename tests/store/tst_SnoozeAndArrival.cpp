@@ -405,11 +405,11 @@ void tst_SnoozeAndArrival::arrivals()
     }
     QSignalSpy badge(m_store.get(), &MailStore::dockBadge);
 
-    m_store->newMailArrived(messages);
+    m_store->arrivals().arrived(messages);
     QCOMPARE(m_alerts->ids(), notified);
     for (const auto &post : std::as_const(m_alerts->posts))
         QCOMPARE(post.headline, std::nullopt);
-    const std::optional<NotchController::Shown> shown = m_store->notch().lastShown();
+    const std::optional<NotchController::Shown> shown = m_store->arrivals().notch().lastShown();
     QCOMPARE(shown ? shown->id + (shown->headline ? u"|"_qs + *shown->headline : QString()) : QString(), notch);
     QCOMPARE(m_alerts->sounds, sounds);
     QVERIFY(m_alerts->clipboard.isEmpty());
@@ -461,7 +461,7 @@ void tst_SnoozeAndArrival::copiedCodes()
     }
     const qsizetype entriesBefore = m_store->activity().size();
 
-    m_store->newMailArrived(messages);
+    m_store->arrivals().arrived(messages);
     QCOMPARE(m_alerts->clipboard, copied);
     QCOMPARE(m_store->activity().size() - entriesBefore, copied.size());
     if (!copied.isEmpty()) {
@@ -515,7 +515,7 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
     }
     const MessageSummary message = arrival(u"asks"_qs);
     m_store->setMessage(message);
-    m_store->newMailArrived({message});
+    m_store->arrivals().arrived({message});
     QCOMPARE(m_alerts->posts.size(), 0);
     QVERIFY(QTest::qWaitFor([this] { return m_engine->waiting(); }));
     QCOMPARE(m_engine->fetchCalls.size(), 1);
@@ -532,7 +532,7 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
         m_clock->advance(0.08);
     }
     QCOMPARE(m_alerts->ids(), notified);
-    const std::optional<NotchController::Shown> shown = m_store->notch().lastShown();
+    const std::optional<NotchController::Shown> shown = m_store->arrivals().notch().lastShown();
     QCOMPARE(shown ? shown->id : QString(), notch);
     if (shown)
         QCOMPARE(shown->headline, std::nullopt);
