@@ -201,7 +201,7 @@ void snoozeRanOut(MailStore &store)
     if (store.messages().contains(id)) {
         // As if the time passed while the application was closed: no wake-up has seen it yet.
         const double ranOut = Timestamp::now() - ranOutAgo;
-        store.updateMeta({id}, [ranOut](LocalMeta &meta, MessageSummary &message) {
+        store.localState().update({id}, [ranOut](LocalMeta &meta, MessageSummary &message) {
             meta.snoozedUntil = ranOut;
             message.snoozedUntil = ranOut;
         });

@@ -435,16 +435,6 @@ public:
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
-    // The key of a message's local state.
-    static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
-
-    // ---- local message state (LocalState) ----
-    LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
-    using MetaChange = LocalState::Change;
-    // The one way local state changes: `change` edits each listed message's entry and summary, the
-    // result reaches every other copy of the same mail in the account, and a save is scheduled (also
-    // when no id was found). Ids are taken as given, never widened to conversations.
-    void updateMeta(const QList<QString> &ids, const MetaChange &change) { m_localState.update(ids, change); }
 
     // ---- contacts and address suggestions (ContactBook) ----
     using Contact = ContactBook::Contact;

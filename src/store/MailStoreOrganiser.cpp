@@ -32,7 +32,7 @@ Organiser::Outlet MailStore::organiserOutlet()
         [this](const QList<QString> &ids) { return expand(ids); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this](const MessageSummary &message) { setMessage(message); },
-        [this](const QList<QString> &ids, const Organiser::MetaChange &change) { updateMeta(ids, change); },
+        [this](const QList<QString> &ids, const Organiser::MetaChange &change) { m_localState.update(ids, change); },
         [this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
         [this](QList<MailLabel> labels) { setLabels(std::move(labels)); },
         [this](QList<QString> vips) { setVips(std::move(vips)); },

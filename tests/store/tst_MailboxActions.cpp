@@ -1162,7 +1162,7 @@ void tst_MailboxActions::toggleLabel()
         QVERIFY(labels.count(label) <= 1);
         if (labels.contains(label))
             labelled.append(int(uid));
-        QCOMPARE(m.store->localMeta(m.store->messages().value(Mailboxes::a(uid))).labels, labels);
+        QCOMPARE(m.store->localState().entry(m.store->messages().value(Mailboxes::a(uid))).labels, labels);
     }
     QCOMPARE(labelled, after);
     QVERIFY(m.store->savePending());
@@ -1291,7 +1291,7 @@ void tst_MailboxActions::setCategory()
         QCOMPARE(m.store->settings().senderTabs.value(sender), InboxCategory::promotions);
     for (const QString &id : ids) {
         QCOMPARE(m.store->messages().value(id).category, InboxCategory::promotions);
-        QCOMPARE(m.store->localMeta(m.store->messages().value(id)).category, InboxCategory::promotions);
+        QCOMPARE(m.store->localState().entry(m.store->messages().value(id)).category, InboxCategory::promotions);
     }
     const MessageSummary other = m.store->messages().value(Mailboxes::a(quint32(follower)));
     QCOMPARE(other.category, InboxCategory::primary);

@@ -174,7 +174,7 @@ void tst_SnoozeAndArrival::wakeTimes()
     const double until = now() + snoozeFor;
     m_store->snooze(QList<QString>{id}, until);
     QCOMPARE(m_store->messages().value(id).snoozedUntil, std::optional<double>(until));
-    QCOMPARE(m_store->localMeta(m_store->messages().value(id)).snoozedUntil, std::optional<double>(until));
+    QCOMPARE(m_store->localState().entry(m_store->messages().value(id)).snoozedUntil, std::optional<double>(until));
     QSignalSpy badge(m_store.get(), &MailStore::dockBadge);
 
     m_clock->advance(wakesAfter - 0.5);
@@ -185,7 +185,7 @@ void tst_SnoozeAndArrival::wakeTimes()
     m_clock->advance(1);
     const MessageSummary woken = m_store->messages().value(id);
     QCOMPARE(woken.snoozedUntil, std::nullopt);
-    QCOMPARE(m_store->localMeta(woken).snoozedUntil, std::nullopt);
+    QCOMPARE(m_store->localState().entry(woken).snoozedUntil, std::nullopt);
     QVERIFY(!woken.seen);
     QCOMPARE(m_alerts->ids(), QStringList{id});
     QCOMPARE(m_alerts->posts.first().headline, std::optional<QString>(u"Back from Snooze · Ada Sender"_qs));
@@ -275,11 +275,11 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
     const QString later = order.at(1)->id;
     const QString sameTime = order.at(2)->id;
     const double at = now() + 5000;
-    m_store->updateMeta({ranOut}, [this](LocalMeta &meta, MessageSummary &message) {
+    m_store->localState().update({ranOut}, [this](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = now() - 10;
         message.snoozedUntil = meta.snoozedUntil;
     });
-    m_store->updateMeta({later, sameTime}, [at](LocalMeta &meta, MessageSummary &message) {
+    m_store->localState().update({later, sameTime}, [at](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = at;
         message.snoozedUntil = at;
     });
