@@ -88,7 +88,7 @@ bool isFollowUp(const QString &request)
 QList<MessageSummary> openEvidence(const MessageSummary &open, const MailStore &store, qsizetype size)
 {
     QList<MessageSummary> evidence{open};
-    const QList<MessageSummary> conversation = store.conversation(open);
+    const QList<MessageSummary> conversation = store.mailLists().conversation(open);
     for (auto it = conversation.crbegin(); it != conversation.crend() && evidence.size() < size; ++it) {
         if (it->id == open.id || (!open.messageID.isEmpty() && it->messageID == open.messageID))
             continue;

@@ -239,7 +239,7 @@ void counts(MailStore &store)
         DeepTest::show(store, box);
         const auto rows = std::count_if(store.listItems().cbegin(), store.listItems().cend(),
                                         [](const ListItem &row) { return !row.message.seen; });
-        const int count = store.unseenCount(box);
+        const int count = store.mailLists().unseenCount(box);
         if (count != rows)
             mismatches.append(name + u": "_qs + QString::number(count) + u" vs "_qs + QString::number(rows));
     }
@@ -263,7 +263,7 @@ void conversations(MailStore &store)
     const QList<ListItem> grouped = store.listItems();
     QSet<QString> all;
     for (const ListItem &row : grouped) {
-        for (const QString &id : store.expand({row.message.id}))
+        for (const QString &id : store.mailLists().expand({row.message.id}))
             all.insert(id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
@@ -276,7 +276,7 @@ void conversations(MailStore &store)
     const auto wide = std::find_if(grouped.cbegin(), grouped.cend(), [](const ListItem &row) { return row.count > 1; });
     if (wide == grouped.cend())
         return;
-    const QList<MessageSummary> conversation = store.conversation(wide->message);
+    const QList<MessageSummary> conversation = store.mailLists().conversation(wide->message);
     bool ordered = true;
     for (qsizetype i = 1; i < conversation.size(); ++i)
         ordered = ordered && conversation[i - 1].date <= conversation[i].date;

@@ -50,7 +50,7 @@ QString FeatureTest::actions(MailStore &store, const MessageSummary &target)
     bool lowered = false;
     if (read != store.messages().cend()) {
         // A message whose tab's unread mail is not counted need not move the count.
-        const int expected = store.countsAsUnread(*read) ? before : std::max(before - 1, 0);
+        const int expected = store.mailLists().countsAsUnread(*read) ? before : std::max(before - 1, 0);
         lowered = after == expected || store.unreadCount(MailboxSelection::allInboxes()) < before
             || !store.settings().countUnreadIn.contains(read->category);
     }

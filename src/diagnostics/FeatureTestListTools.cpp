@@ -69,13 +69,13 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
     QSet<QString> reachable;
     for (const ListItem &row : store.listItems()) {
-        for (const QString &id : store.expand({row.message.id}))
+        for (const QString &id : store.mailLists().expand({row.message.id}))
             reachable.insert(id);
     }
     const MailStore::MatchContext context = store.matchContext();
     bool everyReachable = true;
     for (const MessageSummary &message : store.messages()) {
-        if (store.matches(message, MailboxSelection::allInboxes(), context) && store.tab(message) == store.category())
+        if (store.matches(message, MailboxSelection::allInboxes(), context) && store.mailLists().tab(message) == store.category())
             everyReachable = everyReachable && reachable.contains(message.id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });

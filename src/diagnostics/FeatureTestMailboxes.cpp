@@ -86,7 +86,7 @@ void FeatureTest::mailboxes(MailStore &store)
     check(u"Needs Reply shows only mail waiting for a reply"_qs,
           allRows(store, [](const MessageSummary &m) { return m.needsReply; }));
 
-    const QHash<SmartBox, int> counts = store.smartBoxCounts();
+    const QHash<SmartBox, int> counts = store.mailLists().smartBoxCounts();
     check(u"Smart boxes fill themselves from the sample mail"_qs,
           counts.value(SmartBox::receipts) >= 1 && counts.value(SmartBox::waiting) >= 1,
           [&] { return printed(counts); });
@@ -103,7 +103,7 @@ void FeatureTest::mailboxes(MailStore &store)
     check(u"Each smart box lists exactly what its count says"_qs, agree);
 
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes = {SmartBox::receipts}; });
-    check(u"A hidden smart box leaves the sidebar"_qs, !store.visibleSmartBoxes().contains(SmartBox::receipts));
+    check(u"A hidden smart box leaves the sidebar"_qs, !store.mailLists().visibleSmartBoxes().contains(SmartBox::receipts));
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes.clear(); });
 }
 

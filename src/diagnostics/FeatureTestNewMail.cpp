@@ -164,7 +164,7 @@ void FeatureTest::newMail(MailStore &store)
     const std::optional<QString> before = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
     store.arrivals().arrived({promotions.first()});
     const std::optional<QString> after = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
-    const InboxCategory tab = store.tab(store.messages().value(promotions.first().id));
+    const InboxCategory tab = store.mailLists().tab(store.messages().value(promotions.first().id));
     check(u"Promotions mail doesn't come down from the notch"_qs,
           before == after && agrees() && tab == InboxCategory::promotions,
           [&] { return agrees() ? rawValue(tab) : recordAndScreen(); });

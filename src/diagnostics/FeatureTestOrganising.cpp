@@ -61,7 +61,7 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
             || !store.matches(each, MailboxSelection::allInboxes(), context))
             continue;
         ++others;
-        followed = followed && store.tab(each) == newTab;
+        followed = followed && store.mailLists().tab(each) == newTab;
     }
     check(u"…the sender's other mail moves with it"_qs, followed, [others] { return u"%1 others"_qs.arg(others); });
 

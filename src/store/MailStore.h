@@ -387,9 +387,6 @@ public:
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
-    std::int64_t warmUpsStarted() const { return m_lists.warmUpsStarted(); }
-    // Views keep what they show while a warm-up runs; its end is announced as a change of the messages.
-    bool warmingUp() const { return m_lists.warmingUp(); }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -465,41 +462,10 @@ public:
     }
     // The search text holds something other than horizontal white space.
     bool searchActive() const { return m_navigation.searchActive(); }
-    std::optional<MailTopic> topic(const MessageSummary &message) const { return m_lists.topic(message); }
 
-    // ---- list (MailLists) ----
+    // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
-    const QList<DaySection> &listSections() const { return m_lists.listSections(); }
-    std::optional<QList<ListItem>> firstRows(qsizetype count) const { return m_lists.firstRows(count); }
-    std::int64_t listCacheRev() const { return m_lists.listCacheRev(); }
-    // One change to the rows listItems() hands out.
-    using RowEdit = ::RowEdit;
-    std::int64_t rowEditMark() const { return m_lists.rowEditMark(); }
-    std::optional<std::span<const RowEdit>> rowEditsSince(std::int64_t mark) const
-    {
-        return m_lists.rowEditsSince(mark);
-    }
-    const QList<const MessageSummary *> &orderedMessages() const { return m_lists.orderedMessages(); }
-
-    // ---- counts (MailLists) ----
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
-    int unseenCount(const MailboxSelection &selection) const { return m_lists.unseenCount(selection); }
-    int categoryUnread(InboxCategory category) const { return m_lists.categoryUnread(category); }
-    int allTabsUnread() const { return m_lists.allTabsUnread(); }
-    int folderUnread(const Folder &folder) const { return m_lists.folderUnread(folder); }
-    bool countsAsUnread(const MessageSummary &message) const { return m_lists.countsAsUnread(message); }
-
-    // ---- smart boxes (MailLists) ----
-    QHash<SmartBox, int> smartBoxCounts() const { return m_lists.smartBoxCounts(); }
-    QList<SmartBox> visibleSmartBoxes() const { return m_lists.visibleSmartBoxes(); }
-
-    // ---- smart-inbox tabs (MailLists) ----
-    InboxCategory tab(const MessageSummary &message) const { return m_lists.tab(message); }
-    const QSet<QString> &wroteTo() const { return m_lists.wroteTo(); }
-
-    // ---- conversations ----
-    QList<QString> expand(const QList<QString> &ids) const { return m_lists.expand(ids); }
-    QList<MessageSummary> conversation(const MessageSummary &message) const { return m_lists.conversation(message); }
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
@@ -546,13 +512,13 @@ public:
     // Announces the unread count of All Inboxes through `dockBadge`.
     void updateDockBadge();
     // Removes the given messages and their conversations locally and on the servers; no undo.
-    void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(expand(ids)); }
+    void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(m_lists.expand(ids)); }
     // Moves the targets (none: the selection, else the focused message) with their conversations to
     // their own account's folder of `role`; `verb` names the move in the toast and the undo entry.
     void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb);
     // Moves the given messages with their conversations to one folder; messages of other accounts
     // are copied across and deleted at their source.
-    void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(expand(ids), folder); }
+    void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(m_lists.expand(ids), folder); }
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
@@ -642,6 +608,7 @@ public:
     const EngineRoster &engineRoster() const { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
     const LocalState &localState() const { return m_localState; }
+    const MailLists &mailLists() const { return m_lists; }
     MessageBodies &messageBodies() { return m_messageBodies; }
     const MessageBodies &messageBodies() const { return m_messageBodies; }
     MailMover &mailMover() { return m_mover; }

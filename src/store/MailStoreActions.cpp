@@ -6,18 +6,18 @@
 // for a read of uninitialised memory.
 void MailStore::move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
 {
-    m_mover.moveToRole(expand(ids ? *ids : actionTargets()), role, verb);
+    m_mover.moveToRole(m_lists.expand(ids ? *ids : actionTargets()), role, verb);
 }
 
 void MailStore::trash(const std::optional<QList<QString>> &ids)
 {
-    m_mover.trash(expand(ids ? *ids : actionTargets()));
+    m_mover.trash(m_lists.expand(ids ? *ids : actionTargets()));
 }
 
 void MailStore::updateDockBadge()
 {
     // The count would wait for a warm-up in flight: the badge follows once that is taken over.
-    if (warmingUp())
+    if (m_lists.warmingUp())
         return;
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }

@@ -22,7 +22,7 @@ Membership::Source MailStore::membershipSource() const
             [this](const MessageSummary &message, const SmartFolder &folder) {
                 return SmartFolderMatcher::matches(message, folder, *this);
             },
-            [this](const MessageSummary &message) { return topic(message); }};
+            [this](const MessageSummary &message) { return m_lists.topic(message); }};
 }
 
 // ---- lists and counts -------------------------------------------------------------------------

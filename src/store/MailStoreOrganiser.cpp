@@ -26,10 +26,10 @@ void MailStore::setCategory(InboxCategory category, const std::optional<QList<QS
 
 Organiser::Outlet MailStore::organiserOutlet()
 {
-    return { [this]() -> const QList<const MessageSummary *> & { return orderedMessages(); },
+    return { [this]() -> const QList<const MessageSummary *> & { return m_lists.orderedMessages(); },
         [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
         [this](const MessageSummary &message) { return role(message); }, [this] { return actionTargets(); },
-        [this](const QList<QString> &ids) { return expand(ids); },
+        [this](const QList<QString> &ids) { return m_lists.expand(ids); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QList<QString> &ids, const Organiser::MetaChange &change) { m_localState.update(ids, change); },

@@ -107,7 +107,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         },
         [this](const QString &id) {
             // The conversation no longer waits for the user's answer, and stays so after the next pass.
-            m_localState.update(expand({id}), [](LocalMeta &meta, MessageSummary &summary) {
+            m_localState.update(m_lists.expand({id}), [](LocalMeta &meta, MessageSummary &summary) {
                 meta.needsReply = false;
                 summary.needsReply = false;
             });

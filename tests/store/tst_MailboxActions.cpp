@@ -1295,7 +1295,7 @@ void tst_MailboxActions::setCategory()
     }
     const MessageSummary other = m.store->messages().value(Mailboxes::a(quint32(follower)));
     QCOMPARE(other.category, InboxCategory::primary);
-    QCOMPARE(m.store->tab(other), InboxCategory::promotions);
+    QCOMPARE(m.store->mailLists().tab(other), InboxCategory::promotions);
     QVERIFY(m.store->undoStack().isEmpty());
 }
 

@@ -170,7 +170,7 @@ void tst_SnoozeAndArrival::wakeTimes()
     QFETCH(double, snoozeFor);
     QFETCH(double, wakesAfter);
 
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     const double until = now() + snoozeFor;
     m_store->snooze(QList<QString>{id}, until);
     QCOMPARE(m_store->messages().value(id).snoozedUntil, std::optional<double>(until));
@@ -197,7 +197,7 @@ void tst_SnoozeAndArrival::wakeTimes()
 
 void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
 {
-    const MessageSummary message = *m_store->orderedMessages().first();
+    const MessageSummary message = *m_store->mailLists().orderedMessages().first();
     const double until = now() + 7200;
     m_store->snooze(QList<QString>{message.id}, until);
 
@@ -224,7 +224,7 @@ void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
 
 void tst_SnoozeAndArrival::undoOfASecondSnoozeLeavesNoneAndTheFirstWakeFindsNothing()
 {
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     m_store->snooze(QList<QString>{id}, now() + 60);
     m_store->snooze(QList<QString>{id}, now() + 3600);
     m_store->undoLast();
@@ -238,7 +238,7 @@ void tst_SnoozeAndArrival::undoOfASecondSnoozeLeavesNoneAndTheFirstWakeFindsNoth
 
 void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
 {
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     const QString older = order.at(3)->id;
     const QString newer = order.at(0)->id;
     const double until = now() + 600;
@@ -256,7 +256,7 @@ void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
 
 void tst_SnoozeAndArrival::wakeAfterTheMachineSlept()
 {
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     m_store->snooze(QList<QString>{id}, now() + 2 * 3600);
     m_clock->advance(600);
     // Suspended for three hours: the wall clock moves, timers do not.
@@ -270,7 +270,7 @@ void tst_SnoozeAndArrival::wakeAfterTheMachineSlept()
 
 void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
 {
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     const QString ranOut = order.at(0)->id;
     const QString later = order.at(1)->id;
     const QString sameTime = order.at(2)->id;
@@ -300,7 +300,7 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
 void tst_SnoozeAndArrival::snoozeWidensToTheConversationAndMovesTheFocus()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     MessageSummary reply = *order.at(1);
     reply.inReplyTo = order.at(0)->messageID;
     m_store->setMessage(reply);
@@ -317,7 +317,7 @@ void tst_SnoozeAndArrival::snoozeWidensToTheConversationAndMovesTheFocus()
 
 void tst_SnoozeAndArrival::wakeOfAGoneStore()
 {
-    m_store->snooze(QList<QString>{m_store->orderedMessages().first()->id}, now() + 30);
+    m_store->snooze(QList<QString>{m_store->mailLists().orderedMessages().first()->id}, now() + 30);
     m_store.reset();
     m_clock->advance(120);
     QCOMPARE(m_alerts->posts.size(), 0);

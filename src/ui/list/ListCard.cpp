@@ -66,7 +66,7 @@ void ListCard::refresh()
     // the rows its top will hold.
     if (m_shownRev < 0 && showFirstRows())
         return;
-    if (m_shownRev >= 0 && m_store.warmingUp()) {
+    if (m_shownRev >= 0 && m_store.mailLists().warmingUp()) {
         const std::optional<QString> &focus = m_store.focusedID();
         const QSet<QString> &selected = m_store.selectedIDs();
         if (focus != m_shownFocus || selected != m_shownSelection)
@@ -76,7 +76,7 @@ void ListCard::refresh()
     const double now = m_clock->now();
     const std::optional<std::int64_t> today = m_calendar.day(now);
     const QList<ListItem> &items = m_store.listItems();
-    const std::int64_t rev = m_store.listCacheRev();
+    const std::int64_t rev = m_store.mailLists().listCacheRev();
     const std::optional<QString> &focus = m_store.focusedID();
     const QSet<QString> &selected = m_store.selectedIDs();
     const bool newDay = today != m_shownDay;
@@ -86,14 +86,14 @@ void ListCard::refresh()
     } else if (rev != m_shownRev && !newDay && replayEdits(items, focus, selected)) {
         m_shownRev = rev;
     } else if (rev != m_shownRev || newDay || highlightMoved) {
-        setRows(items, m_store.listSections(), focus, selected);
+        setRows(items, m_store.mailLists().listSections(), focus, selected);
         if (newDay && m_shownDay)
             m_rows.refreshDates();
         showHighlight(focus, selected);
         m_shownRev = rev;
         m_shownDay = today;
     }
-    m_shownMark = m_store.rowEditMark();
+    m_shownMark = m_store.mailLists().rowEditMark();
     if (newDay || !m_midnight) {
         const std::optional<SearchCalendar::Interval> interval = m_calendar.dayInterval(now);
         // Looked at again at the next midnight, and at least hourly in case the zone changed meanwhile.
@@ -130,7 +130,7 @@ void ListCard::setRows(const QList<ListItem> &items, const QList<DaySection> &se
 
 bool ListCard::showFirstRows()
 {
-    const std::optional<QList<ListItem>> rows = m_store.firstRows(firstRows);
+    const std::optional<QList<ListItem>> rows = m_store.mailLists().firstRows(firstRows);
     if (!rows)
         return false;
     const std::optional<QString> &focus = m_store.focusedID();
@@ -139,7 +139,7 @@ bool ListCard::showFirstRows()
     setRows(*rows, DaySection::group(*rows), focus, selected);
     showHighlight(focus, selected);
     // Shown, though as no revision of the store's rows: the whole list replaces them once the store has it.
-    m_shownRev = m_store.listCacheRev();
+    m_shownRev = m_store.mailLists().listCacheRev();
     emit storeChanged();
     return true;
 }
@@ -148,10 +148,10 @@ bool ListCard::replayEdits(const QList<ListItem> &items, const std::optional<QSt
 {
     // Beyond this many changes one walk over the rows costs less than following each.
     constexpr std::size_t maxReplayed = 256;
-    const std::optional<std::span<const MailStore::RowEdit>> edits = m_store.rowEditsSince(m_shownMark);
+    const std::optional<std::span<const RowEdit>> edits = m_store.mailLists().rowEditsSince(m_shownMark);
     if (m_shownRev < 0 || !edits || edits->size() > maxReplayed)
         return false;
-    const QList<DaySection> &sections = m_store.listSections();
+    const QList<DaySection> &sections = m_store.mailLists().listSections();
     const auto sectionAt = [&sections](qsizetype index) {
         const auto section = std::upper_bound(sections.cbegin(), sections.cend(), index,
                                               [](qsizetype at, const DaySection &each) { return at < each.first; });
@@ -261,7 +261,7 @@ QString ListCard::content() const
     if (m_store.selection().kind() == Case::scheduled)
         return u"scheduled"_qs;
     // While the store works a whole list out, the rows shown say whether there are any.
-    const bool empty = m_shownRev >= 0 && m_store.warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
+    const bool empty = m_shownRev >= 0 && m_store.mailLists().warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
     return empty ? u"empty"_qs : u"rows"_qs;
 }
 
@@ -291,7 +291,7 @@ QStringList ListCard::subtitleParts() const
             return {u"No drafts"_qs};
         return {drafts == 1 ? u"1 draft"_qs : QString::number(drafts) + u" drafts"_qs};
     }
-    const int counted = isInbox(selection) ? m_store.unreadCount(selection) : m_store.unseenCount(selection);
+    const int counted = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
     QStringList parts;
     if (selection.kind() == Case::allInboxes && !searching) {
         if (const Account *account = m_store.focusedAccount()) {
@@ -591,7 +591,7 @@ QList<QString> ListCard::selectedList() const
 QString ListCard::dragPayload(const QString &id) const
 {
     const QList<QString> dragged = m_store.selectedIDs().contains(id) ? selectedList() : QList<QString>{id};
-    return m_store.expand(dragged).join(u'\n');
+    return m_store.mailLists().expand(dragged).join(u'\n');
 }
 
 int ListCard::dragCount(const QString &id) const
@@ -730,7 +730,7 @@ void ListCard::selectAllOrNone()
 
 void ListCard::markSelectionRead()
 {
-    const QList<QString> ids = m_store.expand(selectedList());
+    const QList<QString> ids = m_store.mailLists().expand(selectedList());
     const auto &messages = m_store.messages();
     const bool anyUnread = std::any_of(ids.cbegin(), ids.cend(), [&](const QString &id) {
         const auto found = messages.constFind(id);

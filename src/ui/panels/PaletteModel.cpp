@@ -193,7 +193,7 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
     // The matchers are the costly part: order the candidates first and stop at the newest few that match.
     QList<const MessageSummary *> candidates;
-    for (const MessageSummary *message : m_store.orderedMessages()) {
+    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
         if (m_accountFilter && message->accountID != *m_accountFilter)
             continue;
         if (m_store.role(*message) == FolderRole::trash)
@@ -222,7 +222,7 @@ QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &c
 {
     const QSet<QString> scope = m_store.matchContext().workspaceScope;
     QList<const MessageSummary *> inbox;
-    for (const MessageSummary *message : m_store.orderedMessages()) {
+    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
         if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
             inbox.append(message);
     }

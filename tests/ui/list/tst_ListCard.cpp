@@ -142,10 +142,10 @@ private slots:
         };
         highlight(focusBefore, selectedBefore);
         ListCard card(store, fixture.clock());
-        const std::int64_t listRev = store.listCacheRev();
+        const std::int64_t listRev = store.mailLists().listCacheRev();
         highlight(focusAfter, selectedAfter);
         card.refresh();
-        QCOMPARE(store.listCacheRev(), listRev);
+        QCOMPARE(store.mailLists().listCacheRev(), listRev);
         ListCard fresh(store, fixture.clock());
         const QList<ListRowData> rows = card.rows()->rows();
         const QList<ListRowData> expected = fresh.rows()->rows();
@@ -821,16 +821,16 @@ private slots:
         store.setSelection(MailboxSelection::allInboxes());
         ListCard card(store);
         const QList<ListRowData> first = card.rows()->rows();
-        QVERIFY2(store.warmingUp(), "the pane waited for the warm-up");
+        QVERIFY2(store.mailLists().warmingUp(), "the pane waited for the warm-up");
         QCOMPARE(first.size(), ListCard::firstRows);
         QCOMPARE(card.content(), u"rows"_qs);
         // What the pane was told while the work ran (the selection) is behind it.
         QTest::qWait(50);
-        QVERIFY(store.warmingUp());
+        QVERIFY(store.mailLists().warmingUp());
         pool.release();
         // Over without the event loop having run: the new pane's read takes it over before the store hears
         // it ended, and the first pane must be told all the same.
-        while (store.warmingUp())
+        while (store.mailLists().warmingUp())
             QThread::msleep(1);
         ListCard fresh(store);
         const QList<ListRowData> whole = fresh.rows()->rows();

@@ -429,20 +429,20 @@ private slots:
     {
         SidebarFixture fixture;
         MailStore &store = fixture.store();
-        QVERIFY(store.visibleSmartBoxes().isEmpty());
+        QVERIFY(store.mailLists().visibleSmartBoxes().isEmpty());
         QVERIFY(!outline(SidebarRows::build(store, {})).contains(u"# Smart"_qs));
 
         // The sample mailbox fills several boxes.
         QTemporaryDir root;
         MailStore sample(root.path() + u"/root"_qs);
-        const QList<SmartBox> visible = sample.visibleSmartBoxes();
+        const QList<SmartBox> visible = sample.mailLists().visibleSmartBoxes();
         QVERIFY(visible.size() >= 2);
         SidebarModel model(sample, false);
         const QString first = u"box:"_qs + rawValue(visible.at(0));
         const QString second = u"box:"_qs + rawValue(visible.at(1));
         const Row *row = model.rows()->row(first);
         QVERIFY(row);
-        QCOMPARE(row->count, sample.smartBoxCounts().value(visible.at(0)));
+        QCOMPARE(row->count, sample.mailLists().smartBoxCounts().value(visible.at(0)));
         QCOMPARE(row->tooltip, visible.at(0) == SmartBox::waiting ? u"Mail you sent in the last two weeks that nobody has answered yet"_qs
                                : visible.at(0) == SmartBox::codes ? u"Sign-in codes and magic links from the last three days"_qs
                                                                   : u"Sorted from what each message is about"_qs);

@@ -101,7 +101,7 @@ void DetailToolbarModel::trash() { m_store.trash(std::nullopt); }
 
 void DetailToolbarModel::toggleRead()
 {
-    const QList<QString> targets = m_store.expand(m_store.actionTargets());
+    const QList<QString> targets = m_store.mailLists().expand(m_store.actionTargets());
     bool anyUnread = false;
     for (const QString &id : targets) {
         const auto found = m_store.messages().constFind(id);

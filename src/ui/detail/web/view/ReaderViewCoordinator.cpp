@@ -417,7 +417,7 @@ void ReaderViewCoordinator::render()
     const MessageSummary message = *focused;
     QList<MessageSummary> thread;
     if (m_store.settings().groupConversations)
-        thread = m_store.conversation(message);
+        thread = m_store.mailLists().conversation(message);
     if (thread.isEmpty())
         thread = {message};
     m_shownID = message.id;
