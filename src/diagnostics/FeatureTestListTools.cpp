@@ -60,7 +60,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
         if (filter == ListFilter::none)
             continue;
         store.setFilter(filter);
-        const MailStore::MatchContext context = store.matchContext();
+        const Membership::MatchContext context = store.membership().matchContext();
         check(u"Filter “%1” shows only matching mail"_qs.arg(title(filter)),
               allRows(store, [&](const MessageSummary &m) { return Membership::passesFilter(m, filter, context); }));
     }
@@ -72,10 +72,10 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
         for (const QString &id : store.mailLists().expand({row.message.id}))
             reachable.insert(id);
     }
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     bool everyReachable = true;
     for (const MessageSummary &message : store.messages()) {
-        if (store.matches(message, MailboxSelection::allInboxes(), context) && store.mailLists().tab(message) == store.category())
+        if (store.membership().matches(message, MailboxSelection::allInboxes(), context) && store.mailLists().tab(message) == store.category())
             everyReachable = everyReachable && reachable.contains(message.id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });

@@ -53,12 +53,12 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
     check(u"Move to another tab"_qs, found && ids(store).contains(readID));
 
     const QString sender = UnicodeText::qtLowered(message().from.email);
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     int others = 0;
     bool followed = true;
     for (const MessageSummary &each : store.messages()) {
         if (each.id == readID || UnicodeText::qtLowered(each.from.email) != sender
-            || !store.matches(each, MailboxSelection::allInboxes(), context))
+            || !store.membership().matches(each, MailboxSelection::allInboxes(), context))
             continue;
         ++others;
         followed = followed && store.mailLists().tab(each) == newTab;

@@ -66,11 +66,11 @@ void FeatureTest::tabs(MailStore &store)
           [&] { return u"%1 vs %2"_qs.arg(tabUnion.size()).arg(whole.size()); });
     check(u"A mail is under one tab only"_qs, tabUnion.size() == whole.size());
 
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     QList<MessageSummary> inbox;
     QHash<QString, QList<MessageSummary>> bySender;
     for (const MessageSummary *message : store.mailLists().orderedMessages()) {
-        if (!store.matches(*message, MailboxSelection::allInboxes(), context))
+        if (!store.membership().matches(*message, MailboxSelection::allInboxes(), context))
             continue;
         inbox.append(*message);
         bySender[message->from.email.toLower()].append(*message);

@@ -454,12 +454,6 @@ public:
 
 
     // ---- membership (Membership) ----
-    using MatchContext = Membership::MatchContext;
-    MatchContext matchContext() const { return m_membership.matchContext(); }
-    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const
-    {
-        return m_membership.matches(message, selection, context);
-    }
     // The search text holds something other than horizontal white space.
     bool searchActive() const { return m_navigation.searchActive(); }
 
@@ -609,6 +603,7 @@ public:
     LocalState &localState() { return m_localState; }
     const LocalState &localState() const { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
+    const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
     const MessageBodies &messageBodies() const { return m_messageBodies; }
     MailMover &mailMover() { return m_mover; }

@@ -646,7 +646,7 @@ QList<std::pair<QString, QString>> ListCard::visibleFolders() const
     if (!role)
         return {};
     QList<std::pair<QString, QString>> folders;
-    const QSet<QString> scope = m_store.matchContext().workspaceScope;
+    const QSet<QString> scope = m_store.membership().matchContext().workspaceScope;
     for (const QString &accountID : scope) {
         const Account *account = m_store.account(accountID);
         if (!account || account->isDemo)

@@ -220,7 +220,7 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
 
 QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &commands) const
 {
-    const QSet<QString> scope = m_store.matchContext().workspaceScope;
+    const QSet<QString> scope = m_store.membership().matchContext().workspaceScope;
     QList<const MessageSummary *> inbox;
     for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
         if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
