@@ -229,7 +229,7 @@ void AppCommands::build()
     button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs,
            [&store] { SnoozeMenu::quickSnooze(store); }, always);
     button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs,
-           [this] { m_labelPrompt.ask(m_store.actionTargets()); }, always);
+           [this] { m_labelPrompt.ask(m_store.navigation().actionTargets()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"summarize"_qs, u"Summarize"_qs, QString(),
            [&store] { store.setShowSummaryFor(store.focusedID()); }, always);

@@ -87,7 +87,7 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         if (m_window)
             showMainWindow();
         if (id)
-            m_store.reveal(*id);
+            m_store.navigation().reveal(*id);
     });
     m_notch = std::make_unique<NotchPanels>(
         StoreClock::system(),

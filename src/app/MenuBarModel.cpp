@@ -147,7 +147,7 @@ void MenuBarModel::activateCode(const QString &id)
 
 void MenuBarModel::openMessage(const QString &id)
 {
-    m_store.reveal(id);
+    m_store.navigation().reveal(id);
     m_services.openMainWindow();
 }
 

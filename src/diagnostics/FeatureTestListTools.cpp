@@ -40,7 +40,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
 
     const QString word = searchWord(target.subject);
     store.setSearchText(word);
-    check(u"Search “%1” finds the message"_qs.arg(word), store.searchActive() && listed(store, target));
+    check(u"Search “%1” finds the message"_qs.arg(word), store.navigation().searchActive() && listed(store, target));
     const auto other = std::find_if(store.accounts().cbegin(), store.accounts().cend(),
                                     [&](const Account &account) { return account.id != target.accountID; });
     if (other != store.accounts().cend()) {
@@ -54,7 +54,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.setSearchText(u"is:unread"_qs);
     check(u"Search is:unread"_qs, allRows(store, [](const MessageSummary &m) { return !m.seen; }));
     store.setSearchText(QString());
-    check(u"Clearing search ends it"_qs, !store.searchActive());
+    check(u"Clearing search ends it"_qs, !store.navigation().searchActive());
 
     for (ListFilter filter : allCases<ListFilter>()) {
         if (filter == ListFilter::none)
@@ -91,10 +91,10 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.setShowSummaryFor(focused);
     store.open(rowID);
     check(u"Reopening the same email keeps its summary open"_qs, store.showSummaryFor() == focused);
-    store.moveFocus(1);
+    store.navigation().moveFocus(1);
     check(u"Arrow down moves to the next message"_qs, store.focusedID() && store.focusedID() != focused);
     check(u"Moving to another email closes the summary"_qs, !store.showSummaryFor());
-    store.moveFocus(-1);
+    store.navigation().moveFocus(-1);
     check(u"Arrow up moves back"_qs, store.focusedID() == focused);
     check(u"Returning to the previous email keeps its summary closed"_qs, !store.showSummaryFor());
     store.setShowSummaryFor(focused);

@@ -452,23 +452,14 @@ public:
     // already needs a reply. It outranks the detector from then on; no undo.
     void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
 
-
-    // ---- membership (Membership) ----
-    // The search text holds something other than horizontal white space.
-    bool searchActive() const { return m_navigation.searchActive(); }
-
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
-    // Shows one message wherever it came from (a notification, the notch, the tray).
-    bool reveal(const QString &id) { return m_navigation.reveal(id); }
-    void moveFocus(int delta) { m_navigation.moveFocus(delta); }
     void focusAccount(const std::optional<QString> &id);
     void replyInline(bool all);
-    QList<QString> actionTargets() const { return m_navigation.actionTargets(); }
     const MessageSummary *focused() const;
 
     // ---- window layout (WindowColumns) ----
@@ -608,6 +599,8 @@ public:
     const MessageBodies &messageBodies() const { return m_messageBodies; }
     MailMover &mailMover() { return m_mover; }
     const MailMover &mailMover() const { return m_mover; }
+    Navigation &navigation() { return m_navigation; }
+    const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
     const Organiser &organiser() const { return m_organiser; }
     Outbox &outbox() { return m_outbox; }

@@ -6,12 +6,12 @@
 // for a read of uninitialised memory.
 void MailStore::move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
 {
-    m_mover.moveToRole(m_lists.expand(ids ? *ids : actionTargets()), role, verb);
+    m_mover.moveToRole(m_lists.expand(ids ? *ids : m_navigation.actionTargets()), role, verb);
 }
 
 void MailStore::trash(const std::optional<QList<QString>> &ids)
 {
-    m_mover.trash(m_lists.expand(ids ? *ids : actionTargets()));
+    m_mover.trash(m_lists.expand(ids ? *ids : m_navigation.actionTargets()));
 }
 
 void MailStore::updateDockBadge()

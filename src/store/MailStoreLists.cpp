@@ -42,7 +42,7 @@ MailLists::Source MailStore::listsSource() const
             m_filter,
             [this]() -> const MailboxSelection & { return selection(); },
             [this]() -> const QString & { return searchText(); },
-            [this] { return searchActive(); },
+            [this] { return m_navigation.searchActive(); },
             [this] { return ownAddresses(); },
             *this,
             [this] { return scheduledMessages().size(); }};

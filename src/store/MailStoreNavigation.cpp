@@ -180,7 +180,7 @@ QList<Account> MailStore::sidebarAccounts() const
 
 QString MailStore::listTitle() const
 {
-    if (searchActive())
+    if (m_navigation.searchActive())
         return u"Search"_qs;
     using Case = MailboxSelection::Case;
     switch (selection().kind()) {

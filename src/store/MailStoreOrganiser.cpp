@@ -28,7 +28,8 @@ Organiser::Outlet MailStore::organiserOutlet()
 {
     return { [this]() -> const QList<const MessageSummary *> & { return m_lists.orderedMessages(); },
         [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
-        [this](const MessageSummary &message) { return role(message); }, [this] { return actionTargets(); },
+        [this](const MessageSummary &message) { return role(message); },
+        [this] { return m_navigation.actionTargets(); },
         [this](const QList<QString> &ids) { return m_lists.expand(ids); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this](const MessageSummary &message) { setMessage(message); },

@@ -27,7 +27,7 @@ WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
 
 void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 {
-    const QList<QString> targets = m_lists.expand(ids ? *ids : actionTargets());
+    const QList<QString> targets = m_lists.expand(ids ? *ids : m_navigation.actionTargets());
     const std::optional<QString> next =
         m_navigation.nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
     m_localState.update(targets, [until](LocalMeta &meta, MessageSummary &message) {

@@ -1356,7 +1356,7 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     m_store->setSelection(MailboxSelection::allDrafts());
     QCOMPARE(m_store->focusedID(), std::nullopt);
     QVERIFY(m_store->selectedIDs().isEmpty());
-    QVERIFY(m_store->actionTargets().isEmpty());
+    QVERIFY(m_store->navigation().actionTargets().isEmpty());
 
     // Going to an account's inbox keeps the tab; going to Starred resets it and the filter.
     m_store->setSelection(MailboxSelection::allInboxes());
@@ -1371,13 +1371,13 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     // moveFocus: nothing focused opens the first (1) or last (-1) row; no wrap-around.
     m_store->setSelection(MailboxSelection::allInboxes());
     m_store->setAllTabs(true);
-    m_store->moveFocus(-1);
+    m_store->navigation().moveFocus(-1);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
-    m_store->moveFocus(-5);
+    m_store->navigation().moveFocus(-5);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"1"_qs));
-    QCOMPARE(m_store->actionTargets(), QList<QString>{u"1"_qs});
+    QCOMPARE(m_store->navigation().actionTargets(), QList<QString>{u"1"_qs});
 }
 
 void tst_ListBuilding::reveal_data()
@@ -1420,7 +1420,7 @@ void tst_ListBuilding::reveal()
     m_store->setRail(rail);
 
     const bool known = m_store->messages().contains(id);
-    QCOMPARE(m_store->reveal(id), known);
+    QCOMPARE(m_store->navigation().reveal(id), known);
     QCOMPARE(m_store->rail(), known ? RailSection::mail : rail);
     QCOMPARE(m_store->selection(), shows);
     QCOMPARE(m_store->category(), tab);
@@ -1437,11 +1437,11 @@ void tst_ListBuilding::markReadPolicies()
 
     // On leave: moving down marks the message left behind, not the one opened.
     m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::onLeave; });
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QVERIFY(m_store->messages().value(u"1"_qs).seen);
     QVERIFY(!m_store->messages().value(u"2"_qs).seen);
     // On the last row, moving down marks it read and opens it again.
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QVERIFY(m_store->messages().value(u"2"_qs).seen);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
     QVERIFY(m_store->undoStack().isEmpty());

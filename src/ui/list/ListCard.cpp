@@ -267,7 +267,7 @@ QString ListCard::content() const
 
 bool ListCard::showSmartTabs() const
 {
-    return isInbox(m_store.selection()) && m_store.settings().smartInbox && !m_store.searchActive();
+    return isInbox(m_store.selection()) && m_store.settings().smartInbox && !m_store.navigation().searchActive();
 }
 
 bool ListCard::showVIPStrip() const
@@ -283,7 +283,7 @@ QString ListCard::filterTitle() const
 QStringList ListCard::subtitleParts() const
 {
     const MailboxSelection &selection = m_store.selection();
-    const bool searching = m_store.searchActive();
+    const bool searching = m_store.navigation().searchActive();
     if (selection.kind() == Case::allDrafts && !searching) {
         // For drafts the "unread" count is the number of drafts.
         const int drafts = m_store.unreadCount(selection);
@@ -326,7 +326,7 @@ bool ListCard::busy() const
 
 QString ListCard::searchShown() const
 {
-    return m_store.searchActive() ? m_store.searchText() : u"Search everything"_qs;
+    return m_store.navigation().searchActive() ? m_store.searchText() : u"Search everything"_qs;
 }
 
 QString ListCard::editAllTitle() const
@@ -371,7 +371,7 @@ QVariantList ListCard::filterMenu() const
 
 QVariantMap ListCard::emptyState() const
 {
-    const EmptyListState state = EmptyListState::of(m_store.searchActive(), m_store.searchText(), m_store.filter(),
+    const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(), m_store.filter(),
                                                     m_store.selection(), m_store.allTabs(), m_store.category());
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
@@ -497,7 +497,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
     switch (key) {
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        m_store.moveFocus(key == Qt::Key_Down ? 1 : -1);
+        m_store.navigation().moveFocus(key == Qt::Key_Down ? 1 : -1);
         if (const std::optional<QString> &focus = m_store.focusedID()) {
             const int index = m_rows.indexOf(*focus);
             if (index >= 0)
@@ -521,7 +521,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
             m_store.setVipFilter(std::nullopt);
             return true;
         }
-        if (m_store.searchActive()) {
+        if (m_store.navigation().searchActive()) {
             m_store.setSearchText({});
             return true;
         }
@@ -541,9 +541,9 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
         return false;
     if (text == u"j")
-        m_store.moveFocus(1);
+        m_store.navigation().moveFocus(1);
     else if (text == u"k")
-        m_store.moveFocus(-1);
+        m_store.navigation().moveFocus(-1);
     else if (text == u"e")
         m_store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);
     else if (text == u"#")
@@ -555,7 +555,7 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"f")
         m_store.compose(ComposeRequest::Kind::forward, m_store.focusedID());
     else if (text == u"s") {
-        const QList<QString> targets = m_store.actionTargets();
+        const QList<QString> targets = m_store.navigation().actionTargets();
         const auto &messages = m_store.messages();
         const bool allStarred = !targets.isEmpty() && std::all_of(targets.cbegin(), targets.cend(), [&](const QString &id) {
             const auto found = messages.constFind(id);
@@ -570,9 +570,9 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"!")
         m_store.move(std::nullopt, FolderRole::spam, u"Moved to Spam"_qs);
     else if (text == u"U")
-        m_store.setSeen(m_store.actionTargets(), false, true);
+        m_store.setSeen(m_store.navigation().actionTargets(), false, true);
     else if (text == u"I")
-        m_store.setSeen(m_store.actionTargets(), true, true);
+        m_store.setSeen(m_store.navigation().actionTargets(), true, true);
     else if (text == u"z")
         m_store.undoLast();
     else if (text == u"/")

@@ -78,7 +78,7 @@ public:
     QString filterTitle() const;
     QStringList subtitleParts() const;
     bool busy() const;
-    bool searchActive() const { return m_store.searchActive(); }
+    bool searchActive() const { return m_store.navigation().searchActive(); }
     QString searchShown() const;
     QString editAllTitle() const;
     bool twoRowHeader() const;

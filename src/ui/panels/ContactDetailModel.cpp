@@ -94,5 +94,5 @@ void ContactDetailModel::searchTheirMail()
 
 void ContactDetailModel::open(const QString &messageID)
 {
-    m_store.reveal(messageID);
+    m_store.navigation().reveal(messageID);
 }

@@ -81,7 +81,7 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
         {u"snooze"_qs, u"alarm-clock"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs, true,
          [](MailStore &s) { SnoozeMenu::quickSnooze(s); }},
         {u"label"_qs, u"tag-01"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs, true,
-         [labels](MailStore &s) { labels->ask(s.actionTargets()); }},
+         [labels](MailStore &s) { labels->ask(s.navigation().actionTargets()); }},
         {u"summary"_qs, u"ai-scan-text"_qs, u"Summarize"_qs, QString(), true,
          [](MailStore &s) { s.setShowSummaryFor(s.focusedID()); }},
         {u"unsubscribe"_qs, u"mail-remove-01"_qs, u"Unsubscribe"_qs, QString(), true,

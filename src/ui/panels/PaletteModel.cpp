@@ -346,7 +346,7 @@ void PaletteModel::run(const std::optional<Row> &chosen)
         row.command.run(m_store);
         break;
     case Row::Kind::message:
-        m_store.reveal(row.message.id);
+        m_store.navigation().reveal(row.message.id);
         break;
     case Row::Kind::person:
         m_store.compose(ComposeRequest::Kind::new_, std::nullopt, recipient(row.person));

@@ -42,7 +42,7 @@ bool SidebarRows::selected(const MailStore &store, const SidebarRowData &row)
     if (row.tool)
         return store.rail() == *row.tool;
     return row.selection && store.rail() == RailSection::mail && store.selection() == *row.selection
-        && !store.searchActive();
+        && !store.navigation().searchActive();
 }
 
 bool SidebarRows::collapsed(QStringView section) const
