@@ -139,7 +139,7 @@ void AppCommands::build()
              const bool expands = store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
              return expands ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs;
          },
-         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.toggleSidebar(); }});
+         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleSidebar(); }});
     add({u"View"_qs, u"readingPane"_qs,
          [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
          u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleReader(); }});
@@ -162,7 +162,7 @@ void AppCommands::build()
         add({u"Layout"_qs, u"layout."_qs + rawValue(layout),
              fixed(title), QString(), Kind::choice, always,
              [&store, layout = layout] { return store.settings().layout == layout; },
-             [&store, layout = layout] { store.applyLayout(layout); }});
+             [&store, layout = layout] { store.windowColumns().applyLayout(layout); }});
     }
     const std::pair<AppearanceMode, QString> appearances[] = {
         {AppearanceMode::light, u"Light"_qs}, {AppearanceMode::dark, u"Dark"_qs}, {AppearanceMode::system, u"Same as the System"_qs}};

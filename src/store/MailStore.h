@@ -465,12 +465,7 @@ public:
     // ---- window layout (WindowColumns) ----
     using SidebarMode = WindowColumns::SidebarMode;
     SidebarMode sidebarMode() const { return m_columns.sidebarMode(); }
-    double sidebarWidth() const { return m_columns.sidebarWidth(); }
     double listWidth() const { return m_columns.listWidth(); }
-    bool isWide() const { return m_columns.isWide(); }
-    void applyLayout(MailLayout layout) { m_columns.applyLayout(layout); }
-    void showSidebar() { m_columns.showSidebar(); }
-    void toggleSidebar() { m_columns.toggleSidebar(); }
 
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;

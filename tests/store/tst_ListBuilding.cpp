@@ -1497,7 +1497,7 @@ void tst_ListBuilding::layout()
     m_store->setWindowWidth(window);
     m_store->setLiveListWidth(liveList);
     QTEST(int(m_store->sidebarMode()), "mode");
-    QTEST(m_store->sidebarWidth(), "sidebar");
+    QTEST(m_store->windowColumns().sidebarWidth(), "sidebar");
     QTEST(m_store->listWidth(), "list");
 }
 
@@ -1510,7 +1510,7 @@ void tst_ListBuilding::layoutCommands()
         settings.sidebarCollapsed = false;
     });
     store.setWindowWidth(820);
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     QVERIFY(store.sidebarFloating());
     store.windowColumns().hideSidebar();
     QVERIFY(!store.sidebarFloating());
@@ -1519,21 +1519,21 @@ void tst_ListBuilding::layoutCommands()
     store.setWindowWidth(1324);
     store.windowColumns().hideSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
-    store.showSidebar();
+    store.windowColumns().showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
 
     store.setWideReaderOpen(true);
-    store.applyLayout(MailLayout::focus);
+    store.windowColumns().applyLayout(MailLayout::focus);
     QVERIFY(store.settings().sidebarCollapsed);
     QVERIFY(!store.wideReaderOpen());
-    store.applyLayout(MailLayout::compact);
+    store.windowColumns().applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
     store.windowColumns().toggleReader();
-    store.applyLayout(MailLayout::wide);
+    store.windowColumns().applyLayout(MailLayout::wide);
     QVERIFY(!store.settings().readerHidden && !store.settings().compactMode);
-    QVERIFY(store.isWide());
+    QVERIFY(store.windowColumns().isWide());
     store.setRail(RailSection::notes);
-    QVERIFY(!store.isWide());
+    QVERIFY(!store.windowColumns().isWide());
 }
 
 void tst_ListBuilding::titles()

@@ -344,7 +344,7 @@ bool ListCard::twoRowHeader() const
 
 bool ListCard::readerButton() const
 {
-    return m_store.settings().readerHidden && !m_store.isWide();
+    return m_store.settings().readerHidden && !m_store.windowColumns().isWide();
 }
 
 bool ListCard::showSidebarButton() const
@@ -488,7 +488,7 @@ void ListCard::click(const QString &id, int modifiers)
     if (m_store.settings().markRead == MarkReadPolicy::onLeave && left && *left != id)
         m_store.setSeen({*left}, true, false);
     m_store.open(id);
-    if (m_store.isWide())
+    if (m_store.windowColumns().isWide())
         m_store.setWideReaderOpen(true);
 }
 
@@ -511,7 +511,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!m_store.isWide() || !m_store.focusedID())
+        if (!m_store.windowColumns().isWide() || !m_store.focusedID())
             return false;
         if (!m_store.wideReaderOpen())
             m_store.setWideReaderOpen(true);
@@ -698,7 +698,7 @@ void ListCard::showReader()
 
 void ListCard::showSidebar()
 {
-    m_store.showSidebar();
+    m_store.windowColumns().showSidebar();
 }
 
 void ListCard::openSearch()

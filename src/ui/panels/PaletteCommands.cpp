@@ -119,7 +119,7 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
          [](MailStore &s) { s.setRail(RailSection::templates); }},
         {u"sidebar"_qs, u"sidebar-left"_qs,
          store.sidebarMode() == MailStore::SidebarMode::full ? u"Collapse Sidebar"_qs : u"Expand Sidebar"_qs,
-         u"\u2303\u2318S"_qs, false, [](MailStore &s) { s.toggleSidebar(); }},
+         u"\u2303\u2318S"_qs, false, [](MailStore &s) { s.windowColumns().toggleSidebar(); }},
         {u"compact"_qs, u"layout-two-column"_qs,
          store.settings().compactMode ? u"Turn Compact Mode Off"_qs : u"Turn Compact Mode On"_qs, QString(), false,
          [](MailStore &s) { s.changeSettings([](AppSettings &settings) { settings.compactMode = !settings.compactMode; }); }},

@@ -360,7 +360,7 @@ void SidebarModel::collapseSidebar()
 
 void SidebarModel::expandSidebar()
 {
-    m_store.showSidebar();
+    m_store.windowColumns().showSidebar();
 }
 
 void SidebarModel::toggleActivity()

@@ -196,7 +196,7 @@ private slots:
         ListFixture fixture;
         const QStringList ids = fixture.fill(3);
         MailStore &store = fixture.store();
-        store.applyLayout(MailLayout::wide);
+        store.windowColumns().applyLayout(MailLayout::wide);
         ListCard card(store, fixture.clock());
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
         card.click(ids[1], Qt::ControlModifier);
@@ -206,7 +206,7 @@ private slots:
         store.setWideReaderOpen(false);
         QVERIFY(card.key(Qt::Key_Return, {}, Qt::NoModifier));
         QVERIFY(store.wideReaderOpen());
-        store.applyLayout(MailLayout::columns);
+        store.windowColumns().applyLayout(MailLayout::columns);
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
     }
 

@@ -56,7 +56,7 @@ bool DetailToolbarModel::focused() const { return focus() != nullptr; }
 
 bool DetailToolbarModel::hasTarget() const { return focus() || !m_store.selectedIDs().isEmpty(); }
 
-bool DetailToolbarModel::wide() const { return m_store.isWide(); }
+bool DetailToolbarModel::wide() const { return m_store.windowColumns().isWide(); }
 
 bool DetailToolbarModel::draft() const
 {
