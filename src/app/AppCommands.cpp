@@ -182,7 +182,7 @@ void AppCommands::build()
     button(u"Mailbox"_qs, u"checkMail"_qs, u"Check for Mail"_qs, u"\u21e7\u2318N"_qs, [&store] { store.checkMail(false); },
            always);
     button(u"Mailbox"_qs, u"markAllRead"_qs, u"Mark All as Read"_qs, u"\u2325\u21e7\u2318C"_qs,
-           [&store] { store.markAllRead(); }, always);
+           [&store] { store.organiser().markAllRead(); }, always);
     divider(u"Mailbox"_qs);
     using Case = MailboxSelection::Case;
     const std::tuple<Case, QString, QString, QString> places[] = {
@@ -236,7 +236,7 @@ void AppCommands::build()
     button(u"Message"_qs, u"blockSender"_qs, u"Block Sender"_qs, QString(),
            [&store] {
                if (const MessageSummary *message = store.focused())
-                   store.blockSender(message->from.email, false);
+                   store.organiser().blockSender(message->from.email, false);
            },
            always);
     button(u"Message"_qs, u"saveEML"_qs, u"Save as EML\u2026"_qs, QString(),

@@ -117,9 +117,9 @@ void labelling(MailStore &store, const QList<QString> &ids)
     if (store.labels().isEmpty())
         return;
     const QString labelID = store.labels().first().id;
-    store.setLabel(labelID, true, ids);
+    store.organiser().setLabel(labelID, true, ids);
     DeepTest::check(u"Labelling several messages at once"_qs, everyLabelled(store, ids, labelID, true));
-    store.setLabel(labelID, false, ids);
+    store.organiser().setLabel(labelID, false, ids);
     DeepTest::check(u"…and taking it off again"_qs, everyLabelled(store, ids, labelID, false));
 }
 
@@ -156,7 +156,7 @@ void freshCopy(MailStore &store)
     const MessageSummary original = store.listItems().first().message;
     const QString labelID = store.labels().first().id;
     store.togglePin(QList<QString>{original.id});
-    store.setLabel(labelID, true, {original.id});
+    store.organiser().setLabel(labelID, true, {original.id});
     // A new copy from the server knows nothing of what was set on this side.
     MessageSummary copy = original;
     copy.pinned = false;
@@ -165,7 +165,7 @@ void freshCopy(MailStore &store)
     DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
                     copy.pinned && copy.labelIDs.contains(labelID));
     store.togglePin(QList<QString>{original.id});
-    store.setLabel(labelID, false, {original.id});
+    store.organiser().setLabel(labelID, false, {original.id});
 }
 
 void deleting(MailStore &store)

@@ -503,24 +503,7 @@ public:
     void trash(const std::optional<QList<QString>> &ids);
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    void blockSender(const QString &address, bool wholeDomain) { m_organiser.blockSender(address, wholeDomain); }
-    bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
-    void unblock(const QString &entry) { m_organiser.unblock(entry); }
-    void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
-    {
-        m_organiser.setFlagged(ids, flagged, undoable);
-    }
-    void markAllRead() { m_organiser.markAllRead(); }
-    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt)
-    {
-        return m_organiser.createLabel(name, color);
-    }
-    void setLabel(const QString &labelID, bool on, const QList<QString> &ids)
-    {
-        m_organiser.setLabel(labelID, on, ids);
-    }
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
-    void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
     // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
     // setter of the tab the list shows.

@@ -121,7 +121,7 @@ public:
 
     // ---- labels, pins, VIPs and tabs ----
     // The label of this name in any letter case, else a new one in the given colour or the next preset.
-    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color);
+    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt);
     // Puts the label on the messages and their conversations, or takes every occurrence of it off.
     void setLabel(const QString &labelID, bool on, const QList<QString> &ids);
     // Puts the label on the targets, or takes it off when every one of them already carries it.

@@ -693,7 +693,7 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
         store.undoLast();
         return;
     case Action::flag:
-        store.setFlagged(ids, random.bounded(2), true);
+        store.organiser().setFlagged(ids, random.bounded(2), true);
         return;
     case Action::pin:
         store.togglePin(ids);

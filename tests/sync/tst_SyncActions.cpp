@@ -652,8 +652,8 @@ void tst_SyncActions::storeStarAndMarkAllRead()
     QList<QString> starred;
     for (quint32 uid = b + 1; uid <= b + 10; ++uid)
         starred.append(f.id(u"INBOX"_qs, uid));
-    f.store.setFlagged(starred, true, true);
-    f.store.markAllRead();
+    f.store.organiser().setFlagged(starred, true, true);
+    f.store.organiser().markAllRead();
     QCOMPARE(f.store.toast()->message, u"Marked 100 as read"_qs);
     f.settle();
     std::map<quint32, QString> server = serverFlags(full, u"INBOX"_qs);

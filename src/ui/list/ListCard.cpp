@@ -385,7 +385,7 @@ double ListCard::textScale() const
 
 void ListCard::unstar(const QString &id)
 {
-    m_store.setFlagged({id}, false, true);
+    m_store.organiser().setFlagged({id}, false, true);
 }
 
 void ListCard::toggleRead(const QString &id)
@@ -561,7 +561,7 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
             const auto found = messages.constFind(id);
             return found != messages.cend() && found->flagged;
         });
-        m_store.setFlagged(targets, !allStarred, true);
+        m_store.organiser().setFlagged(targets, !allStarred, true);
     } else if (text == u"c")
         // A new message quotes nothing, so the store opens its window at once.
         m_store.compose(ComposeRequest::Kind::new_, std::nullopt);
@@ -681,7 +681,7 @@ void ListCard::filterMenuChosen(int row)
     if (row >= filterMenuFirstFilter && row < filterMenuFirstFilter + int(filterOrder.size()))
         chooseFilter(row - filterMenuFirstFilter);
     else if (row == filterMenuMarkAllRead)
-        m_store.markAllRead();
+        m_store.organiser().markAllRead();
     else if (row == filterMenuGrouping)
         m_store.changeSettings([](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
 }

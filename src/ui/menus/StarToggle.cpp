@@ -13,7 +13,7 @@ void toggle(MailStore &store)
         const auto found = store.messages().constFind(id);
         return found != store.messages().cend() && found->flagged;
     });
-    store.setFlagged(targets, !allStarred, true);
+    store.organiser().setFlagged(targets, !allStarred, true);
 }
 
 } // namespace StarToggle

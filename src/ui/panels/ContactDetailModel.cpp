@@ -82,7 +82,7 @@ void ContactDetailModel::newMessage()
 
 void ContactDetailModel::toggleVIP()
 {
-    m_store.toggleVIP(m_contact.address.email);
+    m_store.organiser().toggleVIP(m_contact.address.email);
 }
 
 void ContactDetailModel::searchTheirMail()

@@ -342,7 +342,7 @@ private slots:
         const QStringList ids = fixture.fill(3);
         MailStore &store = fixture.store();
         store.changeSettings([](AppSettings &settings) { settings.shortcutScheme = ShortcutScheme::gmail; });
-        store.setFlagged({ids[0], ids[1]}, true, false);
+        store.organiser().setFlagged({ids[0], ids[1]}, true, false);
         store.setSelectedIDs({ids[0], ids[1], ids[2]});
         ListCard card(store, fixture.clock());
         QVERIFY(card.gmailKey(u"s"_qs, Qt::NoModifier));
@@ -665,7 +665,7 @@ private slots:
 
         for (std::uint32_t uid = 201; uid <= 205; ++uid)
             fixture.add(uid);
-        store.setFlagged({ids[10], ids[130]}, true, false);
+        store.organiser().setFlagged({ids[10], ids[130]}, true, false);
         store.setSeen({ids[101]}, true, false);
         store.removeMessage(ids[150]);
         QTRY_COMPARE(rows.rowCount(), 204);
@@ -746,7 +746,7 @@ private slots:
             case 'u': store.setSeen({anyID()}, false, false); break;
             case 'f': {
                 const QString id = anyID();
-                store.setFlagged({id}, !store.messages().value(id).flagged, false);
+                store.organiser().setFlagged({id}, !store.messages().value(id).flagged, false);
                 break;
             }
             case 'd': store.removeMessage(anyID()); break;

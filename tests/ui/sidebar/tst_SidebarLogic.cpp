@@ -692,7 +692,7 @@ private slots:
         store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
         const QString first = fixture.addMessage(u"INBOX"_qs, 1);
         const QString second = fixture.addMessage(u"INBOX"_qs, 2);
-        const MailLabel label = store.createLabel(u"Taxes"_qs);
+        const MailLabel label = store.organiser().createLabel(u"Taxes"_qs);
         SidebarModel model(store, false);
         const QString labelRow = u"label:"_qs + label.id;
         QTRY_VERIFY(model.rows()->row(labelRow));

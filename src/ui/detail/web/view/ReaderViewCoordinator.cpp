@@ -501,7 +501,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
             m_store.organiser().acceptSender(summary->from.email);
     } else if (act == u"block") {
         if (summary)
-            m_store.blockSender(summary->from.email, false);
+            m_store.organiser().blockSender(summary->from.email, false);
     } else if (act == u"copycode") {
         if (summary && summary->code) {
             m_copyText(QString(*summary->code).remove(u' '));
