@@ -178,8 +178,8 @@ void DeepTest::settingsEffects(MailStore &store)
         }
         const std::optional<MessageSummary> chosen = withCc ? withCc : withTwoTo;
         if (chosen) {
-            const MailStore::ReplyRecipients toEveryone = store.replyRecipients(*chosen, true);
-            const MailStore::ReplyRecipients toSender = store.replyRecipients(*chosen, false);
+            const Drafter::ReplyRecipients toEveryone = store.drafter().replyRecipients(*chosen, true);
+            const Drafter::ReplyRecipients toSender = store.drafter().replyRecipients(*chosen, false);
             check(u"Quick Reply to everyone reaches more people than to the sender"_qs,
                   toSender.to.size() + toSender.cc.size() < toEveryone.to.size() + toEveryone.cc.size());
         }

@@ -299,7 +299,7 @@ void replies(MailStore &store)
             withTo = &message;
     }
     if (const MessageSummary *q = withCc ? withCc : withTo) {
-        const MailStore::ReplyRecipients recipients = store.replyRecipients(*q, true);
+        const Drafter::ReplyRecipients recipients = store.drafter().replyRecipients(*q, true);
         const QList<MailAddress> everyone = recipients.to + recipients.cc;
         const bool noneMine = std::none_of(everyone.cbegin(), everyone.cend(),
                                            [&store](const MailAddress &address) { return store.accountDirectory().isMine(address); });
@@ -312,7 +312,7 @@ void replies(MailStore &store)
     if (anyInbox) {
         MessageSummary z = *anyInbox;
         z.replyTo = {MailAddress{QString(), replyToFixture}};
-        const QList<MailAddress> to = store.replyRecipients(z, false).to;
+        const QList<MailAddress> to = store.drafter().replyRecipients(z, false).to;
         DeepTest::check(u"Reply goes to Reply-To when the sender set one"_qs,
                         !to.isEmpty() && to.first().email == replyToFixture,
                         [&to] { return to.isEmpty() ? u"none"_qs : to.first().email; });

@@ -535,11 +535,6 @@ public:
     {
         m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
     }
-    using ReplyRecipients = Drafter::ReplyRecipients;
-    ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const
-    {
-        return m_drafter.replyRecipients(message, all);
-    }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
     void cancelOutgoing(const QString &id, bool reopen);
