@@ -16,7 +16,6 @@
 #include "MailMover.h"
 #include "MessageBodies.h"
 #include "Navigation.h"
-#include "NotchController.h"
 #include "NothingToUndo.h"
 #include "Organiser.h"
 #include "Outbox.h"
@@ -29,9 +28,7 @@
 #include "SaveScheduler.h"
 #include "StoreClock.h"
 #include "TabRules.h"
-#include "DaySection.h"
 #include "EngineRoster.h"
-#include "MailTopic.h"
 #include "ToastSlot.h"
 #include "UndoHistory.h"
 #include "Upkeep.h"
@@ -47,7 +44,6 @@
 #include "ListFilter.h"
 #include "MailLabel.h"
 #include "MailboxSelection.h"
-#include "MailLayout.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
@@ -84,7 +80,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stop_token>
 
 class AsyncLock;
