@@ -66,7 +66,7 @@ public:
         std::function<const QList<ListItem> &()> rows;
         // One message stored in place, so the store's caches follow.
         std::function<void(const MessageSummary &message)> put;
-        // The store's one way of changing local state; see MailStore::updateMeta.
+        // The store's one way of changing local state; see LocalState::update.
         std::function<void(const QList<QString> &ids, const MetaChange &change)> updateMeta;
         std::function<void(const std::function<void(AppSettings &)> &change)> changeSettings;
         std::function<void(QList<MailLabel> labels)> setLabels;
