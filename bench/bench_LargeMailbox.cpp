@@ -213,7 +213,7 @@ void residentPerSummary(benchmark::State &state)
             MailStore store(root);
             ListCard list(store);
             // The load no longer waits for the warm-up: what the window holds is measured once it is taken over.
-            while (store.warmingUp()) {
+            while (store.mailLists().warmingUp()) {
                 QThread::msleep(5);
                 settle();
             }

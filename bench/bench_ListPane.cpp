@@ -90,7 +90,7 @@ void afterChange(benchmark::State &state)
         if (withPane)
             pane.card->refresh();
         else
-            benchmark::DoNotOptimize(pane.store.listSections().size());
+            benchmark::DoNotOptimize(pane.store.mailLists().listSections().size());
     }
     state.counters["rows"] = double(pane.store.listItems().size());
 }

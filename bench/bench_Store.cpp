@@ -184,12 +184,12 @@ void readSidebarCounts(const MailStore &store)
         benchmark::DoNotOptimize(store.unreadCount(MailboxSelection::accountInbox(account.id)));
     for (InboxCategory tab :
          {InboxCategory::primary, InboxCategory::updates, InboxCategory::promotions, InboxCategory::social})
-        benchmark::DoNotOptimize(store.categoryUnread(tab));
+        benchmark::DoNotOptimize(store.mailLists().categoryUnread(tab));
     for (const QList<Folder> &list : store.folders()) {
         for (const Folder &folder : list)
-            benchmark::DoNotOptimize(store.folderUnread(folder));
+            benchmark::DoNotOptimize(store.mailLists().folderUnread(folder));
     }
-    benchmark::DoNotOptimize(store.smartBoxCounts());
+    benchmark::DoNotOptimize(store.mailLists().smartBoxCounts());
 }
 
 struct ClickedStore {

@@ -35,7 +35,7 @@ void updateMetaOnThousand(benchmark::State &state)
     const QList<QString> ids = large.store.messages().keys().mid(0, 1000);
     bool on = true;
     for (auto _ : state) {
-        large.store.updateMeta(ids, [on](LocalMeta &meta, MessageSummary &message) {
+        large.store.localState().update(ids, [on](LocalMeta &meta, MessageSummary &message) {
             meta.pinned = on;
             message.pinned = on;
         });

@@ -230,7 +230,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
             // backfill alone, not for a save or a warm-up of what the generator just put in.
             account.store.saveNow();
             account.store.persistence().flush();
-            if (!runUntil([&] { return !account.store.warmingUp(); }, 600000)) {
+            if (!runUntil([&] { return !account.store.mailLists().warmingUp(); }, 600000)) {
                 state.SkipWithError("the held mail's warm-up did not end");
                 return;
             }
@@ -241,14 +241,14 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = threadCPUms();
-        const std::int64_t warmUpsBefore = account.store.warmUpsStarted();
+        const std::int64_t warmUpsBefore = account.store.mailLists().warmUpsStarted();
         if (!runUntil([&] { return !account.engine->backfilling(); }, 600000)) {
             state.SkipWithError("the backfill did not end");
             return;
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         mainThreadMs += threadCPUms() - cpuBefore;
-        warmUps += double(account.store.warmUpsStarted() - warmUpsBefore);
+        warmUps += double(account.store.mailLists().warmUpsStarted() - warmUpsBefore);
         const int added = held(account, u"Archive"_qs) - before;
         if (added + before != archiveMessages) {
             state.SkipWithError("the backfill did not fetch the whole folder");

@@ -87,7 +87,7 @@ QString AIMaterial::messageText(const MessageSummary &message, const MailStore &
 QCoro::Task<QString> AIMaterial::threadText(MessageSummary message, MailStore &store, int limit, std::stop_token stop)
 {
     QList<MessageSummary> earlier;
-    for (const MessageSummary &other : store.conversation(message)) {
+    for (const MessageSummary &other : store.mailLists().conversation(message)) {
         if (other.id == message.id || (!message.messageID.isEmpty() && other.messageID == message.messageID)
             || other.date > message.date)
             continue;

@@ -375,7 +375,7 @@ MessageSummary AIService::replySource(const MessageSummary &message, const MailS
                 return other;
         }
     }
-    const QList<MessageSummary> conversation = store.conversation(message);
+    const QList<MessageSummary> conversation = store.mailLists().conversation(message);
     for (auto it = conversation.crbegin(); it != conversation.crend(); ++it) {
         if (!AIMaterial::isMine(it->from, store) && it->date <= message.date)
             return *it;

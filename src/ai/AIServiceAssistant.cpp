@@ -88,7 +88,7 @@ bool isFollowUp(const QString &request)
 QList<MessageSummary> openEvidence(const MessageSummary &open, const MailStore &store, qsizetype size)
 {
     QList<MessageSummary> evidence{open};
-    const QList<MessageSummary> conversation = store.conversation(open);
+    const QList<MessageSummary> conversation = store.mailLists().conversation(open);
     for (auto it = conversation.crbegin(); it != conversation.crend() && evidence.size() < size; ++it) {
         if (it->id == open.id || (!open.messageID.isEmpty() && it->messageID == open.messageID))
             continue;
@@ -184,7 +184,7 @@ AIService::AssistantAnswer carryOut(const AssistantPlan &plan, const QList<Messa
         }
     } else if (action == u"star") {
         if (count > 0)
-            answer.steps << actionStep(store, u"Starred "_qs + QString::number(count), [&] { store.setFlagged(targets, true, true); });
+            answer.steps << actionStep(store, u"Starred "_qs + QString::number(count), [&] { store.organiser().setFlagged(targets, true, true); });
     } else if (action == u"trash") {
         if (count > 0) {
             answer.steps << actionStep(store, u"Deleted "_qs + QString::number(count),

@@ -139,7 +139,7 @@ void AppCommands::build()
              const bool expands = store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
              return expands ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs;
          },
-         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.toggleSidebar(); }});
+         u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleSidebar(); }});
     add({u"View"_qs, u"readingPane"_qs,
          [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
          u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleReader(); }});
@@ -162,7 +162,7 @@ void AppCommands::build()
         add({u"Layout"_qs, u"layout."_qs + rawValue(layout),
              fixed(title), QString(), Kind::choice, always,
              [&store, layout = layout] { return store.settings().layout == layout; },
-             [&store, layout = layout] { store.applyLayout(layout); }});
+             [&store, layout = layout] { store.windowColumns().applyLayout(layout); }});
     }
     const std::pair<AppearanceMode, QString> appearances[] = {
         {AppearanceMode::light, u"Light"_qs}, {AppearanceMode::dark, u"Dark"_qs}, {AppearanceMode::system, u"Same as the System"_qs}};
@@ -182,7 +182,7 @@ void AppCommands::build()
     button(u"Mailbox"_qs, u"checkMail"_qs, u"Check for Mail"_qs, u"\u21e7\u2318N"_qs, [&store] { store.checkMail(false); },
            always);
     button(u"Mailbox"_qs, u"markAllRead"_qs, u"Mark All as Read"_qs, u"\u2325\u21e7\u2318C"_qs,
-           [&store] { store.markAllRead(); }, always);
+           [&store] { store.organiser().markAllRead(); }, always);
     divider(u"Mailbox"_qs);
     using Case = MailboxSelection::Case;
     const std::tuple<Case, QString, QString, QString> places[] = {
@@ -229,14 +229,14 @@ void AppCommands::build()
     button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs,
            [&store] { SnoozeMenu::quickSnooze(store); }, always);
     button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs,
-           [this] { m_labelPrompt.ask(m_store.actionTargets()); }, always);
+           [this] { m_labelPrompt.ask(m_store.navigation().actionTargets()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"summarize"_qs, u"Summarize"_qs, QString(),
            [&store] { store.setShowSummaryFor(store.focusedID()); }, always);
     button(u"Message"_qs, u"blockSender"_qs, u"Block Sender"_qs, QString(),
            [&store] {
                if (const MessageSummary *message = store.focused())
-                   store.blockSender(message->from.email, false);
+                   store.organiser().blockSender(message->from.email, false);
            },
            always);
     button(u"Message"_qs, u"saveEML"_qs, u"Save as EML\u2026"_qs, QString(),

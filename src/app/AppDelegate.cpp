@@ -87,14 +87,14 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         if (m_window)
             showMainWindow();
         if (id)
-            m_store.reveal(*id);
+            m_store.navigation().reveal(*id);
     });
     m_notch = std::make_unique<NotchPanels>(
         StoreClock::system(),
         NotchOverlay::forPlatform(QGuiApplication::platformName(), m_engine, [this] { return m_window.data(); }));
     // The test modes show no alert on screen; the feature checks install a windowless one of their own.
     if (!TestModes::any()) {
-        store.notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
+        store.arrivals().notch().setPresenter([this](const NotchAlert &alert, const std::optional<QString> &headline) {
             m_notch->show(alert, m_store, headline);
         });
     }
@@ -121,7 +121,7 @@ AppDelegate::~AppDelegate()
     OAuthFlow::setBringToFront({});
     SettingsOpener::setOpener({});
     m_store.arrivals().setAlerts(nullptr);
-    m_store.notch().setPresenter({});
+    m_store.arrivals().notch().setPresenter({});
     m_notch.reset();
     m_menuBar.reset();
     // The panel was made in this delegate's engine.

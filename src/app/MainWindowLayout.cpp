@@ -23,7 +23,7 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
             layout.rail = QRectF(0, 0, railWidth, height);
             left = railWidth;
         }
-        layout.sidebar = QRectF(left, 0, store.sidebarWidth(), height);
+        layout.sidebar = QRectF(left, 0, store.windowColumns().sidebarWidth(), height);
         left = layout.sidebar.right();
         layout.sidebarHandle = QRectF(left - handleWidth + sidebarHandleShift, 0, handleWidth, height);
         break;
@@ -36,7 +36,7 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
     }
 
     if (store.sidebarFloating() && layout.mode != MailStore::SidebarMode::full)
-        layout.floatingSidebar = QRectF(0, 0, store.sidebarWidth(), height);
+        layout.floatingSidebar = QRectF(0, 0, store.windowColumns().sidebarWidth(), height);
 
     const double width = window.width();
     layout.palette = QRectF(QPointF((width - paletteSize.width()) / 2, paletteTop), paletteSize);

@@ -41,8 +41,8 @@ QList<SignInCode> MenuBarModel::codeList(const QList<SignInCode> &codes)
 QList<const MessageSummary *> MenuBarModel::latest(const MailStore &store)
 {
     QList<const MessageSummary *> kept;
-    for (const MessageSummary *message : store.orderedMessages()) {
-        if (store.role(*message) == FolderRole::inbox && store.tab(*message) == InboxCategory::primary)
+    for (const MessageSummary *message : store.mailLists().orderedMessages()) {
+        if (store.role(*message) == FolderRole::inbox && store.mailLists().tab(*message) == InboxCategory::primary)
             kept.append(message);
     }
     std::stable_sort(kept.begin(), kept.end(),
@@ -147,7 +147,7 @@ void MenuBarModel::activateCode(const QString &id)
 
 void MenuBarModel::openMessage(const QString &id)
 {
-    m_store.reveal(id);
+    m_store.navigation().reveal(id);
     m_services.openMainWindow();
 }
 

@@ -127,7 +127,7 @@ void NotchPanels::act(Action action)
 
 void NotchPanels::openMessage()
 {
-    act([](MailStore &store, const QString &id) { store.reveal(id); });
+    act([](MailStore &store, const QString &id) { store.navigation().reveal(id); });
 }
 
 void NotchPanels::markRead()

@@ -4,7 +4,7 @@
 
 double PaneResizer::widthInUse() const
 {
-    return m_panel == Panel::sidebar ? m_store.sidebarWidth() : m_store.listWidth();
+    return m_panel == Panel::sidebar ? m_store.windowColumns().sidebarWidth() : m_store.listWidth();
 }
 
 void PaneResizer::setLive(std::optional<double> width)

@@ -87,8 +87,8 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
             break;
         case Kind::reply:
         case Kind::replyAll: {
-            const MailStore::ReplyRecipients recipients
-                = m_store.replyRecipients(*message, m_request.kind == Kind::replyAll);
+            const Drafter::ReplyRecipients recipients
+                = m_store.drafter().replyRecipients(*message, m_request.kind == Kind::replyAll);
             m_to = recipients.to;
             m_cc = recipients.cc;
             m_showCcBcc = !m_cc.isEmpty();

@@ -55,7 +55,7 @@ void ComposerModel::saveDraft(std::function<void(bool)> completion)
         report(true);
         return;
     }
-    std::shared_ptr<AccountEngine> engine = m_store.engine(account->id);
+    std::shared_ptr<AccountEngine> engine = m_store.engineRoster().engine(account->id);
     if (!engine) {
         setNotice(u"Couldn’t connect to save the draft. Your message is still open."_qs);
         report(false);

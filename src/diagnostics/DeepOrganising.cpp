@@ -36,8 +36,8 @@ void DeepTest::organising(MailStore &store)
 {
     header(u"\nLabels, VIPs, blocking, workspaces"_qs);
 
-    const MailLabel first = store.createLabel(u"Deep Test Label"_qs);
-    const MailLabel second = store.createLabel(u"deep test label"_qs);
+    const MailLabel first = store.organiser().createLabel(u"Deep Test Label"_qs);
+    const MailLabel second = store.organiser().createLabel(u"deep test label"_qs);
     const auto named = std::count_if(store.labels().cbegin(), store.labels().cend(), [](const MailLabel &label) {
         return UnicodeText::qtLowered(label.name) == u"deep test label";
     });
@@ -48,12 +48,12 @@ void DeepTest::organising(MailStore &store)
     std::optional<QString> labelled;
     if (!store.listItems().isEmpty()) {
         labelled = store.listItems().first().message.id;
-        store.setLabel(first.id, true, {*labelled});
+        store.organiser().setLabel(first.id, true, {*labelled});
         show(store, MailboxSelection::label(first.id));
         check(u"A labelled message shows under its label"_qs, store.listItems().cend() != std::find_if(
             store.listItems().cbegin(), store.listItems().cend(),
             [&labelled](const ListItem &row) { return row.message.id == *labelled; }));
-        store.setLabel(first.id, false, {*labelled});
+        store.organiser().setLabel(first.id, false, {*labelled});
     }
     QList<MailLabel> labels = store.labels();
     labels.removeIf([&first](const MailLabel &label) { return label.id == first.id; });
@@ -69,11 +69,11 @@ void DeepTest::organising(MailStore &store)
     }
     if (vip) {
         const QString lowered = UnicodeText::qtLowered(*vip);
-        store.toggleVIP(vip->toUpper());
+        store.organiser().toggleVIP(vip->toUpper());
         check(u"Adding a VIP ignores capitals"_qs, store.vips().contains(lowered));
         show(store, MailboxSelection::vips());
         check(u"Their mail shows under VIPs"_qs, anyRowFrom(store, lowered));
-        store.toggleVIP(*vip);
+        store.organiser().toggleVIP(*vip);
         check(u"…and taking them off works"_qs, !store.vips().contains(lowered));
     }
 
@@ -88,19 +88,19 @@ void DeepTest::organising(MailStore &store)
     }
     if (sender) {
         const QString lowered = UnicodeText::qtLowered(*sender);
-        store.blockSender(*sender, false);
+        store.organiser().blockSender(*sender, false);
         check(u"Blocking a sender moves their inbox mail to Spam"_qs, !anyRowFrom(store, lowered));
-        check(u"They count as blocked"_qs, store.isBlocked(*sender) && store.isBlocked(sender->toUpper()));
-        store.unblock(lowered);
+        check(u"They count as blocked"_qs, store.organiser().isBlocked(*sender) && store.organiser().isBlocked(sender->toUpper()));
+        store.organiser().unblock(lowered);
         show(store, MailboxSelection::allInboxes());
         setSmartInbox(store, false);
         check(u"Unblocking brings their mail back"_qs, anyRowFrom(store, lowered));
     }
 
-    store.blockSender(givenAtDomain, true);
-    check(u"Blocking a domain blocks everyone there"_qs, store.isBlocked(otherAtDomain));
-    check(u"…but not a look-alike domain"_qs, !store.isBlocked(lookAlike) && !store.isBlocked(localPartOnly));
-    store.unblock(u"@"_qs + blockedDomain);
+    store.organiser().blockSender(givenAtDomain, true);
+    check(u"Blocking a domain blocks everyone there"_qs, store.organiser().isBlocked(otherAtDomain));
+    check(u"…but not a look-alike domain"_qs, !store.organiser().isBlocked(lookAlike) && !store.organiser().isBlocked(localPartOnly));
+    store.organiser().unblock(u"@"_qs + blockedDomain);
     setSmartInbox(store, true);
 
     QList<QString> accountIDs;

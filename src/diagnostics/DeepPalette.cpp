@@ -128,6 +128,6 @@ void DeepTest::palette(MailStore &store)
     const QStringList blocked = store.settings().blockedSenders;
     for (const QString &entry : blocked) {
         if (entry != savedBlockedDomain())
-            store.unblock(entry);
+            store.organiser().unblock(entry);
     }
 }

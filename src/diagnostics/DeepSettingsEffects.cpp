@@ -110,8 +110,8 @@ void DeepTest::settingsEffects(MailStore &store)
           [&] { return QString::number(allRows) + u" vs "_qs + QString::number(tabSum); });
     int unreadSum = 0;
     for (const InboxCategory tab : tabs)
-        unreadSum += store.categoryUnread(tab);
-    check(u"The All tab's count is every tab's unread"_qs, store.allTabsUnread() == unreadSum);
+        unreadSum += store.mailLists().categoryUnread(tab);
+    check(u"The All tab's count is every tab's unread"_qs, store.mailLists().allTabsUnread() == unreadSum);
     store.setCategory(InboxCategory::social);
     check(u"Choosing a tab leaves All"_qs, !store.allTabs() && rowCount(store) < allRows);
 
@@ -124,7 +124,7 @@ void DeepTest::settingsEffects(MailStore &store)
     store.changeSettings([](AppSettings &settings) { settings.countUnreadIn = {InboxCategory::primary}; });
     check(u"Counting Updates as unread raises the inbox count"_qs,
           unreadAfter >= unreadBefore
-              && (unreadAfter > unreadBefore || store.categoryUnread(InboxCategory::updates) == 0),
+              && (unreadAfter > unreadBefore || store.mailLists().categoryUnread(InboxCategory::updates) == 0),
           [&] { return QString::number(unreadBefore) + u" → "_qs + QString::number(unreadAfter); });
 
     show(store, MailboxSelection::allInboxes());
@@ -178,8 +178,8 @@ void DeepTest::settingsEffects(MailStore &store)
         }
         const std::optional<MessageSummary> chosen = withCc ? withCc : withTwoTo;
         if (chosen) {
-            const MailStore::ReplyRecipients toEveryone = store.replyRecipients(*chosen, true);
-            const MailStore::ReplyRecipients toSender = store.replyRecipients(*chosen, false);
+            const Drafter::ReplyRecipients toEveryone = store.drafter().replyRecipients(*chosen, true);
+            const Drafter::ReplyRecipients toSender = store.drafter().replyRecipients(*chosen, false);
             check(u"Quick Reply to everyone reaches more people than to the sender"_qs,
                   toSender.to.size() + toSender.cc.size() < toEveryone.to.size() + toEveryone.cc.size());
         }

@@ -117,9 +117,9 @@ void labelling(MailStore &store, const QList<QString> &ids)
     if (store.labels().isEmpty())
         return;
     const QString labelID = store.labels().first().id;
-    store.setLabel(labelID, true, ids);
+    store.organiser().setLabel(labelID, true, ids);
     DeepTest::check(u"Labelling several messages at once"_qs, everyLabelled(store, ids, labelID, true));
-    store.setLabel(labelID, false, ids);
+    store.organiser().setLabel(labelID, false, ids);
     DeepTest::check(u"…and taking it off again"_qs, everyLabelled(store, ids, labelID, false));
 }
 
@@ -156,7 +156,7 @@ void freshCopy(MailStore &store)
     const MessageSummary original = store.listItems().first().message;
     const QString labelID = store.labels().first().id;
     store.togglePin(QList<QString>{original.id});
-    store.setLabel(labelID, true, {original.id});
+    store.organiser().setLabel(labelID, true, {original.id});
     // A new copy from the server knows nothing of what was set on this side.
     MessageSummary copy = original;
     copy.pinned = false;
@@ -165,7 +165,7 @@ void freshCopy(MailStore &store)
     DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
                     copy.pinned && copy.labelIDs.contains(labelID));
     store.togglePin(QList<QString>{original.id});
-    store.setLabel(labelID, false, {original.id});
+    store.organiser().setLabel(labelID, false, {original.id});
 }
 
 void deleting(MailStore &store)
@@ -201,7 +201,7 @@ void snoozeRanOut(MailStore &store)
     if (store.messages().contains(id)) {
         // As if the time passed while the application was closed: no wake-up has seen it yet.
         const double ranOut = Timestamp::now() - ranOutAgo;
-        store.updateMeta({id}, [ranOut](LocalMeta &meta, MessageSummary &message) {
+        store.localState().update({id}, [ranOut](LocalMeta &meta, MessageSummary &message) {
             meta.snoozedUntil = ranOut;
             message.snoozedUntil = ranOut;
         });
@@ -239,7 +239,7 @@ void counts(MailStore &store)
         DeepTest::show(store, box);
         const auto rows = std::count_if(store.listItems().cbegin(), store.listItems().cend(),
                                         [](const ListItem &row) { return !row.message.seen; });
-        const int count = store.unseenCount(box);
+        const int count = store.mailLists().unseenCount(box);
         if (count != rows)
             mismatches.append(name + u": "_qs + QString::number(count) + u" vs "_qs + QString::number(rows));
     }
@@ -263,7 +263,7 @@ void conversations(MailStore &store)
     const QList<ListItem> grouped = store.listItems();
     QSet<QString> all;
     for (const ListItem &row : grouped) {
-        for (const QString &id : store.expand({row.message.id}))
+        for (const QString &id : store.mailLists().expand({row.message.id}))
             all.insert(id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
@@ -276,7 +276,7 @@ void conversations(MailStore &store)
     const auto wide = std::find_if(grouped.cbegin(), grouped.cend(), [](const ListItem &row) { return row.count > 1; });
     if (wide == grouped.cend())
         return;
-    const QList<MessageSummary> conversation = store.conversation(wide->message);
+    const QList<MessageSummary> conversation = store.mailLists().conversation(wide->message);
     bool ordered = true;
     for (qsizetype i = 1; i < conversation.size(); ++i)
         ordered = ordered && conversation[i - 1].date <= conversation[i].date;
@@ -299,7 +299,7 @@ void replies(MailStore &store)
             withTo = &message;
     }
     if (const MessageSummary *q = withCc ? withCc : withTo) {
-        const MailStore::ReplyRecipients recipients = store.replyRecipients(*q, true);
+        const Drafter::ReplyRecipients recipients = store.drafter().replyRecipients(*q, true);
         const QList<MailAddress> everyone = recipients.to + recipients.cc;
         const bool noneMine = std::none_of(everyone.cbegin(), everyone.cend(),
                                            [&store](const MailAddress &address) { return store.accountDirectory().isMine(address); });
@@ -312,7 +312,7 @@ void replies(MailStore &store)
     if (anyInbox) {
         MessageSummary z = *anyInbox;
         z.replyTo = {MailAddress{QString(), replyToFixture}};
-        const QList<MailAddress> to = store.replyRecipients(z, false).to;
+        const QList<MailAddress> to = store.drafter().replyRecipients(z, false).to;
         DeepTest::check(u"Reply goes to Reply-To when the sender set one"_qs,
                         !to.isEmpty() && to.first().email == replyToFixture,
                         [&to] { return to.isEmpty() ? u"none"_qs : to.first().email; });

@@ -50,7 +50,7 @@ QString FeatureTest::actions(MailStore &store, const MessageSummary &target)
     bool lowered = false;
     if (read != store.messages().cend()) {
         // A message whose tab's unread mail is not counted need not move the count.
-        const int expected = store.countsAsUnread(*read) ? before : std::max(before - 1, 0);
+        const int expected = store.mailLists().countsAsUnread(*read) ? before : std::max(before - 1, 0);
         lowered = after == expected || store.unreadCount(MailboxSelection::allInboxes()) < before
             || !store.settings().countUnreadIn.contains(read->category);
     }
@@ -67,10 +67,10 @@ QString FeatureTest::actions(MailStore &store, const MessageSummary &target)
     store.undoLast();
     check(u"Undo mark as unread"_qs, exists() && seen());
 
-    store.setFlagged({readID}, true, true);
+    store.organiser().setFlagged({readID}, true, true);
     ConsoleChecks::show(store, MailboxSelection::starred());
     check(u"Star puts it in Starred"_qs, ids(store).contains(readID));
-    store.setFlagged({readID}, false, true);
+    store.organiser().setFlagged({readID}, false, true);
     check(u"Unstar takes it out"_qs, !ids(store).contains(readID));
     return readID;
 }

@@ -25,7 +25,7 @@ void FeatureTest::codesAndRail(MailStore &store)
 
     ConsoleChecks::show(store, MailboxSelection::allInboxes());
     store.setCategory(InboxCategory::primary);
-    store.markAllRead();
+    store.organiser().markAllRead();
     const auto seen = [](const ListItem &row) { return row.message.seen; };
     check(u"Mark All as Read clears the tab"_qs, std::all_of(store.listItems().cbegin(), store.listItems().cend(), seen),
           [] { return QString(); });

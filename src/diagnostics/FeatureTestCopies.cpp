@@ -48,12 +48,12 @@ void FeatureTest::copies(MailStore &store)
     check(u"…the Inbox copy"_qs, !rows.isEmpty() && rows.first() == inboxCopy.id,
           [=] { return rows.isEmpty() ? u"nil"_qs : rows.first(); });
 
-    const int withCopy = store.smartBoxCounts().value(SmartBox::codes);
+    const int withCopy = store.mailLists().smartBoxCounts().value(SmartBox::codes);
     store.removeMessage(archiveCopy.id);
-    const int withoutCopy = store.smartBoxCounts().value(SmartBox::codes);
+    const int withoutCopy = store.mailLists().smartBoxCounts().value(SmartBox::codes);
     check(u"…and it counts once"_qs, withoutCopy == withCopy, [&] {
         return QString::number(withCopy) + u" with the copy, "_qs
-            + QString::number(store.smartBoxCounts().value(SmartBox::codes)) + u" without"_qs;
+            + QString::number(store.mailLists().smartBoxCounts().value(SmartBox::codes)) + u" without"_qs;
     });
 
     store.removeMessage(inboxCopy.id);

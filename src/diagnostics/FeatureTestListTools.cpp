@@ -40,7 +40,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
 
     const QString word = searchWord(target.subject);
     store.setSearchText(word);
-    check(u"Search “%1” finds the message"_qs.arg(word), store.searchActive() && listed(store, target));
+    check(u"Search “%1” finds the message"_qs.arg(word), store.navigation().searchActive() && listed(store, target));
     const auto other = std::find_if(store.accounts().cbegin(), store.accounts().cend(),
                                     [&](const Account &account) { return account.id != target.accountID; });
     if (other != store.accounts().cend()) {
@@ -54,13 +54,13 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.setSearchText(u"is:unread"_qs);
     check(u"Search is:unread"_qs, allRows(store, [](const MessageSummary &m) { return !m.seen; }));
     store.setSearchText(QString());
-    check(u"Clearing search ends it"_qs, !store.searchActive());
+    check(u"Clearing search ends it"_qs, !store.navigation().searchActive());
 
     for (ListFilter filter : allCases<ListFilter>()) {
         if (filter == ListFilter::none)
             continue;
         store.setFilter(filter);
-        const MailStore::MatchContext context = store.matchContext();
+        const Membership::MatchContext context = store.membership().matchContext();
         check(u"Filter “%1” shows only matching mail"_qs.arg(title(filter)),
               allRows(store, [&](const MessageSummary &m) { return Membership::passesFilter(m, filter, context); }));
     }
@@ -69,13 +69,13 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
     QSet<QString> reachable;
     for (const ListItem &row : store.listItems()) {
-        for (const QString &id : store.expand({row.message.id}))
+        for (const QString &id : store.mailLists().expand({row.message.id}))
             reachable.insert(id);
     }
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     bool everyReachable = true;
     for (const MessageSummary &message : store.messages()) {
-        if (store.matches(message, MailboxSelection::allInboxes(), context) && store.tab(message) == store.category())
+        if (store.membership().matches(message, MailboxSelection::allInboxes(), context) && store.mailLists().tab(message) == store.category())
             everyReachable = everyReachable && reachable.contains(message.id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
@@ -91,10 +91,10 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     store.setShowSummaryFor(focused);
     store.open(rowID);
     check(u"Reopening the same email keeps its summary open"_qs, store.showSummaryFor() == focused);
-    store.moveFocus(1);
+    store.navigation().moveFocus(1);
     check(u"Arrow down moves to the next message"_qs, store.focusedID() && store.focusedID() != focused);
     check(u"Moving to another email closes the summary"_qs, !store.showSummaryFor());
-    store.moveFocus(-1);
+    store.navigation().moveFocus(-1);
     check(u"Arrow up moves back"_qs, store.focusedID() == focused);
     check(u"Returning to the previous email keeps its summary closed"_qs, !store.showSummaryFor());
     store.setShowSummaryFor(focused);

@@ -86,7 +86,7 @@ void FeatureTest::mailboxes(MailStore &store)
     check(u"Needs Reply shows only mail waiting for a reply"_qs,
           allRows(store, [](const MessageSummary &m) { return m.needsReply; }));
 
-    const QHash<SmartBox, int> counts = store.smartBoxCounts();
+    const QHash<SmartBox, int> counts = store.mailLists().smartBoxCounts();
     check(u"Smart boxes fill themselves from the sample mail"_qs,
           counts.value(SmartBox::receipts) >= 1 && counts.value(SmartBox::waiting) >= 1,
           [&] { return printed(counts); });
@@ -103,7 +103,7 @@ void FeatureTest::mailboxes(MailStore &store)
     check(u"Each smart box lists exactly what its count says"_qs, agree);
 
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes = {SmartBox::receipts}; });
-    check(u"A hidden smart box leaves the sidebar"_qs, !store.visibleSmartBoxes().contains(SmartBox::receipts));
+    check(u"A hidden smart box leaves the sidebar"_qs, !store.mailLists().visibleSmartBoxes().contains(SmartBox::receipts));
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes.clear(); });
 }
 
@@ -136,23 +136,23 @@ void FeatureTest::railAndLayouts(MailStore &store)
         check(u"All Inboxes shows every account again"_qs, accounts.size() >= 2);
     }
 
-    store.applyLayout(MailLayout::wide);
+    store.windowColumns().applyLayout(MailLayout::wide);
     show(store, MailboxSelection::allInboxes());
     if (!store.listItems().isEmpty()) {
         const QString first = store.listItems().first().message.id;
         store.open(first);
         store.setWideReaderOpen(true);
     }
-    check(u"Wide List opens a message in the list's place"_qs, store.isWide() && store.wideReaderOpen());
+    check(u"Wide List opens a message in the list's place"_qs, store.windowColumns().isWide() && store.wideReaderOpen());
     show(store, MailboxSelection::starred());
     check(u"…and picking another mailbox goes back to the list"_qs, !store.wideReaderOpen());
-    store.applyLayout(MailLayout::focus);
-    check(u"Focus folds the sidebar to icons"_qs, store.settings().sidebarCollapsed && !store.isWide());
-    store.applyLayout(MailLayout::compact);
+    store.windowColumns().applyLayout(MailLayout::focus);
+    check(u"Focus folds the sidebar to icons"_qs, store.settings().sidebarCollapsed && !store.windowColumns().isWide());
+    store.windowColumns().applyLayout(MailLayout::compact);
     check(u"Compact turns on two-line rows"_qs, store.settings().compactMode && !store.settings().sidebarCollapsed);
-    store.applyLayout(MailLayout::columns);
+    store.windowColumns().applyLayout(MailLayout::columns);
     check(u"Columns puts everything back"_qs,
-          !store.settings().compactMode && !store.settings().sidebarCollapsed && !store.isWide());
+          !store.settings().compactMode && !store.settings().sidebarCollapsed && !store.windowColumns().isWide());
 
     show(store, MailboxSelection::allSent());
     check(u"Sent shows only sent mail"_qs,

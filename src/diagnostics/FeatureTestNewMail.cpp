@@ -78,7 +78,7 @@ void deliver(MailStore &store, const QList<MessageSummary> &batch)
 {
     for (const MessageSummary &message : batch)
         store.setMessage(message);
-    store.newMailArrived(batch);
+    store.arrivals().arrived(batch);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void FeatureTest::newMail(MailStore &store)
     store.changeSettings([](AppSettings &settings) { settings.notifyOnlyPrimary = true; });
     store.changeSettings([](AppSettings &settings) { settings.copyCodesAsTheyArrive = false; });
     store.changeSettings([](AppSettings &settings) { settings.playSound = false; });
-    NotchController &notch = store.notch();
+    NotchController &notch = store.arrivals().notch();
     NotchPanels panels(StoreClock::system(), std::make_unique<WindowlessNotch>());
     notch.setPresenter([&panels, &store](const NotchAlert &alert, const std::optional<QString> &headline) {
         panels.show(alert, store, headline);
@@ -162,9 +162,9 @@ void FeatureTest::newMail(MailStore &store)
     for (const MessageSummary &message : promotions)
         store.setMessage(message);
     const std::optional<QString> before = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
-    store.newMailArrived({promotions.first()});
+    store.arrivals().arrived({promotions.first()});
     const std::optional<QString> after = notch.lastShown() ? std::optional<QString>(notch.lastShown()->id) : std::nullopt;
-    const InboxCategory tab = store.tab(store.messages().value(promotions.first().id));
+    const InboxCategory tab = store.mailLists().tab(store.messages().value(promotions.first().id));
     check(u"Promotions mail doesn't come down from the notch"_qs,
           before == after && agrees() && tab == InboxCategory::promotions,
           [&] { return agrees() ? rawValue(tab) : recordAndScreen(); });

@@ -16,17 +16,17 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
 
     if (!store.labels().isEmpty()) {
         const MailLabel label = store.labels().first();
-        store.setLabel(label.id, true, {readID});
+        store.organiser().setLabel(label.id, true, {readID});
         ConsoleChecks::show(store, MailboxSelection::label(label.id));
         check(u"Label “"_qs + label.name + u"” shows it"_qs, ids(store).contains(readID));
-        store.setLabel(label.id, false, {readID});
+        store.organiser().setLabel(label.id, false, {readID});
         check(u"Removing the label takes it out"_qs, !ids(store).contains(readID));
     }
-    const MailLabel made = store.createLabel(u"Feature Test Label"_qs);
+    const MailLabel made = store.organiser().createLabel(u"Feature Test Label"_qs);
     check(u"New label is created"_qs, std::any_of(store.labels().cbegin(), store.labels().cend(),
                                                    [&made](const MailLabel &label) { return label.id == made.id; }));
     check(u"Making the same label again doesn't duplicate it"_qs,
-          store.createLabel(u"feature test label"_qs).id == made.id);
+          store.organiser().createLabel(u"feature test label"_qs).id == made.id);
 
     QList<MailLabel> labels = store.labels();
     labels.removeIf([&made](const MailLabel &label) { return label.id == made.id; });
@@ -53,15 +53,15 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
     check(u"Move to another tab"_qs, found && ids(store).contains(readID));
 
     const QString sender = UnicodeText::qtLowered(message().from.email);
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     int others = 0;
     bool followed = true;
     for (const MessageSummary &each : store.messages()) {
         if (each.id == readID || UnicodeText::qtLowered(each.from.email) != sender
-            || !store.matches(each, MailboxSelection::allInboxes(), context))
+            || !store.membership().matches(each, MailboxSelection::allInboxes(), context))
             continue;
         ++others;
-        followed = followed && store.tab(each) == newTab;
+        followed = followed && store.mailLists().tab(each) == newTab;
     }
     check(u"…the sender's other mail moves with it"_qs, followed, [others] { return u"%1 others"_qs.arg(others); });
 

@@ -35,7 +35,7 @@ QString printed(const QSet<InboxCategory> &tabs)
 // Primary whatever else the sender sends.
 bool pinnedToPrimary(const MailStore &store, const MessageSummary &message)
 {
-    return message.code || store.topic(message) == MailTopic::security;
+    return message.code || store.mailLists().topic(message) == MailTopic::security;
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void FeatureTest::tabs(MailStore &store)
         tabUnion.unite(rowIDs(store));
         const QList<ListItem> &rows = store.listItems();
         ownTabs = std::all_of(rows.cbegin(), rows.cend(),
-                              [&](const ListItem &row) { return store.tab(row.message) == tab; })
+                              [&](const ListItem &row) { return store.mailLists().tab(row.message) == tab; })
             && ownTabs;
     }
     check(u"Each tab shows its own mail"_qs, ownTabs);
@@ -66,11 +66,11 @@ void FeatureTest::tabs(MailStore &store)
           [&] { return u"%1 vs %2"_qs.arg(tabUnion.size()).arg(whole.size()); });
     check(u"A mail is under one tab only"_qs, tabUnion.size() == whole.size());
 
-    const MailStore::MatchContext context = store.matchContext();
+    const Membership::MatchContext context = store.membership().matchContext();
     QList<MessageSummary> inbox;
     QHash<QString, QList<MessageSummary>> bySender;
-    for (const MessageSummary *message : store.orderedMessages()) {
-        if (!store.matches(*message, MailboxSelection::allInboxes(), context))
+    for (const MessageSummary *message : store.mailLists().orderedMessages()) {
+        if (!store.membership().matches(*message, MailboxSelection::allInboxes(), context))
             continue;
         inbox.append(*message);
         bySender[message->from.email.toLower()].append(*message);
@@ -79,7 +79,7 @@ void FeatureTest::tabs(MailStore &store)
     for (auto sender = bySender.cbegin(); sender != bySender.cend(); ++sender) {
         QSet<InboxCategory> under;
         for (const MessageSummary &message : *sender)
-            under.insert(store.tab(message));
+            under.insert(store.mailLists().tab(message));
         const bool exempt = std::any_of(sender->cbegin(), sender->cend(),
                                         [&](const MessageSummary &m) { return pinnedToPrimary(store, m); });
         if (sender->size() >= 2 && under.size() >= 2 && !exempt)
@@ -89,7 +89,7 @@ void FeatureTest::tabs(MailStore &store)
     check(u"Mail from one sender goes to one tab"_qs, split.isEmpty(), [&] { return split.join(u", "_qs); });
 
     const auto templateMessage = std::find_if(inbox.cbegin(), inbox.cend(), [&](const MessageSummary &m) {
-        return !m.code && store.topic(m) != MailTopic::security;
+        return !m.code && store.mailLists().topic(m) != MailTopic::security;
     });
     if (templateMessage == inbox.cend())
         return;
@@ -110,7 +110,7 @@ void FeatureTest::tabs(MailStore &store)
     const auto salesTabs = [&] {
         QSet<InboxCategory> under;
         for (const QString &id : sales)
-            under.insert(store.tab(store.messages().value(id)));
+            under.insert(store.mailLists().tab(store.messages().value(id)));
         return under;
     };
     check(u"A sender mostly in Primary: all of its mail in Primary"_qs,

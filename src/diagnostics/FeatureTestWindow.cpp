@@ -20,7 +20,7 @@ QString modeName(MailStore::SidebarMode mode)
 // What the reader keeps beside the sidebar, the list and the two dividers.
 double readerWidth(const MailStore &store)
 {
-    return store.windowWidth() - store.sidebarWidth() - store.listWidth() - 12 - 6;
+    return store.windowWidth() - store.windowColumns().sidebarWidth() - store.listWidth() - 12 - 6;
 }
 
 } // namespace
@@ -38,11 +38,11 @@ void FeatureTest::windowWidths(MailStore &store)
     store.changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
 
     store.changeSettings([](AppSettings &settings) { settings.sidebarWidth = 50; });
-    check(u"Sidebar can't be dragged narrower than its limit"_qs, store.sidebarWidth() == 228,
-          width(store.sidebarWidth()));
+    check(u"Sidebar can't be dragged narrower than its limit"_qs, store.windowColumns().sidebarWidth() == 228,
+          width(store.windowColumns().sidebarWidth()));
     store.changeSettings([](AppSettings &settings) { settings.sidebarWidth = 900; });
-    check(u"Sidebar can't be dragged wider than its limit"_qs, store.sidebarWidth() == 340,
-          width(store.sidebarWidth()));
+    check(u"Sidebar can't be dragged wider than its limit"_qs, store.windowColumns().sidebarWidth() == 340,
+          width(store.windowColumns().sidebarWidth()));
     store.changeSettings([](AppSettings &settings) { settings.listWidth = 100; });
     check(u"List can't be dragged narrower than its limit"_qs, store.listWidth() == 260, width(store.listWidth()));
     store.changeSettings([](AppSettings &settings) { settings.listWidth = 2000; });
@@ -57,7 +57,7 @@ void FeatureTest::windowWidths(MailStore &store)
     check(u"The smallest window still fits the list and the reader"_qs,
           store.listWidth() + 380 + 12 + 6 <= store.windowWidth() + 0.5, width(store.listWidth()));
     check(u"A narrow window puts the sidebar away by itself"_qs, store.sidebarMode() != Mode::full);
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     check(u"Show Sidebar in a narrow window opens it over the list"_qs,
           store.sidebarFloating() && store.sidebarMode() != Mode::full);
 
@@ -65,17 +65,17 @@ void FeatureTest::windowWidths(MailStore &store)
     store.setSidebarFloating(false);
     store.setWindowWidth(1324);
     check(u"A wide window brings the sidebar back"_qs, store.sidebarMode() == Mode::full);
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     check(u"Hide Sidebar hides it"_qs, store.sidebarMode() != Mode::full && !store.sidebarFloating());
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     check(u"Show Sidebar shows it"_qs, store.sidebarMode() == Mode::full);
     store.windowColumns().hideSidebar();
     check(u"Collapsing keeps the sidebar as icons, not gone"_qs, store.sidebarMode() == Mode::icons, mode);
-    store.showSidebar();
+    store.windowColumns().showSidebar();
     check(u"Expanding brings icons and names back"_qs, store.sidebarMode() == Mode::full, mode);
     store.setWindowWidth(820);
     check(u"A medium window folds the sidebar to icons by itself"_qs, store.sidebarMode() == Mode::icons, mode);
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     check(u"Expand in a medium window opens the full sidebar over the list"_qs, store.sidebarFloating());
 
     store.setSidebarFloating(false);

@@ -39,7 +39,7 @@ void countPass(const MailStore &store)
         store.unreadCount(MailboxSelection::accountInbox(account.id));
     for (InboxCategory tab :
          {InboxCategory::primary, InboxCategory::updates, InboxCategory::promotions, InboxCategory::social})
-        store.categoryUnread(tab);
+        store.mailLists().categoryUnread(tab);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ MessageSummary syntheticCopy(const MessageSummary &sample, int j, double now)
 void fill(MailStore &store, int target)
 {
     QList<MessageSummary> samples;
-    for (const MessageSummary *message : store.orderedMessages())
+    for (const MessageSummary *message : store.mailLists().orderedMessages())
         samples.append(*message);
     if (samples.isEmpty())
         return;
@@ -82,7 +82,7 @@ void run()
     print(u"messages: "_qs + QString::number(store.messages().size()));
 
     QList<QString> clickIDs;
-    for (const MessageSummary *message : store.orderedMessages()) {
+    for (const MessageSummary *message : store.mailLists().orderedMessages()) {
         if (clickIDs.size() == 50)
             break;
         clickIDs.append(message->id);
@@ -99,14 +99,14 @@ void run()
     measure(u"folder counts"_qs, 5, [&] {
         for (const Account &account : store.accounts()) {
             for (const Folder &folder : store.folders().value(account.id))
-                store.folderUnread(folder);
+                store.mailLists().folderUnread(folder);
         }
     });
     if (!store.messages().isEmpty()) {
-        const MessageSummary first = *store.orderedMessages().first();
+        const MessageSummary first = *store.mailLists().orderedMessages().first();
         measure(u"thread(of:)"_qs, 5, [&] {
             if (store.settings().groupConversations)
-                store.conversation(first);
+                store.mailLists().conversation(first);
             else
                 Q_UNUSED(QList<MessageSummary>{first});
         });
@@ -128,7 +128,7 @@ void run()
     });
     measure(u"after click: smart boxes only"_qs, 20, [&] {
         click();
-        store.smartBoxCounts();
+        store.mailLists().smartBoxCounts();
     });
     measure(u"after click: change only"_qs, 20, click);
     ConsoleModes::finish(0);

@@ -37,7 +37,7 @@ void NotificationsController::tryIt()
     if (!target)
         return;
     if (const std::optional<NotchAlert> alert = newestCode(*target))
-        target->notch().show(*alert, std::nullopt);
+        target->arrivals().notch().show(*alert, std::nullopt);
     else
         target->showToast(u"No sign-in code yet to show"_qs, u"key-01"_qs, std::nullopt, noCodeToastSeconds);
 }

@@ -121,5 +121,5 @@ void ReadingController::step(const QString &key, int steps)
 void ReadingController::unblock(const QString &entry)
 {
     if (MailStore *target = store())
-        target->unblock(entry);
+        target->organiser().unblock(entry);
 }

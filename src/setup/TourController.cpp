@@ -324,7 +324,7 @@ void TourController::chooseAccent(quint32 hex)
 void TourController::chooseLayout(int layout)
 {
     if (const std::optional<MailLayout> value = enumFromNumber<MailLayout>(layout))
-        m_store.applyLayout(*value);
+        m_store.windowColumns().applyLayout(*value);
 }
 
 void TourController::chooseSmartInbox(bool on)

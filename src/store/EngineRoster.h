@@ -41,7 +41,8 @@ public:
 
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
-    // The account's engine, made on first use and kept. Not started.
+    // The account's engine, made on first use and kept; none in a test mode, without a factory, for an
+    // unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID);
     // The account's queue of server actions, shared by its engines one after another: an engine
     // replaced on wake or a network change finishes its actions before its successor's start.

@@ -16,7 +16,6 @@
 #include "MailMover.h"
 #include "MessageBodies.h"
 #include "Navigation.h"
-#include "NotchController.h"
 #include "NothingToUndo.h"
 #include "Organiser.h"
 #include "Outbox.h"
@@ -29,9 +28,7 @@
 #include "SaveScheduler.h"
 #include "StoreClock.h"
 #include "TabRules.h"
-#include "DaySection.h"
 #include "EngineRoster.h"
-#include "MailTopic.h"
 #include "ToastSlot.h"
 #include "UndoHistory.h"
 #include "Upkeep.h"
@@ -47,7 +44,6 @@
 #include "ListFilter.h"
 #include "MailLabel.h"
 #include "MailboxSelection.h"
-#include "MailLayout.h"
 #include "MessageBody.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
@@ -84,7 +80,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stop_token>
 
 class AsyncLock;
@@ -324,19 +319,12 @@ public:
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
     using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
     void setEngineFactory(EngineFactory factory);
-    // The account's engine, made on first use and kept; none in a test mode, without a factory,
-    // for an unknown account or a sample one. Not started.
-    std::shared_ptr<AccountEngine> engine(const QString &accountID) { return m_engineRoster.engine(accountID); }
     // Every real account's engine, started, then the outbox. Nothing in a test mode.
     void startEngines();
     // Replaces the account's engine with a new, started one.
     void reconnect(const QString &accountID);
     // A full pass of every real account; with sample accounts only, a toast unless `quiet`.
     void checkMail(bool quiet);
-    // Newly arrived inbox mail, newest first, never empty. Mail of blocked senders goes to Spam without
-    // touching the user's undo, selection or focus; the rest is announced through `newMail`, then to
-    // the user by the Arrivals part.
-    void newMailArrived(const QList<MessageSummary> &messages) { m_arrivals.arrived(messages); }
     // A move the server finally refused: its records come back as they were and its local copies
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
@@ -364,9 +352,6 @@ public:
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
     std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
-    std::int64_t warmUpsStarted() const { return m_lists.warmUpsStarted(); }
-    // Views keep what they show while a warm-up runs; its end is announced as a change of the messages.
-    bool warmingUp() const { return m_lists.warmingUp(); }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -412,16 +397,6 @@ public:
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
-    // The key of a message's local state.
-    static QString metaKey(const MessageSummary &message) { return LocalState::key(message); }
-
-    // ---- local message state (LocalState) ----
-    LocalMeta localMeta(const MessageSummary &message) const { return m_localState.entry(message); }
-    using MetaChange = LocalState::Change;
-    // The one way local state changes: `change` edits each listed message's entry and summary, the
-    // result reaches every other copy of the same mail in the account, and a save is scheduled (also
-    // when no id was found). Ids are taken as given, never widened to conversations.
-    void updateMeta(const QList<QString> &ids, const MetaChange &change) { m_localState.update(ids, change); }
 
     // ---- contacts and address suggestions (ContactBook) ----
     using Contact = ContactBook::Contact;
@@ -442,71 +417,20 @@ public:
     // already needs a reply. It outranks the detector from then on; no undo.
     void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
 
-
-    // ---- membership (Membership) ----
-    using MatchContext = Membership::MatchContext;
-    MatchContext matchContext() const { return m_membership.matchContext(); }
-    bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const
-    {
-        return m_membership.matches(message, selection, context);
-    }
-    // The search text holds something other than horizontal white space.
-    bool searchActive() const { return m_navigation.searchActive(); }
-    std::optional<MailTopic> topic(const MessageSummary &message) const { return m_lists.topic(message); }
-
-    // ---- list (MailLists) ----
+    // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
-    const QList<DaySection> &listSections() const { return m_lists.listSections(); }
-    std::optional<QList<ListItem>> firstRows(qsizetype count) const { return m_lists.firstRows(count); }
-    std::int64_t listCacheRev() const { return m_lists.listCacheRev(); }
-    // One change to the rows listItems() hands out.
-    using RowEdit = ::RowEdit;
-    std::int64_t rowEditMark() const { return m_lists.rowEditMark(); }
-    std::optional<std::span<const RowEdit>> rowEditsSince(std::int64_t mark) const
-    {
-        return m_lists.rowEditsSince(mark);
-    }
-    const QList<const MessageSummary *> &orderedMessages() const { return m_lists.orderedMessages(); }
-
-    // ---- counts (MailLists) ----
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
-    int unseenCount(const MailboxSelection &selection) const { return m_lists.unseenCount(selection); }
-    int categoryUnread(InboxCategory category) const { return m_lists.categoryUnread(category); }
-    int allTabsUnread() const { return m_lists.allTabsUnread(); }
-    int folderUnread(const Folder &folder) const { return m_lists.folderUnread(folder); }
-    bool countsAsUnread(const MessageSummary &message) const { return m_lists.countsAsUnread(message); }
-
-    // ---- smart boxes (MailLists) ----
-    QHash<SmartBox, int> smartBoxCounts() const { return m_lists.smartBoxCounts(); }
-    QList<SmartBox> visibleSmartBoxes() const { return m_lists.visibleSmartBoxes(); }
-
-    // ---- smart-inbox tabs (MailLists) ----
-    InboxCategory tab(const MessageSummary &message) const { return m_lists.tab(message); }
-    const QSet<QString> &wroteTo() const { return m_lists.wroteTo(); }
-
-    // ---- conversations ----
-    QList<QString> expand(const QList<QString> &ids) const { return m_lists.expand(ids); }
-    QList<MessageSummary> conversation(const MessageSummary &message) const { return m_lists.conversation(message); }
 
     // ---- selection and focus (Navigation) ----
     void open(const QString &id) { m_navigation.open(id); }
-    // Shows one message wherever it came from (a notification, the notch, the tray).
-    bool reveal(const QString &id) { return m_navigation.reveal(id); }
-    void moveFocus(int delta) { m_navigation.moveFocus(delta); }
     void focusAccount(const std::optional<QString> &id);
     void replyInline(bool all);
-    QList<QString> actionTargets() const { return m_navigation.actionTargets(); }
     const MessageSummary *focused() const;
 
     // ---- window layout (WindowColumns) ----
     using SidebarMode = WindowColumns::SidebarMode;
     SidebarMode sidebarMode() const { return m_columns.sidebarMode(); }
-    double sidebarWidth() const { return m_columns.sidebarWidth(); }
     double listWidth() const { return m_columns.listWidth(); }
-    bool isWide() const { return m_columns.isWide(); }
-    void applyLayout(MailLayout layout) { m_columns.applyLayout(layout); }
-    void showSidebar() { m_columns.showSidebar(); }
-    void toggleSidebar() { m_columns.toggleSidebar(); }
 
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
@@ -533,35 +457,18 @@ public:
     // Announces the unread count of All Inboxes through `dockBadge`.
     void updateDockBadge();
     // Removes the given messages and their conversations locally and on the servers; no undo.
-    void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(expand(ids)); }
+    void deleteForever(const QList<QString> &ids) { m_mover.deleteForever(m_lists.expand(ids)); }
     // Moves the targets (none: the selection, else the focused message) with their conversations to
     // their own account's folder of `role`; `verb` names the move in the toast and the undo entry.
     void move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb);
     // Moves the given messages with their conversations to one folder; messages of other accounts
     // are copied across and deleted at their source.
-    void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(expand(ids), folder); }
+    void move(const QList<QString> &ids, const Folder &folder) { m_mover.moveToFolder(m_lists.expand(ids), folder); }
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
     // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    void blockSender(const QString &address, bool wholeDomain) { m_organiser.blockSender(address, wholeDomain); }
-    bool isBlocked(const QString &address) const { return m_organiser.isBlocked(address); }
-    void unblock(const QString &entry) { m_organiser.unblock(entry); }
-    void setFlagged(const QList<QString> &ids, bool flagged, bool undoable)
-    {
-        m_organiser.setFlagged(ids, flagged, undoable);
-    }
-    void markAllRead() { m_organiser.markAllRead(); }
-    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt)
-    {
-        return m_organiser.createLabel(name, color);
-    }
-    void setLabel(const QString &labelID, bool on, const QList<QString> &ids)
-    {
-        m_organiser.setLabel(labelID, on, ids);
-    }
     void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
-    void toggleVIP(const QString &address) { m_organiser.toggleVIP(address); }
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
     // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
     // setter of the tab the list shows.
@@ -592,11 +499,6 @@ public:
                  const std::optional<QString> &aiPrompt = std::nullopt)
     {
         m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
-    }
-    using ReplyRecipients = Drafter::ReplyRecipients;
-    ReplyRecipients replyRecipients(const MessageSummary &message, bool all) const
-    {
-        return m_drafter.replyRecipients(message, all);
     }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
@@ -629,10 +531,14 @@ public:
     const EngineRoster &engineRoster() const { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
     const LocalState &localState() const { return m_localState; }
+    const MailLists &mailLists() const { return m_lists; }
+    const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
     const MessageBodies &messageBodies() const { return m_messageBodies; }
     MailMover &mailMover() { return m_mover; }
     const MailMover &mailMover() const { return m_mover; }
+    Navigation &navigation() { return m_navigation; }
+    const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
     const Organiser &organiser() const { return m_organiser; }
     Outbox &outbox() { return m_outbox; }
@@ -668,10 +574,6 @@ public:
     void snooze(const std::optional<QList<QString>> &ids, double until);
     // Clears the snooze of exactly these messages, nothing else.
     void unsnooze(const QList<QString> &ids);
-
-    // ---- new-mail arrival (Arrivals, MailStoreArrival.cpp) ----
-    NotchController &notch() { return m_arrivals.notch(); }
-    const NotchController &notch() const { return m_arrivals.notch(); }
 
 private:
     // ---- snooze and wake ----

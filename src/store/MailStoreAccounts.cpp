@@ -90,7 +90,7 @@ void MailStore::install(Account account)
     setSelection(MailboxSelection::allInboxes());
     setWorkspaceID(std::nullopt);
     changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
-    if (std::shared_ptr<AccountEngine> made = engine(account.id))
+    if (std::shared_ptr<AccountEngine> made = m_engineRoster.engine(account.id))
         made->start();
     m_outbox.start();
     log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));

@@ -6,18 +6,18 @@
 // for a read of uninitialised memory.
 void MailStore::move(const std::optional<QList<QString>> &ids, FolderRole role, const QString &verb)
 {
-    m_mover.moveToRole(expand(ids ? *ids : actionTargets()), role, verb);
+    m_mover.moveToRole(m_lists.expand(ids ? *ids : m_navigation.actionTargets()), role, verb);
 }
 
 void MailStore::trash(const std::optional<QList<QString>> &ids)
 {
-    m_mover.trash(expand(ids ? *ids : actionTargets()));
+    m_mover.trash(m_lists.expand(ids ? *ids : m_navigation.actionTargets()));
 }
 
 void MailStore::updateDockBadge()
 {
     // The count would wait for a warm-up in flight: the badge follows once that is taken over.
-    if (warmingUp())
+    if (m_lists.warmingUp())
         return;
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
@@ -39,7 +39,7 @@ MailMover::Outlet MailStore::moverOutlet()
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
         [this](const QString &accountID, const QString &rawPath) { return folder(accountID, rawPath); },
         [this](const MessageSummary &message) { return role(message); },
-        [this](const QString &accountID) { return engine(accountID); },
+        [this](const QString &accountID) { return m_engineRoster.engine(accountID); },
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QString &id) { removeMessage(id); },
         [this](const QString &from, const QString &to) {

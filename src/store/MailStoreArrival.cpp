@@ -10,7 +10,7 @@ Arrivals::Outlet MailStore::arrivalsOutlet()
         [this]() -> const MessageTable & { return m_messages; },
         [this](const QString &id) { return body(id); },
         [this](const QString &id) { return m_messageBodies.ensure(id); },
-        [this](const MessageSummary &message) { return tab(message); },
+        [this](const MessageSummary &message) { return m_lists.tab(message); },
         [this](const QList<MessageSummary> &arrived) { return m_organiser.divertBlocked(arrived); },
         [this](const QList<MessageSummary> &kept) { emit newMail(kept); },
         [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },

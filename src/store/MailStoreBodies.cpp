@@ -7,7 +7,7 @@ MessageBodies::Outlet MailStore::bodiesOutlet()
     return {
         [this]() -> const MessageTable & { return m_messages; },
         [this]() -> Persistence & { return *m_persistence; },
-        [this](const QString &accountID) { return engine(accountID); },
+        [this](const QString &accountID) { return m_engineRoster.engine(accountID); },
         [this](const MessageSummary &message) { return role(message); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this] { return focusedID(); },

@@ -13,7 +13,7 @@ constexpr qsizetype wholeBatchShare = 8;
 void MailStore::setMessage(const MessageSummary &message)
 {
     // A finished warm-up is taken over first: the change then updates its results instead of voiding them.
-    if (!warmingUp())
+    if (!m_lists.warmingUp())
         m_lists.adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(message.id);
     m_lists.followOrHold(existing == m_messages.cend() ? std::nullopt : std::optional<MessageSummary>(*existing), message);
@@ -21,7 +21,7 @@ void MailStore::setMessage(const MessageSummary &message)
 
 void MailStore::removeMessage(const QString &id)
 {
-    if (!warmingUp())
+    if (!m_lists.warmingUp())
         m_lists.adoptWarmUp();
     const auto existing = std::as_const(m_messages).constFind(id);
     if (existing == m_messages.cend())

@@ -48,7 +48,7 @@ Drafter::Outlet MailStore::drafterOutlet()
         },
         [this](const QString &id) { return m_persistence->loadBody(id); },
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },
-        [this](const QString &accountID) { return engine(accountID) != nullptr; },
+        [this](const QString &accountID) { return m_engineRoster.engine(accountID) != nullptr; },
         [this](const QString &id) { return m_messageBodies.ensure(id); },
         [this] { return m_clock->now(); },
         [this](const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring) {

@@ -37,7 +37,7 @@ void MailStore::reconnect(const QString &accountID)
     QHash<QString, SyncStatus> states = m_syncState;
     states.insert(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
     setSyncState(std::move(states));
-    if (auto made = engine(accountID))
+    if (auto made = m_engineRoster.engine(accountID))
         made->start();
 }
 

@@ -22,7 +22,7 @@ Membership::Source MailStore::membershipSource() const
             [this](const MessageSummary &message, const SmartFolder &folder) {
                 return SmartFolderMatcher::matches(message, folder, *this);
             },
-            [this](const MessageSummary &message) { return topic(message); }};
+            [this](const MessageSummary &message) { return m_lists.topic(message); }};
 }
 
 // ---- lists and counts -------------------------------------------------------------------------
@@ -42,7 +42,7 @@ MailLists::Source MailStore::listsSource() const
             m_filter,
             [this]() -> const MailboxSelection & { return selection(); },
             [this]() -> const QString & { return searchText(); },
-            [this] { return searchActive(); },
+            [this] { return m_navigation.searchActive(); },
             [this] { return ownAddresses(); },
             *this,
             [this] { return scheduledMessages().size(); }};

@@ -32,13 +32,15 @@ Navigation::Outlet MailStore::navigationOutlet()
             }
         },
         [this]() -> const QList<ListItem> & { return listItems(); },
-        [this](const MessageSummary &message) { return matches(message, selection(), matchContext()); },
+        [this](const MessageSummary &message) {
+            return m_membership.matches(message, selection(), m_membership.matchContext());
+        },
         [this](const QSet<QString> &ids) {
-            const MatchContext context = matchContext();
+            const Membership::MatchContext context = m_membership.matchContext();
             QSet<QString> threads;
             for (const QString &id : ids) {
                 const auto found = m_messages.constFind(id);
-                if (found != m_messages.cend() && matches(*found, selection(), context))
+                if (found != m_messages.cend() && m_membership.matches(*found, selection(), context))
                     threads.insert(found->threadKey());
             }
             return threads;
@@ -178,7 +180,7 @@ QList<Account> MailStore::sidebarAccounts() const
 
 QString MailStore::listTitle() const
 {
-    if (searchActive())
+    if (m_navigation.searchActive())
         return u"Search"_qs;
     using Case = MailboxSelection::Case;
     switch (selection().kind()) {

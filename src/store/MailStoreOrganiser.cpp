@@ -26,13 +26,14 @@ void MailStore::setCategory(InboxCategory category, const std::optional<QList<QS
 
 Organiser::Outlet MailStore::organiserOutlet()
 {
-    return { [this]() -> const QList<const MessageSummary *> & { return orderedMessages(); },
+    return { [this]() -> const QList<const MessageSummary *> & { return m_lists.orderedMessages(); },
         [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
-        [this](const MessageSummary &message) { return role(message); }, [this] { return actionTargets(); },
-        [this](const QList<QString> &ids) { return expand(ids); },
+        [this](const MessageSummary &message) { return role(message); },
+        [this] { return m_navigation.actionTargets(); },
+        [this](const QList<QString> &ids) { return m_lists.expand(ids); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this](const MessageSummary &message) { setMessage(message); },
-        [this](const QList<QString> &ids, const Organiser::MetaChange &change) { updateMeta(ids, change); },
+        [this](const QList<QString> &ids, const Organiser::MetaChange &change) { m_localState.update(ids, change); },
         [this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
         [this](QList<MailLabel> labels) { setLabels(std::move(labels)); },
         [this](QList<QString> vips) { setVips(std::move(vips)); },
@@ -40,7 +41,7 @@ Organiser::Outlet MailStore::organiserOutlet()
         [this](const QList<QString> &ids, const QString &flag, bool value) {
             const MailMover::Grouping groups = m_mover.grouped(ids);
             for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
-                if (const std::shared_ptr<AccountEngine> found = engine(group.key()))
+                if (const std::shared_ptr<AccountEngine> found = m_engineRoster.engine(group.key()))
                     found->setFlags(group.value(), flag, value);
             }
         },

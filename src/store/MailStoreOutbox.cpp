@@ -42,7 +42,7 @@ Outbox::Outlet MailStore::outboxOutlet()
         },
         [this](const QString &accountID) { return account(accountID); },
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
-        [this](const QString &accountID) { return engine(accountID); },
+        [this](const QString &accountID) { return m_engineRoster.engine(accountID); },
         [this](std::shared_ptr<AccountEngine> engine, QString accountID, QString messageID) {
             return m_sentFiling.inServerSent(std::move(engine), std::move(accountID), std::move(messageID));
         },
@@ -107,13 +107,13 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         },
         [this](const QString &id) {
             // The conversation no longer waits for the user's answer, and stays so after the next pass.
-            updateMeta(expand({id}), [](LocalMeta &meta, MessageSummary &summary) {
+            m_localState.update(m_lists.expand({id}), [](LocalMeta &meta, MessageSummary &summary) {
                 meta.needsReply = false;
                 summary.needsReply = false;
             });
         },
         [this](const MessageSummary &message) {
-            if (std::shared_ptr<AccountEngine> engine = this->engine(message.accountID))
+            if (std::shared_ptr<AccountEngine> engine = m_engineRoster.engine(message.accountID))
                 engine->setFlags(m_mover.serverUID(message), u"\\Answered"_qs, true);
         },
         [this](const QString &id) { move(QList<QString>{id}, FolderRole::archive, u"Archived"_qs); },

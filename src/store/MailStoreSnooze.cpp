@@ -27,10 +27,10 @@ WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
 
 void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 {
-    const QList<QString> targets = expand(ids ? *ids : actionTargets());
+    const QList<QString> targets = m_lists.expand(ids ? *ids : m_navigation.actionTargets());
     const std::optional<QString> next =
         m_navigation.nextFocusAfterRemoving(QSet<QString>(targets.cbegin(), targets.cend()));
-    updateMeta(targets, [until](LocalMeta &meta, MessageSummary &message) {
+    m_localState.update(targets, [until](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = until;
         message.snoozedUntil = until;
     });
@@ -57,7 +57,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
 
 void MailStore::unsnooze(const QList<QString> &ids)
 {
-    updateMeta(ids, [](LocalMeta &meta, MessageSummary &message) {
+    m_localState.update(ids, [](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil.reset();
         message.snoozedUntil.reset();
     });

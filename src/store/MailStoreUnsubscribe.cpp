@@ -17,5 +17,5 @@ Unsubscriber::Outlet MailStore::unsubscriberOutlet()
             [this](const QString &message, const QString &icon, double seconds) {
                 m_toastSlot.show(message, icon, std::nullopt, seconds, {});
             },
-            [this](const QString &accountID) { return engine(accountID); }};
+            [this](const QString &accountID) { return m_engineRoster.engine(accountID); }};
 }

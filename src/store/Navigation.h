@@ -83,6 +83,7 @@ public:
     const QString &searchText() const { return m_searchText; }
     void setSearchText(QString value);
 
+    // The search text holds something other than horizontal white space.
     bool searchActive() const;
     QList<QString> actionTargets() const;
 

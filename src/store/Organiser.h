@@ -66,7 +66,7 @@ public:
         std::function<const QList<ListItem> &()> rows;
         // One message stored in place, so the store's caches follow.
         std::function<void(const MessageSummary &message)> put;
-        // The store's one way of changing local state; see MailStore::updateMeta.
+        // The store's one way of changing local state; see LocalState::update.
         std::function<void(const QList<QString> &ids, const MetaChange &change)> updateMeta;
         std::function<void(const std::function<void(AppSettings &)> &change)> changeSettings;
         std::function<void(QList<MailLabel> labels)> setLabels;
@@ -121,7 +121,7 @@ public:
 
     // ---- labels, pins, VIPs and tabs ----
     // The label of this name in any letter case, else a new one in the given colour or the next preset.
-    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color);
+    MailLabel createLabel(const QString &name, std::optional<std::uint32_t> color = std::nullopt);
     // Puts the label on the messages and their conversations, or takes every occurrence of it off.
     void setLabel(const QString &labelID, bool on, const QList<QString> &ids);
     // Puts the label on the targets, or takes it off when every one of them already carries it.

@@ -305,7 +305,7 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
         const InboxCategory category = table->value(m.uid, InboxCategory::primary);
         if (category == m.category)
             continue;
-        const auto meta = m_store.localMetaStore().constFind(MailStore::metaKey(m));
+        const auto meta = m_store.localMetaStore().constFind(LocalState::key(m));
         if (meta != m_store.localMetaStore().cend() && meta->category)
             continue;
         changed.append(m);
@@ -385,7 +385,7 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
         }
         if (categories)
             summary.category = categories->value(summary.uid, InboxCategory::primary);
-        const QString key = MailStore::metaKey(summary);
+        const QString key = LocalState::key(summary);
         if (const auto meta = m_store.localMetaStore().constFind(key); meta != m_store.localMetaStore().cend()) {
             summary.labelIDs = meta->labels;
             summary.pinned = meta->pinned;
@@ -420,5 +420,5 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
         return;
     std::stable_sort(arrived.begin(), arrived.end(),
                      [](const MessageSummary &a, const MessageSummary &b) { return a.date > b.date; });
-    m_store.newMailArrived(arrived);
+    m_store.arrivals().arrived(arrived);
 }

@@ -158,7 +158,7 @@ private slots:
         });
         store().setWindowWidth(width);
         if (command)
-            store().showSidebar();
+            store().windowColumns().showSidebar();
         else
             store().setSidebarFloating(true);
         const MainWindowLayout layout = at(width);
@@ -222,7 +222,7 @@ private slots:
         resizer.dragChanged(translation);
         QVERIFY(resizer.dragging());
         QVERIFY(sidebar ? store().liveSidebarWidth().has_value() : store().liveListWidth().has_value());
-        QCOMPARE(sidebar ? store().sidebarWidth() : store().listWidth(), saved);
+        QCOMPARE(sidebar ? store().windowColumns().sidebarWidth() : store().listWidth(), saved);
         resizer.dragEnded();
         QVERIFY(!resizer.dragging());
         QCOMPARE(sidebar ? store().settings().sidebarWidth : store().settings().listWidth, saved);
@@ -236,11 +236,11 @@ private slots:
         at(1324);
         PaneResizer resizer(store(), PaneResizer::Panel::sidebar);
         resizer.dragChanged(-100); // 136 wanted, 228 shown
-        QCOMPARE(store().sidebarWidth(), 228.0);
+        QCOMPARE(store().windowColumns().sidebarWidth(), 228.0);
         resizer.dragChanged(-10); // 226 wanted: still at the limit
-        QCOMPARE(store().sidebarWidth(), 228.0);
+        QCOMPARE(store().windowColumns().sidebarWidth(), 228.0);
         resizer.dragChanged(5);
-        QCOMPARE(store().sidebarWidth(), 241.0);
+        QCOMPARE(store().windowColumns().sidebarWidth(), 241.0);
         resizer.dragEnded();
     }
 
@@ -260,7 +260,7 @@ private slots:
         at(886);
         PaneResizer(store(), PaneResizer::Panel::sidebar).doubleClicked();
         QCOMPARE(store().settings().sidebarWidth, 236.0);
-        QCOMPARE(store().sidebarWidth(), 228.0);
+        QCOMPARE(store().windowColumns().sidebarWidth(), 228.0);
     }
 
     void endWithoutDragChangesNothing()

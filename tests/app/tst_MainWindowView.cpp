@@ -516,7 +516,7 @@ private slots:
         QVERIFY(panel);
         QVERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
         const auto opened = [&] {
-            m_store->showSidebar();
+            m_store->windowColumns().showSidebar();
             QVERIFY(m_store->sidebarFloating());
             QTRY_COMPARE(panel->x(), 0.0);
             QCOMPARE(panel->width(), 228.0);

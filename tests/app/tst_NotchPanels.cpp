@@ -288,12 +288,12 @@ private slots:
     void presented()
     {
         QList<QString> shown;
-        m_store->notch().setPresenter([&shown](const NotchAlert &alert, const std::optional<QString> &headline) {
+        m_store->arrivals().notch().setPresenter([&shown](const NotchAlert &alert, const std::optional<QString> &headline) {
             shown.append(alert.code + u"|"_qs + headline.value_or(u"-"_qs));
         });
-        m_store->notch().show(codeAlert(), u"two"_qs);
+        m_store->arrivals().notch().show(codeAlert(), u"two"_qs);
         QCOMPARE(shown, QList<QString>{u"481 516|two"_qs});
-        QCOMPARE(m_store->notch().lastShown()->id, u"code"_qs);
+        QCOMPARE(m_store->arrivals().notch().lastShown()->id, u"code"_qs);
     }
 
     // The card as a user meets it: the title, a copy by click, an archive by click.

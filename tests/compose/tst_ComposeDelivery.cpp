@@ -125,7 +125,7 @@ int deliverInChild(const QStringList &args)
         }
     });
     store.startEngines();
-    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(account.id));
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, &store, [&] {
         clock->advance(1);
@@ -412,7 +412,7 @@ void tst_ComposeDelivery::restartAfterCrash()
     restarted.startEngines();
     clock->advance(1);
     QTRY_VERIFY_WITH_TIMEOUT(restarted.outgoing().isEmpty(), 60000);
-    const auto engine = std::static_pointer_cast<SyncEngine>(restarted.engine(u"acc-alice"_qs));
+    const auto engine = std::static_pointer_cast<SyncEngine>(restarted.engineRoster().engine(u"acc-alice"_qs));
     engine->stop();
     QVERIFY(QTest::qWaitFor([&] { return engine->actionsIdle() && !engine->syncing() && !engine->prefetching()
                                          && !engine->backfilling() && !engine->closing(); }, 60000));

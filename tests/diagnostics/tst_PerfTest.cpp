@@ -69,7 +69,7 @@ void tst_PerfTest::fillsToTheTarget()
     const qsizetype before = store.messages().size();
     QVERIFY(before > 0 && before < 100);
     QList<QString> templates;
-    for (const MessageSummary *message : store.orderedMessages())
+    for (const MessageSummary *message : store.mailLists().orderedMessages())
         templates.append(message->id);
     PerfTest::fill(store, 100);
     QCOMPARE(store.messages().size(), 100);

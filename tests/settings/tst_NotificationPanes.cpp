@@ -28,13 +28,13 @@ class tst_NotificationPanes : public QObject {
     std::optional<QString> tried()
     {
         std::optional<NotchAlert> presented;
-        m_panes.store().notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
+        m_panes.store().arrivals().notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
             QVERIFY(!presented);
             QCOMPARE(headline, std::nullopt);
             presented = alert;
         });
         m_panes.rules<NotificationsController>()->tryIt();
-        m_panes.store().notch().setPresenter({});
+        m_panes.store().arrivals().notch().setPresenter({});
         if (!presented)
             return std::nullopt;
         const auto code = std::find_if(codes.cbegin(), codes.cend(), [&](const auto &each) {

@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!view().store().settings().notchEnabled);
         QVERIFY(view().tabTo(u"tryIt"));
         view().press(Qt::Key_Space);
-        QVERIFY(view().store().notch().lastShown());
+        QVERIFY(view().store().arrivals().notch().lastShown());
         QVERIFY(!view().store().toast());
     }
 

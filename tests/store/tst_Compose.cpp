@@ -177,7 +177,7 @@ void tst_Compose::replyRecipients()
     message.replyTo = replyTo;
     message.to = to;
     message.cc = cc;
-    const MailStore::ReplyRecipients reply = m_store->replyRecipients(message, all);
+    const Drafter::ReplyRecipients reply = m_store->drafter().replyRecipients(message, all);
     QCOMPARE(reply.to, expectedTo);
     QCOMPARE(reply.cc, expectedCc);
 }

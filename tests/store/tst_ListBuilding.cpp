@@ -157,7 +157,7 @@ bool sameList(const MailStore &store)
 // The day sections carried over with the rows, against sections made afresh from them.
 bool sameSections(const MailStore &store)
 {
-    return store.listSections() == DaySection::group(store.listItems());
+    return store.mailLists().listSections() == DaySection::group(store.listItems());
 }
 
 bool sameCounts(const MailStore &store, const QList<MailboxSelection> &which)
@@ -166,7 +166,7 @@ bool sameCounts(const MailStore &store, const QList<MailboxSelection> &which)
     bool same = true;
     for (const MailboxSelection &selection : which) {
         const int unread = store.unreadCount(selection);
-        const int unseen = store.unseenCount(selection);
+        const int unseen = store.mailLists().unseenCount(selection);
         const int expectedUnread = ListReference::unreadCount(store, selection, now);
         const int expectedUnseen = ListReference::unseenCount(store, selection, now);
         if (unread != expectedUnread || unseen != expectedUnseen) {
@@ -186,19 +186,19 @@ bool sameTabCounts(const MailStore &store)
     for (InboxCategory category : allCases<InboxCategory>()) {
         const int expected = ListReference::categoryUnread(store, category, now);
         sum += expected;
-        if (store.categoryUnread(category) != expected) {
-            qWarning("tab %d: %d vs %d", int(category), store.categoryUnread(category), expected);
+        if (store.mailLists().categoryUnread(category) != expected) {
+            qWarning("tab %d: %d vs %d", int(category), store.mailLists().categoryUnread(category), expected);
             return false;
         }
     }
-    return store.allTabsUnread() == sum;
+    return store.mailLists().allTabsUnread() == sum;
 }
 
 bool sameFolderCounts(const MailStore &store)
 {
     for (const QList<Folder> &list : store.folders()) {
         for (const Folder &folder : list) {
-            if (store.folderUnread(folder) != ListReference::folderUnread(store, folder))
+            if (store.mailLists().folderUnread(folder) != ListReference::folderUnread(store, folder))
                 return false;
         }
     }
@@ -232,7 +232,7 @@ void checkEverything(MailStore &store, bool everyFilter = true)
     }
     QVERIFY(sameCounts(store, selections()));
     QVERIFY(sameFolderCounts(store));
-    QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, Timestamp::now()));
+    QCOMPARE(store.mailLists().smartBoxCounts(), ListReference::smartBoxCounts(store, Timestamp::now()));
     for (const MailboxSelection &selection :
          {MailboxSelection::allInboxes(), MailboxSelection::allTrash(), MailboxSelection::label(u"l1"_qs)}) {
         store.setSelection(selection);
@@ -351,10 +351,10 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         store.listItems();
         store.unreadCount(counted);
         store.unreadCount(MailboxSelection::allInboxes());
-        store.categoryUnread(tab);
-        store.smartBoxCounts();
+        store.mailLists().categoryUnread(tab);
+        store.mailLists().smartBoxCounts();
         const Folder someFolder = store.folders().value(accountID(int(random.bounded(accountCount)))).value(0);
-        store.folderUnread(someFolder);
+        store.mailLists().folderUnread(someFolder);
 
         // A saved copy of the table (as the writer thread holds one) makes the next change copy it.
         const MessageTable snapshot = round % 3 == 0 ? store.messages() : MessageTable();
@@ -410,10 +410,10 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         if (!sameList(store) || store.unreadCount(counted) != ListReference::unreadCount(store, counted, now)
             || store.unreadCount(MailboxSelection::allInboxes())
                 != ListReference::unreadCount(store, MailboxSelection::allInboxes(), now)
-            || store.categoryUnread(tab) != ListReference::categoryUnread(store, tab, now)
-            || store.folderUnread(someFolder) != ListReference::folderUnread(store, someFolder)
+            || store.mailLists().categoryUnread(tab) != ListReference::categoryUnread(store, tab, now)
+            || store.mailLists().folderUnread(someFolder) != ListReference::folderUnread(store, someFolder)
             // The reference classifies every message afresh: compare the boxes every tenth round.
-            || (round % 10 == 0 && store.smartBoxCounts() != ListReference::smartBoxCounts(store, now)))
+            || (round % 10 == 0 && store.mailLists().smartBoxCounts() != ListReference::smartBoxCounts(store, now)))
             QFAIL(qPrintable(u"after change %1 in round %2"_qs.arg(what).arg(round)));
     }
     checkEverything(store, false);
@@ -579,20 +579,20 @@ void tst_ListBuilding::agreesAfterChanges()
         store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
         if (isInbox(selection))
             store.setCategory(InboxCategory(random.bounded(4)));
-        store.listSections();
+        store.mailLists().listSections();
         store.unreadCount(selection);
-        store.unseenCount(counted);
-        store.categoryUnread(InboxCategory::primary);
-        store.smartBoxCounts();
+        store.mailLists().unseenCount(counted);
+        store.mailLists().categoryUnread(InboxCategory::primary);
+        store.mailLists().smartBoxCounts();
 
         change(store, kind, random, round);
         const double now = Timestamp::now();
         QVERIFY2(sameList(store), qPrintable(u"round %1"_qs.arg(round)));
         QVERIFY2(sameSections(store), qPrintable(u"round %1"_qs.arg(round)));
         QCOMPARE(store.unreadCount(selection), ListReference::unreadCount(store, selection, now));
-        QCOMPARE(store.unseenCount(counted), ListReference::unseenCount(store, counted, now));
+        QCOMPARE(store.mailLists().unseenCount(counted), ListReference::unseenCount(store, counted, now));
         QVERIFY(sameTabCounts(store));
-        QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+        QCOMPARE(store.mailLists().smartBoxCounts(), ListReference::smartBoxCounts(store, now));
         if (round % 10 == 0) {
             QVERIFY(sameCounts(store, all));
             QVERIFY(sameFolderCounts(store));
@@ -648,7 +648,7 @@ void repliesArrive(MailStore &store, const QList<QString> &ids, QRandomGenerator
         store.setMessage(reply);
         arrived.append(reply);
     }
-    store.newMailArrived(arrived);
+    store.arrivals().arrived(arrived);
 }
 
 // Another client moved single messages, not their conversations: the sync pass reports each in its new
@@ -693,7 +693,7 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
         store.undoLast();
         return;
     case Action::flag:
-        store.setFlagged(ids, random.bounded(2), true);
+        store.organiser().setFlagged(ids, random.bounded(2), true);
         return;
     case Action::pin:
         store.togglePin(ids);
@@ -760,10 +760,10 @@ void tst_ListBuilding::agreesAfterActions()
                     store.setCategory(InboxCategory(random.bounded(4)));
             }
             const QList<ListItem> &rows = store.listItems();
-            store.listSections();
+            store.mailLists().listSections();
             store.unreadCount(MailboxSelection::allInboxes());
-            store.categoryUnread(InboxCategory::primary);
-            store.smartBoxCounts();
+            store.mailLists().categoryUnread(InboxCategory::primary);
+            store.mailLists().smartBoxCounts();
             if (rows.isEmpty())
                 continue;
             // A run of rows, as a shift-click selects them, or rows picked here and there.
@@ -788,7 +788,7 @@ void tst_ListBuilding::agreesAfterActions()
             QVERIFY2(sameTabCounts(store), qPrintable(where));
             QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
                      ListReference::unreadCount(store, MailboxSelection::allInboxes(), now));
-            QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+            QCOMPARE(store.mailLists().smartBoxCounts(), ListReference::smartBoxCounts(store, now));
         }
         QVERIFY(sameCounts(store, all));
         QVERIFY(sameFolderCounts(store));
@@ -802,14 +802,14 @@ void tst_ListBuilding::equalDatesKeepPositionOrder()
                             mail(u"b"_qs, u"INBOX"_qs, 100), mail(u"d"_qs, u"INBOX"_qs, 200)});
     m_store->setAllTabs(true);
     QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
-    const std::int64_t built = m_store->listCacheRev();
+    const std::int64_t built = m_store->mailLists().listCacheRev();
     m_store->listItems();
-    QCOMPARE(m_store->listCacheRev(), built);
+    QCOMPARE(m_store->mailLists().listCacheRev(), built);
     m_store->setFilter(ListFilter::unread);
     m_store->listItems();
     m_store->setFilter(ListFilter::none);
     QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
-    QCOMPARE(m_store->listCacheRev(), built + 2);
+    QCOMPARE(m_store->mailLists().listCacheRev(), built + 2);
 }
 
 // The ordered list points into the message table. A change while someone holds a copy detaches the table;
@@ -829,12 +829,12 @@ void tst_ListBuilding::orderSurvivesASharedTable()
         [](MailStore &store) { store.removeMessage(u"a"_qs); },
     };
     for (const auto &change : changes) {
-        QCOMPARE(m_store->orderedMessages().size(), m_store->messages().size());
+        QCOMPARE(m_store->mailLists().orderedMessages().size(), m_store->messages().size());
         std::optional<MessageTable> copy = m_store->messages();
         change(*m_store);
         copy.reset();
         QStringList ordered;
-        for (const MessageSummary *message : m_store->orderedMessages()) {
+        for (const MessageSummary *message : m_store->mailLists().orderedMessages()) {
             QCOMPARE(message, &*m_store->messages().constFind(message->id));
             ordered << message->id;
         }
@@ -882,7 +882,7 @@ void tst_ListBuilding::batchesShareOneWarmUp()
         held.release();
     });
     const MessageSummary model = store.messages().cbegin().value();
-    const std::int64_t before = store.warmUpsStarted();
+    const std::int64_t before = store.mailLists().warmUpsStarted();
     for (int batch = 0; batch < 5; ++batch) {
         QList<MessageSummary> put;
         for (int i = 0; i < 1000; ++i) {
@@ -894,13 +894,13 @@ void tst_ListBuilding::batchesShareOneWarmUp()
         }
         store.changeMessages(put);
     }
-    const std::int64_t during = store.warmUpsStarted() - before;
+    const std::int64_t during = store.mailLists().warmUpsStarted() - before;
     batchesDone.release();
     release.join();
     QCOMPARE(during, 1);
-    QTRY_COMPARE(store.warmUpsStarted() - before, 2);
+    QTRY_COMPARE(store.mailLists().warmUpsStarted() - before, 2);
     QVERIFY(sameList(store));
-    QCOMPARE(store.warmUpsStarted() - before, 2);
+    QCOMPARE(store.mailLists().warmUpsStarted() - before, 2);
 }
 
 namespace {
@@ -945,13 +945,13 @@ void tst_ListBuilding::changesWhileWarmingUp()
     store.setSelection(MailboxSelection::allInboxes());
     QVERIFY(sameList(store));
     store.unreadCount(MailboxSelection::allInboxes());
-    store.categoryUnread(InboxCategory::primary);
-    store.smartBoxCounts();
-    const std::int64_t mark = store.rowEditMark();
+    store.mailLists().categoryUnread(InboxCategory::primary);
+    store.mailLists().smartBoxCounts();
+    const std::int64_t mark = store.mailLists().rowEditMark();
 
     HeldPool pool;
     store.setMessages(MessageTable(store.messages()));
-    QVERIFY(store.warmingUp());
+    QVERIFY(store.mailLists().warmingUp());
     QRandomGenerator random(37);
     QString last;
     for (qsizetype i = 0; i < changes.size(); ++i) {
@@ -983,7 +983,7 @@ void tst_ListBuilding::changesWhileWarmingUp()
             store.setMessage(message);
             break;
         }
-        QVERIFY2(store.warmingUp(), "a single change waited for the warm-up");
+        QVERIFY2(store.mailLists().warmingUp(), "a single change waited for the warm-up");
     }
     if (batchAfter) {
         QList<MessageSummary> batch;
@@ -998,18 +998,18 @@ void tst_ListBuilding::changesWhileWarmingUp()
         store.changeMessages(batch);
     }
     pool.release();
-    QTRY_VERIFY(!store.warmingUp());
+    QTRY_VERIFY(!store.mailLists().warmingUp());
     const double now = Timestamp::now();
     QVERIFY(sameList(store));
     // The new rows differ from the old ones by a few changes, which a reader of the old ones follows.
     if (changes.size() == 1)
-        QVERIFY(store.rowEditsSince(mark));
+        QVERIFY(store.mailLists().rowEditsSince(mark));
     QVERIFY(sameSections(store));
     QVERIFY(sameTabCounts(store));
     QVERIFY(sameFolderCounts(store));
     QCOMPARE(store.unreadCount(MailboxSelection::allInboxes()),
              ListReference::unreadCount(store, MailboxSelection::allInboxes(), now));
-    QCOMPARE(store.smartBoxCounts(), ListReference::smartBoxCounts(store, now));
+    QCOMPARE(store.mailLists().smartBoxCounts(), ListReference::smartBoxCounts(store, now));
 }
 
 // The list a warm-up builds on a worker for the selection shown when it starts: after a load from disk, for
@@ -1146,7 +1146,7 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
     HeldPool pool;
     m_store = std::make_unique<MailStore>(m_dir->path());
     MailStore &store = *m_store;
-    QVERIFY2(store.warmingUp(), "the load waited for its warm-up");
+    QVERIFY2(store.mailLists().warmingUp(), "the load waited for its warm-up");
     store.setSelection(selection);
     if (tab == allTabs)
         store.setAllTabs(true);
@@ -1154,10 +1154,10 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
         store.setCategory(InboxCategory(tab));
     store.setFilter(ListFilter(filter));
     store.setSearchText(search);
-    const std::optional<QList<ListItem>> first = store.firstRows(firstRowCount);
-    QVERIFY2(store.warmingUp(), "the first rows waited for the warm-up");
+    const std::optional<QList<ListItem>> first = store.mailLists().firstRows(firstRowCount);
+    QVERIFY2(store.mailLists().warmingUp(), "the first rows waited for the warm-up");
     pool.release();
-    QTRY_VERIFY(!store.warmingUp());
+    QTRY_VERIFY(!store.mailLists().warmingUp());
     QCOMPARE(first.has_value(), given);
     if (!first)
         return;
@@ -1167,7 +1167,7 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
     QCOMPARE(ids(*first), ids(whole.first(first->size())));
     QVERIFY(*first == whole.first(first->size()));
     QVERIFY(sameList(store));
-    QVERIFY(!store.firstRows(firstRowCount));
+    QVERIFY(!store.mailLists().firstRows(firstRowCount));
 }
 
 // The sidebar's counts a warm-up works out beside the list after a whole table arrives, followed through
@@ -1203,7 +1203,7 @@ void tst_ListBuilding::warmedUpCountsFollowChanges()
         QVERIFY2(sameCounts(store, counted), qPrintable(after));
         QVERIFY2(sameTabCounts(store), qPrintable(after));
         QVERIFY2(sameFolderCounts(store), qPrintable(after));
-        QVERIFY2(store.smartBoxCounts() == ListReference::smartBoxCounts(store, Timestamp::now()), qPrintable(after));
+        QVERIFY2(store.mailLists().smartBoxCounts() == ListReference::smartBoxCounts(store, Timestamp::now()), qPrintable(after));
     }
 }
 
@@ -1243,7 +1243,7 @@ void tst_ListBuilding::tabDecision()
     }
     smallMailbox(*m_store, messages);
     for (const MessageSummary &message : messages)
-        QCOMPARE(m_store->tab(m_store->messages().value(message.id)), expected);
+        QCOMPARE(m_store->mailLists().tab(m_store->messages().value(message.id)), expected);
 
     // Writing to the sender makes every message of it Primary; a Bcc does not count.
     MessageSummary sent = mail(u"s"_qs, u"Sent"_qs, 50, u"me@own.example"_qs);
@@ -1251,17 +1251,17 @@ void tst_ListBuilding::tabDecision()
     sent.bcc = {MailAddress{QString(), u"news@shop.example"_qs}};
     m_store->setMessage(sent);
     if (expected != InboxCategory::primary && categories.size() > 1)
-        QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), expected);
+        QCOMPARE(m_store->mailLists().tab(m_store->messages().value(u"m0"_qs)), expected);
     sent.cc = sent.bcc;
     m_store->setMessage(sent);
-    QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), InboxCategory::primary);
+    QCOMPARE(m_store->mailLists().tab(m_store->messages().value(u"m0"_qs)), InboxCategory::primary);
 
     // The user's choice wins over everything, a sign-in code included.
     MessageSummary coded = m_store->messages().value(u"m0"_qs);
     coded.code = u"123456"_qs;
     m_store->setMessage(coded);
     m_store->changeSettings([](AppSettings &settings) { settings.senderTabs.insert(u"news@shop.example"_qs, InboxCategory::social); });
-    QCOMPARE(m_store->tab(m_store->messages().value(u"m0"_qs)), InboxCategory::social);
+    QCOMPARE(m_store->mailLists().tab(m_store->messages().value(u"m0"_qs)), InboxCategory::social);
 }
 
 void tst_ListBuilding::duplicatesAndConversations()
@@ -1318,24 +1318,24 @@ void tst_ListBuilding::expandAndConversation()
 
     // Conversations off: the ids come back exactly as given.
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
-    QCOMPARE(m_store->expand({u"2"_qs, u"2"_qs, u"gone"_qs}), (QList<QString>{u"2"_qs, u"2"_qs, u"gone"_qs}));
+    QCOMPARE(m_store->mailLists().expand({u"2"_qs, u"2"_qs, u"gone"_qs}), (QList<QString>{u"2"_qs, u"2"_qs, u"gone"_qs}));
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
-    QList<QString> expanded = m_store->expand({u"2"_qs, u"2"_qs, u"gone"_qs});
+    QList<QString> expanded = m_store->mailLists().expand({u"2"_qs, u"2"_qs, u"gone"_qs});
     std::sort(expanded.begin(), expanded.end());
     // The sent reply and the trashed message are not in the inbox; the all-mail copy is not either.
     QCOMPARE(expanded, QList<QString>{u"2"_qs});
     m_store->setSelection(MailboxSelection::folder(u"a"_qs, u"Sent"_qs));
-    expanded = m_store->expand({u"2"_qs});
+    expanded = m_store->mailLists().expand({u"2"_qs});
     std::sort(expanded.begin(), expanded.end());
     QCOMPARE(expanded, (QList<QString>{u"2"_qs, u"3"_qs}));
 
     // Oldest first, across folders, one copy per Message-ID, no trash, the message named in its headers.
     QList<QString> conversation;
-    for (const MessageSummary &each : m_store->conversation(m_store->messages().value(u"1"_qs)))
+    for (const MessageSummary &each : m_store->mailLists().conversation(m_store->messages().value(u"1"_qs)))
         conversation.append(each.id);
     QCOMPARE(conversation, (QList<QString>{u"6"_qs, u"1"_qs}));
     conversation.clear();
-    for (const MessageSummary &each : m_store->conversation(m_store->messages().value(u"2"_qs)))
+    for (const MessageSummary &each : m_store->mailLists().conversation(m_store->messages().value(u"2"_qs)))
         conversation.append(each.id);
     QCOMPARE(conversation.size(), 3);
     QCOMPARE(conversation.first(), u"1"_qs);
@@ -1356,7 +1356,7 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     m_store->setSelection(MailboxSelection::allDrafts());
     QCOMPARE(m_store->focusedID(), std::nullopt);
     QVERIFY(m_store->selectedIDs().isEmpty());
-    QVERIFY(m_store->actionTargets().isEmpty());
+    QVERIFY(m_store->navigation().actionTargets().isEmpty());
 
     // Going to an account's inbox keeps the tab; going to Starred resets it and the filter.
     m_store->setSelection(MailboxSelection::allInboxes());
@@ -1371,13 +1371,13 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     // moveFocus: nothing focused opens the first (1) or last (-1) row; no wrap-around.
     m_store->setSelection(MailboxSelection::allInboxes());
     m_store->setAllTabs(true);
-    m_store->moveFocus(-1);
+    m_store->navigation().moveFocus(-1);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
-    m_store->moveFocus(-5);
+    m_store->navigation().moveFocus(-5);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"1"_qs));
-    QCOMPARE(m_store->actionTargets(), QList<QString>{u"1"_qs});
+    QCOMPARE(m_store->navigation().actionTargets(), QList<QString>{u"1"_qs});
 }
 
 void tst_ListBuilding::reveal_data()
@@ -1420,7 +1420,7 @@ void tst_ListBuilding::reveal()
     m_store->setRail(rail);
 
     const bool known = m_store->messages().contains(id);
-    QCOMPARE(m_store->reveal(id), known);
+    QCOMPARE(m_store->navigation().reveal(id), known);
     QCOMPARE(m_store->rail(), known ? RailSection::mail : rail);
     QCOMPARE(m_store->selection(), shows);
     QCOMPARE(m_store->category(), tab);
@@ -1437,11 +1437,11 @@ void tst_ListBuilding::markReadPolicies()
 
     // On leave: moving down marks the message left behind, not the one opened.
     m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::onLeave; });
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QVERIFY(m_store->messages().value(u"1"_qs).seen);
     QVERIFY(!m_store->messages().value(u"2"_qs).seen);
     // On the last row, moving down marks it read and opens it again.
-    m_store->moveFocus(1);
+    m_store->navigation().moveFocus(1);
     QVERIFY(m_store->messages().value(u"2"_qs).seen);
     QCOMPARE(m_store->focusedID(), std::optional<QString>(u"2"_qs));
     QVERIFY(m_store->undoStack().isEmpty());
@@ -1497,7 +1497,7 @@ void tst_ListBuilding::layout()
     m_store->setWindowWidth(window);
     m_store->setLiveListWidth(liveList);
     QTEST(int(m_store->sidebarMode()), "mode");
-    QTEST(m_store->sidebarWidth(), "sidebar");
+    QTEST(m_store->windowColumns().sidebarWidth(), "sidebar");
     QTEST(m_store->listWidth(), "list");
 }
 
@@ -1510,7 +1510,7 @@ void tst_ListBuilding::layoutCommands()
         settings.sidebarCollapsed = false;
     });
     store.setWindowWidth(820);
-    store.toggleSidebar();
+    store.windowColumns().toggleSidebar();
     QVERIFY(store.sidebarFloating());
     store.windowColumns().hideSidebar();
     QVERIFY(!store.sidebarFloating());
@@ -1519,21 +1519,21 @@ void tst_ListBuilding::layoutCommands()
     store.setWindowWidth(1324);
     store.windowColumns().hideSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
-    store.showSidebar();
+    store.windowColumns().showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
 
     store.setWideReaderOpen(true);
-    store.applyLayout(MailLayout::focus);
+    store.windowColumns().applyLayout(MailLayout::focus);
     QVERIFY(store.settings().sidebarCollapsed);
     QVERIFY(!store.wideReaderOpen());
-    store.applyLayout(MailLayout::compact);
+    store.windowColumns().applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
     store.windowColumns().toggleReader();
-    store.applyLayout(MailLayout::wide);
+    store.windowColumns().applyLayout(MailLayout::wide);
     QVERIFY(!store.settings().readerHidden && !store.settings().compactMode);
-    QVERIFY(store.isWide());
+    QVERIFY(store.windowColumns().isWide());
     store.setRail(RailSection::notes);
-    QVERIFY(!store.isWide());
+    QVERIFY(!store.windowColumns().isWide());
 }
 
 void tst_ListBuilding::titles()

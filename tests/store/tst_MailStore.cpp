@@ -872,9 +872,9 @@ void tst_MailStore::roleLookupAppliesOverrides()
     MessageSummary elsewhere = dated(u"INBOX"_qs, 4, 0);
     elsewhere.accountID = u"nobody"_qs;
     QCOMPARE(store.role(elsewhere), FolderRole::other);
-    QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|m4@fixture.example"_qs);
+    QCOMPARE(LocalState::key(elsewhere), u"nobody|m4@fixture.example"_qs);
     elsewhere.messageID.clear();
-    QCOMPARE(MailStore::metaKey(elsewhere), u"nobody|"_qs + elsewhere.id);
+    QCOMPARE(LocalState::key(elsewhere), u"nobody|"_qs + elsewhere.id);
 }
 
 // A message opened while a prefetch fetches its body waits for that prefetch. When the prefetch ends

@@ -78,7 +78,7 @@ struct MetaStore {
     const MessageSummary &get(const MessageSummary &which) const { return *store->messages().constFind(which.id); }
     void pin(const MessageSummary &which, bool on)
     {
-        store->updateMeta({which.id}, [on](LocalMeta &meta, MessageSummary &message) {
+        store->localState().update({which.id}, [on](LocalMeta &meta, MessageSummary &message) {
             meta.pinned = on;
             message.pinned = on;
         });
@@ -100,7 +100,7 @@ void tst_MailStoreMeta::copiesShareOneEntry()
 {
     MetaStore fixture(m_dir->path());
     MailStore &store = *fixture.store;
-    QCOMPARE(store.localMeta(fixture.inInbox), LocalMeta());
+    QCOMPARE(store.localState().entry(fixture.inInbox), LocalMeta());
     QVERIFY(store.localMetaStore().isEmpty());
 
     const std::int64_t rev = store.dataRev();
@@ -110,18 +110,18 @@ void tst_MailStoreMeta::copiesShareOneEntry()
     QVERIFY(!fixture.get(fixture.otherAccount).pinned);
     QCOMPARE(store.dataRev(), rev + 2);
     QCOMPARE(store.localMetaStore().keys(), QList<QString>{u"acct-1|m1@fixture.example"_qs});
-    QVERIFY(store.localMeta(fixture.inInbox).pinned);
-    QVERIFY(!store.localMeta(fixture.otherAccount).pinned);
+    QVERIFY(store.localState().entry(fixture.inInbox).pinned);
+    QVERIFY(!store.localState().entry(fixture.otherAccount).pinned);
 
     fixture.pin(fixture.bareA, true);
     QVERIFY(fixture.get(fixture.bareA).pinned);
     QVERIFY(!fixture.get(fixture.bareB).pinned);
     QCOMPARE(store.localMetaStore().size(), 2);
-    QVERIFY(!store.localMeta(fixture.bareB).pinned);
+    QVERIFY(!store.localState().entry(fixture.bareB).pinned);
 
     // A label added twice is held once; turning it off removes it from every copy.
     const auto label = [&store](const QString &id, bool on) {
-        store.updateMeta({id, id}, [on](LocalMeta &meta, MessageSummary &message) {
+        store.localState().update({id, id}, [on](LocalMeta &meta, MessageSummary &message) {
             meta.labels.removeAll(u"label-1"_qs);
             if (on)
                 meta.labels.append(u"label-1"_qs);
@@ -130,7 +130,7 @@ void tst_MailStoreMeta::copiesShareOneEntry()
     };
     label(fixture.inInbox.id, true);
     QCOMPARE(fixture.get(fixture.inArchive).labelIDs, QList<QString>{u"label-1"_qs});
-    QCOMPARE(store.localMeta(fixture.inArchive).labels, QList<QString>{u"label-1"_qs});
+    QCOMPARE(store.localState().entry(fixture.inArchive).labels, QList<QString>{u"label-1"_qs});
     label(fixture.inArchive.id, false);
     QCOMPARE(fixture.get(fixture.inInbox).labelIDs, QList<QString>());
 }
@@ -183,7 +183,7 @@ void tst_MailStoreMeta::applyingAnEntry()
     MetaStore fixture(m_dir->path());
     MailStore &store = *fixture.store;
     if (entry)
-        store.setLocalMetaStore({{MailStore::metaKey(fetched), *entry}});
+        store.setLocalMetaStore({{LocalState::key(fetched), *entry}});
     MessageSummary applied = fetched;
     store.localState().apply(applied);
     QCOMPARE(applied, shown);
@@ -196,7 +196,7 @@ void tst_MailStoreMeta::clearedStateIsKeptAndSaved()
 {
     MetaStore fixture(m_dir->path());
     fixture.pin(fixture.inInbox, true);
-    fixture.store->updateMeta({fixture.older.id}, [](LocalMeta &meta, MessageSummary &message) {
+    fixture.store->localState().update({fixture.older.id}, [](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = 2'000'000'000;
         meta.needsReply = true;
         message.snoozedUntil = meta.snoozedUntil;
@@ -208,7 +208,7 @@ void tst_MailStoreMeta::clearedStateIsKeptAndSaved()
     fixture.reopen();
     QVERIFY(fixture.get(fixture.inArchive).pinned);
     QCOMPARE(fixture.get(fixture.older).snoozedUntil, std::optional<double>(2'000'000'000));
-    QCOMPARE(fixture.store->localMeta(fixture.older).needsReply, std::optional<bool>(true));
+    QCOMPARE(fixture.store->localState().entry(fixture.older).needsReply, std::optional<bool>(true));
 
     fixture.pin(fixture.inArchive, false);
     fixture.store->saveNow();
@@ -229,7 +229,7 @@ void tst_MailStoreMeta::nothingToChangeStillSaves()
         store.saveNow();
         QVERIFY(!store.savePending());
         int calls = 0;
-        store.updateMeta(ids, [&calls](LocalMeta &, MessageSummary &) { ++calls; });
+        store.localState().update(ids, [&calls](LocalMeta &, MessageSummary &) { ++calls; });
         QCOMPARE(calls, 0);
         QVERIFY(store.savePending());
         QVERIFY(store.localMetaStore().isEmpty());
@@ -282,10 +282,10 @@ void tst_MailStoreMeta::needsReplyToggle()
     store.toggleNeedsReply(targets);
     for (const MessageSummary *message : {&fixture.inInbox, &fixture.inArchive, &fixture.older}) {
         QCOMPARE(fixture.get(*message).needsReply, verdict);
-        QCOMPARE(store.localMeta(*message).needsReply, std::optional<bool>(verdict));
+        QCOMPARE(store.localState().entry(*message).needsReply, std::optional<bool>(verdict));
     }
     QVERIFY(!fixture.get(fixture.bareA).needsReply);
-    QCOMPARE(store.localMeta(fixture.bareA).needsReply, std::optional<bool>());
+    QCOMPARE(store.localState().entry(fixture.bareA).needsReply, std::optional<bool>());
     QVERIFY(store.undoStack().isEmpty());
 
     // Nothing focused or selected: nothing set, yet a save.

@@ -612,7 +612,7 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     const MessageSummary after = m_store->messages().value(answered.id);
     QVERIFY(after.answered);
     QVERIFY(!after.needsReply);
-    QCOMPARE(m_store->localMetaStore().value(MailStore::metaKey(after)).needsReply, std::optional(false));
+    QCOMPARE(m_store->localMetaStore().value(LocalState::key(after)).needsReply, std::optional(false));
     QCOMPARE(m_engine->flagCalls.size(), 1);
     QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {{3u}, 0}}}));
     QCOMPARE(m_engine->flagCalls.first().flag, u"\\Answered"_qs);

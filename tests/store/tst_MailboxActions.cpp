@@ -635,7 +635,7 @@ void tst_MailboxActions::copyAcrossAccounts()
     message.flagged = !seen;
     m.store->setMessage(message);
     const Folder lists = m.store->folders().value(u"acct-b"_qs).last();
-    m.store->engine(u"acct-a"_qs);
+    m.store->engineRoster().engine(u"acct-a"_qs);
     m.engines.value(u"acct-a"_qs)->fetchFails = fetchFails;
     m.store->move({message.id}, lists);
 
@@ -766,8 +766,8 @@ void tst_MailboxActions::blockSender()
     Senders m;
     // A message without a sender address, which an empty entry would cover.
     m.from(Mailboxes::a(5), QString());
-    m.store->blockSender(address, wholeDomain);
-    m.store->blockSender(address, wholeDomain);
+    m.store->organiser().blockSender(address, wholeDomain);
+    m.store->organiser().blockSender(address, wholeDomain);
     QCOMPARE(m.store->settings().blockedSenders, entries);
     QCOMPARE(m.subjects(u"acct-a"_qs, u"Junk"_qs), spam);
     // Archived mail stays where it is.
@@ -794,8 +794,8 @@ void tst_MailboxActions::blockSender()
     } else {
         QVERIFY(!m.store->toast());
     }
-    QVERIFY(m.store->isBlocked(wholeDomain ? u"ANYONE@SHOP.EXAMPLE"_qs : address.toUpper()));
-    QVERIFY(!m.store->isBlocked(u"sam@news.shop.example"_qs));
+    QVERIFY(m.store->organiser().isBlocked(wholeDomain ? u"ANYONE@SHOP.EXAMPLE"_qs : address.toUpper()));
+    QVERIFY(!m.store->organiser().isBlocked(u"sam@news.shop.example"_qs));
 }
 
 void tst_MailboxActions::unblock_data()
@@ -820,12 +820,12 @@ void tst_MailboxActions::unblock()
     QFETCH(QList<QString>, left);
     QFETCH(QStringList, inbox);
     Senders m;
-    m.store->blockSender(u"pat@shop.example"_qs, false);
-    m.store->blockSender(u"lee@shop.example"_qs, true);
+    m.store->organiser().blockSender(u"pat@shop.example"_qs, false);
+    m.store->organiser().blockSender(u"lee@shop.example"_qs, true);
     m.from(Mailboxes::a(4), u"sam@shop.example"_qs);
     m.store->move(QList<QString>{Mailboxes::a(4)}, FolderRole::spam, u"Moved to Spam"_qs);
     for (const QString &entry : unblocked)
-        m.store->unblock(entry);
+        m.store->organiser().unblock(entry);
     QCOMPARE(m.store->settings().blockedSenders, left);
     QCOMPARE(m.subjects(u"acct-a"_qs, u"INBOX"_qs), inbox);
 }
@@ -882,7 +882,7 @@ void tst_MailboxActions::blockedArrival()
     QFETCH(QList<int>, announced);
     QFETCH(QString, lastCall);
     Senders m(grouping);
-    m.store->blockSender(u"@shop.example"_qs, true);
+    m.store->organiser().blockSender(u"@shop.example"_qs, true);
     m.store->move(QList<QString>{Mailboxes::a(5)}, FolderRole::trash, u"Deleted"_qs);
     const QString b1 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), b2 = Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 2);
     m.store->open(b1);
@@ -898,7 +898,7 @@ void tst_MailboxActions::blockedArrival()
         m.store->setMessage(message);
         arrived.append(message);
     }
-    m.store->newMailArrived(arrived);
+    m.store->arrivals().arrived(arrived);
 
     QStringList spam{u"Subject 1"_qs, u"Subject 2"_qs, u"Subject 3"_qs, u"Subject 8"_qs};
     for (int uid : toSpam)
@@ -1006,7 +1006,7 @@ void tst_MailboxActions::flagChanges()
     QSignalSpy badge(m.store.get(), &MailStore::dockBadge);
 
     if (star)
-        m.store->setFlagged(namedAll(ids), value, true);
+        m.store->organiser().setFlagged(namedAll(ids), value, true);
     else
         m.store->setSeen(namedAll(ids), value, true);
     QCOMPARE(flagCalls(m), calls);
@@ -1054,7 +1054,7 @@ void tst_MailboxActions::markAllRead()
     for (int uid : read)
         m.store->setSeen({Mailboxes::a(quint32(uid))}, true, false);
     const QString earlier = flagCalls(m).value(u"acct-a"_qs);
-    m.store->markAllRead();
+    m.store->organiser().markAllRead();
 
     QCOMPARE(m.store->toast()->message, toast);
     QCOMPARE(m.store->toast()->icon, u"tick-double-02"_qs);
@@ -1105,9 +1105,9 @@ void tst_MailboxActions::createLabel()
     Mailboxes m;
     m.store->setLabels({});
     for (int i = 0; i < existing; ++i)
-        m.store->createLabel(u"Label %1"_qs.arg(i));
+        m.store->organiser().createLabel(u"Label %1"_qs.arg(i));
     m.store->saveNow();
-    const MailLabel label = m.store->createLabel(name, color);
+    const MailLabel label = m.store->organiser().createLabel(name, color);
     QCOMPARE(label.name, givenName);
     QCOMPARE(label.colorHex, givenColor);
     QCOMPARE(m.store->labels().size(), count);
@@ -1139,14 +1139,14 @@ void tst_MailboxActions::toggleLabel()
     Mailboxes m;
     m.add(u"acct-a"_qs, u"INBOX"_qs, 3, u"thread-34@fixture.example"_qs);
     m.add(u"acct-a"_qs, u"INBOX"_qs, 4, u"thread-34@fixture.example"_qs);
-    const QString label = m.store->createLabel(u"Trips"_qs).id;
+    const QString label = m.store->organiser().createLabel(u"Trips"_qs).id;
     for (int uid : before)
-        m.store->setLabel(label, true, {Mailboxes::a(quint32(uid))});
+        m.store->organiser().setLabel(label, true, {Mailboxes::a(quint32(uid))});
     // Put on twice, it is there once.
-    m.store->setLabel(label, true, {Mailboxes::a(2)});
-    m.store->setLabel(label, false, {Mailboxes::a(2)});
+    m.store->organiser().setLabel(label, true, {Mailboxes::a(2)});
+    m.store->organiser().setLabel(label, false, {Mailboxes::a(2)});
     for (int uid : before)
-        m.store->setLabel(label, true, {Mailboxes::a(quint32(uid))});
+        m.store->organiser().setLabel(label, true, {Mailboxes::a(quint32(uid))});
     m.store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
     m.store->saveNow();
 
@@ -1162,7 +1162,7 @@ void tst_MailboxActions::toggleLabel()
         QVERIFY(labels.count(label) <= 1);
         if (labels.contains(label))
             labelled.append(int(uid));
-        QCOMPARE(m.store->localMeta(m.store->messages().value(Mailboxes::a(uid))).labels, labels);
+        QCOMPARE(m.store->localState().entry(m.store->messages().value(Mailboxes::a(uid))).labels, labels);
     }
     QCOMPARE(labelled, after);
     QVERIFY(m.store->savePending());
@@ -1227,7 +1227,7 @@ void tst_MailboxActions::toggleVIP()
     m.store->setVips({});
     m.store->saveNow();
     const std::int64_t rev = m.store->dataRev();
-    m.store->toggleVIP(u"Ann@Shop.EXAMPLE"_qs);
+    m.store->organiser().toggleVIP(u"Ann@Shop.EXAMPLE"_qs);
     QCOMPARE(m.store->vips(), QList<QString>{u"ann@shop.example"_qs});
     QCOMPARE(m.store->toast()->message, u"Added to VIPs"_qs);
     QCOMPARE(m.store->toast()->icon, u"crown"_qs);
@@ -1235,8 +1235,8 @@ void tst_MailboxActions::toggleVIP()
     QVERIFY(m.store->dataRev() > rev);
     QVERIFY(m.store->savePending());
 
-    m.store->toggleVIP(u"Lee@shop.example"_qs);
-    m.store->toggleVIP(u"ANN@shop.example"_qs);
+    m.store->organiser().toggleVIP(u"Lee@shop.example"_qs);
+    m.store->organiser().toggleVIP(u"ANN@shop.example"_qs);
     QCOMPARE(m.store->vips(), QList<QString>{u"lee@shop.example"_qs});
     QCOMPARE(m.store->toast()->message, u"Removed from VIPs"_qs);
 }
@@ -1291,11 +1291,11 @@ void tst_MailboxActions::setCategory()
         QCOMPARE(m.store->settings().senderTabs.value(sender), InboxCategory::promotions);
     for (const QString &id : ids) {
         QCOMPARE(m.store->messages().value(id).category, InboxCategory::promotions);
-        QCOMPARE(m.store->localMeta(m.store->messages().value(id)).category, InboxCategory::promotions);
+        QCOMPARE(m.store->localState().entry(m.store->messages().value(id)).category, InboxCategory::promotions);
     }
     const MessageSummary other = m.store->messages().value(Mailboxes::a(quint32(follower)));
     QCOMPARE(other.category, InboxCategory::primary);
-    QCOMPARE(m.store->tab(other), InboxCategory::promotions);
+    QCOMPARE(m.store->mailLists().tab(other), InboxCategory::promotions);
     QVERIFY(m.store->undoStack().isEmpty());
 }
 

@@ -170,11 +170,11 @@ void tst_SnoozeAndArrival::wakeTimes()
     QFETCH(double, snoozeFor);
     QFETCH(double, wakesAfter);
 
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     const double until = now() + snoozeFor;
     m_store->snooze(QList<QString>{id}, until);
     QCOMPARE(m_store->messages().value(id).snoozedUntil, std::optional<double>(until));
-    QCOMPARE(m_store->localMeta(m_store->messages().value(id)).snoozedUntil, std::optional<double>(until));
+    QCOMPARE(m_store->localState().entry(m_store->messages().value(id)).snoozedUntil, std::optional<double>(until));
     QSignalSpy badge(m_store.get(), &MailStore::dockBadge);
 
     m_clock->advance(wakesAfter - 0.5);
@@ -185,7 +185,7 @@ void tst_SnoozeAndArrival::wakeTimes()
     m_clock->advance(1);
     const MessageSummary woken = m_store->messages().value(id);
     QCOMPARE(woken.snoozedUntil, std::nullopt);
-    QCOMPARE(m_store->localMeta(woken).snoozedUntil, std::nullopt);
+    QCOMPARE(m_store->localState().entry(woken).snoozedUntil, std::nullopt);
     QVERIFY(!woken.seen);
     QCOMPARE(m_alerts->ids(), QStringList{id});
     QCOMPARE(m_alerts->posts.first().headline, std::optional<QString>(u"Back from Snooze · Ada Sender"_qs));
@@ -197,7 +197,7 @@ void tst_SnoozeAndArrival::wakeTimes()
 
 void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
 {
-    const MessageSummary message = *m_store->orderedMessages().first();
+    const MessageSummary message = *m_store->mailLists().orderedMessages().first();
     const double until = now() + 7200;
     m_store->snooze(QList<QString>{message.id}, until);
 
@@ -224,7 +224,7 @@ void tst_SnoozeAndArrival::snoozeToastActivityAndUndo()
 
 void tst_SnoozeAndArrival::undoOfASecondSnoozeLeavesNoneAndTheFirstWakeFindsNothing()
 {
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     m_store->snooze(QList<QString>{id}, now() + 60);
     m_store->snooze(QList<QString>{id}, now() + 3600);
     m_store->undoLast();
@@ -238,7 +238,7 @@ void tst_SnoozeAndArrival::undoOfASecondSnoozeLeavesNoneAndTheFirstWakeFindsNoth
 
 void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
 {
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     const QString older = order.at(3)->id;
     const QString newer = order.at(0)->id;
     const double until = now() + 600;
@@ -256,7 +256,7 @@ void tst_SnoozeAndArrival::snoozesOfOneTimeWakeTogetherWithOneNotification()
 
 void tst_SnoozeAndArrival::wakeAfterTheMachineSlept()
 {
-    const QString id = m_store->orderedMessages().first()->id;
+    const QString id = m_store->mailLists().orderedMessages().first()->id;
     m_store->snooze(QList<QString>{id}, now() + 2 * 3600);
     m_clock->advance(600);
     // Suspended for three hours: the wall clock moves, timers do not.
@@ -270,16 +270,16 @@ void tst_SnoozeAndArrival::wakeAfterTheMachineSlept()
 
 void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
 {
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     const QString ranOut = order.at(0)->id;
     const QString later = order.at(1)->id;
     const QString sameTime = order.at(2)->id;
     const double at = now() + 5000;
-    m_store->updateMeta({ranOut}, [this](LocalMeta &meta, MessageSummary &message) {
+    m_store->localState().update({ranOut}, [this](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = now() - 10;
         message.snoozedUntil = meta.snoozedUntil;
     });
-    m_store->updateMeta({later, sameTime}, [at](LocalMeta &meta, MessageSummary &message) {
+    m_store->localState().update({later, sameTime}, [at](LocalMeta &meta, MessageSummary &message) {
         meta.snoozedUntil = at;
         message.snoozedUntil = at;
     });
@@ -300,7 +300,7 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
 void tst_SnoozeAndArrival::snoozeWidensToTheConversationAndMovesTheFocus()
 {
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
-    const QList<const MessageSummary *> order = m_store->orderedMessages();
+    const QList<const MessageSummary *> order = m_store->mailLists().orderedMessages();
     MessageSummary reply = *order.at(1);
     reply.inReplyTo = order.at(0)->messageID;
     m_store->setMessage(reply);
@@ -317,7 +317,7 @@ void tst_SnoozeAndArrival::snoozeWidensToTheConversationAndMovesTheFocus()
 
 void tst_SnoozeAndArrival::wakeOfAGoneStore()
 {
-    m_store->snooze(QList<QString>{m_store->orderedMessages().first()->id}, now() + 30);
+    m_store->snooze(QList<QString>{m_store->mailLists().orderedMessages().first()->id}, now() + 30);
     m_store.reset();
     m_clock->advance(120);
     QCOMPARE(m_alerts->posts.size(), 0);
@@ -405,11 +405,11 @@ void tst_SnoozeAndArrival::arrivals()
     }
     QSignalSpy badge(m_store.get(), &MailStore::dockBadge);
 
-    m_store->newMailArrived(messages);
+    m_store->arrivals().arrived(messages);
     QCOMPARE(m_alerts->ids(), notified);
     for (const auto &post : std::as_const(m_alerts->posts))
         QCOMPARE(post.headline, std::nullopt);
-    const std::optional<NotchController::Shown> shown = m_store->notch().lastShown();
+    const std::optional<NotchController::Shown> shown = m_store->arrivals().notch().lastShown();
     QCOMPARE(shown ? shown->id + (shown->headline ? u"|"_qs + *shown->headline : QString()) : QString(), notch);
     QCOMPARE(m_alerts->sounds, sounds);
     QVERIFY(m_alerts->clipboard.isEmpty());
@@ -461,7 +461,7 @@ void tst_SnoozeAndArrival::copiedCodes()
     }
     const qsizetype entriesBefore = m_store->activity().size();
 
-    m_store->newMailArrived(messages);
+    m_store->arrivals().arrived(messages);
     QCOMPARE(m_alerts->clipboard, copied);
     QCOMPARE(m_store->activity().size() - entriesBefore, copied.size());
     if (!copied.isEmpty()) {
@@ -515,7 +515,7 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
     }
     const MessageSummary message = arrival(u"asks"_qs);
     m_store->setMessage(message);
-    m_store->newMailArrived({message});
+    m_store->arrivals().arrived({message});
     QCOMPARE(m_alerts->posts.size(), 0);
     QVERIFY(QTest::qWaitFor([this] { return m_engine->waiting(); }));
     QCOMPARE(m_engine->fetchCalls.size(), 1);
@@ -532,7 +532,7 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
         m_clock->advance(0.08);
     }
     QCOMPARE(m_alerts->ids(), notified);
-    const std::optional<NotchController::Shown> shown = m_store->notch().lastShown();
+    const std::optional<NotchController::Shown> shown = m_store->arrivals().notch().lastShown();
     QCOMPARE(shown ? shown->id : QString(), notch);
     if (shown)
         QCOMPARE(shown->headline, std::nullopt);

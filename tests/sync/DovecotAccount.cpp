@@ -37,7 +37,7 @@ DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user) : s
         const QString secret = owner ? passwords.value(owner->username) : QString();
         return std::make_shared<SyncEngine>(id, s, [secret](Account, bool) { return givenSecret(secret); });
     });
-    engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
+    engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(account.id));
     accountID = account.id;
 }
 

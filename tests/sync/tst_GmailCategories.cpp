@@ -169,11 +169,11 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
     third.id = id(3);
     LocalMeta chosen;
     chosen.category = InboxCategory::social;
-    store.setLocalMetaStore({{MailStore::metaKey(third), chosen}});
+    store.setLocalMetaStore({{LocalState::key(third), chosen}});
     store.setEngineFactory([](const QString &accountID, MailStore &s) -> std::shared_ptr<AccountEngine> {
         return std::make_shared<SyncEngine>(accountID, s, [](Account, bool) -> QCoro::Task<QString> { co_return u"pw"_qs; });
     });
-    auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
     double clock = 0;
     engine->clock = [&clock] { return clock; };
 

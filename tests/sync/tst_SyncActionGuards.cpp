@@ -111,7 +111,7 @@ void tst_SyncActionGuards::recreatedFolderGetsNothing()
     store.setEngineFactory([](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
         return std::make_shared<SyncEngine>(id, s, allowing(std::make_shared<int>(1)));
     });
-    auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
 
     action(*engine);
     QTRY_VERIFY(engine->actionsIdle());
@@ -155,7 +155,7 @@ void tst_SyncActionGuards::undoWithoutNamedUIDsLeavesOlderCopies()
 
     store.move(QList<QString>{stored}, FolderRole::archive, u"Archived"_qs);
     store.undoLast();
-    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
     QTRY_VERIFY(engine->actionsIdle());
     // The engine's loops wait on their stop switches and its connections end with LOGOUT, before the
     // store does.
@@ -192,7 +192,7 @@ void tst_SyncActionGuards::undoAfterReconnectFollowsMove()
     store.reconnect(u"acc"_qs);
     *allowed = 1;
     store.undoLast();
-    const auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
     QTRY_VERIFY(engine->actionsIdle());
     // The engine's loops wait on their stop switches and its connections end with LOGOUT, before the
     // store does.

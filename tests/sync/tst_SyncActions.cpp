@@ -454,7 +454,7 @@ void tst_SyncActions::leftoverOfMoveWithoutUIDPLUSIsNotShown()
 
     // A new engine on the same store, whose first flag fetch asks for all flags, does not bring them back.
     f.store.reconnect(f.accountID);
-    f.engine = std::static_pointer_cast<SyncEngine>(f.store.engine(f.accountID));
+    f.engine = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engine(f.accountID));
     f.engine->stop();
     f.pass();
     QCOMPARE(f.shown(u"INBOX"_qs), (std::map<quint32, QString>{{b + 3, u"left.3@x.test"_qs}}));
@@ -652,8 +652,8 @@ void tst_SyncActions::storeStarAndMarkAllRead()
     QList<QString> starred;
     for (quint32 uid = b + 1; uid <= b + 10; ++uid)
         starred.append(f.id(u"INBOX"_qs, uid));
-    f.store.setFlagged(starred, true, true);
-    f.store.markAllRead();
+    f.store.organiser().setFlagged(starred, true, true);
+    f.store.organiser().markAllRead();
     QCOMPARE(f.store.toast()->message, u"Marked 100 as read"_qs);
     f.settle();
     std::map<quint32, QString> server = serverFlags(full, u"INBOX"_qs);

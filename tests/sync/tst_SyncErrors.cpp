@@ -67,7 +67,7 @@ private slots:
         store.setEngineFactory([thrower](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
             return std::make_shared<SyncEngine>(id, s, [thrower](Account, bool) { return failingSecret(thrower); });
         });
-        auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+        auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
         const qsizetype activityBefore = store.activity().size();
 
         TestSupport::run(engine->syncOnce({}, false));

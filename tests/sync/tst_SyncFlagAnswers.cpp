@@ -31,7 +31,7 @@ struct ScriptedSync {
             return std::make_shared<SyncEngine>(accountID, s,
                                                 [](Account, bool) -> QCoro::Task<QString> { co_return u"pw"_qs; });
         });
-        engine = std::static_pointer_cast<SyncEngine>(fixture.store.engine(u"acc"_qs));
+        engine = std::static_pointer_cast<SyncEngine>(fixture.store.engineRoster().engine(u"acc"_qs));
     }
     // The engine's stop ends the script with its LOGOUT; every row must have run.
     void finish()

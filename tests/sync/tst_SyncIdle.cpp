@@ -53,7 +53,7 @@ private slots:
         store.setEngineFactory([calls](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
             return std::make_shared<SyncEngine>(id, s, [calls](Account, bool) { return secretAfterFirst(calls); });
         });
-        auto engine = std::static_pointer_cast<SyncEngine>(store.engine(u"acc"_qs));
+        auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
         engine->timing.firstPause = 1.0;
         // However slowly the machine runs, the scripted IDLEs count as ended at once.
         engine->timing.quickIdleEnd = 3600;

@@ -57,7 +57,7 @@ struct Fixture {
                 return givenSecret(force ? renewed : stored);
             });
         });
-        engine = std::static_pointer_cast<SyncEngine>(store.engine(account.id));
+        engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(account.id));
     }
     ~Fixture()
     {

@@ -126,7 +126,7 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
         f.store, QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"sequence-app"_qs));
     f.store.arrivals().setAlerts(alerts);
     f.store.changeSettings([](AppSettings &settings) { settings.smartInbox = false; });
-    const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engine(bobID));
+    const auto bobEngine = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engine(bobID));
     f.pass();
     TestSupport::run(bobEngine->syncOnce({}, false));
     f.settle();
@@ -162,9 +162,9 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     // 20 of the 120 unread were archived.
     step([&] {
         f.store.setSelection(MailboxSelection::folder(f.accountID, u"INBOX"_qs));
-        f.store.markAllRead();
+        f.store.organiser().markAllRead();
     });
-    step([&] { f.store.setFlagged(ids(u"seq"_qs, 51, 60), true, true); });
+    step([&] { f.store.organiser().setFlagged(ids(u"seq"_qs, 51, 60), true, true); });
     const std::optional<Folder> projects = f.store.folder(f.accountID, u"Projects"_qs);
     QVERIFY(projects);
     step([&] { f.store.move(ids(u"seq"_qs, 61, 70), *projects); });
@@ -172,9 +172,9 @@ void tst_TwoAccountSequence::sequenceEndsInAgreement()
     const std::optional<Folder> bobInbox = f.store.folder(bobID, u"INBOX"_qs);
     QVERIFY(bobInbox);
     step([&] { f.store.move(ids(u"seq"_qs, 71, 73), *bobInbox); });
-    step([&] { f.store.blockSender(u"sender80@example.test"_qs, false); });
+    step([&] { f.store.organiser().blockSender(u"sender80@example.test"_qs, false); });
     QCOMPARE(serverFlags(alice, u"Junk"_qs).size(), size_t(1));
-    step([&] { f.store.unblock(u"sender80@example.test"_qs); });
+    step([&] { f.store.organiser().unblock(u"sender80@example.test"_qs); });
     const double until = clock->now() + snoozeSeconds;
     step([&] { f.store.snooze(ids(u"seq"_qs, 81, 82), until); });
     QCOMPARE(f.store.wakeSchedule().pendingSnoozeWakes(), 1);

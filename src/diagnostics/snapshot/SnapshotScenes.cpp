@@ -304,7 +304,7 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
     if (m_options.firstAccount)
         m_services.scheduler->after(sidebarDelay, [this] { SnapshotStaging::focusFirstAccount(m_store); });
     if (m_options.floatingSidebar)
-        m_services.scheduler->after(sidebarDelay, [this] { m_store.showSidebar(); });
+        m_services.scheduler->after(sidebarDelay, [this] { m_store.windowColumns().showSidebar(); });
     if (m_options.inlineReply)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.replyInline(false); });
     // Opened as a command opens it, over the shown window, the sheet holds the keyboard focus.

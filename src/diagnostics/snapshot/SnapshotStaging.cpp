@@ -136,7 +136,7 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
     if (options.manyAccounts)
         addManyAccounts();
     if (options.layout)
-        m_store.applyLayout(*options.layout);
+        m_store.windowColumns().applyLayout(*options.layout);
     if (options.wideOpen)
         m_store.setWideReaderOpen(true);
     if (options.workspace)

@@ -342,7 +342,7 @@ void AssistantPanelModel::toggleShowAll(const QString &turnID)
 void AssistantPanelModel::openFound(const QString &messageID)
 {
     m_store.setShowAssistant(false);
-    m_store.reveal(messageID);
+    m_store.navigation().reveal(messageID);
 }
 
 void AssistantPanelModel::editDraft(const QString &turnID)

@@ -45,5 +45,5 @@ QVariantList LayoutPicker::choices() const
 void LayoutPicker::choose(int layout)
 {
     if (layout >= 0 && layout < int(layoutChoices.size()))
-        m_store.applyLayout(layoutChoices[layout].layout);
+        m_store.windowColumns().applyLayout(layoutChoices[layout].layout);
 }

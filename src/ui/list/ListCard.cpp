@@ -66,7 +66,7 @@ void ListCard::refresh()
     // the rows its top will hold.
     if (m_shownRev < 0 && showFirstRows())
         return;
-    if (m_shownRev >= 0 && m_store.warmingUp()) {
+    if (m_shownRev >= 0 && m_store.mailLists().warmingUp()) {
         const std::optional<QString> &focus = m_store.focusedID();
         const QSet<QString> &selected = m_store.selectedIDs();
         if (focus != m_shownFocus || selected != m_shownSelection)
@@ -76,7 +76,7 @@ void ListCard::refresh()
     const double now = m_clock->now();
     const std::optional<std::int64_t> today = m_calendar.day(now);
     const QList<ListItem> &items = m_store.listItems();
-    const std::int64_t rev = m_store.listCacheRev();
+    const std::int64_t rev = m_store.mailLists().listCacheRev();
     const std::optional<QString> &focus = m_store.focusedID();
     const QSet<QString> &selected = m_store.selectedIDs();
     const bool newDay = today != m_shownDay;
@@ -86,14 +86,14 @@ void ListCard::refresh()
     } else if (rev != m_shownRev && !newDay && replayEdits(items, focus, selected)) {
         m_shownRev = rev;
     } else if (rev != m_shownRev || newDay || highlightMoved) {
-        setRows(items, m_store.listSections(), focus, selected);
+        setRows(items, m_store.mailLists().listSections(), focus, selected);
         if (newDay && m_shownDay)
             m_rows.refreshDates();
         showHighlight(focus, selected);
         m_shownRev = rev;
         m_shownDay = today;
     }
-    m_shownMark = m_store.rowEditMark();
+    m_shownMark = m_store.mailLists().rowEditMark();
     if (newDay || !m_midnight) {
         const std::optional<SearchCalendar::Interval> interval = m_calendar.dayInterval(now);
         // Looked at again at the next midnight, and at least hourly in case the zone changed meanwhile.
@@ -130,7 +130,7 @@ void ListCard::setRows(const QList<ListItem> &items, const QList<DaySection> &se
 
 bool ListCard::showFirstRows()
 {
-    const std::optional<QList<ListItem>> rows = m_store.firstRows(firstRows);
+    const std::optional<QList<ListItem>> rows = m_store.mailLists().firstRows(firstRows);
     if (!rows)
         return false;
     const std::optional<QString> &focus = m_store.focusedID();
@@ -139,7 +139,7 @@ bool ListCard::showFirstRows()
     setRows(*rows, DaySection::group(*rows), focus, selected);
     showHighlight(focus, selected);
     // Shown, though as no revision of the store's rows: the whole list replaces them once the store has it.
-    m_shownRev = m_store.listCacheRev();
+    m_shownRev = m_store.mailLists().listCacheRev();
     emit storeChanged();
     return true;
 }
@@ -148,10 +148,10 @@ bool ListCard::replayEdits(const QList<ListItem> &items, const std::optional<QSt
 {
     // Beyond this many changes one walk over the rows costs less than following each.
     constexpr std::size_t maxReplayed = 256;
-    const std::optional<std::span<const MailStore::RowEdit>> edits = m_store.rowEditsSince(m_shownMark);
+    const std::optional<std::span<const RowEdit>> edits = m_store.mailLists().rowEditsSince(m_shownMark);
     if (m_shownRev < 0 || !edits || edits->size() > maxReplayed)
         return false;
-    const QList<DaySection> &sections = m_store.listSections();
+    const QList<DaySection> &sections = m_store.mailLists().listSections();
     const auto sectionAt = [&sections](qsizetype index) {
         const auto section = std::upper_bound(sections.cbegin(), sections.cend(), index,
                                               [](qsizetype at, const DaySection &each) { return at < each.first; });
@@ -261,13 +261,13 @@ QString ListCard::content() const
     if (m_store.selection().kind() == Case::scheduled)
         return u"scheduled"_qs;
     // While the store works a whole list out, the rows shown say whether there are any.
-    const bool empty = m_shownRev >= 0 && m_store.warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
+    const bool empty = m_shownRev >= 0 && m_store.mailLists().warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
     return empty ? u"empty"_qs : u"rows"_qs;
 }
 
 bool ListCard::showSmartTabs() const
 {
-    return isInbox(m_store.selection()) && m_store.settings().smartInbox && !m_store.searchActive();
+    return isInbox(m_store.selection()) && m_store.settings().smartInbox && !m_store.navigation().searchActive();
 }
 
 bool ListCard::showVIPStrip() const
@@ -283,7 +283,7 @@ QString ListCard::filterTitle() const
 QStringList ListCard::subtitleParts() const
 {
     const MailboxSelection &selection = m_store.selection();
-    const bool searching = m_store.searchActive();
+    const bool searching = m_store.navigation().searchActive();
     if (selection.kind() == Case::allDrafts && !searching) {
         // For drafts the "unread" count is the number of drafts.
         const int drafts = m_store.unreadCount(selection);
@@ -291,7 +291,7 @@ QStringList ListCard::subtitleParts() const
             return {u"No drafts"_qs};
         return {drafts == 1 ? u"1 draft"_qs : QString::number(drafts) + u" drafts"_qs};
     }
-    const int counted = isInbox(selection) ? m_store.unreadCount(selection) : m_store.unseenCount(selection);
+    const int counted = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
     QStringList parts;
     if (selection.kind() == Case::allInboxes && !searching) {
         if (const Account *account = m_store.focusedAccount()) {
@@ -326,7 +326,7 @@ bool ListCard::busy() const
 
 QString ListCard::searchShown() const
 {
-    return m_store.searchActive() ? m_store.searchText() : u"Search everything"_qs;
+    return m_store.navigation().searchActive() ? m_store.searchText() : u"Search everything"_qs;
 }
 
 QString ListCard::editAllTitle() const
@@ -344,7 +344,7 @@ bool ListCard::twoRowHeader() const
 
 bool ListCard::readerButton() const
 {
-    return m_store.settings().readerHidden && !m_store.isWide();
+    return m_store.settings().readerHidden && !m_store.windowColumns().isWide();
 }
 
 bool ListCard::showSidebarButton() const
@@ -371,7 +371,7 @@ QVariantList ListCard::filterMenu() const
 
 QVariantMap ListCard::emptyState() const
 {
-    const EmptyListState state = EmptyListState::of(m_store.searchActive(), m_store.searchText(), m_store.filter(),
+    const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(), m_store.filter(),
                                                     m_store.selection(), m_store.allTabs(), m_store.category());
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
@@ -385,7 +385,7 @@ double ListCard::textScale() const
 
 void ListCard::unstar(const QString &id)
 {
-    m_store.setFlagged({id}, false, true);
+    m_store.organiser().setFlagged({id}, false, true);
 }
 
 void ListCard::toggleRead(const QString &id)
@@ -488,7 +488,7 @@ void ListCard::click(const QString &id, int modifiers)
     if (m_store.settings().markRead == MarkReadPolicy::onLeave && left && *left != id)
         m_store.setSeen({*left}, true, false);
     m_store.open(id);
-    if (m_store.isWide())
+    if (m_store.windowColumns().isWide())
         m_store.setWideReaderOpen(true);
 }
 
@@ -497,7 +497,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
     switch (key) {
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        m_store.moveFocus(key == Qt::Key_Down ? 1 : -1);
+        m_store.navigation().moveFocus(key == Qt::Key_Down ? 1 : -1);
         if (const std::optional<QString> &focus = m_store.focusedID()) {
             const int index = m_rows.indexOf(*focus);
             if (index >= 0)
@@ -511,7 +511,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!m_store.isWide() || !m_store.focusedID())
+        if (!m_store.windowColumns().isWide() || !m_store.focusedID())
             return false;
         if (!m_store.wideReaderOpen())
             m_store.setWideReaderOpen(true);
@@ -521,7 +521,7 @@ bool ListCard::key(int key, const QString &text, int modifiers)
             m_store.setVipFilter(std::nullopt);
             return true;
         }
-        if (m_store.searchActive()) {
+        if (m_store.navigation().searchActive()) {
             m_store.setSearchText({});
             return true;
         }
@@ -541,9 +541,9 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
         return false;
     if (text == u"j")
-        m_store.moveFocus(1);
+        m_store.navigation().moveFocus(1);
     else if (text == u"k")
-        m_store.moveFocus(-1);
+        m_store.navigation().moveFocus(-1);
     else if (text == u"e")
         m_store.move(std::nullopt, FolderRole::archive, u"Archived"_qs);
     else if (text == u"#")
@@ -555,13 +555,13 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"f")
         m_store.compose(ComposeRequest::Kind::forward, m_store.focusedID());
     else if (text == u"s") {
-        const QList<QString> targets = m_store.actionTargets();
+        const QList<QString> targets = m_store.navigation().actionTargets();
         const auto &messages = m_store.messages();
         const bool allStarred = !targets.isEmpty() && std::all_of(targets.cbegin(), targets.cend(), [&](const QString &id) {
             const auto found = messages.constFind(id);
             return found != messages.cend() && found->flagged;
         });
-        m_store.setFlagged(targets, !allStarred, true);
+        m_store.organiser().setFlagged(targets, !allStarred, true);
     } else if (text == u"c")
         // A new message quotes nothing, so the store opens its window at once.
         m_store.compose(ComposeRequest::Kind::new_, std::nullopt);
@@ -570,9 +570,9 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"!")
         m_store.move(std::nullopt, FolderRole::spam, u"Moved to Spam"_qs);
     else if (text == u"U")
-        m_store.setSeen(m_store.actionTargets(), false, true);
+        m_store.setSeen(m_store.navigation().actionTargets(), false, true);
     else if (text == u"I")
-        m_store.setSeen(m_store.actionTargets(), true, true);
+        m_store.setSeen(m_store.navigation().actionTargets(), true, true);
     else if (text == u"z")
         m_store.undoLast();
     else if (text == u"/")
@@ -591,7 +591,7 @@ QList<QString> ListCard::selectedList() const
 QString ListCard::dragPayload(const QString &id) const
 {
     const QList<QString> dragged = m_store.selectedIDs().contains(id) ? selectedList() : QList<QString>{id};
-    return m_store.expand(dragged).join(u'\n');
+    return m_store.mailLists().expand(dragged).join(u'\n');
 }
 
 int ListCard::dragCount(const QString &id) const
@@ -626,7 +626,7 @@ void ListCard::rowShown(int index)
 void ListCard::loadOlder()
 {
     for (const auto &[accountID, rawPath] : visibleFolders()) {
-        if (std::shared_ptr<AccountEngine> engine = m_store.engine(accountID))
+        if (std::shared_ptr<AccountEngine> engine = m_store.engineRoster().engine(accountID))
             fetchOlder(std::move(engine), rawPath);
     }
 }
@@ -646,7 +646,7 @@ QList<std::pair<QString, QString>> ListCard::visibleFolders() const
     if (!role)
         return {};
     QList<std::pair<QString, QString>> folders;
-    const QSet<QString> scope = m_store.matchContext().workspaceScope;
+    const QSet<QString> scope = m_store.membership().matchContext().workspaceScope;
     for (const QString &accountID : scope) {
         const Account *account = m_store.account(accountID);
         if (!account || account->isDemo)
@@ -681,7 +681,7 @@ void ListCard::filterMenuChosen(int row)
     if (row >= filterMenuFirstFilter && row < filterMenuFirstFilter + int(filterOrder.size()))
         chooseFilter(row - filterMenuFirstFilter);
     else if (row == filterMenuMarkAllRead)
-        m_store.markAllRead();
+        m_store.organiser().markAllRead();
     else if (row == filterMenuGrouping)
         m_store.changeSettings([](AppSettings &settings) { settings.groupConversations = !settings.groupConversations; });
 }
@@ -698,7 +698,7 @@ void ListCard::showReader()
 
 void ListCard::showSidebar()
 {
-    m_store.showSidebar();
+    m_store.windowColumns().showSidebar();
 }
 
 void ListCard::openSearch()
@@ -730,7 +730,7 @@ void ListCard::selectAllOrNone()
 
 void ListCard::markSelectionRead()
 {
-    const QList<QString> ids = m_store.expand(selectedList());
+    const QList<QString> ids = m_store.mailLists().expand(selectedList());
     const auto &messages = m_store.messages();
     const bool anyUnread = std::any_of(ids.cbegin(), ids.cend(), [&](const QString &id) {
         const auto found = messages.constFind(id);

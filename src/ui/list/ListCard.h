@@ -78,7 +78,7 @@ public:
     QString filterTitle() const;
     QStringList subtitleParts() const;
     bool busy() const;
-    bool searchActive() const { return m_store.searchActive(); }
+    bool searchActive() const { return m_store.navigation().searchActive(); }
     QString searchShown() const;
     QString editAllTitle() const;
     bool twoRowHeader() const;
@@ -87,7 +87,7 @@ public:
     QVariantList filterMenu() const;
     QString focusedID() const { return m_store.focusedID().value_or(QString()); }
     QVariantMap emptyState() const;
-    bool wide() const { return m_store.isWide(); }
+    bool wide() const { return m_store.windowColumns().isWide(); }
     bool compact() const { return m_store.settings().compactMode; }
     double textScale() const;
     QColor highlightColor() const { return QColor::fromRgb(QRgb(m_store.settings().accentHex)); }

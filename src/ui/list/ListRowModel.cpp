@@ -41,15 +41,15 @@ void ListRowModel::setRows(const QList<ListItem> &items, const QList<ListRowData
         update(i, items.at(i), flags.at(i));
 }
 
-bool ListRowModel::replay(std::span<const MailStore::RowEdit> edits, const QList<ListItem> &items,
+bool ListRowModel::replay(std::span<const RowEdit> edits, const QList<ListItem> &items,
                           const std::function<ListRowData::Flags(qsizetype)> &flagsAt)
 {
-    using Kind = MailStore::RowEdit::Kind;
+    using Kind = RowEdit::Kind;
     // Where each change's row (for a row taken out, the one that was above it) stands after all of them,
     // followed through the changes after it; -1 once it left.
     std::vector<qsizetype> at(edits.size());
     for (std::size_t e = 0; e < edits.size(); ++e) {
-        const MailStore::RowEdit &edit = edits[e];
+        const RowEdit &edit = edits[e];
         for (std::size_t earlier = 0; earlier < e; ++earlier) {
             qsizetype &place = at[earlier];
             if (place < 0)
@@ -62,7 +62,7 @@ bool ListRowModel::replay(std::span<const MailStore::RowEdit> edits, const QList
         at[e] = edit.kind == Kind::removed ? edit.index - 1 : edit.index;
     }
     for (std::size_t e = 0; e < edits.size(); ++e) {
-        const MailStore::RowEdit &edit = edits[e];
+        const RowEdit &edit = edits[e];
         if (edit.index < 0 || edit.index > qsizetype(m_rows.size())
             || (edit.kind != Kind::inserted && edit.index == qsizetype(m_rows.size())))
             return false;

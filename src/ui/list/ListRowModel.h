@@ -74,7 +74,7 @@ public:
     // (their line), are brought up to `items` with the flags `flagsAt` gives for an index of `items`. The
     // other rows are not looked at. False when the rows then are not as many as `items`: the changes did
     // not start from the rows shown, which a full setRows puts right.
-    bool replay(std::span<const MailStore::RowEdit> edits, const QList<ListItem> &items,
+    bool replay(std::span<const RowEdit> edits, const QList<ListItem> &items,
                 const std::function<ListRowData::Flags(qsizetype)> &flagsAt);
     // A copy of the rows, in order.
     QList<ListRowData> rows() const;

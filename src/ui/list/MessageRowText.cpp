@@ -30,7 +30,7 @@ QString accountTooltip(const QString &lead, const Account &account)
 
 std::optional<Chip> topicChip(const MessageSummary &message, const MailStore &store)
 {
-    const std::optional<MailTopic> topic = store.topic(message);
+    const std::optional<MailTopic> topic = store.mailLists().topic(message);
     if (!topic)
         return std::nullopt;
     const QString name = title(*topic);

@@ -25,7 +25,7 @@ SmartTabs::SmartTabs(MailStore &store, QObject *parent) : QObject(parent), m_sto
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;
         // The tabs' counts would wait for a whole table the store still works out; its end is announced.
-        if (property == P::messages && m_store.warmingUp())
+        if (property == P::messages && m_store.mailLists().warmingUp())
             return;
         if (property == P::category || property == P::allTabs || property == P::messages || property == P::settings
             || property == P::selection || property == P::localMetaStore || property == P::workspaceID
@@ -55,10 +55,10 @@ QVariantList SmartTabs::tabs() const
                                 {u"accessibleName"_qs, accessibleName(title, count)},
                                 {u"drops"_qs, drops}});
     };
-    add(allTab, m_store.allTabsUnread(), m_store.allTabs(), false);
+    add(allTab, m_store.mailLists().allTabsUnread(), m_store.allTabs(), false);
     for (int i = 0; i < int(categoryTabs.size()); ++i) {
         const InboxCategory tab = InboxCategory(i);
-        add(categoryTabs[i], m_store.categoryUnread(tab), !m_store.allTabs() && m_store.category() == tab, true);
+        add(categoryTabs[i], m_store.mailLists().categoryUnread(tab), !m_store.allTabs() && m_store.category() == tab, true);
     }
     return list;
 }

@@ -34,7 +34,7 @@ void VIPStrip::click(const QString &vip)
 void VIPStrip::remove(const QString &vip)
 {
     if (m_store.vips().contains(vip))
-        m_store.toggleVIP(vip);
+        m_store.organiser().toggleVIP(vip);
 }
 
 MailAddress VIPStrip::address(const QString &vip, const QList<MailStore::Contact> &contacts)

@@ -23,8 +23,8 @@ void LabelPrompt::add(const QString &name)
     const QString trimmed = UnicodeText::trimmedSpaces(name);
     if (trimmed.isEmpty())
         return;
-    const MailLabel label = m_store.createLabel(trimmed);
-    m_store.setLabel(label.id, true, ids);
+    const MailLabel label = m_store.organiser().createLabel(trimmed);
+    m_store.organiser().setLabel(label.id, true, ids);
 }
 
 void LabelPrompt::cancel()

@@ -31,7 +31,7 @@ void ask(MailStore &store, QWindow *keyWindow)
         return;
     const std::optional<QRectF> frame = keyWindow ? std::optional<QRectF>(keyWindow->frameGeometry()) : std::nullopt;
     QList<DropItem> rows{DropItem::header(u"Move To"_qs)};
-    rows.append(MoveMenu::items(store.actionTargets(), store));
+    rows.append(MoveMenu::items(store.navigation().actionTargets(), store));
     Dropdown::shared().show(rows, anchor(frame, QCursor::pos()), keyWindow, promptWidth, DropPlacement::Alignment::leading);
 }
 

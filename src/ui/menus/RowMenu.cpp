@@ -65,7 +65,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
             const auto message = store.messages().constFind(id);
             return message != store.messages().cend() && message->flagged;
         });
-        store.setFlagged(ids, !allStarred, true);
+        store.organiser().setFlagged(ids, !allStarred, true);
     }));
     rows.append(button(first && first->pinned ? u"Unpin"_qs : u"Pin to Top"_qs, [&store, ids] { store.togglePin(ids); }));
     rows.append(button(first && first->needsReply ? u"Done (No Reply Needed)"_qs : u"Needs Reply"_qs,
@@ -106,11 +106,11 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
         const MailAddress from = first->from;
         const bool vip = store.vips().contains(UnicodeText::qtLowered(from.email));
         rows.append(button(vip ? u"Remove from VIPs"_qs : u"Add "_qs + from.firstName() + u" to VIPs"_qs,
-                           [&store, email = from.email] { store.toggleVIP(email); }));
+                           [&store, email = from.email] { store.organiser().toggleVIP(email); }));
         rows.append(button(u"Block "_qs + from.display(),
-                           [&store, email = from.email] { store.blockSender(email, false); }));
+                           [&store, email = from.email] { store.organiser().blockSender(email, false); }));
         rows.append(button(u"Block Everyone at "_qs + from.domain(),
-                           [&store, email = from.email] { store.blockSender(email, true); }));
+                           [&store, email = from.email] { store.organiser().blockSender(email, true); }));
         rows.append(button(u"Copy Sender Address"_qs, [email = from.email] {
             QClipboard *clipboard = QGuiApplication::clipboard();
             clipboard->clear();

@@ -8,12 +8,12 @@ namespace StarToggle {
 
 void toggle(MailStore &store)
 {
-    const QList<QString> targets = store.actionTargets();
+    const QList<QString> targets = store.navigation().actionTargets();
     const bool allStarred = !targets.isEmpty() && std::all_of(targets.cbegin(), targets.cend(), [&store](const QString &id) {
         const auto found = store.messages().constFind(id);
         return found != store.messages().cend() && found->flagged;
     });
-    store.setFlagged(targets, !allStarred, true);
+    store.organiser().setFlagged(targets, !allStarred, true);
 }
 
 } // namespace StarToggle

@@ -132,7 +132,7 @@ void ActivityModel::choose(int position)
     const std::optional<QString> messageID = rows()[position].messageID;
     if (!messageID)
         return;
-    m_store.reveal(*messageID);
+    m_store.navigation().reveal(*messageID);
     close();
 }
 

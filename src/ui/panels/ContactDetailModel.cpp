@@ -82,7 +82,7 @@ void ContactDetailModel::newMessage()
 
 void ContactDetailModel::toggleVIP()
 {
-    m_store.toggleVIP(m_contact.address.email);
+    m_store.organiser().toggleVIP(m_contact.address.email);
 }
 
 void ContactDetailModel::searchTheirMail()
@@ -94,5 +94,5 @@ void ContactDetailModel::searchTheirMail()
 
 void ContactDetailModel::open(const QString &messageID)
 {
-    m_store.reveal(messageID);
+    m_store.navigation().reveal(messageID);
 }

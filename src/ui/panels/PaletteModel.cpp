@@ -193,7 +193,7 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
     // The matchers are the costly part: order the candidates first and stop at the newest few that match.
     QList<const MessageSummary *> candidates;
-    for (const MessageSummary *message : m_store.orderedMessages()) {
+    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
         if (m_accountFilter && message->accountID != *m_accountFilter)
             continue;
         if (m_store.role(*message) == FolderRole::trash)
@@ -220,9 +220,9 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
 
 QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &commands) const
 {
-    const QSet<QString> scope = m_store.matchContext().workspaceScope;
+    const QSet<QString> scope = m_store.membership().matchContext().workspaceScope;
     QList<const MessageSummary *> inbox;
-    for (const MessageSummary *message : m_store.orderedMessages()) {
+    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
         if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
             inbox.append(message);
     }
@@ -346,7 +346,7 @@ void PaletteModel::run(const std::optional<Row> &chosen)
         row.command.run(m_store);
         break;
     case Row::Kind::message:
-        m_store.reveal(row.message.id);
+        m_store.navigation().reveal(row.message.id);
         break;
     case Row::Kind::person:
         m_store.compose(ComposeRequest::Kind::new_, std::nullopt, recipient(row.person));

@@ -58,5 +58,5 @@ void RailPanels::measure()
 
 void RailPanels::showSidebar()
 {
-    m_store.showSidebar();
+    m_store.windowColumns().showSidebar();
 }

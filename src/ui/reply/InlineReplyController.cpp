@@ -124,7 +124,7 @@ void InlineReplyController::setAll(bool all)
 
 QString InlineReplyController::recipientLine() const
 {
-    const MailStore::ReplyRecipients recipients = m_store.replyRecipients(m_message, m_all);
+    const Drafter::ReplyRecipients recipients = m_store.drafter().replyRecipients(m_message, m_all);
     const QList<MailAddress> everyone = recipients.to + recipients.cc;
     if (everyone.isEmpty())
         return {};
@@ -197,7 +197,7 @@ void InlineReplyController::send()
     const Account *account = m_store.account(m_message.accountID);
     if (!account)
         return;
-    const MailStore::ReplyRecipients recipients = m_store.replyRecipients(m_message, m_all);
+    const Drafter::ReplyRecipients recipients = m_store.drafter().replyRecipients(m_message, m_all);
     const QList<MailAddress> everyone = recipients.to + recipients.cc;
     const bool valid = std::all_of(everyone.cbegin(), everyone.cend(), [](const MailAddress &a) { return a.isValid(); });
     if (everyone.isEmpty() || !valid) {

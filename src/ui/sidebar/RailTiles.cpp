@@ -92,7 +92,7 @@ QList<SidebarRowData> RailTiles::build(const MailStore &store)
     rail.tile(u"allSpam"_qs, u"Spam"_qs, u"spam"_qs, MailboxSelection::allSpam(), unread(MailboxSelection::allSpam()));
     rail.tile(u"allTrash"_qs, u"Trash"_qs, u"delete-02"_qs, MailboxSelection::allTrash());
 
-    const QList<SmartBox> boxes = store.visibleSmartBoxes();
+    const QList<SmartBox> boxes = store.mailLists().visibleSmartBoxes();
     if (!boxes.isEmpty())
         rail.divider(u"boxes"_qs);
     for (SmartBox box : boxes) {

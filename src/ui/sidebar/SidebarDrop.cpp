@@ -22,7 +22,7 @@ qsizetype apply(MailStore &store, const SidebarRowData &row, const QStringList &
         return 0;
     if (row.dropLabel) {
         // The count is of what was dropped; the label itself widens to whole conversations.
-        store.setLabel(*row.dropLabel, true, ids);
+        store.organiser().setLabel(*row.dropLabel, true, ids);
         store.showToast(u"Labelled "_qs + QString::number(ids.size()), u"tag-01"_qs, std::nullopt, 2);
         return ids.size();
     }
@@ -40,7 +40,7 @@ qsizetype apply(MailStore &store, const SidebarRowData &row, const QStringList &
         store.move(ids, FolderRole::inbox, u"Moved to Inbox"_qs);
         break;
     case Case::starred:
-        store.setFlagged(ids, true, true);
+        store.organiser().setFlagged(ids, true, true);
         break;
     case Case::allArchive:
         store.move(ids, FolderRole::archive, u"Archived"_qs);

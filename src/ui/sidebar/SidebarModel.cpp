@@ -35,7 +35,7 @@ SidebarModel::SidebarModel(MailStore &store, bool withRail, std::shared_ptr<Stor
         case P::messages:
             // The counts of a whole table the store still works out would keep the window waiting; the end of
             // the work is announced as another change of the messages.
-            if (m_store.warmingUp())
+            if (m_store.mailLists().warmingUp())
                 return;
             break;
         case P::folders:
@@ -360,7 +360,7 @@ void SidebarModel::collapseSidebar()
 
 void SidebarModel::expandSidebar()
 {
-    m_store.showSidebar();
+    m_store.windowColumns().showSidebar();
 }
 
 void SidebarModel::toggleActivity()

@@ -42,7 +42,7 @@ bool SidebarRows::selected(const MailStore &store, const SidebarRowData &row)
     if (row.tool)
         return store.rail() == *row.tool;
     return row.selection && store.rail() == RailSection::mail && store.selection() == *row.selection
-        && !store.searchActive();
+        && !store.navigation().searchActive();
 }
 
 bool SidebarRows::collapsed(QStringView section) const
@@ -225,7 +225,7 @@ void SidebarRows::folderRow(const Account &account, const Folder &folder, int in
     row.icon = custom ? u"folder-01"_qs : icon(folder.role);
     row.title = custom ? folder.name() : title(folder.role);
     if (folder.role != FolderRole::drafts)
-        row.count = m_store.folderUnread(folder);
+        row.count = m_store.mailLists().folderUnread(folder);
     row.selection = folder.role == FolderRole::inbox ? MailboxSelection::accountInbox(account.id)
                                                      : MailboxSelection::folder(account.id, folder.rawPath);
     row.indent = indent;
@@ -264,10 +264,10 @@ void SidebarRows::signInRow(const Account &account)
 
 void SidebarRows::smartBoxes()
 {
-    const QList<SmartBox> visible = m_store.visibleSmartBoxes();
+    const QList<SmartBox> visible = m_store.mailLists().visibleSmartBoxes();
     if (visible.isEmpty())
         return;
-    const QHash<SmartBox, int> counts = m_store.smartBoxCounts();
+    const QHash<SmartBox, int> counts = m_store.mailLists().smartBoxCounts();
     head(u"Smart"_qs, boxes, sectionSpacing, Row::Command::none);
     if (collapsed(boxes))
         return;

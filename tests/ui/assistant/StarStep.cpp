@@ -5,7 +5,7 @@
 AIService::AssistantStep starStep(MailStore &store, const QString &id)
 {
     const qsizetype depth = store.undoStack().size();
-    store.setFlagged({id}, true, true);
+    store.organiser().setFlagged({id}, true, true);
     AIService::AssistantStep step;
     step.icon = u"star"_qs;
     step.text = u"Starred 1 message"_qs;

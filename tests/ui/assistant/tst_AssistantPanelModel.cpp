@@ -555,7 +555,7 @@ private slots:
         QStringList ids = store().messages().keys();
         ids.sort();
         const QString starred = ids[0], later = ids[1];
-        store().setFlagged({starred, later}, false, false);
+        store().organiser().setFlagged({starred, later}, false, false);
         m_answer = [starred](const Call &, MailStore &store) {
             AIService::AssistantAnswer answer;
             answer.steps = {starStep(store, starred)};
@@ -566,7 +566,7 @@ private slots:
         model->quickAsk(u"star it"_qs);
         settle();
         QVERIFY(store().messages().value(starred).flagged);
-        store().setFlagged({later}, true, true);
+        store().organiser().setFlagged({later}, true, true);
         const QString turn = model->turns()->data(model->turns()->index(0), AssistantTurns::turnIDRole).toString();
 
         model->undoStep(turn, 0);

@@ -267,7 +267,7 @@ private slots:
     {
         const QStringList ids = sortedIDs();
         const QString target = ids[0];
-        store().setFlagged({target}, false, false);
+        store().organiser().setFlagged({target}, false, false);
         m_answer = [ids, target](const QString &, MailStore &store) {
             AIService::AssistantAnswer answer;
             answer.steps = {starStep(store, target)};

@@ -142,10 +142,10 @@ private slots:
         };
         highlight(focusBefore, selectedBefore);
         ListCard card(store, fixture.clock());
-        const std::int64_t listRev = store.listCacheRev();
+        const std::int64_t listRev = store.mailLists().listCacheRev();
         highlight(focusAfter, selectedAfter);
         card.refresh();
-        QCOMPARE(store.listCacheRev(), listRev);
+        QCOMPARE(store.mailLists().listCacheRev(), listRev);
         ListCard fresh(store, fixture.clock());
         const QList<ListRowData> rows = card.rows()->rows();
         const QList<ListRowData> expected = fresh.rows()->rows();
@@ -196,7 +196,7 @@ private slots:
         ListFixture fixture;
         const QStringList ids = fixture.fill(3);
         MailStore &store = fixture.store();
-        store.applyLayout(MailLayout::wide);
+        store.windowColumns().applyLayout(MailLayout::wide);
         ListCard card(store, fixture.clock());
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
         card.click(ids[1], Qt::ControlModifier);
@@ -206,7 +206,7 @@ private slots:
         store.setWideReaderOpen(false);
         QVERIFY(card.key(Qt::Key_Return, {}, Qt::NoModifier));
         QVERIFY(store.wideReaderOpen());
-        store.applyLayout(MailLayout::columns);
+        store.windowColumns().applyLayout(MailLayout::columns);
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
     }
 
@@ -342,7 +342,7 @@ private slots:
         const QStringList ids = fixture.fill(3);
         MailStore &store = fixture.store();
         store.changeSettings([](AppSettings &settings) { settings.shortcutScheme = ShortcutScheme::gmail; });
-        store.setFlagged({ids[0], ids[1]}, true, false);
+        store.organiser().setFlagged({ids[0], ids[1]}, true, false);
         store.setSelectedIDs({ids[0], ids[1], ids[2]});
         ListCard card(store, fixture.clock());
         QVERIFY(card.gmailKey(u"s"_qs, Qt::NoModifier));
@@ -665,7 +665,7 @@ private slots:
 
         for (std::uint32_t uid = 201; uid <= 205; ++uid)
             fixture.add(uid);
-        store.setFlagged({ids[10], ids[130]}, true, false);
+        store.organiser().setFlagged({ids[10], ids[130]}, true, false);
         store.setSeen({ids[101]}, true, false);
         store.removeMessage(ids[150]);
         QTRY_COMPARE(rows.rowCount(), 204);
@@ -746,7 +746,7 @@ private slots:
             case 'u': store.setSeen({anyID()}, false, false); break;
             case 'f': {
                 const QString id = anyID();
-                store.setFlagged({id}, !store.messages().value(id).flagged, false);
+                store.organiser().setFlagged({id}, !store.messages().value(id).flagged, false);
                 break;
             }
             case 'd': store.removeMessage(anyID()); break;
@@ -821,16 +821,16 @@ private slots:
         store.setSelection(MailboxSelection::allInboxes());
         ListCard card(store);
         const QList<ListRowData> first = card.rows()->rows();
-        QVERIFY2(store.warmingUp(), "the pane waited for the warm-up");
+        QVERIFY2(store.mailLists().warmingUp(), "the pane waited for the warm-up");
         QCOMPARE(first.size(), ListCard::firstRows);
         QCOMPARE(card.content(), u"rows"_qs);
         // What the pane was told while the work ran (the selection) is behind it.
         QTest::qWait(50);
-        QVERIFY(store.warmingUp());
+        QVERIFY(store.mailLists().warmingUp());
         pool.release();
         // Over without the event loop having run: the new pane's read takes it over before the store hears
         // it ended, and the first pane must be told all the same.
-        while (store.warmingUp())
+        while (store.mailLists().warmingUp())
             QThread::msleep(1);
         ListCard fresh(store);
         const QList<ListRowData> whole = fresh.rows()->rows();

@@ -537,7 +537,7 @@ private slots:
             }
         });
         const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/x\">"_qs.arg(canary.serverPort());
-        store().applyLayout(layout == u"wide" ? MailLayout::wide : MailLayout::columns);
+        store().windowColumns().applyLayout(layout == u"wide" ? MailLayout::wide : MailLayout::columns);
         store().changeSettings([](AppSettings &s) { s.showAccountInList = true; });
         QVERIFY(show(2));
         MessageSummary message = store().messages().value(m_ids[0]);
@@ -594,7 +594,7 @@ private slots:
             m_tabs.reset();
             m_card.reset();
         });
-        sample.applyLayout(enumFromRawValue<MailLayout>(layout).value());
+        sample.windowColumns().applyLayout(enumFromRawValue<MailLayout>(layout).value());
         sample.changeSettings([&](AppSettings &s) {
             s.textSize = enumFromRawValue<TextSizeChoice>(textSize).value();
             s.unreadStyle = UnreadStyle::highlightBar;

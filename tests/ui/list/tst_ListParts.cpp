@@ -144,9 +144,9 @@ private slots:
         store.setMessage(other);
         QVERIFY(!tabs.drop(0, {ids[0]}));
         QVERIFY(tabs.drop(4, {ids[0] + u'\n' + ids[1]}));
-        QCOMPARE(store.tab(store.messages()[ids[0]]), InboxCategory::social);
-        QCOMPARE(store.tab(store.messages()[ids[1]]), InboxCategory::social);
-        QCOMPARE(store.tab(store.messages()[ids[2]]), InboxCategory::primary);
+        QCOMPARE(store.mailLists().tab(store.messages()[ids[0]]), InboxCategory::social);
+        QCOMPARE(store.mailLists().tab(store.messages()[ids[1]]), InboxCategory::social);
+        QCOMPARE(store.mailLists().tab(store.messages()[ids[2]]), InboxCategory::primary);
     }
 
     void vipStrip()

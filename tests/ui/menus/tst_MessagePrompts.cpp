@@ -35,7 +35,7 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(QString, applied);
         MenuStore fixture;
-        fixture.store().createLabel(u"Receipts"_qs);
+        fixture.store().organiser().createLabel(u"Receipts"_qs);
         const QString first = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
         const QString second = fixture.add(u"home"_qs, u"INBOX"_qs, 2);
         LabelPrompt prompt(fixture.store());

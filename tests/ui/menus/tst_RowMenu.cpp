@@ -94,7 +94,7 @@ private slots:
         }
         if (kind == u"vip") {
             fixture.change(ids.first(), [](MessageSummary &m) { m.from = MailAddress{QString(), u"ada@Sender.example"_qs}; });
-            fixture.store().toggleVIP(u"ADA@sender.EXAMPLE"_qs);
+            fixture.store().organiser().toggleVIP(u"ADA@sender.EXAMPLE"_qs);
         }
         QCOMPARE(titles(menu.items(ids)), expected);
     }
@@ -159,11 +159,11 @@ private slots:
     {
         MenuStore fixture;
         RowMenu menu(fixture.store());
-        const MailLabel work = fixture.store().createLabel(u"Work"_qs);
-        const MailLabel travel = fixture.store().createLabel(u"Travel"_qs);
+        const MailLabel work = fixture.store().organiser().createLabel(u"Work"_qs);
+        const MailLabel travel = fixture.store().organiser().createLabel(u"Travel"_qs);
         const QString first = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
         const QString second = fixture.add(u"work"_qs, u"INBOX"_qs, 2);
-        fixture.store().setLabel(travel.id, true, {first});
+        fixture.store().organiser().setLabel(travel.id, true, {first});
         const QList<DropItem> labels = row(menu.items({first, second}), u"Label"_qs).children;
         QCOMPARE(titles(labels), (QStringList{u"Work"_qs, u"Travel"_qs, u"—"_qs, u"New Label…"_qs}));
         QVERIFY(!labels.at(0).checked && labels.at(1).checked);

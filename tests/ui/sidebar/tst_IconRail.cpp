@@ -85,7 +85,7 @@ private slots:
             waiting.isScheduled = true;
             store.setOutgoing({waiting});
         }
-        QVERIFY(store.visibleSmartBoxes().isEmpty());
+        QVERIFY(store.mailLists().visibleSmartBoxes().isEmpty());
         QCOMPARE(outline(RailTiles::build(store)), tiles);
     }
 

@@ -429,20 +429,20 @@ private slots:
     {
         SidebarFixture fixture;
         MailStore &store = fixture.store();
-        QVERIFY(store.visibleSmartBoxes().isEmpty());
+        QVERIFY(store.mailLists().visibleSmartBoxes().isEmpty());
         QVERIFY(!outline(SidebarRows::build(store, {})).contains(u"# Smart"_qs));
 
         // The sample mailbox fills several boxes.
         QTemporaryDir root;
         MailStore sample(root.path() + u"/root"_qs);
-        const QList<SmartBox> visible = sample.visibleSmartBoxes();
+        const QList<SmartBox> visible = sample.mailLists().visibleSmartBoxes();
         QVERIFY(visible.size() >= 2);
         SidebarModel model(sample, false);
         const QString first = u"box:"_qs + rawValue(visible.at(0));
         const QString second = u"box:"_qs + rawValue(visible.at(1));
         const Row *row = model.rows()->row(first);
         QVERIFY(row);
-        QCOMPARE(row->count, sample.smartBoxCounts().value(visible.at(0)));
+        QCOMPARE(row->count, sample.mailLists().smartBoxCounts().value(visible.at(0)));
         QCOMPARE(row->tooltip, visible.at(0) == SmartBox::waiting ? u"Mail you sent in the last two weeks that nobody has answered yet"_qs
                                : visible.at(0) == SmartBox::codes ? u"Sign-in codes and magic links from the last three days"_qs
                                                                   : u"Sorted from what each message is about"_qs);
@@ -512,7 +512,7 @@ private slots:
         store.setMessage(message);
         LocalMeta meta;
         meta.labels = {gone.id};
-        store.setLocalMetaStore({{MailStore::metaKey(message), meta}});
+        store.setLocalMetaStore({{LocalState::key(message), meta}});
         SmartFolder smart;
         smart.name = u"Invoices"_qs;
         store.setSmartFolders({smart});
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(store.selection(), MailboxSelection::label(kept.id));
         QCOMPARE(store.labels(), QList<MailLabel>{kept});
         QCOMPARE(store.messages().value(id).labelIDs, QList<QString>{kept.id});
-        QVERIFY(!store.localMetaStore().value(MailStore::metaKey(message)).labels.contains(gone.id));
+        QVERIFY(!store.localMetaStore().value(LocalState::key(message)).labels.contains(gone.id));
         QVERIFY(store.savePending());
 
         model.open(u"smart:"_qs + smart.id);
@@ -692,7 +692,7 @@ private slots:
         store.changeSettings([](AppSettings &s) { s.groupConversations = false; });
         const QString first = fixture.addMessage(u"INBOX"_qs, 1);
         const QString second = fixture.addMessage(u"INBOX"_qs, 2);
-        const MailLabel label = store.createLabel(u"Taxes"_qs);
+        const MailLabel label = store.organiser().createLabel(u"Taxes"_qs);
         SidebarModel model(store, false);
         const QString labelRow = u"label:"_qs + label.id;
         QTRY_VERIFY(model.rows()->row(labelRow));

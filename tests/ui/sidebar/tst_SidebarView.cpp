@@ -91,7 +91,7 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"starred"_qs));
         QCOMPARE(m_store->selection(), MailboxSelection::starred());
 
-        const QList<SmartBox> boxes = m_store->visibleSmartBoxes();
+        const QList<SmartBox> boxes = m_store->mailLists().visibleSmartBoxes();
         QVERIFY(!boxes.isEmpty());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"box:"_qs + rawValue(boxes.first())));
         QCOMPARE(m_store->selection(), MailboxSelection::box(boxes.first()));

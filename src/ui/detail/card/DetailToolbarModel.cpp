@@ -56,7 +56,7 @@ bool DetailToolbarModel::focused() const { return focus() != nullptr; }
 
 bool DetailToolbarModel::hasTarget() const { return focus() || !m_store.selectedIDs().isEmpty(); }
 
-bool DetailToolbarModel::wide() const { return m_store.isWide(); }
+bool DetailToolbarModel::wide() const { return m_store.windowColumns().isWide(); }
 
 bool DetailToolbarModel::draft() const
 {
@@ -101,7 +101,7 @@ void DetailToolbarModel::trash() { m_store.trash(std::nullopt); }
 
 void DetailToolbarModel::toggleRead()
 {
-    const QList<QString> targets = m_store.expand(m_store.actionTargets());
+    const QList<QString> targets = m_store.mailLists().expand(m_store.navigation().actionTargets());
     bool anyUnread = false;
     for (const QString &id : targets) {
         const auto found = m_store.messages().constFind(id);
@@ -131,7 +131,7 @@ void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
 
 void DetailToolbarModel::hideReader() { m_store.windowColumns().toggleReader(); }
 
-QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.actionTargets(), m_store); }
+QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.navigation().actionTargets(), m_store); }
 
 QList<DropItem> DetailToolbarModel::labelItems()
 {
@@ -148,13 +148,13 @@ QList<DropItem> DetailToolbarModel::labelItems()
     }
     rows.append(DropItem::divider());
     rows.append(actionRow(u"New Label…"_qs, DropItem::Glyph::icon(u"plus-sign"_qs),
-                          [this] { m_labelPrompt.ask(m_store.actionTargets()); }));
+                          [this] { m_labelPrompt.ask(m_store.navigation().actionTargets()); }));
     return rows;
 }
 
 QList<DropItem> DetailToolbarModel::snoozeItems()
 {
-    QList<DropItem> rows = SnoozeMenu::items(m_store.actionTargets(), m_store);
+    QList<DropItem> rows = SnoozeMenu::items(m_store.navigation().actionTargets(), m_store);
     rows.append(DropItem::divider());
     rows.append(actionRow(u"Choose a Time…"_qs, DropItem::Glyph::icon(u"calendar-03"_qs),
                           [this] { m_snoozePicker.ask(); }));

@@ -22,7 +22,7 @@ QString messagesText(qsizetype count)
 SummaryCardModel::SummaryCardModel(MailStore &store, MessageSummary message, Summarizer summarize, QObject *parent)
     : QObject(parent), m_store(store), m_message(std::move(message)), m_summarize(std::move(summarize))
 {
-    m_thread = m_store.conversation(m_message);
+    m_thread = m_store.mailLists().conversation(m_message);
     m_names = HighlightedSummary::names(m_thread, m_store);
     load();
 }

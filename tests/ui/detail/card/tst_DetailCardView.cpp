@@ -265,7 +265,7 @@ private slots:
         QVERIFY(store().settings().readerHidden);
         // The wide layout: a back button first, and Esc leaves the reader.
         store().changeSettings([](AppSettings &s) { s.readerHidden = false; });
-        store().applyLayout(MailLayout::wide);
+        store().windowColumns().applyLayout(MailLayout::wide);
         store().open(dinner.id);
         store().setWideReaderOpen(true);
         settle();

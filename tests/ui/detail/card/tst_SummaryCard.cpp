@@ -61,7 +61,7 @@ private slots:
     void summaryIsCachedAndLoggedOnce()
     {
         const MessageSummary message = m_card->message(u"Dinner"_qs);
-        const qsizetype thread = m_card->store().conversation(message).size();
+        const qsizetype thread = m_card->store().mailLists().conversation(message).size();
         auto card = open(message);
         settle();
         QVERIFY(card->showsText());

@@ -118,7 +118,7 @@ void tst_ReaderMenus::addressRows()
     QTemporaryDir root;
     MailStore store(root.path() + u"/root"_qs);
     if (vip)
-        store.toggleVIP(address.email.toLower());
+        store.organiser().toggleVIP(address.email.toLower());
     const QList<DropItem> rows = ReaderMenus::addressRows(address, store, [](const QString &) {});
     QStringList seen;
     for (const DropItem &item : rows)
@@ -177,7 +177,7 @@ void tst_ReaderMenus::addressChoices()
     }
     QCOMPARE(store.searchText(), position == 5 ? u"from:"_qs + address.email : searchBefore);
     QCOMPARE(store.vips().contains(address.email), position == 6);
-    QCOMPARE(store.isBlocked(address.email), position == 8);
+    QCOMPARE(store.organiser().isBlocked(address.email), position == 8);
 }
 
 QTEST_GUILESS_MAIN(tst_ReaderMenus)

@@ -40,7 +40,7 @@ QList<DropItem> addressRows(const MailAddress &address, MailStore &store, std::f
     const bool vip = store.vips().contains(UnicodeText::qtLowered(email));
     DropItem block = action(u"Block "_qs + address.display(), u"user-block-01"_qs, [target, email] {
         if (target)
-            target->blockSender(email, false);
+            target->organiser().blockSender(email, false);
     });
     block.destructive = true;
     return {
@@ -62,7 +62,7 @@ QList<DropItem> addressRows(const MailAddress &address, MailStore &store, std::f
         action(vip ? u"Remove from VIPs"_qs : u"Add to VIPs"_qs, u"star"_qs,
                [target, email] {
                    if (target)
-                       target->toggleVIP(email);
+                       target->organiser().toggleVIP(email);
                }),
         DropItem::divider(),
         block,

@@ -417,7 +417,7 @@ void ReaderViewCoordinator::render()
     const MessageSummary message = *focused;
     QList<MessageSummary> thread;
     if (m_store.settings().groupConversations)
-        thread = m_store.conversation(message);
+        thread = m_store.mailLists().conversation(message);
     if (thread.isEmpty())
         thread = {message};
     m_shownID = message.id;
@@ -501,7 +501,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
             m_store.organiser().acceptSender(summary->from.email);
     } else if (act == u"block") {
         if (summary)
-            m_store.blockSender(summary->from.email, false);
+            m_store.organiser().blockSender(summary->from.email, false);
     } else if (act == u"copycode") {
         if (summary && summary->code) {
             m_copyText(QString(*summary->code).remove(u' '));
