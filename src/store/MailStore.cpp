@@ -271,7 +271,7 @@ void MailStore::setToast(std::optional<Toast> value)
     m_toastSlot.set(std::move(value));
 }
 
-void MailStore::setSyncState(QHash<QString, MailStore::SyncStatus> value)
+void MailStore::setSyncState(QHash<QString, SyncStatus> value)
 {
     assign(Property::syncState, m_syncState, std::move(value));
 }
@@ -286,7 +286,7 @@ void MailStore::setLoadingBodies(QSet<QString> value)
     m_messageBodies.setLoading(std::move(value));
 }
 
-void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
+void MailStore::setTranslations(QHash<QString, TranslatedBody> value)
 {
     assign(Property::translations, m_translations, std::move(value));
 }

@@ -28,11 +28,13 @@
 #include "Persistence.h"
 #include "SaveScheduler.h"
 #include "StoreClock.h"
+#include "SyncStatus.h"
 #include "TabRules.h"
 #include "DaySection.h"
 #include "EngineRoster.h"
 #include "MailTopic.h"
 #include "ToastSlot.h"
+#include "TranslatedBody.h"
 #include "UndoHistory.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
@@ -221,24 +223,6 @@ public:
         count
     };
     Q_ENUM(Property)
-
-    struct SyncStatus {
-        enum class Phase { idle, connecting, syncing, error, offline };
-        Phase phase = Phase::idle;
-        std::optional<QString> message;
-        bool needsKeychainAccess = false;
-
-        friend bool operator==(const SyncStatus &, const SyncStatus &) = default;
-    };
-
-    struct TranslatedBody {
-        QString html;
-        QString language;
-        bool showOriginal = false;
-        QList<std::optional<QString>> texts;
-
-        friend bool operator==(const TranslatedBody &, const TranslatedBody &) = default;
-    };
 
     // The store of the application, created and loaded on first use on Persistence::defaultRoot().
     static MailStore &shared();
