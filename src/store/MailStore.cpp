@@ -3,6 +3,8 @@
 #include "AIKeyring.h"
 #include "DemoData.h"
 #include "DemoMailbox.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "SenderPhotos.h"
 #include "SettingsMigration.h"
 #include "StagedCopies.h"

@@ -1,56 +1,40 @@
 #pragma once
 
 #include "AccountDirectory.h"
-#include "Arrivals.h"
 #include "AccountEngine.h"
 #include "ActivityLog.h"
+#include "Arrivals.h"
 #include "ComposeRequest.h"
-#include "ComposerWindows.h"
 #include "ContactBook.h"
 #include "Drafter.h"
-#include "InlineReplyRequest.h"
-#include "ListItem.h"
-#include "LocalMeta.h"
+#include "EngineRoster.h"
 #include "LocalState.h"
-#include "MailAlerts.h"
+#include "MailLists.h"
 #include "MailMover.h"
-#include "MessageBodies.h"
-#include "Navigation.h"
-#include "NotchController.h"
-#include "NothingToUndo.h"
-#include "Organiser.h"
-#include "Outbox.h"
-#include "SentFiling.h"
-#include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Membership.h"
-#include "MailLists.h"
-#include "Persistence.h"
+#include "MessageBodies.h"
+#include "Navigation.h"
+#include "Organiser.h"
+#include "Outbox.h"
 #include "SaveScheduler.h"
+#include "SentFiling.h"
 #include "StoreClock.h"
 #include "SyncStatus.h"
-#include "TabRules.h"
-#include "DaySection.h"
-#include "EngineRoster.h"
-#include "MailTopic.h"
 #include "ToastSlot.h"
 #include "TranslatedBody.h"
 #include "UndoHistory.h"
+#include "Unsubscriber.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
 #include "WindowState.h"
 
-#include "Account.h"
 #include "ActivityItem.h"
 #include "AppSettings.h"
-#include "Folder.h"
 #include "InboxCategory.h"
 #include "ListFilter.h"
 #include "MailLabel.h"
-#include "MailboxSelection.h"
-#include "MailLayout.h"
-#include "MessageBody.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
 #include "Note.h"
@@ -62,19 +46,12 @@
 #include "Template.h"
 #include "Workspace.h"
 
-#include "OAuthProvider.h"
-#include "OAuthToken.h"
-#include "ProviderKind.h"
-
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QFuture>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -83,13 +60,17 @@
 #include <bitset>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
 
-class AsyncLock;
+struct Account;
+class ComposerWindows;
+struct Folder;
+struct MessageBody;
+class Persistence;
+struct SavedState;
 
 // The parts the store owns, each with its own state, and what they depend on. A part never includes this
 // header: the root hands it what it reads and carries out what it asks.

@@ -2,6 +2,7 @@
 #include "HeldPool.h"
 #include "ListReference.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "StoreFixtures.h"
 #include "SyncStatus.h"
 #include "Timestamp.h"

@@ -1,6 +1,8 @@
 #include "DemoData.h"
 #include "GeneratedMailbox.h"
 #include "MailStore.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "ScriptedEngine.h"
 #include "SenderPhotos.h"
 #include "StoreFixtures.h"

@@ -4,6 +4,7 @@
 #include "ListCard.h"
 #include "DaySection.h"
 #include "ListFixture.h"
+#include "Persistence.h"
 #include "StoreFixtures.h"
 #include "SyncStatus.h"
 #include "Timestamp.h"
