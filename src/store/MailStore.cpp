@@ -16,7 +16,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -61,27 +60,6 @@ MailStore::MailStore(const QString &root, QObject *parent)
 MailStore::~MailStore() = default;
 
 // ---- observation ------------------------------------------------------------------------------
-
-void MailStore::announce(Property property)
-{
-    ++m_announcements[size_t(property)];
-    m_dirty.set(size_t(property));
-    if (m_flushQueued)
-        return;
-    m_flushQueued = true;
-    QMetaObject::invokeMethod(this, &MailStore::flushAnnouncements, Qt::QueuedConnection);
-}
-
-void MailStore::flushAnnouncements()
-{
-    m_flushQueued = false;
-    const auto dirty = m_dirty;
-    m_dirty.reset();
-    for (size_t i = 0; i < dirty.size(); ++i) {
-        if (dirty.test(i))
-            emit changed(Property(i));
-    }
-}
 
 QList<MailStore::Property> MailStore::watchInputs()
 {

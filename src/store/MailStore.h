@@ -4,6 +4,7 @@
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "Arrivals.h"
+#include "ChangeNotices.h"
 #include "ComposeRequest.h"
 #include "ContactBook.h"
 #include "Drafter.h"
@@ -56,8 +57,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <array>
-#include <bitset>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -130,6 +129,8 @@ struct SavedState;
 //   settings, VIPs and smart folders, and asks the root a smart folder's rules and a message's topic.
 // - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to; reads what it is
 //   handed, and the folder roles through Membership.
+// - ChangeNotices: the batching of the announcements, told once per property and event-loop turn; reads
+//   nothing, has the root emit `changed` through its Outlet.
 // - MailLists: the list shown, its sections and row edits, the id order and message index, the counts, smart
 //   boxes, tabs and topics, and the warm-up that works them out for a whole table; reads the message table and
 //   revisions by reference, Membership and the view shown, and has the root write the table and announce a
@@ -358,7 +359,7 @@ public:
     std::int64_t dataRev() const { return m_dataRev; }
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
-    std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
+    std::int64_t announcements(Property property) const { return m_notices.count(size_t(property)); }
     std::int64_t warmUpsStarted() const { return m_lists.warmUpsStarted(); }
     // Views keep what they show while a warm-up runs; its end is announced as a change of the messages.
     bool warmingUp() const { return m_lists.warmingUp(); }
@@ -739,8 +740,7 @@ private:
     void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
     static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
-    void announce(Property property);
-    void flushAnnouncements();
+    void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
     Membership::Source membershipSource() const;
     Navigation::Outlet navigationOutlet();
@@ -797,9 +797,8 @@ private:
 
     std::unique_ptr<Persistence> m_persistence;
     SaveScheduler m_saving{savingOutlet()};
-    std::bitset<size_t(Property::count)> m_dirty;
-    std::array<std::int64_t, size_t(Property::count)> m_announcements{};
-    bool m_flushQueued = false;
+    ChangeNotices m_notices{size_t(Property::count), this,
+                            [this](size_t property) { emit changed(Property(property)); }};
     Unsubscriber m_unsubscriber{unsubscriberOutlet()};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
