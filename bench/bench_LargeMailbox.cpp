@@ -2,6 +2,7 @@
 #include "ListCard.h"
 #include "ListRowModel.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "SidebarModel.h"
 #include "SmartTabs.h"
 #include "TestModes.h"

@@ -8,6 +8,7 @@
 #include "LineProxy.h"
 #include "LoopbackPeers.h"
 #include "MaildirFill.h"
+#include "Persistence.h"
 #include "RawSession.h"
 #include "RunTask.h"
 #include "Timestamp.h"

@@ -16,6 +16,7 @@
 #include "NotchOverlay.h"
 #include "OAuthFlow.h"
 #include "Palette.h"
+#include "Persistence.h"
 #include "RawSourceWindow.h"
 #include "ReaderProfile.h"
 #include "ReaderWarmup.h"

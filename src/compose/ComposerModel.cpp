@@ -4,6 +4,7 @@
 #include "ComposerBody.h"
 #include "HTMLText.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "RichText.h"
 #include "Uuid.h"
 

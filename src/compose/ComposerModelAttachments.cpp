@@ -2,6 +2,7 @@
 // attachment is taken off or the composer closes without sending.
 
 #include "ComposerModel.h"
+#include "Persistence.h"
 
 #include "AttachmentStaging.h"
 #include "MailStore.h"

@@ -5,6 +5,7 @@
 #include "MIMEBuilder.h"
 #include "MailStore.h"
 #include "Palette.h"
+#include "Persistence.h"
 #include "RichText.h"
 #include "StagedCopies.h"
 #include "TextFormat.h"

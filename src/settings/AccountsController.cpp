@@ -3,6 +3,7 @@
 #include "Account.h"
 #include "ErrorDescription.h"
 #include "MailError.h"
+#include "SyncStatus.h"
 
 #include <QVariantMap>
 

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "CaseTitle.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "PictureMode.h"
 #include "SenderPhotos.h"
 #include "StoreLog.h"

@@ -3,6 +3,8 @@
 #include "AIKeyring.h"
 #include "DemoData.h"
 #include "DemoMailbox.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "SenderPhotos.h"
 #include "SettingsMigration.h"
 #include "StagedCopies.h"
@@ -14,7 +16,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -59,27 +60,6 @@ MailStore::MailStore(const QString &root, QObject *parent)
 MailStore::~MailStore() = default;
 
 // ---- observation ------------------------------------------------------------------------------
-
-void MailStore::announce(Property property)
-{
-    ++m_announcements[size_t(property)];
-    m_dirty.set(size_t(property));
-    if (m_flushQueued)
-        return;
-    m_flushQueued = true;
-    QMetaObject::invokeMethod(this, &MailStore::flushAnnouncements, Qt::QueuedConnection);
-}
-
-void MailStore::flushAnnouncements()
-{
-    m_flushQueued = false;
-    const auto dirty = m_dirty;
-    m_dirty.reset();
-    for (size_t i = 0; i < dirty.size(); ++i) {
-        if (dirty.test(i))
-            emit changed(Property(i));
-    }
-}
 
 QList<MailStore::Property> MailStore::watchInputs()
 {
@@ -271,7 +251,7 @@ void MailStore::setToast(std::optional<Toast> value)
     m_toastSlot.set(std::move(value));
 }
 
-void MailStore::setSyncState(QHash<QString, MailStore::SyncStatus> value)
+void MailStore::setSyncState(QHash<QString, SyncStatus> value)
 {
     assign(Property::syncState, m_syncState, std::move(value));
 }
@@ -286,7 +266,7 @@ void MailStore::setLoadingBodies(QSet<QString> value)
     m_messageBodies.setLoading(std::move(value));
 }
 
-void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
+void MailStore::setTranslations(QHash<QString, TranslatedBody> value)
 {
     assign(Property::translations, m_translations, std::move(value));
 }

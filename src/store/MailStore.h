@@ -1,50 +1,41 @@
 #pragma once
 
 #include "AccountDirectory.h"
-#include "Arrivals.h"
 #include "AccountEngine.h"
 #include "ActivityLog.h"
+#include "Arrivals.h"
+#include "ChangeNotices.h"
 #include "ComposeRequest.h"
-#include "ComposerWindows.h"
 #include "ContactBook.h"
 #include "Drafter.h"
-#include "InlineReplyRequest.h"
-#include "ListItem.h"
-#include "LocalMeta.h"
+#include "EngineRoster.h"
 #include "LocalState.h"
-#include "MailAlerts.h"
+#include "MailLists.h"
 #include "MailMover.h"
-#include "MessageBodies.h"
-#include "Navigation.h"
-#include "NothingToUndo.h"
-#include "Organiser.h"
-#include "Outbox.h"
-#include "SentFiling.h"
-#include "Unsubscriber.h"
 #include "MailStoreView.h"
 #include "Membership.h"
-#include "MailLists.h"
-#include "Persistence.h"
+#include "MessageBodies.h"
+#include "Navigation.h"
+#include "Organiser.h"
+#include "Outbox.h"
 #include "SaveScheduler.h"
+#include "SentFiling.h"
 #include "StoreClock.h"
-#include "TabRules.h"
-#include "EngineRoster.h"
+#include "SyncStatus.h"
 #include "ToastSlot.h"
+#include "TranslatedBody.h"
 #include "UndoHistory.h"
+#include "Unsubscriber.h"
 #include "Upkeep.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
 #include "WindowState.h"
 
-#include "Account.h"
 #include "ActivityItem.h"
 #include "AppSettings.h"
-#include "Folder.h"
 #include "InboxCategory.h"
 #include "ListFilter.h"
 #include "MailLabel.h"
-#include "MailboxSelection.h"
-#include "MessageBody.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
 #include "Note.h"
@@ -56,33 +47,28 @@
 #include "Template.h"
 #include "Workspace.h"
 
-#include "OAuthProvider.h"
-#include "OAuthToken.h"
-#include "ProviderKind.h"
-
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QFuture>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 
-#include <array>
-#include <bitset>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <stop_token>
 
-class AsyncLock;
+struct Account;
+class ComposerWindows;
+struct Folder;
+struct MessageBody;
+class Persistence;
+struct SavedState;
 
 // The parts the store owns, each a class with its own state and the invariants it keeps at the top of its
 // header. The root makes each with a Source (what it reads, often references to the root's own fields) and an
@@ -114,6 +100,7 @@ class AsyncLock;
 // - Unsubscriber: leaving mailing lists.
 // - ContactBook: the people met in the mail and the address suggestions.
 // - ActivityLog: the log of what was done, its cap and age. ToastSlot: the one toast up and its action.
+// - ChangeNotices: the announcements, told once per property and event-loop turn.
 // - SaveScheduler: when the store saves and which accounts' summaries the save writes.
 // - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes.
 
@@ -186,24 +173,6 @@ public:
         count
     };
     Q_ENUM(Property)
-
-    struct SyncStatus {
-        enum class Phase { idle, connecting, syncing, error, offline };
-        Phase phase = Phase::idle;
-        std::optional<QString> message;
-        bool needsKeychainAccess = false;
-
-        friend bool operator==(const SyncStatus &, const SyncStatus &) = default;
-    };
-
-    struct TranslatedBody {
-        QString html;
-        QString language;
-        bool showOriginal = false;
-        QList<std::optional<QString>> texts;
-
-        friend bool operator==(const TranslatedBody &, const TranslatedBody &) = default;
-    };
 
     // The store of the application, created and loaded on first use on Persistence::defaultRoot().
     static MailStore &shared();
@@ -351,7 +320,7 @@ public:
     std::int64_t dataRev() const { return m_dataRev; }
     std::int64_t lookupsRev() const { return m_lookupsRev; }
     // How many times the property announced a change (tests and list models read it).
-    std::int64_t announcements(Property property) const { return m_announcements[size_t(property)]; }
+    std::int64_t announcements(Property property) const { return m_notices.count(size_t(property)); }
     // The inputs of the list and count caches, in the order a cached read depends on them.
     static QList<Property> watchInputs();
 
@@ -646,8 +615,7 @@ private:
     void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
     static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
-    void announce(Property property);
-    void flushAnnouncements();
+    void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
     Membership::Source membershipSource() const;
     Navigation::Outlet navigationOutlet();
@@ -704,9 +672,8 @@ private:
 
     std::unique_ptr<Persistence> m_persistence;
     SaveScheduler m_saving{savingOutlet()};
-    std::bitset<size_t(Property::count)> m_dirty;
-    std::array<std::int64_t, size_t(Property::count)> m_announcements{};
-    bool m_flushQueued = false;
+    ChangeNotices m_notices{size_t(Property::count), this,
+                            [this](size_t property) { emit changed(Property(property)); }};
     Unsubscriber m_unsubscriber{unsubscriberOutlet()};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;

@@ -2,6 +2,7 @@
 // removed. The roads in and the account rules are AccountDirectory's.
 
 #include "MailStore.h"
+#include "Persistence.h"
 
 #include "DemoMailbox.h"
 #include "SenderPhotos.h"

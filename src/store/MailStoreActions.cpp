@@ -1,6 +1,7 @@
 // The frame every mailbox action runs in: the Dock badge, and what the mover reaches of the store.
 
 #include "MailStore.h"
+#include "NothingToUndo.h"
 
 // Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
 // for a read of uninitialised memory.

@@ -1,6 +1,8 @@
 // The store's side of drafting: what the Drafter reads and where its composers open.
 
+#include "ComposerWindows.h"
 #include "MailStore.h"
+#include "Persistence.h"
 
 void MailStore::replyInline(bool all)
 {

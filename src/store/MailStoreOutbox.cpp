@@ -2,6 +2,8 @@
 
 #include "MailError.h"
 #include "MailStore.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "TestModes.h"
 
 QString MailStore::errorText(std::exception_ptr error)

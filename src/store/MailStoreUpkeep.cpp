@@ -1,6 +1,7 @@
 // The store's upkeep: the rules are Upkeep's; here they are carried out on the store.
 
 #include "MailStore.h"
+#include "Persistence.h"
 
 #include "TestModes.h"
 #include "Timestamp.h"

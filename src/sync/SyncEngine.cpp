@@ -5,6 +5,7 @@
 #include "Keychain.h"
 #include "MailError.h"
 #include "OAuthError.h"
+#include "SyncStatus.h"
 #include "SyncTiming.h"
 
 #include <QScopeGuard>
@@ -219,10 +220,10 @@ bool SyncEngine::isTokenProblem(std::exception_ptr error)
     }
 }
 
-void SyncEngine::setPhase(MailStore::SyncStatus::Phase phase)
+void SyncEngine::setPhase(SyncStatus::Phase phase)
 {
-    QHash<QString, MailStore::SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID, MailStore::SyncStatus{phase, std::nullopt, false});
+    QHash<QString, SyncStatus> states = m_store.syncState();
+    states.insert(m_accountID, SyncStatus{phase, std::nullopt, false});
     m_store.setSyncState(std::move(states));
 }
 
@@ -245,9 +246,9 @@ void SyncEngine::setError(const Account &account, std::exception_ptr error)
     } catch (...) {
     }
 
-    QHash<QString, MailStore::SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error,
-                                                     account.name + u": "_qs + description, keychain});
+    QHash<QString, SyncStatus> states = m_store.syncState();
+    states.insert(m_accountID,
+                  SyncStatus{SyncStatus::Phase::error, account.name + u": "_qs + description, keychain});
     m_store.setSyncState(std::move(states));
 
     const bool wasListed = m_store.accountsNeedingSignIn().contains(m_accountID);

@@ -9,6 +9,7 @@
 #include "MailError.h"
 #include "OutgoingMessage.h"
 #include "StopToken.h"
+#include "SyncStatus.h"
 
 #include <QElapsedTimer>
 #include <QFuture>
@@ -167,7 +168,7 @@ private:
     QCoro::Task<void> afterSubmission(std::shared_ptr<SyncEngine> keep, Account account, OutgoingMessage message,
                                       QByteArray bytes);
     void setError(const Account &account, std::exception_ptr error);
-    void setPhase(MailStore::SyncStatus::Phase phase);
+    void setPhase(SyncStatus::Phase phase);
     void startIdle();
     // The action connection, connected: the kept one while it answers, else a new one (on a renewed
     // token after an OAuth refusal, once). Only a connected client is kept.

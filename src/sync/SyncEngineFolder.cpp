@@ -3,6 +3,7 @@
 #include "FetchSummary.h"
 #include "FolderDiscovery.h"
 #include "GmailCategories.h"
+#include "Persistence.h"
 #include "Timestamp.h"
 #include "WaitedPool.h"
 

@@ -1,4 +1,5 @@
 #include "SyncEngine.h"
+#include "SyncStatus.h"
 
 #include "FolderDiscovery.h"
 #include "MailError.h"
@@ -28,7 +29,7 @@ int initialCount(FolderRole role)
 
 QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStringList extra, bool forceRefresh)
 {
-    using Phase = MailStore::SyncStatus::Phase;
+    using Phase = SyncStatus::Phase;
     ++m_passesRun;
     std::shared_ptr<IMAPClient> client = m_client;
     if (!client || forceRefresh) {
@@ -98,7 +99,7 @@ QCoro::Task<void> SyncEngine::passFolders(std::shared_ptr<IMAPClient> client, QS
     co_await client->ensureConnected();
     checkStopped();
     SyncTiming::note(u"connect / check"_qs, timer);
-    setPhase(MailStore::SyncStatus::Phase::syncing);
+    setPhase(SyncStatus::Phase::syncing);
 
     const QList<Folder> known = m_store.folders().value(m_accountID);
     const bool listDue = !m_lastFolderList || monotonic() - *m_lastFolderList > folderListAge;

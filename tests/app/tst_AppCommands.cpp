@@ -7,6 +7,7 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "OneAccountStore.h"
+#include "Persistence.h"
 #include "SettingsOpener.h"
 #include "OnboardingView.h"
 

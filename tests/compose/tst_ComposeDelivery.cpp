@@ -2,6 +2,8 @@
 #include "DovecotAccount.h"
 #include "LoopbackPeers.h"
 #include "ManualClock.h"
+#include "Persistence.h"
+#include "SavedState.h"
 
 #include <QDateTime>
 #include <QDirIterator>

@@ -3,6 +3,7 @@
 // store, the Outgoing folder and the temporary folder end as they began.
 #include "ConsoleCapture.h"
 #include "DeepTest.h"
+#include "Persistence.h"
 
 #include "SampleMailbox.h"
 #include "StagedCopies.h"

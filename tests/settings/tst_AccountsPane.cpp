@@ -5,6 +5,7 @@
 #include "OAuthError.h"
 #include "QmlWarnings.h"
 #include "SettingsViewFixture.h"
+#include "SyncStatus.h"
 #include "ViewGrab.h"
 
 #include <QTemporaryDir>
@@ -229,8 +230,8 @@ private slots:
         QFETCH(bool, reconnected);
         QFETCH(QString, error);
         const QString id = m_store->accounts().constFirst().id;
-        QHash<QString, MailStore::SyncStatus> states;
-        states.insert(id, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error, std::nullopt, true});
+        QHash<QString, SyncStatus> states;
+        states.insert(id, SyncStatus{SyncStatus::Phase::error, std::nullopt, true});
         m_store->setSyncState(states);
         QCOMPARE(row(id).value(u"control"_qs).toString(), u"keychain"_qs);
         m_rules->authorizeKeychain(id);
@@ -342,7 +343,7 @@ private slots:
         own.provider = ProviderKind::imap;
         view.store().setAccounts(QList<Account>{google, own} + view.store().accounts());
         view.store().setAccountsNeedingSignIn({google.id});
-        MailStore::SyncStatus locked;
+        SyncStatus locked;
         locked.needsKeychainAccess = true;
         view.store().setSyncState({{own.id, locked}});
         QVERIFY(view.open(u"Accounts"_qs, dark));

@@ -4,6 +4,7 @@
 #include "LabelPrompt.h"
 #include "MessageExport.h"
 #include "PaletteCommands.h"
+#include "Persistence.h"
 #include "ShortcutsController.h"
 #include "MailStore.h"
 #include "PrivacyController.h"

@@ -1,5 +1,7 @@
 #include "StoreFixtures.h"
 
+#include "SavedState.h"
+
 #include <QFile>
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 #include "ComposerRecorder.h"
 #include "HTMLText.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "ScriptedEngine.h"
 #include "StoreFixtures.h"
 

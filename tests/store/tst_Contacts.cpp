@@ -1,4 +1,6 @@
 #include "MailStore.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "StoreFixtures.h"
 #include "TestModes.h"
 

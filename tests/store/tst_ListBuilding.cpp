@@ -2,7 +2,9 @@
 #include "HeldPool.h"
 #include "ListReference.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "StoreFixtures.h"
+#include "SyncStatus.h"
 #include "Timestamp.h"
 
 #include <QRandomGenerator>
@@ -1601,12 +1603,12 @@ void tst_ListBuilding::updatedText()
     QVERIFY2(m_store->updatedText(now).startsWith(prefix), qPrintable(m_store->updatedText(now)));
 
     // Only sample accounts (the store's start): an error does not replace the time line.
-    m_store->setSyncState({{u"a"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error, u"Broken"_qs, false}}});
+    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}}});
     QVERIFY(m_store->updatedText(now).startsWith(prefix));
     m_store->setAccounts({StoreFixtures::account(u"a"_qs)});
     QCOMPARE(m_store->updatedText(now), u"Broken"_qs);
-    m_store->setSyncState({{u"a"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::error, u"Broken"_qs, false}},
-                           {u"b"_qs, MailStore::SyncStatus{MailStore::SyncStatus::Phase::syncing, {}, false}}});
+    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}},
+                           {u"b"_qs, SyncStatus{SyncStatus::Phase::syncing, {}, false}}});
     QCOMPARE(m_store->updatedText(now), u"Checking for mail…"_qs);
 }
 

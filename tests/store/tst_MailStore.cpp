@@ -1,9 +1,12 @@
 #include "DemoData.h"
 #include "GeneratedMailbox.h"
 #include "MailStore.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "ScriptedEngine.h"
 #include "SenderPhotos.h"
 #include "StoreFixtures.h"
+#include "SyncStatus.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 #include "WhenDue.h"
@@ -157,7 +160,7 @@ void tst_MailStore::firstStart()
     QCOMPARE(store.selectedIDs(), QSet<QString>{*store.focusedID()});
     QCOMPARE(store.lastUpdated().keys(), QList<QString>{u"inbox"_qs});
     QCOMPARE(store.syncState().size(), 4);
-    QCOMPARE(store.syncState()[u"demo-side"_qs], MailStore::SyncStatus{});
+    QCOMPARE(store.syncState()[u"demo-side"_qs], SyncStatus{});
     QCOMPARE(store.labels().size(), 3);
     QCOMPARE(store.workspaces().size(), 3);
     QCOMPARE(store.vips().size(), 3);

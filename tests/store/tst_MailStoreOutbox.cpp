@@ -1,6 +1,8 @@
 #include "ComposerRecorder.h"
 #include "MailStore.h"
 #include "ManualClock.h"
+#include "Persistence.h"
+#include "SavedState.h"
 #include "ScriptedEngine.h"
 #include "StoreFixtures.h"
 

@@ -2,9 +2,11 @@
 #include "MIMEBuilder.h"
 #include "MailError.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "QuietEngine.h"
 #include "RunTask.h"
 #include "SMTPClient.h"
+#include "SavedState.h"
 #include "StoreFixtures.h"
 #include "TestModes.h"
 

@@ -7,6 +7,7 @@
 #include "ScriptedPeer.h"
 #include "SessionScript.h"
 #include "SyncEngine.h"
+#include "SyncStatus.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -196,7 +197,7 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
         clock = step.at;
         TestSupport::run(engine->syncOnce({}, true));
         QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
-        QCOMPARE(store.syncState().value(u"acc"_qs).phase, MailStore::SyncStatus::Phase::idle);
+        QCOMPARE(store.syncState().value(u"acc"_qs).phase, SyncStatus::Phase::idle);
         QCOMPARE(tabs(), step.tabs);
     }
     // The engine's stop closes the connection with LOGOUT, the last row.

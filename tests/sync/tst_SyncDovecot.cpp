@@ -8,6 +8,7 @@
 #include "SeededMail.h"
 #include "SyncEngine.h"
 #include "SyncKeeper.h"
+#include "SyncStatus.h"
 #include "Timestamp.h"
 
 #include <QCryptographicHash>
@@ -184,7 +185,7 @@ void tst_SyncDovecot::firstPassAgreesWithServer()
     Fixture f(p, u"alice"_qs);
     QSignalSpy announced(&f.store, &MailStore::newMail);
     f.pass();
-    QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    QCOMPARE(f.store.syncState().value(f.accountID).phase, SyncStatus::Phase::idle);
     QVERIFY(f.engine->firstSyncDone());
 
     QHash<QString, FolderRole> roles;
@@ -281,7 +282,7 @@ void tst_SyncDovecot::droppedConnectionRetriesOnce()
     seed(full, u"alice"_qs, u"INBOX"_qs, 1, 32, Timestamp::now());
     f.pass();
     QCOMPARE(f.engine->passesRun(), passes + 2);
-    QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+    QCOMPARE(f.store.syncState().value(f.accountID).phase, SyncStatus::Phase::idle);
     expectAgreement(full, u"alice"_qs, f, {u"INBOX"_qs});
 }
 
@@ -302,7 +303,7 @@ void tst_SyncDovecot::kicksDuringAPass()
     QFETCH(bool, failed);
     seed(full, u"alice"_qs, u"INBOX"_qs, 3, 33, Timestamp::now() - 86400);
     Fixture f(full, u"alice"_qs);
-    using Phase = MailStore::SyncStatus::Phase;
+    using Phase = SyncStatus::Phase;
     std::optional<Phase> before;
     int left = kicks;
     connect(&f.store, &MailStore::changed, &f.store, [&](MailStore::Property property) {
@@ -319,7 +320,7 @@ void tst_SyncDovecot::kicksDuringAPass()
     f.pass();
     QCOMPARE(left, 0);
     QCOMPARE(f.engine->passesRun(), 2);
-    const MailStore::SyncStatus state = f.store.syncState().value(f.accountID);
+    const SyncStatus state = f.store.syncState().value(f.accountID);
     QCOMPARE(state.phase, failed ? Phase::error : Phase::idle);
     if (failed)
         QVERIFY2(state.message.value_or(QString()).startsWith(u"Test alice: "_qs),
@@ -372,7 +373,7 @@ void tst_SyncDovecot::expungeDuringAFlagFetch()
                  0);
         TestSupport::run(f.engine->syncOnce(receipts, false));
         f.settle();
-        QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+        QCOMPARE(f.store.syncState().value(f.accountID).phase, SyncStatus::Phase::idle);
     }
     QVERIFY2(expunged, "no such flag fetch of the folder");
     const Truth held = f.stored(u"Receipts"_qs);
@@ -527,7 +528,7 @@ void tst_SyncDovecot::resetsWhileRunning()
     const auto round = [&](const char *what) {
         TestSupport::run(f.engine->syncOnce({u"Projects"_qs}, false));
         f.settle();
-        QVERIFY2(f.store.syncState().value(f.accountID).phase == MailStore::SyncStatus::Phase::idle, what);
+        QVERIFY2(f.store.syncState().value(f.accountID).phase == SyncStatus::Phase::idle, what);
         expectAgreement(p, user, f, folders);
         if (QTest::currentTestFailed())
             qWarning("after %s", what);
@@ -652,7 +653,7 @@ void tst_SyncDovecot::changesBetweenSelectAndFetch()
         ++passes;
         TestSupport::run(f.engine->syncOnce({folder}, false));
         f.settle();
-        QCOMPARE(f.store.syncState().value(f.accountID).phase, MailStore::SyncStatus::Phase::idle);
+        QCOMPARE(f.store.syncState().value(f.accountID).phase, SyncStatus::Phase::idle);
     };
     syncPass();
     // New mail takes the second pass to its new-mail fetch.

@@ -4,6 +4,7 @@
 #include "OAuthError.h"
 #include "RunTask.h"
 #include "SyncEngine.h"
+#include "SyncStatus.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,8 +72,8 @@ private slots:
         const qsizetype activityBefore = store.activity().size();
 
         TestSupport::run(engine->syncOnce({}, false));
-        const MailStore::SyncStatus state = store.syncState().value(u"acc"_qs);
-        QCOMPARE(state.phase, MailStore::SyncStatus::Phase::error);
+        const SyncStatus state = store.syncState().value(u"acc"_qs);
+        QCOMPARE(state.phase, SyncStatus::Phase::error);
         QCOMPARE(state.message, std::optional<QString>(u"Work: "_qs + description));
         QCOMPARE(state.needsKeychainAccess, keychain);
         QCOMPARE(store.accountsNeedingSignIn().contains(u"acc"_qs), signedOut);

@@ -4,6 +4,7 @@
 #include "ScriptedPeer.h"
 #include "SessionScript.h"
 #include "SyncEngine.h"
+#include "SyncStatus.h"
 
 #include <QTest>
 
@@ -116,7 +117,7 @@ void tst_SyncFlagAnswers::flagAnswer()
     TestSupport::run(sync.engine->syncOnce({}, true));
     QCOMPARE(holding(), u"1S 2 3"_qs);
     TestSupport::run(sync.engine->syncOnce({}, true));
-    QCOMPARE(store.syncState().value(u"acc"_qs).phase, MailStore::SyncStatus::Phase::idle);
+    QCOMPARE(store.syncState().value(u"acc"_qs).phase, SyncStatus::Phase::idle);
     QCOMPARE(holding(), held);
     sync.finish();
 }

@@ -1,6 +1,7 @@
 #include "MailStore.h"
 #include "QuietEngine.h"
 #include "SyncKeeper.h"
+#include "SyncStatus.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 
@@ -72,7 +73,7 @@ private slots:
         QCOMPARE(f.calls.value(u"a"_qs).starts, 1);
         QCOMPARE(f.calls.value(u"b"_qs).made, 0);
         QCOMPARE(f.calls.value(u"sample"_qs).made, 0);
-        QCOMPARE(f.store.syncState().value(u"a"_qs).phase, MailStore::SyncStatus::Phase::connecting);
+        QCOMPARE(f.store.syncState().value(u"a"_qs).phase, SyncStatus::Phase::connecting);
         // A second wake stops the engine it made and starts a new one.
         f.keeper.woke();
         QTRY_VERIFY(!f.keeper.reconnectPending());

@@ -3,6 +3,7 @@
 #include "EmptyListState.h"
 #include "ListFilter.h"
 #include "SnoozeMenu.h"
+#include "SyncStatus.h"
 #include "TextScale.h"
 
 #include "ReaderLinkPolicy.h"
@@ -305,9 +306,9 @@ QStringList ListCard::subtitleParts() const
     }
     if (counted > 0 && !searching)
         parts.append(QString::number(counted) + u" unread"_qs);
-    using Phase = MailStore::SyncStatus::Phase;
+    using Phase = SyncStatus::Phase;
     const auto &states = m_store.syncState();
-    const bool working = std::any_of(states.cbegin(), states.cend(), [](const MailStore::SyncStatus &status) {
+    const bool working = std::any_of(states.cbegin(), states.cend(), [](const SyncStatus &status) {
         return status.phase == Phase::connecting || status.phase == Phase::syncing || status.phase == Phase::error;
     });
     if (parts.isEmpty() || working)
@@ -317,9 +318,9 @@ QStringList ListCard::subtitleParts() const
 
 bool ListCard::busy() const
 {
-    using Phase = MailStore::SyncStatus::Phase;
+    using Phase = SyncStatus::Phase;
     const auto &states = m_store.syncState();
-    return std::any_of(states.cbegin(), states.cend(), [](const MailStore::SyncStatus &status) {
+    return std::any_of(states.cbegin(), states.cend(), [](const SyncStatus &status) {
         return status.phase == Phase::connecting || status.phase == Phase::syncing;
     });
 }

@@ -5,6 +5,7 @@
 #include "CommandKeys.h"
 #include "HTMLText.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "QuickReplyAreaController.h"
 #include "RichText.h"
 #include "StagedCopies.h"

@@ -1,13 +1,14 @@
 #include "ServiceStatus.h"
 
 #include "MailStore.h"
+#include "SyncStatus.h"
 #include "Timestamp.h"
 
 namespace ServiceStatus {
 
 QList<Line> lines(const MailStore &store, const QLocale &locale)
 {
-    using Phase = MailStore::SyncStatus::Phase;
+    using Phase = SyncStatus::Phase;
     const QColor green(34, 197, 94);
     const QColor blue(63, 134, 247);
     const QColor amber(245, 158, 11);

@@ -1,6 +1,7 @@
 #include "SyncLine.h"
 
 #include "MailStore.h"
+#include "SyncStatus.h"
 
 #include <algorithm>
 
@@ -8,12 +9,12 @@ namespace SyncLine {
 
 namespace {
 
-using Phase = MailStore::SyncStatus::Phase;
+using Phase = SyncStatus::Phase;
 
 bool anyPhase(const MailStore &store, std::initializer_list<Phase> phases)
 {
     const auto &states = store.syncState();
-    return std::any_of(states.cbegin(), states.cend(), [&](const MailStore::SyncStatus &status) {
+    return std::any_of(states.cbegin(), states.cend(), [&](const SyncStatus &status) {
         return std::find(phases.begin(), phases.end(), status.phase) != phases.end();
     });
 }

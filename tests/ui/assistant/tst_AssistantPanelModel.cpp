@@ -2,6 +2,7 @@
 #include "AssistantGreeting.h"
 #include "AssistantPanelModel.h"
 #include "ComposerRecorder.h"
+#include "ComposerWindows.h"
 #include "Gate.h"
 #include "MailStore.h"
 #include "StarStep.h"

@@ -4,7 +4,9 @@
 #include "ListCard.h"
 #include "DaySection.h"
 #include "ListFixture.h"
+#include "Persistence.h"
 #include "StoreFixtures.h"
+#include "SyncStatus.h"
 #include "Timestamp.h"
 
 #include <QSignalSpy>
@@ -461,7 +463,7 @@ private slots:
         if (selection == u"focused")
             store.focusAccount(u"acct-1"_qs);
         store.setSearchText(search);
-        using Phase = MailStore::SyncStatus::Phase;
+        using Phase = SyncStatus::Phase;
         const Phase phase = sync == u"syncing" ? Phase::syncing : sync == u"error" ? Phase::error
                           : sync == u"offline" ? Phase::offline : Phase::idle;
         store.setSyncState({{u"acct-1"_qs, {Phase::idle, {}, false}}, {u"acct-2"_qs, {phase, {}, false}}});

@@ -1,6 +1,7 @@
 #include "LabelPrompt.h"
 #include "MenuStore.h"
 #include "MessageExport.h"
+#include "Persistence.h"
 
 #include <QFile>
 #include <QTemporaryDir>

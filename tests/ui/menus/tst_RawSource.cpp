@@ -1,5 +1,6 @@
 #include "MailDate.h"
 #include "MenuStore.h"
+#include "Persistence.h"
 #include "RawSourceModel.h"
 #include "RunTask.h"
 

@@ -1,5 +1,6 @@
 #include "KitFonts.h"
 #include "MenuStore.h"
+#include "Persistence.h"
 #include "QuietEngine.h"
 #include "RawSourceModel.h"
 #include "RawSourceWindow.h"

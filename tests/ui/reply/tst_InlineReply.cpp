@@ -3,6 +3,7 @@
 #include "ComposerRecorder.h"
 #include "InlineReplyController.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "StagedCopies.h"
 #include "TextFormat.h"
 #include "TextView.h"

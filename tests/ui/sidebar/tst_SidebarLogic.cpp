@@ -2,6 +2,7 @@
 #include "Kit.h"
 #include "LabelColors.h"
 #include "MailStore.h"
+#include "SyncStatus.h"
 // After the store: moc cannot read <coroutine> when the clock header comes first.
 #include "ManualClock.h"
 #include "SidebarDrop.h"
@@ -21,7 +22,7 @@
 #include <QtTest>
 
 using Row = SidebarRowData;
-using Phase = MailStore::SyncStatus::Phase;
+using Phase = SyncStatus::Phase;
 
 namespace {
 
@@ -160,7 +161,7 @@ private slots:
             accounts.first().isDemo = true;
             store.setAccounts(accounts);
         }
-        QHash<QString, MailStore::SyncStatus> states;
+        QHash<QString, SyncStatus> states;
         for (qsizetype i = 0; i < phases.size(); ++i)
             states.insert(u"state-"_qs + QString::number(i), {Phase(phases.at(i)), std::nullopt, false});
         store.setSyncState(states);

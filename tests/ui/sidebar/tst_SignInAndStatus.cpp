@@ -5,6 +5,7 @@
 #include "SidebarFixture.h"
 #include "SidebarModel.h"
 #include "StoreFixtures.h"
+#include "SyncStatus.h"
 #include "Timestamp.h"
 
 #include <QSignalSpy>
@@ -12,7 +13,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-using Phase = MailStore::SyncStatus::Phase;
+using Phase = SyncStatus::Phase;
 
 namespace {
 

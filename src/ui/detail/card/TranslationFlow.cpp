@@ -3,6 +3,7 @@
 #include "AIError.h"
 #include "MailStore.h"
 #include "TranslateLanguages.h"
+#include "TranslatedBody.h"
 #include "TranslationPage.h"
 
 #include <QPointer>
@@ -42,8 +43,8 @@ QCoro::Task<void> TranslationFlow::start(QString messageID, bool toggle)
     const TranslateLanguage target = TranslateLanguages::language(m_store.settings().translateTo);
     QPointer<TranslationFlow> self(this);
     const auto found = m_store.translations().constFind(messageID);
-    const std::optional<MailStore::TranslatedBody> entry =
-        found == m_store.translations().cend() ? std::nullopt : std::optional<MailStore::TranslatedBody>(*found);
+    const std::optional<TranslatedBody> entry =
+        found == m_store.translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     if (entry && entry->language == target.code) {
         const bool shown = co_await m_page.hasTranslation(messageID);
         if (!self)
@@ -220,14 +221,14 @@ std::optional<QString> TranslationFlow::detectedLanguage(const QString &messageI
 void TranslationFlow::writeEntry(const QString &messageID, const TranslateLanguage &target,
                                  QList<std::optional<QString>> texts)
 {
-    QHash<QString, MailStore::TranslatedBody> translations = m_store.translations();
-    translations.insert(messageID, MailStore::TranslatedBody{QString(), target.code, false, std::move(texts)});
+    QHash<QString, TranslatedBody> translations = m_store.translations();
+    translations.insert(messageID, TranslatedBody{QString(), target.code, false, std::move(texts)});
     m_store.setTranslations(std::move(translations));
 }
 
 void TranslationFlow::setShowOriginal(const QString &messageID, bool original)
 {
-    QHash<QString, MailStore::TranslatedBody> translations = m_store.translations();
+    QHash<QString, TranslatedBody> translations = m_store.translations();
     const auto found = translations.find(messageID);
     if (found == translations.end())
         return;
@@ -237,7 +238,7 @@ void TranslationFlow::setShowOriginal(const QString &messageID, bool original)
 
 void TranslationFlow::removeEntry(const QString &messageID)
 {
-    QHash<QString, MailStore::TranslatedBody> translations = m_store.translations();
+    QHash<QString, TranslatedBody> translations = m_store.translations();
     if (translations.remove(messageID))
         m_store.setTranslations(std::move(translations));
 }

@@ -3,6 +3,7 @@
 #include "Gate.h"
 #include "RunTask.h"
 #include "TranslateLanguages.h"
+#include "TranslatedBody.h"
 #include "TranslationFlow.h"
 
 #include <QtTest>
@@ -85,11 +86,10 @@ class tst_TranslationFlow : public QObject {
         m_card->store().setBody(m_id, body);
     }
     void press() { TestSupport::run(m_flow->start(m_id, true)); }
-    std::optional<MailStore::TranslatedBody> entry() const
+    std::optional<TranslatedBody> entry() const
     {
         const auto found = m_card->store().translations().constFind(m_id);
-        return found == m_card->store().translations().cend() ? std::nullopt
-                                                                : std::optional<MailStore::TranslatedBody>(*found);
+        return found == m_card->store().translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     }
     QString toast() const { return m_card->store().toast() ? m_card->store().toast()->message : QString(); }
 

@@ -9,6 +9,7 @@
 #include "ReaderWindow.h"
 #include "SenderPhotos.h"
 #include "StoreClock.h"
+#include "TranslatedBody.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -113,11 +114,10 @@ struct Card {
         return evaluate(u"document.querySelector('[data-tr=\"%1\"] span').textContent"_qs.arg(token())).toString();
     }
 
-    std::optional<MailStore::TranslatedBody> entry() const
+    std::optional<TranslatedBody> entry() const
     {
         const auto found = store.translations().constFind(id);
-        return found == store.translations().cend() ? std::nullopt
-                                                    : std::optional<MailStore::TranslatedBody>(*found);
+        return found == store.translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     }
 
     QString toast() const { return store.toast() ? store.toast()->message : QString(); }
