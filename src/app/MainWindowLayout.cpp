@@ -56,7 +56,7 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
         layout.panel = layout.content;
         layout.listHandle = listHandle;
     } else if (settings.layout == MailLayout::wide) {
-        (store.wideReaderOpen() ? layout.detail : layout.list) = layout.content;
+        (store.windowState().wideReaderOpen() ? layout.detail : layout.list) = layout.content;
     } else if (settings.readerHidden) {
         layout.list = layout.content;
     } else {

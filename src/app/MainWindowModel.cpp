@@ -84,9 +84,9 @@ void MainWindowModel::followTour()
 
 void MainWindowModel::followAddAccount()
 {
-    if (m_store.showAddAccount() == m_addAccountOpen)
+    if (m_store.windowState().showAddAccount() == m_addAccountOpen)
         return;
-    m_addAccountOpen = m_store.showAddAccount();
+    m_addAccountOpen = m_store.windowState().showAddAccount();
     if (!m_addAccountOpen) {
         emit addAccountChanged();
         // Its sign-in stops at once; the object goes once the view has let go of it.
@@ -97,7 +97,8 @@ void MainWindowModel::followAddAccount()
         return;
     }
     m_addAccount = new AddAccountController(AddAccountServices::standard(m_store), this);
-    connect(m_addAccount, &AddAccountController::dismissRequested, this, [this] { m_store.setShowAddAccount(false); });
+    connect(m_addAccount, &AddAccountController::dismissRequested, this,
+            [this] { m_store.windowState().setShowAddAccount(false); });
     emit addAccountChanged();
 }
 
@@ -172,7 +173,7 @@ bool MainWindowModel::assistantOpen() const
 
 bool MainWindowModel::activityOpen() const
 {
-    return m_store.showActivity();
+    return m_store.windowState().showActivity();
 }
 
 bool MainWindowModel::tourOpen() const
@@ -190,7 +191,7 @@ void MainWindowModel::closeOverlay(Overlay overlay)
         m_store.setShowAssistant(false);
         break;
     case ActivityOverlay:
-        m_store.setShowActivity(false);
+        m_store.windowState().setShowActivity(false);
         break;
     }
 }
@@ -309,7 +310,7 @@ void MainWindowModel::resetHandle(Handle handle)
 bool MainWindowModel::hasEscapeTarget() const
 {
     return !m_addAccountOpen && !tourOpen()
-        && (m_store.showActivity() || m_store.showAssistant() || m_store.showPalette()
+        && (m_store.windowState().showActivity() || m_store.showAssistant() || m_store.showPalette()
             || m_layout.floatingSidebar.width() > 0);
 }
 
@@ -317,7 +318,7 @@ bool MainWindowModel::closeTopmost()
 {
     if (!hasEscapeTarget())
         return false;
-    if (m_store.showActivity())
+    if (m_store.windowState().showActivity())
         closeOverlay(ActivityOverlay);
     else if (m_store.showAssistant())
         closeOverlay(AssistantOverlay);

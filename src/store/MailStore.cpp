@@ -230,16 +230,6 @@ void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
     m_windowState.setInlineReply(std::move(value));
 }
 
-void MailStore::setRequestedSettingsPane(std::optional<QString> value)
-{
-    m_windowState.setRequestedSettingsPane(std::move(value));
-}
-
-void MailStore::setShowSummaryFor(std::optional<QString> value)
-{
-    m_windowState.setShowSummaryFor(std::move(value));
-}
-
 void MailStore::setLiveSidebarWidth(std::optional<double> value)
 {
     m_columns.setLiveSidebarWidth(value);
@@ -327,7 +317,8 @@ void MailStore::load()
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
-        setCollapsedSections(QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
+        m_windowState.setCollapsedSections(
+            QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
         setLocalMetaStore(state->localMeta.value_or(QMap<QString, LocalMeta>()));
 
         AppSettings migrated = m_settings;

@@ -244,6 +244,7 @@ public:
     ~MailStore() override;
 
     // ---- observed properties ----
+    // A property a part owns with few callers is read and written through that part, still announced here.
     void setSettings(AppSettings value);
     const QList<Account> &accounts() const { return m_directory.accounts(); }
     void setAccounts(QList<Account> value);
@@ -297,24 +298,14 @@ public:
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
-    const bool &wideReaderOpen() const { return m_windowState.wideReaderOpen(); }
-    void setWideReaderOpen(bool value) { m_windowState.setWideReaderOpen(value); }
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
     void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_windowState.showPalette(); }
     void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
-    const bool &paletteStartsWithCommands() const { return m_windowState.paletteStartsWithCommands(); }
-    void setPaletteStartsWithCommands(bool value) { m_windowState.setPaletteStartsWithCommands(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
-    const std::optional<QString> &requestedSettingsPane() const { return m_windowState.requestedSettingsPane(); }
-    void setRequestedSettingsPane(std::optional<QString> value);
-    const bool &showActivity() const { return m_windowState.showActivity(); }
-    void setShowActivity(bool value) { m_windowState.setShowActivity(value); }
-    const bool &showAddAccount() const { return m_windowState.showAddAccount(); }
-    void setShowAddAccount(bool value) { m_windowState.setShowAddAccount(value); }
     const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
     void setLiveSidebarWidth(std::optional<double> value);
     const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
@@ -337,10 +328,6 @@ public:
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
     void setSummaries(QHash<QString, QString> value);
-    const std::optional<QString> &showSummaryFor() const { return m_windowState.showSummaryFor(); }
-    void setShowSummaryFor(std::optional<QString> value);
-    const QSet<QString> &collapsedSections() const { return m_windowState.collapsedSections(); }
-    void setCollapsedSections(QSet<QString> value) { m_windowState.setCollapsedSections(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }

@@ -113,7 +113,7 @@ private slots:
         });
         layout = at(1324);
         QCOMPARE(layout.list, layout.content);
-        store().setWideReaderOpen(true);
+        store().windowState().setWideReaderOpen(true);
         layout = at(1324);
         QCOMPARE(layout.detail, layout.content);
         QVERIFY(layout.list.isEmpty());

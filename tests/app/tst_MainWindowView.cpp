@@ -55,13 +55,13 @@ class tst_MainWindowView : public QObject {
     enum Panel { PaletteOverlay, AssistantOverlay, ActivityOverlay };
     struct PanelFlag {
         const char *card;
-        void (MailStore::*set)(bool);
-        const bool &(MailStore::*shown)() const;
+        void (WindowState::*set)(bool);
+        const bool &(WindowState::*shown)() const;
     };
     static constexpr PanelFlag panelFlags[] = {
-        {"paletteOverlay", &MailStore::setShowPalette, &MailStore::showPalette},
-        {"assistantOverlay", &MailStore::setShowAssistant, &MailStore::showAssistant},
-        {"activityOverlay", &MailStore::setShowActivity, &MailStore::showActivity},
+        {"paletteOverlay", &WindowState::setShowPalette, &WindowState::showPalette},
+        {"assistantOverlay", &WindowState::setShowAssistant, &WindowState::showAssistant},
+        {"activityOverlay", &WindowState::setShowActivity, &WindowState::showActivity},
     };
     // How far a panel has faded in.
     double openness(const char *card) const
@@ -399,12 +399,12 @@ private slots:
         QTRY_VERIFY(m_store->focusedID().has_value() && *m_store->focusedID() != first);
 
         m_store->setShowPalette(true);
-        m_store->setShowActivity(true);
+        m_store->windowState().setShowActivity(true);
         // The store tells the window on its next turn.
         QTRY_COMPARE(openness("activityOverlay"), 1.0);
         QVERIFY(m_model->hasEscapeTarget());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!m_store->showActivity());
+        QTRY_VERIFY(!m_store->windowState().showActivity());
         QVERIFY(m_store->showPalette());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_store->showPalette());
@@ -469,7 +469,7 @@ private slots:
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_store->setShowPalette(true);
-        m_store->setShowAddAccount(true);
+        m_store->windowState().setShowAddAccount(true);
         const auto focusedName = [this] {
             for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem())
                 if (!at->objectName().isEmpty())
@@ -478,7 +478,7 @@ private slots:
         };
         QTRY_VERIFY2(focusedName().startsWith(u"tile-"), qPrintable(focusedName()));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!m_store->showAddAccount());
+        QTRY_VERIFY(!m_store->windowState().showAddAccount());
         QVERIFY(m_store->showPalette());
     }
 
@@ -576,10 +576,10 @@ private slots:
         const QSet<QString> selected = m_store->selectedIDs();
 
         if (keys.isEmpty())
-            (m_store.get()->*flag.set)(true);
+            (m_store->windowState().*flag.set)(true);
         else
             QTest::keySequence(m_window.get(), QKeySequence(keys));
-        QVERIFY((m_store.get()->*flag.shown)());
+        QVERIFY((m_store->windowState().*flag.shown)());
         QQuickItem *placeholder = ViewDriver::item(*m_window, QString::fromLatin1(flag.card));
         QVERIFY(placeholder);
         // The assistant's card is as tall as its content, `card` being its largest frame.
@@ -597,9 +597,9 @@ private slots:
 
         // A click on the card, clear of the assistant's rows, keeps it open.
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, (card.topLeft() + QPointF(10, 10)).toPoint());
-        QVERIFY((m_store.get()->*flag.shown)());
+        QVERIFY((m_store->windowState().*flag.shown)());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
-        QVERIFY(!(m_store.get()->*flag.shown)());
+        QVERIFY(!(m_store->windowState().*flag.shown)());
         QCOMPARE(m_store->selectedIDs(), selected);
         QTRY_VERIFY(!placeholder->isVisible());
         // Closed, the same click reaches the row.
@@ -613,13 +613,13 @@ private slots:
     void panelsStackInOrder()
     {
         for (const PanelFlag &flag : panelFlags)
-            (m_store.get()->*flag.set)(true);
+            (m_store->windowState().*flag.set)(true);
         for (const PanelFlag &flag : panelFlags)
             QTRY_COMPARE(openness(flag.card), 1.0);
         // On the palette's card below its rows, left of the assistant's.
         const QPoint onThePalette(390, 500);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
-        QVERIFY(!m_store->showActivity());
+        QVERIFY(!m_store->windowState().showActivity());
         QVERIFY(m_store->showAssistant() && m_store->showPalette());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"activityOverlay")->isVisible());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);

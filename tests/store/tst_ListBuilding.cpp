@@ -1522,10 +1522,10 @@ void tst_ListBuilding::layoutCommands()
     store.windowColumns().showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
 
-    store.setWideReaderOpen(true);
+    store.windowState().setWideReaderOpen(true);
     store.windowColumns().applyLayout(MailLayout::focus);
     QVERIFY(store.settings().sidebarCollapsed);
-    QVERIFY(!store.wideReaderOpen());
+    QVERIFY(!store.windowState().wideReaderOpen());
     store.windowColumns().applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
     store.windowColumns().toggleReader();

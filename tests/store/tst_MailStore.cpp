@@ -245,14 +245,14 @@ void tst_MailStore::focusRule()
 {
     MailStore store(m_dir->path());
     store.setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
-    store.setShowSummaryFor(store.focusedID());
+    store.windowState().setShowSummaryFor(store.focusedID());
     store.setFocusedID(store.focusedID());
     QVERIFY(store.inlineReply());
-    store.setWideReaderOpen(true);
+    store.windowState().setWideReaderOpen(true);
     store.setFocusedID(std::nullopt);
     QVERIFY(!store.inlineReply());
-    QVERIFY(!store.showSummaryFor());
-    QVERIFY(!store.wideReaderOpen());
+    QVERIFY(!store.windowState().showSummaryFor());
+    QVERIFY(!store.windowState().wideReaderOpen());
 
     store.changeSettings([](AppSettings &settings) { settings.readerHidden = true; });
     store.setFocusedID(store.messages().begin().key());

@@ -489,7 +489,7 @@ void ListCard::click(const QString &id, int modifiers)
         m_store.setSeen({*left}, true, false);
     m_store.open(id);
     if (m_store.windowColumns().isWide())
-        m_store.setWideReaderOpen(true);
+        m_store.windowState().setWideReaderOpen(true);
 }
 
 bool ListCard::key(int key, const QString &text, int modifiers)
@@ -513,8 +513,8 @@ bool ListCard::key(int key, const QString &text, int modifiers)
     case Qt::Key_Enter:
         if (!m_store.windowColumns().isWide() || !m_store.focusedID())
             return false;
-        if (!m_store.wideReaderOpen())
-            m_store.setWideReaderOpen(true);
+        if (!m_store.windowState().wideReaderOpen())
+            m_store.windowState().setWideReaderOpen(true);
         return true;
     case Qt::Key_Escape:
         if (m_store.vipFilter()) {
@@ -703,7 +703,7 @@ void ListCard::showSidebar()
 
 void ListCard::openSearch()
 {
-    m_store.setPaletteStartsWithCommands(false);
+    m_store.windowState().setPaletteStartsWithCommands(false);
     m_store.setShowPalette(true);
 }
 

@@ -224,10 +224,10 @@ private slots:
             table.run(u"ai"_qs);
             table.run(u"activity"_qs);
             QVERIFY(table.store().showAssistant());
-            QVERIFY(table.store().showActivity());
+            QVERIFY(table.store().windowState().showActivity());
         }
         table.run(u"addaccount"_qs);
-        QVERIFY(table.store().showAddAccount());
+        QVERIFY(table.store().windowState().showAddAccount());
 
         Workspace work;
         work.id = u"w1"_qs;

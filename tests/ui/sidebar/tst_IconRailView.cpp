@@ -128,13 +128,13 @@ private slots:
         show(false);
 
         QVERIFY(ViewDriver::click(*m_window, u"tile:rail:addAccount"));
-        QVERIFY(m_store->showAddAccount());
+        QVERIFY(m_store->windowState().showAddAccount());
         QVERIFY(ViewDriver::click(*m_window, u"railAssistant"));
         QVERIFY(m_store->showAssistant());
         QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
-        QVERIFY(m_store->showActivity());
+        QVERIFY(m_store->windowState().showActivity());
         QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
-        QVERIFY(!m_store->showActivity());
+        QVERIFY(!m_store->windowState().showActivity());
         QSignalSpy settings(m_model.get(), &SidebarModel::settingsRequested);
         QVERIFY(ViewDriver::click(*m_window, u"railSettings"));
         QCOMPARE(settings.size(), 1);
