@@ -136,7 +136,8 @@ void AppCommands::build()
     // A floating sidebar collapses whatever the mode; a collapsed or hidden one that does not float expands.
     add({u"View"_qs, u"sidebar"_qs,
          [&store] {
-             const bool expands = store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
+             const bool expands =
+                 store.sidebarMode() != MailStore::SidebarMode::full && !store.windowColumns().sidebarFloating();
              return expands ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs;
          },
          u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleSidebar(); }});

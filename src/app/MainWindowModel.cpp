@@ -34,7 +34,7 @@ Q_IMPORT_QML_PLUGIN(Wren_AssistantPlugin)
 
 MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
-      m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
+      m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowColumns().windowWidth(), 800),
       m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_labelPrompt(store), m_export(store), m_rowMenu(store), m_commandPalette(store, m_labelPrompt, m_export), m_railPanels(store),
       m_activity(store, m_labelPrompt, m_export, LocaleCalendar::currentLocaleID()),
       m_commands(store, m_labelPrompt, m_export), m_listCard(store), m_smartTabs(store), m_vipStrip(store), m_scheduledList(store), m_detailCard(store),
@@ -108,7 +108,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     switch (property) {
     case P::selection:
     case P::rail:
-        m_store.setSidebarFloating(false);
+        m_store.windowColumns().setSidebarFloating(false);
         break;
     case P::toast:
         emit toastChanged();
@@ -149,7 +149,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     if (mode != m_lastMode) {
         m_lastMode = mode;
         if (mode == MailStore::SidebarMode::full)
-            m_store.setSidebarFloating(false);
+            m_store.windowColumns().setSidebarFloating(false);
         else
             m_store.setFocusedAccountID(std::nullopt);
     }
@@ -158,7 +158,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
 
 void MainWindowModel::closeFloatingSidebar()
 {
-    m_store.setSidebarFloating(false);
+    m_store.windowColumns().setSidebarFloating(false);
 }
 
 bool MainWindowModel::paletteOpen() const
@@ -284,8 +284,8 @@ bool MainWindowModel::openMenu(QQuickItem *anchor)
 void MainWindowModel::setWindowSize(double width, double height)
 {
     m_size = QSizeF(width, height);
-    if (std::abs(width - m_store.windowWidth()) > 0.5)
-        m_store.setWindowWidth(width);
+    if (std::abs(width - m_store.windowColumns().windowWidth()) > 0.5)
+        m_store.windowColumns().setWindowWidth(width);
     relayout();
 }
 

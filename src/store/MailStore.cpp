@@ -230,26 +230,6 @@ void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
     m_windowState.setInlineReply(std::move(value));
 }
 
-void MailStore::setLiveSidebarWidth(std::optional<double> value)
-{
-    m_columns.setLiveSidebarWidth(value);
-}
-
-void MailStore::setLiveListWidth(std::optional<double> value)
-{
-    m_columns.setLiveListWidth(value);
-}
-
-void MailStore::setWindowWidth(double value)
-{
-    m_columns.setWindowWidth(value);
-}
-
-void MailStore::setSidebarFloating(bool value)
-{
-    m_columns.setSidebarFloating(value);
-}
-
 void MailStore::setVipFilter(std::optional<QString> value)
 {
     assign(Property::vipFilter, m_vipFilter, std::move(value));

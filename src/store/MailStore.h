@@ -306,14 +306,6 @@ public:
     void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
-    const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
-    void setLiveSidebarWidth(std::optional<double> value);
-    const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
-    void setLiveListWidth(std::optional<double> value);
-    const double &windowWidth() const { return m_columns.windowWidth(); }
-    void setWindowWidth(double value);
-    const bool &sidebarFloating() const { return m_columns.sidebarFloating(); }
-    void setSidebarFloating(bool value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }

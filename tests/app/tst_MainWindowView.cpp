@@ -84,7 +84,7 @@ class tst_MainWindowView : public QObject {
     {
         m_window->resize(width, height);
         // The platform reports the new size on a later turn of the event loop.
-        QTRY_COMPARE(m_store->windowWidth(), double(width));
+        QTRY_COMPARE(m_store->windowColumns().windowWidth(), double(width));
     }
 
 private slots:
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(m_window->title(), u"Wrenfield"_qs);
         QCOMPARE(m_window->objectName(), u"main"_qs);
         QVERIFY(m_window->flags() & Qt::FramelessWindowHint);
-        QCOMPARE(m_store->windowWidth(), 1324.0);
+        QCOMPARE(m_store->windowColumns().windowWidth(), 1324.0);
         QCOMPARE(geometryOf("rail"), QRectF(0, 0, 76, 800));
         QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 236, 800));
         QCOMPARE(geometryOf("list"), QRectF(312, 6, 310, 788));
@@ -216,13 +216,13 @@ private slots:
         const QPoint seam(312, 400);
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, seam);
         QTest::mouseMove(m_window.get(), seam + QPoint(20, 0));
-        QCOMPARE(m_store->liveSidebarWidth(), std::optional<double>(256));
+        QCOMPARE(m_store->windowColumns().liveSidebarWidth(), std::optional<double>(256));
         QTest::mouseMove(m_window.get(), seam + QPoint(40, 0));
         QTRY_COMPARE(geometryOf("sidebar").width(), 276.0);
         QCOMPARE(geometryOf("list").x(), 352.0);
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, seam + QPoint(40, 0));
         QCOMPARE(m_store->settings().sidebarWidth, 276.0);
-        QVERIFY(!m_store->liveSidebarWidth());
+        QVERIFY(!m_store->windowColumns().liveSidebarWidth());
 
         QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, QPoint(352, 400));
         QCOMPARE(m_store->settings().sidebarWidth, 236.0);
@@ -246,7 +246,7 @@ private slots:
     {
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(312, 400));
         QCOMPARE(m_store->settings().sidebarWidth, 236.0);
-        QVERIFY(!m_store->liveSidebarWidth());
+        QVERIFY(!m_store->windowColumns().liveSidebarWidth());
         QCOMPARE(geometryOf("sidebar").width(), 236.0);
     }
 
@@ -517,7 +517,7 @@ private slots:
         QVERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
         const auto opened = [&] {
             m_store->windowColumns().showSidebar();
-            QVERIFY(m_store->sidebarFloating());
+            QVERIFY(m_store->windowColumns().sidebarFloating());
             QTRY_COMPARE(panel->x(), 0.0);
             QCOMPARE(panel->width(), 228.0);
             QCOMPARE(panel->height(), 640.0);
@@ -534,7 +534,7 @@ private slots:
         QVERIFY2(ViewGrab::near(dimmed, QColor::fromRgbF(p.card.redF() * 0.82, p.card.greenF() * 0.82, p.card.blueF() * 0.82), 3),
                  qPrintable(dimmed.name()));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 400));
-        QVERIFY(!m_store->sidebarFloating());
+        QVERIFY(!m_store->windowColumns().sidebarFloating());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
 
         opened();
@@ -543,13 +543,13 @@ private slots:
         QVERIFY(starred.x() >= 0 && starred.x() < 228);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, starred);
         QCOMPARE(m_store->selection(), MailboxSelection::starred());
-        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!m_store->windowColumns().sidebarFloating());
 
         opened();
         resizeTo(1324, 800);
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
         // The window reacts to the new mode when the store announces it, on a later turn.
-        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!m_store->windowColumns().sidebarFloating());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
     }
 

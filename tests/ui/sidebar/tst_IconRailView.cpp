@@ -122,7 +122,7 @@ private slots:
 
     void buttons()
     {
-        m_store->setWindowWidth(1324);
+        m_store->windowColumns().setWindowWidth(1324);
         m_store->windowColumns().hideSidebar();
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
         show(false);
