@@ -299,7 +299,7 @@ void MailStore::load()
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
-        setLocalMetaStore(state->localMeta.value_or(QMap<QString, LocalMeta>()));
+        m_localState.setEntries(state->localMeta.value_or(QMap<QString, LocalMeta>()));
 
         AppSettings migrated = m_settings;
         const bool moved = SettingsMigration::moveOldCustomAddress(migrated);

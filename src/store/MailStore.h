@@ -273,10 +273,6 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localState.entries(); }
-    void setLocalMetaStore(QMap<QString, LocalMeta> value) { m_localState.setEntries(std::move(value)); }
-    const QSet<QString> &pendingLocalIDs() const { return m_localState.pendingIDs(); }
-    void setPendingLocalIDs(QSet<QString> value) { m_localState.setPendingIDs(std::move(value)); }
     const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);

@@ -281,7 +281,7 @@ void tst_MailStore::loadRestoresAndMigrates()
     QCOMPARE(store.settings().customModel, u"some/model"_qs);
     QCOMPARE(store.settings().aiProvider, AIProvider::custom);
     QCOMPARE(store.knownSenders().size(), 1);
-    QCOMPARE(store.localMetaStore(), *state.localMeta);
+    QCOMPARE(store.localState().entries(), *state.localMeta);
     // A real account and demo mode off: no sample mailbox.
     QCOMPARE(store.accounts().size(), 1);
     QVERIFY(!store.settings().demoMode);

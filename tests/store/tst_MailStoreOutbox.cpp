@@ -592,8 +592,8 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     QVERIFY(m_store->messages().contains(otherDraft.id));
 
     // The sent copy waits for the server's own.
-    QCOMPARE(m_store->pendingLocalIDs().size(), 1);
-    const QString copyID = *m_store->pendingLocalIDs().begin();
+    QCOMPARE(m_store->localState().pendingIDs().size(), 1);
+    const QString copyID = *m_store->localState().pendingIDs().begin();
     QVERIFY(copyID.startsWith(u"pending-"_qs));
     const MessageSummary copy = m_store->messages().value(copyID);
     QCOMPARE(copy.uid, 0u);
@@ -612,7 +612,7 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     const MessageSummary after = m_store->messages().value(answered.id);
     QVERIFY(after.answered);
     QVERIFY(!after.needsReply);
-    QCOMPARE(m_store->localMetaStore().value(LocalState::key(after)).needsReply, std::optional(false));
+    QCOMPARE(m_store->localState().entries().value(LocalState::key(after)).needsReply, std::optional(false));
     QCOMPARE(m_engine->flagCalls.size(), 1);
     QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {{3u}, 0}}}));
     QCOMPARE(m_engine->flagCalls.first().flag, u"\\Answered"_qs);
@@ -710,7 +710,7 @@ void tst_MailStoreOutbox::sampleAccountPretends()
         QVERIFY2(m_store->messages().contains(id), qPrintable(QString::number(expected[i])));
         QCOMPARE(m_store->messages().value(id).uid, expected[i]);
     }
-    QVERIFY(m_store->pendingLocalIDs().isEmpty());
+    QVERIFY(m_store->localState().pendingIDs().isEmpty());
     QVERIFY(m_engine->sendCalls.isEmpty());
     QVERIFY(m_engine->flagCalls.isEmpty());
     QVERIFY(!m_store->messages().contains(draft.id));

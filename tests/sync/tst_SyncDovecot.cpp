@@ -481,18 +481,18 @@ void tst_SyncDovecot::serverCopyReplacesPlaceholder()
     elsewhere.id = u"pending-2"_qs;
     elsewhere.folderRawPath = u"Archive"_qs;
     f.store.setMessages({{placeholder.id, placeholder}, {elsewhere.id, elsewhere}});
-    f.store.setPendingLocalIDs({placeholder.id, elsewhere.id});
+    f.store.localState().setPendingIDs({placeholder.id, elsewhere.id});
     LocalMeta meta;
     meta.pinned = true;
     meta.category = InboxCategory::promotions;
-    f.store.setLocalMetaStore({{f.accountID + u"|moved.1@example.test"_qs, meta}});
+    f.store.localState().setEntries({{f.accountID + u"|moved.1@example.test"_qs, meta}});
     QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs},
                           "From: ann@example.test\r\nTo: carol@example.test\r\nSubject: moved\r\n"
                           "Message-ID: <moved.1@example.test>\r\n\r\nMoved here.\r\n"),
              0);
     f.pass();
     QVERIFY(!f.store.messages().contains(u"pending-1"_qs));
-    QCOMPARE(f.store.pendingLocalIDs(), QSet<QString>{u"pending-2"_qs});
+    QCOMPARE(f.store.localState().pendingIDs(), QSet<QString>{u"pending-2"_qs});
     const auto server = std::find_if(f.store.messages().cbegin(), f.store.messages().cend(),
                                      [](const MessageSummary &m) { return m.subject == u"moved"; });
     QVERIFY(server != f.store.messages().cend());

@@ -304,14 +304,14 @@ void SidebarModel::deleteItem(const QString &key)
         QList<MailLabel> labels = m_store.labels();
         labels.removeIf([&](const MailLabel &label) { return label.id == id; });
         m_store.setLabels(std::move(labels));
-        QMap<QString, LocalMeta> metas = m_store.localMetaStore();
+        QMap<QString, LocalMeta> metas = m_store.localState().entries();
         bool metaChanged = false;
         for (LocalMeta &meta : metas) {
             if (meta.labels.removeAll(id) > 0)
                 metaChanged = true;
         }
         if (metaChanged)
-            m_store.setLocalMetaStore(std::move(metas));
+            m_store.localState().setEntries(std::move(metas));
         QList<MessageSummary> carrying;
         for (const MessageSummary &message : m_store.messages()) {
             if (message.labelIDs.contains(id))

@@ -512,7 +512,7 @@ private slots:
         store.setMessage(message);
         LocalMeta meta;
         meta.labels = {gone.id};
-        store.setLocalMetaStore({{LocalState::key(message), meta}});
+        store.localState().setEntries({{LocalState::key(message), meta}});
         SmartFolder smart;
         smart.name = u"Invoices"_qs;
         store.setSmartFolders({smart});
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(store.selection(), MailboxSelection::label(kept.id));
         QCOMPARE(store.labels(), QList<MailLabel>{kept});
         QCOMPARE(store.messages().value(id).labelIDs, QList<QString>{kept.id});
-        QVERIFY(!store.localMetaStore().value(LocalState::key(message)).labels.contains(gone.id));
+        QVERIFY(!store.localState().entries().value(LocalState::key(message)).labels.contains(gone.id));
         QVERIFY(store.savePending());
 
         model.open(u"smart:"_qs + smart.id);
