@@ -251,11 +251,6 @@ void MailStore::setLastUpdated(QHash<QString, double> value)
     assign(Property::lastUpdated, m_lastUpdated, std::move(value));
 }
 
-void MailStore::setLoadingBodies(QSet<QString> value)
-{
-    m_messageBodies.setLoading(std::move(value));
-}
-
 void MailStore::setTranslations(QHash<QString, MailStore::TranslatedBody> value)
 {
     assign(Property::translations, m_translations, std::move(value));

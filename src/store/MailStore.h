@@ -310,8 +310,6 @@ public:
     void setSyncState(QHash<QString, SyncStatus> value);
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
-    const QSet<QString> &loadingBodies() const { return m_messageBodies.loading(); }
-    void setLoadingBodies(QSet<QString> value);
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }

@@ -914,15 +914,15 @@ void tst_MailStore::openedBodyAfterAPrefetchEnds()
     store.setMessage(opened);
     store.setMessage(other);
 
-    store.setLoadingBodies({opened.id});
+    store.messageBodies().setLoading({opened.id});
     store.setFocusedID(opened.id);
     store.loadBody(opened.id, false);
     QCOMPARE(engine->fetchCalls.size(), 0);
     if (!stillOpen)
         store.setFocusedID(other.id);
-    store.setLoadingBodies({});
+    store.messageBodies().setLoading({});
 
-    QVERIFY(QTest::qWaitFor([&] { return store.loadingBodies().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return store.messageBodies().loading().isEmpty(); }));
     QCOMPARE(engine->fetchCalls.size(), downloads);
     QCOMPARE(store.bodies().contains(opened.id), downloads > 0);
     if (downloads > 0)

@@ -122,7 +122,7 @@ struct Mailboxes {
     // A body download started by opening a message works on the store: it must end first.
     ~Mailboxes()
     {
-        if (!QTest::qWaitFor([this] { return store->loadingBodies().isEmpty(); }))
+        if (!QTest::qWaitFor([this] { return store->messageBodies().loading().isEmpty(); }))
             qWarning("a body download did not end");
     }
     Mailboxes(const Mailboxes &) = delete;

@@ -786,7 +786,7 @@ void tst_SyncDovecot::prefetchStoresRecentBodies()
         QVERIFY(!m.preview.isEmpty());
     }
     QVERIFY(inbox >= 25);
-    QVERIFY(f.store.loadingBodies().isEmpty());
+    QVERIFY(f.store.messageBodies().loading().isEmpty());
     QVERIFY(!f.engine->hasPrefetchClient());
     // Every body held in memory is also on disk, so the next start does not fetch it again.
     f.store.persistence().queue().drain();
