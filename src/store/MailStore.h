@@ -273,7 +273,6 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
@@ -316,7 +315,6 @@ public:
     void setSummaries(QHash<QString, QString> value);
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
-    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
 
     // ---- engines (EngineRoster) ----
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.

@@ -485,7 +485,7 @@ void tst_MailboxActions::testModeMakesNoEngine()
     QCOMPARE(m.subjects(u"acct-b"_qs, u"Lists"_qs), QStringList{u"Subject 3"_qs});
     QCOMPARE(m.store->toast()->message, u"Moved to Lists"_qs);
     QVERIFY(m.engines.isEmpty());
-    QVERIFY(m.store->engines().isEmpty());
+    QVERIFY(m.store->engineRoster().engines().isEmpty());
 }
 
 void tst_MailboxActions::trashActsPerMessage_data()

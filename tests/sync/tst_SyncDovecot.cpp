@@ -461,7 +461,7 @@ void tst_SyncDovecot::wakeAnnouncesMailThatCameMeanwhile()
     keeper.start(f.store);
     keeper.woke();
     QVERIFY(QTest::qWaitFor([&] { return announced.size() == 1; }, 15000));
-    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engines().value(f.accountID));
+    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engines().value(f.accountID));
     QVERIFY(replaced != f.engine);
     QCOMPARE(announced.first().first().value<QList<MessageSummary>>().size(), 1);
     replaced->stop();
