@@ -44,7 +44,7 @@ void updateMetaOnThousand(benchmark::State &state)
         benchmark::DoNotOptimize(large.store.listItems().size());
         state.ResumeTiming();
     }
-    state.counters["entries"] = double(large.store.localMetaStore().size());
+    state.counters["entries"] = double(large.store.localState().entries().size());
 }
 BENCHMARK(updateMetaOnThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -91,8 +91,8 @@ void AppCommands::build()
 
     button(u"File"_qs, u"newMessage"_qs, u"New Message"_qs, u"\u2318N"_qs,
            [&store] { store.compose(ComposeRequest::Kind::new_, std::nullopt); }, always);
-    button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(), [&store] { store.setShowAddAccount(true); },
-           always);
+    button(u"File"_qs, u"addAccount"_qs, u"Add Account\u2026"_qs, QString(),
+           [&store] { store.windowState().setShowAddAccount(true); }, always);
     button(u"File"_qs, u"settings"_qs, u"Settings\u2026"_qs, u"\u2318,"_qs, [] { SettingsOpener::open(); }, always);
     // Closing the window only hides it, and not every desktop has a tray to quit from.
     divider(u"File"_qs);
@@ -122,13 +122,13 @@ void AppCommands::build()
     divider(u"Edit"_qs);
     button(u"Edit"_qs, u"searchEverywhere"_qs, u"Search Everywhere\u2026"_qs, u"\u2318K"_qs,
            [&store] {
-               store.setPaletteStartsWithCommands(false);
+               store.windowState().setPaletteStartsWithCommands(false);
                store.setShowPalette(true);
            },
            always);
     button(u"Edit"_qs, u"commands"_qs, u"Commands\u2026"_qs, u"\u21e7\u2318K"_qs,
            [&store] {
-               store.setPaletteStartsWithCommands(true);
+               store.windowState().setPaletteStartsWithCommands(true);
                store.setShowPalette(true);
            },
            always);
@@ -136,7 +136,8 @@ void AppCommands::build()
     // A floating sidebar collapses whatever the mode; a collapsed or hidden one that does not float expands.
     add({u"View"_qs, u"sidebar"_qs,
          [&store] {
-             const bool expands = store.sidebarMode() != MailStore::SidebarMode::full && !store.sidebarFloating();
+             const bool expands =
+                 store.sidebarMode() != MailStore::SidebarMode::full && !store.windowColumns().sidebarFloating();
              return expands ? u"Expand Sidebar"_qs : u"Collapse Sidebar to Icons"_qs;
          },
          u"\u2303\u2318S"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleSidebar(); }});
@@ -145,8 +146,8 @@ void AppCommands::build()
          u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleReader(); }});
     button(u"View"_qs, u"assistant"_qs, u"WrenfieldAI"_qs, u"\u2318J"_qs,
            [&store] { store.setShowAssistant(!store.showAssistant()); }, always);
-    button(u"View"_qs, u"activity"_qs, u"Activity"_qs, QString(), [&store] { store.setShowActivity(!store.showActivity()); },
-           always);
+    button(u"View"_qs, u"activity"_qs, u"Activity"_qs, QString(),
+           [&store] { store.windowState().setShowActivity(!store.windowState().showActivity()); }, always);
     add({u"View"_qs, u"compactMode"_qs, fixed(u"Compact Mode"_qs), QString(), Kind::toggle, always,
          [&store] { return store.settings().compactMode; },
          changeSettings([](AppSettings &settings) { settings.compactMode = !settings.compactMode; })});
@@ -232,7 +233,7 @@ void AppCommands::build()
            [this] { m_labelPrompt.ask(m_store.navigation().actionTargets()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"summarize"_qs, u"Summarize"_qs, QString(),
-           [&store] { store.setShowSummaryFor(store.focusedID()); }, always);
+           [&store] { store.windowState().setShowSummaryFor(store.focusedID()); }, always);
     button(u"Message"_qs, u"blockSender"_qs, u"Block Sender"_qs, QString(),
            [&store] {
                if (const MessageSummary *message = store.focused())

@@ -35,7 +35,7 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
         break;
     }
 
-    if (store.sidebarFloating() && layout.mode != MailStore::SidebarMode::full)
+    if (store.windowColumns().sidebarFloating() && layout.mode != MailStore::SidebarMode::full)
         layout.floatingSidebar = QRectF(0, 0, store.windowColumns().sidebarWidth(), height);
 
     const double width = window.width();
@@ -56,7 +56,7 @@ MainWindowLayout MainWindowLayout::compute(const MailStore &store, QSizeF window
         layout.panel = layout.content;
         layout.listHandle = listHandle;
     } else if (settings.layout == MailLayout::wide) {
-        (store.wideReaderOpen() ? layout.detail : layout.list) = layout.content;
+        (store.windowState().wideReaderOpen() ? layout.detail : layout.list) = layout.content;
     } else if (settings.readerHidden) {
         layout.list = layout.content;
     } else {

@@ -34,7 +34,7 @@ Q_IMPORT_QML_PLUGIN(Wren_AssistantPlugin)
 
 MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
-      m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowWidth(), 800),
+      m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowColumns().windowWidth(), 800),
       m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_labelPrompt(store), m_export(store), m_rowMenu(store), m_commandPalette(store, m_labelPrompt, m_export), m_railPanels(store),
       m_activity(store, m_labelPrompt, m_export, LocaleCalendar::currentLocaleID()),
       m_commands(store, m_labelPrompt, m_export), m_listCard(store), m_smartTabs(store), m_vipStrip(store), m_scheduledList(store), m_detailCard(store),
@@ -84,9 +84,9 @@ void MainWindowModel::followTour()
 
 void MainWindowModel::followAddAccount()
 {
-    if (m_store.showAddAccount() == m_addAccountOpen)
+    if (m_store.windowState().showAddAccount() == m_addAccountOpen)
         return;
-    m_addAccountOpen = m_store.showAddAccount();
+    m_addAccountOpen = m_store.windowState().showAddAccount();
     if (!m_addAccountOpen) {
         emit addAccountChanged();
         // Its sign-in stops at once; the object goes once the view has let go of it.
@@ -97,7 +97,8 @@ void MainWindowModel::followAddAccount()
         return;
     }
     m_addAccount = new AddAccountController(AddAccountServices::standard(m_store), this);
-    connect(m_addAccount, &AddAccountController::dismissRequested, this, [this] { m_store.setShowAddAccount(false); });
+    connect(m_addAccount, &AddAccountController::dismissRequested, this,
+            [this] { m_store.windowState().setShowAddAccount(false); });
     emit addAccountChanged();
 }
 
@@ -107,7 +108,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     switch (property) {
     case P::selection:
     case P::rail:
-        m_store.setSidebarFloating(false);
+        m_store.windowColumns().setSidebarFloating(false);
         break;
     case P::toast:
         emit toastChanged();
@@ -148,7 +149,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
     if (mode != m_lastMode) {
         m_lastMode = mode;
         if (mode == MailStore::SidebarMode::full)
-            m_store.setSidebarFloating(false);
+            m_store.windowColumns().setSidebarFloating(false);
         else
             m_store.setFocusedAccountID(std::nullopt);
     }
@@ -157,7 +158,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
 
 void MainWindowModel::closeFloatingSidebar()
 {
-    m_store.setSidebarFloating(false);
+    m_store.windowColumns().setSidebarFloating(false);
 }
 
 bool MainWindowModel::paletteOpen() const
@@ -172,7 +173,7 @@ bool MainWindowModel::assistantOpen() const
 
 bool MainWindowModel::activityOpen() const
 {
-    return m_store.showActivity();
+    return m_store.windowState().showActivity();
 }
 
 bool MainWindowModel::tourOpen() const
@@ -190,7 +191,7 @@ void MainWindowModel::closeOverlay(Overlay overlay)
         m_store.setShowAssistant(false);
         break;
     case ActivityOverlay:
-        m_store.setShowActivity(false);
+        m_store.windowState().setShowActivity(false);
         break;
     }
 }
@@ -283,8 +284,8 @@ bool MainWindowModel::openMenu(QQuickItem *anchor)
 void MainWindowModel::setWindowSize(double width, double height)
 {
     m_size = QSizeF(width, height);
-    if (std::abs(width - m_store.windowWidth()) > 0.5)
-        m_store.setWindowWidth(width);
+    if (std::abs(width - m_store.windowColumns().windowWidth()) > 0.5)
+        m_store.windowColumns().setWindowWidth(width);
     relayout();
 }
 
@@ -309,7 +310,7 @@ void MainWindowModel::resetHandle(Handle handle)
 bool MainWindowModel::hasEscapeTarget() const
 {
     return !m_addAccountOpen && !tourOpen()
-        && (m_store.showActivity() || m_store.showAssistant() || m_store.showPalette()
+        && (m_store.windowState().showActivity() || m_store.showAssistant() || m_store.showPalette()
             || m_layout.floatingSidebar.width() > 0);
 }
 
@@ -317,7 +318,7 @@ bool MainWindowModel::closeTopmost()
 {
     if (!hasEscapeTarget())
         return false;
-    if (m_store.showActivity())
+    if (m_store.windowState().showActivity())
         closeOverlay(ActivityOverlay);
     else if (m_store.showAssistant())
         closeOverlay(AssistantOverlay);

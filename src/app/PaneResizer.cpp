@@ -10,9 +10,9 @@ double PaneResizer::widthInUse() const
 void PaneResizer::setLive(std::optional<double> width)
 {
     if (m_panel == Panel::sidebar)
-        m_store.setLiveSidebarWidth(width);
+        m_store.windowColumns().setLiveSidebarWidth(width);
     else
-        m_store.setLiveListWidth(width);
+        m_store.windowColumns().setLiveListWidth(width);
 }
 
 void PaneResizer::dragChanged(double translation)

@@ -193,7 +193,8 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     const std::optional<OutgoingMessage> later = outgoingIn(store.outgoing(), offline.id);
     const std::optional<QString> errorThen = refused ? refused->deliveryError : std::nullopt;
     const std::optional<QString> errorNow = later ? later->deliveryError : std::nullopt;
-    check(u"A failed message waits for user action"_qs, errorNow == errorThen && !store.sendingIDs().contains(offline.id));
+    check(u"A failed message waits for user action"_qs,
+          errorNow == errorThen && !store.outbox().sendingIDs().contains(offline.id));
 
     store.cancelOutgoing(offline.id, false);
     removeOfflineAccount(store);

@@ -104,7 +104,7 @@ void DeepTest::palette(MailStore &store)
     }
     store.setRail(RailSection::mail);
     store.setShowAssistant(false);
-    store.setShowSummaryFor(std::nullopt);
+    store.windowState().setShowSummaryFor(std::nullopt);
     check(QString::number(ran) + u" commands run without a crash"_qs, ran >= leastRun);
 
     const std::array<Destination, 6> destinations{{

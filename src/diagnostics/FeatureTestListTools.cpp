@@ -88,17 +88,17 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     const QString rowID = store.listItems().first().message.id;
     store.open(rowID);
     const std::optional<QString> focused = store.focusedID();
-    store.setShowSummaryFor(focused);
+    store.windowState().setShowSummaryFor(focused);
     store.open(rowID);
-    check(u"Reopening the same email keeps its summary open"_qs, store.showSummaryFor() == focused);
+    check(u"Reopening the same email keeps its summary open"_qs, store.windowState().showSummaryFor() == focused);
     store.navigation().moveFocus(1);
     check(u"Arrow down moves to the next message"_qs, store.focusedID() && store.focusedID() != focused);
-    check(u"Moving to another email closes the summary"_qs, !store.showSummaryFor());
+    check(u"Moving to another email closes the summary"_qs, !store.windowState().showSummaryFor());
     store.navigation().moveFocus(-1);
     check(u"Arrow up moves back"_qs, store.focusedID() == focused);
-    check(u"Returning to the previous email keeps its summary closed"_qs, !store.showSummaryFor());
-    store.setShowSummaryFor(focused);
+    check(u"Returning to the previous email keeps its summary closed"_qs, !store.windowState().showSummaryFor());
+    store.windowState().setShowSummaryFor(focused);
     store.setFocusedID(std::nullopt);
-    check(u"Clearing the reader closes the summary"_qs, !store.showSummaryFor());
+    check(u"Clearing the reader closes the summary"_qs, !store.windowState().showSummaryFor());
     store.open(rowID);
 }

@@ -141,11 +141,12 @@ void FeatureTest::railAndLayouts(MailStore &store)
     if (!store.listItems().isEmpty()) {
         const QString first = store.listItems().first().message.id;
         store.open(first);
-        store.setWideReaderOpen(true);
+        store.windowState().setWideReaderOpen(true);
     }
-    check(u"Wide List opens a message in the list's place"_qs, store.windowColumns().isWide() && store.wideReaderOpen());
+    check(u"Wide List opens a message in the list's place"_qs,
+          store.windowColumns().isWide() && store.windowState().wideReaderOpen());
     show(store, MailboxSelection::starred());
-    check(u"…and picking another mailbox goes back to the list"_qs, !store.wideReaderOpen());
+    check(u"…and picking another mailbox goes back to the list"_qs, !store.windowState().wideReaderOpen());
     store.windowColumns().applyLayout(MailLayout::focus);
     check(u"Focus folds the sidebar to icons"_qs, store.settings().sidebarCollapsed && !store.windowColumns().isWide());
     store.windowColumns().applyLayout(MailLayout::compact);

@@ -208,7 +208,7 @@ void AccountsController::addAccount()
     MailStore *target = store();
     if (!target)
         return;
-    target->setShowAddAccount(true);
+    target->windowState().setShowAddAccount(true);
     if (const auto &show = frame()->services().showMainWindow)
         show();
 }

@@ -130,10 +130,10 @@ void SettingsController::choose(const QString &title)
 
 void SettingsController::applyRequest()
 {
-    const std::optional<QString> request = m_store.requestedSettingsPane();
+    const std::optional<QString> request = m_store.windowState().requestedSettingsPane();
     if (!request)
         return;
     choose(*request);
     // Cleared also when it names no pane, so the same title asked again is a change the store announces.
-    m_store.setRequestedSettingsPane(std::nullopt);
+    m_store.windowState().setRequestedSettingsPane(std::nullopt);
 }

@@ -18,7 +18,7 @@ struct Account;
 class MailStore;
 
 // The settings window's frame: the thirteen panes in their sidebar sections, the chosen pane, and
-// the requests to open a pane that other views leave in `MailStore::requestedSettingsPane`. A request
+// the requests to open a pane that other views leave in `WindowState::requestedSettingsPane`. A request
 // is taken as soon as it is made, also while the window is closed, so the window opens on it.
 class SettingsController : public QObject {
     Q_OBJECT

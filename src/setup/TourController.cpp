@@ -305,7 +305,7 @@ void TourController::openOnStartPage()
 void TourController::addAccount(const QString &provider)
 {
     AddAccountSheet::startOn = enumFromRawValue<ProviderKind>(provider);
-    m_store.setShowAddAccount(true);
+    m_store.windowState().setShowAddAccount(true);
 }
 
 void TourController::chooseAppearance(int mode)

@@ -210,36 +210,6 @@ void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
     m_windowState.setInlineReply(std::move(value));
 }
 
-void MailStore::setRequestedSettingsPane(std::optional<QString> value)
-{
-    m_windowState.setRequestedSettingsPane(std::move(value));
-}
-
-void MailStore::setShowSummaryFor(std::optional<QString> value)
-{
-    m_windowState.setShowSummaryFor(std::move(value));
-}
-
-void MailStore::setLiveSidebarWidth(std::optional<double> value)
-{
-    m_columns.setLiveSidebarWidth(value);
-}
-
-void MailStore::setLiveListWidth(std::optional<double> value)
-{
-    m_columns.setLiveListWidth(value);
-}
-
-void MailStore::setWindowWidth(double value)
-{
-    m_columns.setWindowWidth(value);
-}
-
-void MailStore::setSidebarFloating(bool value)
-{
-    m_columns.setSidebarFloating(value);
-}
-
 void MailStore::setVipFilter(std::optional<QString> value)
 {
     assign(Property::vipFilter, m_vipFilter, std::move(value));
@@ -259,11 +229,6 @@ void MailStore::setSyncState(QHash<QString, SyncStatus> value)
 void MailStore::setLastUpdated(QHash<QString, double> value)
 {
     assign(Property::lastUpdated, m_lastUpdated, std::move(value));
-}
-
-void MailStore::setLoadingBodies(QSet<QString> value)
-{
-    m_messageBodies.setLoading(std::move(value));
 }
 
 void MailStore::setTranslations(QHash<QString, TranslatedBody> value)
@@ -307,8 +272,9 @@ void MailStore::load()
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
         setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
-        setCollapsedSections(QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
-        setLocalMetaStore(state->localMeta.value_or(QMap<QString, LocalMeta>()));
+        m_windowState.setCollapsedSections(
+            QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
+        m_localState.setEntries(state->localMeta.value_or(QMap<QString, LocalMeta>()));
 
         AppSettings migrated = m_settings;
         const bool moved = SettingsMigration::moveOldCustomAddress(migrated);

@@ -183,6 +183,7 @@ public:
     ~MailStore() override;
 
     // ---- observed properties ----
+    // A property a part owns with few callers is read and written through that part, still announced here.
     void setSettings(AppSettings value);
     const QList<Account> &accounts() const { return m_directory.accounts(); }
     void setAccounts(QList<Account> value);
@@ -211,11 +212,6 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QMap<QString, LocalMeta> &localMetaStore() const { return m_localState.entries(); }
-    void setLocalMetaStore(QMap<QString, LocalMeta> value) { m_localState.setEntries(std::move(value)); }
-    const QSet<QString> &pendingLocalIDs() const { return m_localState.pendingIDs(); }
-    void setPendingLocalIDs(QSet<QString> value) { m_localState.setPendingIDs(std::move(value)); }
-    const QSet<QString> &sendingIDs() const { return m_outbox.sendingIDs(); }
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
     void setAccountsNeedingSignIn(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
@@ -236,32 +232,14 @@ public:
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
-    const bool &wideReaderOpen() const { return m_windowState.wideReaderOpen(); }
-    void setWideReaderOpen(bool value) { m_windowState.setWideReaderOpen(value); }
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
     void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_windowState.showPalette(); }
     void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
-    const bool &paletteStartsWithCommands() const { return m_windowState.paletteStartsWithCommands(); }
-    void setPaletteStartsWithCommands(bool value) { m_windowState.setPaletteStartsWithCommands(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
-    const std::optional<QString> &requestedSettingsPane() const { return m_windowState.requestedSettingsPane(); }
-    void setRequestedSettingsPane(std::optional<QString> value);
-    const bool &showActivity() const { return m_windowState.showActivity(); }
-    void setShowActivity(bool value) { m_windowState.setShowActivity(value); }
-    const bool &showAddAccount() const { return m_windowState.showAddAccount(); }
-    void setShowAddAccount(bool value) { m_windowState.setShowAddAccount(value); }
-    const std::optional<double> &liveSidebarWidth() const { return m_columns.liveSidebarWidth(); }
-    void setLiveSidebarWidth(std::optional<double> value);
-    const std::optional<double> &liveListWidth() const { return m_columns.liveListWidth(); }
-    void setLiveListWidth(std::optional<double> value);
-    const double &windowWidth() const { return m_columns.windowWidth(); }
-    void setWindowWidth(double value);
-    const bool &sidebarFloating() const { return m_columns.sidebarFloating(); }
-    void setSidebarFloating(bool value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
@@ -270,19 +248,12 @@ public:
     void setSyncState(QHash<QString, SyncStatus> value);
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
-    const QSet<QString> &loadingBodies() const { return m_messageBodies.loading(); }
-    void setLoadingBodies(QSet<QString> value);
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
     void setSummaries(QHash<QString, QString> value);
-    const std::optional<QString> &showSummaryFor() const { return m_windowState.showSummaryFor(); }
-    void setShowSummaryFor(std::optional<QString> value);
-    const QSet<QString> &collapsedSections() const { return m_windowState.collapsedSections(); }
-    void setCollapsedSections(QSet<QString> value) { m_windowState.setCollapsedSections(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
-    const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engineRoster.engines(); }
 
     // ---- engines (EngineRoster) ----
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.

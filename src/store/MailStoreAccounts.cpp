@@ -134,13 +134,13 @@ void MailStore::removeAccount(const QString &id)
     });
     setMessages(std::move(messages));
     QHash<QString, MessageBody> bodies = this->bodies();
-    QSet<QString> pending = pendingLocalIDs();
+    QSet<QString> pending = m_localState.pendingIDs();
     for (const QString &each : gone) {
         bodies.remove(each);
         pending.remove(each);
     }
     setBodies(std::move(bodies));
-    setPendingLocalIDs(std::move(pending));
+    m_localState.setPendingIDs(std::move(pending));
 
     m_outbox.dropAccount(id);
     setUndoStack({});

@@ -44,7 +44,7 @@ void MailStore::reconnect(const QString &accountID)
 void MailStore::moveFailed(const AccountEngine::LocalMove &move)
 {
     MessageTable messages = m_messages;
-    QSet<QString> pending = pendingLocalIDs();
+    QSet<QString> pending = m_localState.pendingIDs();
     for (const QString &id : move.placeholderIDs) {
         messages.remove(id);
         pending.remove(id);
@@ -52,7 +52,7 @@ void MailStore::moveFailed(const AccountEngine::LocalMove &move)
     for (const MessageSummary &original : move.originals)
         messages.insert(original.id, original);
     setMessages(std::move(messages));
-    setPendingLocalIDs(std::move(pending));
+    m_localState.setPendingIDs(std::move(pending));
     scheduleSave();
 }
 

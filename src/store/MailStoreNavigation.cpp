@@ -47,7 +47,7 @@ Navigation::Outlet MailStore::navigationOutlet()
         },
         [this](const MessageSummary &message) { return role(message); },
         [this](MailboxSelection::Case kind) {
-            setWideReaderOpen(false);
+            m_windowState.setWideReaderOpen(false);
             if (m_filter != ListFilter::none)
                 setFilter(ListFilter::none);
             setVipFilter(std::nullopt);
@@ -61,9 +61,9 @@ Navigation::Outlet MailStore::navigationOutlet()
         [this](InboxCategory tab) { setCategory(tab); },
         [this] {
             setInlineReply(std::nullopt);
-            setShowSummaryFor(std::nullopt);
+            m_windowState.setShowSummaryFor(std::nullopt);
         },
-        [this] { setWideReaderOpen(false); },
+        [this] { m_windowState.setWideReaderOpen(false); },
         [this] {
             if (m_settings.readerHidden && !FeatureTest::isActive())
                 changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
@@ -139,7 +139,7 @@ MailStore::Property MailStore::windowStateProperty(WindowState::Field field)
 WindowColumns::Outlet MailStore::columnsOutlet()
 {
     return {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
-            [this] { setWideReaderOpen(false); },
+            [this] { m_windowState.setWideReaderOpen(false); },
             [this](WindowColumns::Field field) { announce(columnsProperty(field)); }};
 }
 

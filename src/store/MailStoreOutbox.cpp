@@ -97,9 +97,9 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
             removeBody(id);
         },
         [this](const QString &id) {
-            QSet<QString> pending = pendingLocalIDs();
+            QSet<QString> pending = m_localState.pendingIDs();
             pending.insert(id);
-            setPendingLocalIDs(std::move(pending));
+            m_localState.setPendingIDs(std::move(pending));
         },
         [this](const QList<QString> &addresses) {
             QSet<QString> known = m_knownSenders;

@@ -254,7 +254,8 @@ void SyncEngine::setError(const Account &account, std::exception_ptr error)
     const bool wasListed = m_store.accountsNeedingSignIn().contains(m_accountID);
     // Rebuilt from every engine, so an account leaves the set only through a new engine.
     QSet<QString> needing;
-    for (auto it = m_store.engines().cbegin(); it != m_store.engines().cend(); ++it)
+    const auto &engines = m_store.engineRoster().engines();
+    for (auto it = engines.cbegin(); it != engines.cend(); ++it)
         if (it.value() && it.value()->needsSignIn())
             needing.insert(it.key());
     m_store.setAccountsNeedingSignIn(std::move(needing));

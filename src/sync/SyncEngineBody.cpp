@@ -269,7 +269,7 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
     for (const QString &id : std::as_const(ids)) {
         const auto found = m_store.messages().constFind(id);
         if (found == m_store.messages().cend() || found->uid == 0 || m_store.bodies().contains(id) ||
-            m_store.loadingBodies().contains(id) || m_store.persistence().hasBody(id) ||
+            m_store.messageBodies().loading().contains(id) || m_store.persistence().hasBody(id) ||
             found->size >= prefetchSizeLimit)
             continue;
         if (!groups.contains(found->folderRawPath)) {
@@ -285,15 +285,15 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
             // The user and the sync may have fetched some of these meanwhile.
             QList<MessageSummary> slice;
             for (const MessageSummary &m : candidates.mid(at, prefetchSlice))
-                if (!m_store.bodies().contains(m.id) && !m_store.loadingBodies().contains(m.id))
+                if (!m_store.bodies().contains(m.id) && !m_store.messageBodies().loading().contains(m.id))
                     slice.append(m);
             if (slice.isEmpty())
                 continue;
             checkStopped();
             for (const MessageSummary &m : std::as_const(slice)) {
-                QSet<QString> loading = m_store.loadingBodies();
+                QSet<QString> loading = m_store.messageBodies().loading();
                 loading.insert(m.id);
-                m_store.setLoadingBodies(std::move(loading));
+                m_store.messageBodies().setLoading(std::move(loading));
             }
             std::exception_ptr failure;
             try {
@@ -301,10 +301,10 @@ QCoro::Task<void> SyncEngine::prefetchBodies(QStringList ids, std::shared_ptr<in
             } catch (...) {
                 failure = std::current_exception();
             }
-            QSet<QString> loading = m_store.loadingBodies();
+            QSet<QString> loading = m_store.messageBodies().loading();
             for (const MessageSummary &m : std::as_const(slice))
                 loading.remove(m.id);
-            m_store.setLoadingBodies(std::move(loading));
+            m_store.messageBodies().setLoading(std::move(loading));
             if (failure)
                 std::rethrow_exception(failure);
         }

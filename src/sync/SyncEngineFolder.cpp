@@ -181,7 +181,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         QList<QString> vanished;
         for (auto it = held.cbegin(); it != held.cend(); ++it) {
             const bool gone = deleted.contains(it.key()) || (compare && !serverHas.contains(it.key()));
-            if (gone && !m_store.pendingLocalIDs().contains(it.value()))
+            if (gone && !m_store.localState().pendingIDs().contains(it.value()))
                 vanished.append(it.value());
         }
 
@@ -306,8 +306,8 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
         const InboxCategory category = table->value(m.uid, InboxCategory::primary);
         if (category == m.category)
             continue;
-        const auto meta = m_store.localMetaStore().constFind(LocalState::key(m));
-        if (meta != m_store.localMetaStore().cend() && meta->category)
+        const auto meta = m_store.localState().entries().constFind(LocalState::key(m));
+        if (meta != m_store.localState().entries().cend() && meta->category)
             continue;
         changed.append(m);
         changed.last().category = category;
@@ -379,15 +379,16 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
             ours = !replaced.isEmpty() || m_comingBack.remove(summary.messageID);
             for (const QString &id : replaced) {
                 removed.append(id);
-                QSet<QString> pending = m_store.pendingLocalIDs();
+                QSet<QString> pending = m_store.localState().pendingIDs();
                 if (pending.remove(id))
-                    m_store.setPendingLocalIDs(std::move(pending));
+                    m_store.localState().setPendingIDs(std::move(pending));
             }
         }
         if (categories)
             summary.category = categories->value(summary.uid, InboxCategory::primary);
         const QString key = LocalState::key(summary);
-        if (const auto meta = m_store.localMetaStore().constFind(key); meta != m_store.localMetaStore().cend()) {
+        const QMap<QString, LocalMeta> &entries = m_store.localState().entries();
+        if (const auto meta = entries.constFind(key); meta != entries.cend()) {
             summary.labelIDs = meta->labels;
             summary.pinned = meta->pinned;
             if (meta->needsReply)

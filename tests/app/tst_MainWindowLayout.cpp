@@ -16,7 +16,7 @@ class tst_MainWindowLayout : public QObject {
     MailStore &store() { return *m_store; }
     MainWindowLayout at(double width, double height = 800)
     {
-        store().setWindowWidth(width);
+        store().windowColumns().setWindowWidth(width);
         return MainWindowLayout::compute(store(), QSizeF(width, height));
     }
 
@@ -113,7 +113,7 @@ private slots:
         });
         layout = at(1324);
         QCOMPARE(layout.list, layout.content);
-        store().setWideReaderOpen(true);
+        store().windowState().setWideReaderOpen(true);
         layout = at(1324);
         QCOMPARE(layout.detail, layout.content);
         QVERIFY(layout.list.isEmpty());
@@ -156,11 +156,11 @@ private slots:
             s.sidebarWidth = 300;
             s.sidebarCollapsed = collapsed;
         });
-        store().setWindowWidth(width);
+        store().windowColumns().setWindowWidth(width);
         if (command)
             store().windowColumns().showSidebar();
         else
-            store().setSidebarFloating(true);
+            store().windowColumns().setSidebarFloating(true);
         const MainWindowLayout layout = at(width);
         QTEST(layout.floatingSidebar, "floating");
         // Floating leaves the columns where they were.
@@ -221,12 +221,13 @@ private slots:
         resizer.dragChanged(translation / 2);
         resizer.dragChanged(translation);
         QVERIFY(resizer.dragging());
-        QVERIFY(sidebar ? store().liveSidebarWidth().has_value() : store().liveListWidth().has_value());
+        const WindowColumns &columns = store().windowColumns();
+        QVERIFY(sidebar ? columns.liveSidebarWidth().has_value() : columns.liveListWidth().has_value());
         QCOMPARE(sidebar ? store().windowColumns().sidebarWidth() : store().listWidth(), saved);
         resizer.dragEnded();
         QVERIFY(!resizer.dragging());
         QCOMPARE(sidebar ? store().settings().sidebarWidth : store().settings().listWidth, saved);
-        QVERIFY(!store().liveSidebarWidth() && !store().liveListWidth());
+        QVERIFY(!store().windowColumns().liveSidebarWidth() && !store().windowColumns().liveListWidth());
         QVERIFY(store().savePending());
     }
 

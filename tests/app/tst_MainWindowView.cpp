@@ -55,13 +55,13 @@ class tst_MainWindowView : public QObject {
     enum Panel { PaletteOverlay, AssistantOverlay, ActivityOverlay };
     struct PanelFlag {
         const char *card;
-        void (MailStore::*set)(bool);
-        const bool &(MailStore::*shown)() const;
+        void (WindowState::*set)(bool);
+        const bool &(WindowState::*shown)() const;
     };
     static constexpr PanelFlag panelFlags[] = {
-        {"paletteOverlay", &MailStore::setShowPalette, &MailStore::showPalette},
-        {"assistantOverlay", &MailStore::setShowAssistant, &MailStore::showAssistant},
-        {"activityOverlay", &MailStore::setShowActivity, &MailStore::showActivity},
+        {"paletteOverlay", &WindowState::setShowPalette, &WindowState::showPalette},
+        {"assistantOverlay", &WindowState::setShowAssistant, &WindowState::showAssistant},
+        {"activityOverlay", &WindowState::setShowActivity, &WindowState::showActivity},
     };
     // How far a panel has faded in.
     double openness(const char *card) const
@@ -84,7 +84,7 @@ class tst_MainWindowView : public QObject {
     {
         m_window->resize(width, height);
         // The platform reports the new size on a later turn of the event loop.
-        QTRY_COMPARE(m_store->windowWidth(), double(width));
+        QTRY_COMPARE(m_store->windowColumns().windowWidth(), double(width));
     }
 
 private slots:
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(m_window->title(), u"Wrenfield"_qs);
         QCOMPARE(m_window->objectName(), u"main"_qs);
         QVERIFY(m_window->flags() & Qt::FramelessWindowHint);
-        QCOMPARE(m_store->windowWidth(), 1324.0);
+        QCOMPARE(m_store->windowColumns().windowWidth(), 1324.0);
         QCOMPARE(geometryOf("rail"), QRectF(0, 0, 76, 800));
         QCOMPARE(geometryOf("sidebar"), QRectF(76, 0, 236, 800));
         QCOMPARE(geometryOf("list"), QRectF(312, 6, 310, 788));
@@ -216,13 +216,13 @@ private slots:
         const QPoint seam(312, 400);
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, seam);
         QTest::mouseMove(m_window.get(), seam + QPoint(20, 0));
-        QCOMPARE(m_store->liveSidebarWidth(), std::optional<double>(256));
+        QCOMPARE(m_store->windowColumns().liveSidebarWidth(), std::optional<double>(256));
         QTest::mouseMove(m_window.get(), seam + QPoint(40, 0));
         QTRY_COMPARE(geometryOf("sidebar").width(), 276.0);
         QCOMPARE(geometryOf("list").x(), 352.0);
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, seam + QPoint(40, 0));
         QCOMPARE(m_store->settings().sidebarWidth, 276.0);
-        QVERIFY(!m_store->liveSidebarWidth());
+        QVERIFY(!m_store->windowColumns().liveSidebarWidth());
 
         QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, QPoint(352, 400));
         QCOMPARE(m_store->settings().sidebarWidth, 236.0);
@@ -246,7 +246,7 @@ private slots:
     {
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(312, 400));
         QCOMPARE(m_store->settings().sidebarWidth, 236.0);
-        QVERIFY(!m_store->liveSidebarWidth());
+        QVERIFY(!m_store->windowColumns().liveSidebarWidth());
         QCOMPARE(geometryOf("sidebar").width(), 236.0);
     }
 
@@ -399,12 +399,12 @@ private slots:
         QTRY_VERIFY(m_store->focusedID().has_value() && *m_store->focusedID() != first);
 
         m_store->setShowPalette(true);
-        m_store->setShowActivity(true);
+        m_store->windowState().setShowActivity(true);
         // The store tells the window on its next turn.
         QTRY_COMPARE(openness("activityOverlay"), 1.0);
         QVERIFY(m_model->hasEscapeTarget());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!m_store->showActivity());
+        QTRY_VERIFY(!m_store->windowState().showActivity());
         QVERIFY(m_store->showPalette());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_store->showPalette());
@@ -469,7 +469,7 @@ private slots:
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_store->setShowPalette(true);
-        m_store->setShowAddAccount(true);
+        m_store->windowState().setShowAddAccount(true);
         const auto focusedName = [this] {
             for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem())
                 if (!at->objectName().isEmpty())
@@ -478,7 +478,7 @@ private slots:
         };
         QTRY_VERIFY2(focusedName().startsWith(u"tile-"), qPrintable(focusedName()));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!m_store->showAddAccount());
+        QTRY_VERIFY(!m_store->windowState().showAddAccount());
         QVERIFY(m_store->showPalette());
     }
 
@@ -517,7 +517,7 @@ private slots:
         QVERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
         const auto opened = [&] {
             m_store->windowColumns().showSidebar();
-            QVERIFY(m_store->sidebarFloating());
+            QVERIFY(m_store->windowColumns().sidebarFloating());
             QTRY_COMPARE(panel->x(), 0.0);
             QCOMPARE(panel->width(), 228.0);
             QCOMPARE(panel->height(), 640.0);
@@ -534,7 +534,7 @@ private slots:
         QVERIFY2(ViewGrab::near(dimmed, QColor::fromRgbF(p.card.redF() * 0.82, p.card.greenF() * 0.82, p.card.blueF() * 0.82), 3),
                  qPrintable(dimmed.name()));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(600, 400));
-        QVERIFY(!m_store->sidebarFloating());
+        QVERIFY(!m_store->windowColumns().sidebarFloating());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
 
         opened();
@@ -543,13 +543,13 @@ private slots:
         QVERIFY(starred.x() >= 0 && starred.x() < 228);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, starred);
         QCOMPARE(m_store->selection(), MailboxSelection::starred());
-        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!m_store->windowColumns().sidebarFloating());
 
         opened();
         resizeTo(1324, 800);
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::full);
         // The window reacts to the new mode when the store announces it, on a later turn.
-        QTRY_VERIFY(!m_store->sidebarFloating());
+        QTRY_VERIFY(!m_store->windowColumns().sidebarFloating());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"floatingSidebar")->isVisible());
     }
 
@@ -576,10 +576,10 @@ private slots:
         const QSet<QString> selected = m_store->selectedIDs();
 
         if (keys.isEmpty())
-            (m_store.get()->*flag.set)(true);
+            (m_store->windowState().*flag.set)(true);
         else
             QTest::keySequence(m_window.get(), QKeySequence(keys));
-        QVERIFY((m_store.get()->*flag.shown)());
+        QVERIFY((m_store->windowState().*flag.shown)());
         QQuickItem *placeholder = ViewDriver::item(*m_window, QString::fromLatin1(flag.card));
         QVERIFY(placeholder);
         // The assistant's card is as tall as its content, `card` being its largest frame.
@@ -597,9 +597,9 @@ private slots:
 
         // A click on the card, clear of the assistant's rows, keeps it open.
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, (card.topLeft() + QPointF(10, 10)).toPoint());
-        QVERIFY((m_store.get()->*flag.shown)());
+        QVERIFY((m_store->windowState().*flag.shown)());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
-        QVERIFY(!(m_store.get()->*flag.shown)());
+        QVERIFY(!(m_store->windowState().*flag.shown)());
         QCOMPARE(m_store->selectedIDs(), selected);
         QTRY_VERIFY(!placeholder->isVisible());
         // Closed, the same click reaches the row.
@@ -613,13 +613,13 @@ private slots:
     void panelsStackInOrder()
     {
         for (const PanelFlag &flag : panelFlags)
-            (m_store.get()->*flag.set)(true);
+            (m_store->windowState().*flag.set)(true);
         for (const PanelFlag &flag : panelFlags)
             QTRY_COMPARE(openness(flag.card), 1.0);
         // On the palette's card below its rows, left of the assistant's.
         const QPoint onThePalette(390, 500);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);
-        QVERIFY(!m_store->showActivity());
+        QVERIFY(!m_store->windowState().showActivity());
         QVERIFY(m_store->showAssistant() && m_store->showPalette());
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"activityOverlay")->isVisible());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, onThePalette);

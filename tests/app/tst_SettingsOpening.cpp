@@ -137,9 +137,9 @@ private slots:
         QTRY_COMPARE(settingsWindows(), QList{settings});
         QQuickItem *title = ViewDriver::item(*settings, u"paneTitle");
         QVERIFY(title);
-        m_store->setRequestedSettingsPane(u"Signatures"_qs);
+        m_store->windowState().setRequestedSettingsPane(u"Signatures"_qs);
         QTRY_COMPARE(title->property("text").toString(), u"Signatures"_qs);
-        QTRY_COMPARE(m_store->requestedSettingsPane(), std::nullopt);
+        QTRY_COMPARE(m_store->windowState().requestedSettingsPane(), std::nullopt);
     }
 };
 

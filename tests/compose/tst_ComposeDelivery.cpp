@@ -133,7 +133,7 @@ int deliverInChild(const QStringList &args)
         clock->advance(1);
         const bool waiting = std::any_of(store.outgoing().cbegin(), store.outgoing().cend(),
                                          [](const OutgoingMessage &each) { return !each.deliveryError; });
-        if (waiting || !store.sendingIDs().isEmpty() || !engine->actionsIdle() || engine->syncing()
+        if (waiting || !store.outbox().sendingIDs().isEmpty() || !engine->actionsIdle() || engine->syncing()
             || engine->prefetching() || engine->backfilling())
             return;
         for (const OutgoingMessage &each : store.outgoing())
@@ -281,12 +281,12 @@ void tst_ComposeDelivery::queuedMessagesDeliverOnce()
     m_clock->advance(1);
     QCOMPARE(smtp.spool().size(), spooled);
     m_clock->advance(2);
-    QTRY_COMPARE_WITH_TIMEOUT(f->store.sendingIDs().size(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.outbox().sendingIDs().size(), 0, 60000);
     // The scheduled ones wait for their time.
     QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 5, 60000);
     m_clock->advance(later + 20 - m_clock->now());
     QTRY_COMPARE_WITH_TIMEOUT(f->store.outgoing().size(), 2, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(f->store.sendingIDs().size(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->store.outbox().sendingIDs().size(), 0, 60000);
 
     // The refused ones wait in the outbox with the server's reason.
     for (const OutgoingMessage &left : f->store.outgoing()) {
@@ -342,7 +342,7 @@ void tst_ComposeDelivery::draftSavedThriceThenSent()
     bool checked = false;
     connect(&f->store, &MailStore::changed, this, [&](MailStore::Property property) {
         if (property != MailStore::Property::outgoing || checked || !f->store.outgoing().isEmpty()
-            || !f->store.sendingIDs().isEmpty())
+            || !f->store.outbox().sendingIDs().isEmpty())
             return;
         checked = true;
         QVERIFY(!f->store.savePending());

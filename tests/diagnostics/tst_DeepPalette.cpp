@@ -64,7 +64,7 @@ void tst_DeepPalette::checks()
     QVERIFY(output.lines.contains(u"  \u2713 \u201cGo to Spam\u201d opens it"_qs));
     QCOMPARE(store.rail(), RailSection::mail);
     QVERIFY(!store.showAssistant());
-    QCOMPARE(store.showSummaryFor(), std::nullopt);
+    QCOMPARE(store.windowState().showSummaryFor(), std::nullopt);
     QCOMPARE(store.selection(), MailboxSelection::allSpam());
     const QList<QString> stillBlocked = bend == u"blocked" ? QList<QString>{DeepTest::savedBlockedDomain()} : QList<QString>();
     QCOMPARE(store.settings().blockedSenders, stillBlocked);

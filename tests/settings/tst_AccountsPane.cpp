@@ -314,7 +314,7 @@ private slots:
         QVERIFY(view.tabTo(u"addAccount"));
         QVERIFY(view.ringShown());
         view.press(Qt::Key_Space);
-        QVERIFY(view.store().showAddAccount());
+        QVERIFY(view.store().windowState().showAddAccount());
         QCOMPARE(view.mainWindowShown, 1);
     }
 

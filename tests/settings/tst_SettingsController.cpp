@@ -14,9 +14,9 @@ class tst_SettingsController : public QObject {
 
     void request(const QString &title)
     {
-        m_store->setRequestedSettingsPane(title);
+        m_store->windowState().setRequestedSettingsPane(title);
         // The store announces the request on the next turn of the event loop.
-        QTRY_VERIFY(!m_store->requestedSettingsPane());
+        QTRY_VERIFY(!m_store->windowState().requestedSettingsPane());
     }
 
 private slots:
@@ -95,10 +95,10 @@ private slots:
     // A request made before the window's frame exists (the window closed) is taken when it is made.
     void requestWhileClosed()
     {
-        m_store->setRequestedSettingsPane(u"AI"_qs);
+        m_store->windowState().setRequestedSettingsPane(u"AI"_qs);
         SettingsController controller(*m_store);
         QCOMPARE(controller.pane(), u"AI"_qs);
-        QCOMPARE(m_store->requestedSettingsPane(), std::nullopt);
+        QCOMPARE(m_store->windowState().requestedSettingsPane(), std::nullopt);
         QCOMPARE(controller.detail(), u"Choose an AI provider and set preferences for drafts and summaries."_qs);
     }
 };

@@ -80,9 +80,9 @@ private slots:
         QVERIFY(m_view->open(u"General"_qs));
         for (const QString &pane : {u"Reading"_qs, u"Reading"_qs}) {
             m_view->settings().controller().choose(u"General"_qs);
-            m_view->store().setRequestedSettingsPane(pane);
+            m_view->store().windowState().setRequestedSettingsPane(pane);
             QTRY_COMPARE(title(), pane);
-            QCOMPARE(m_view->store().requestedSettingsPane(), std::nullopt);
+            QCOMPARE(m_view->store().windowState().requestedSettingsPane(), std::nullopt);
         }
     }
 

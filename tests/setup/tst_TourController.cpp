@@ -412,14 +412,14 @@ void tst_TourController::accent()
 // A provider row names the sheet's provider before raising the store's flag; "Add Account" names none.
 void tst_TourController::providerRowsOpenTheSheet()
 {
-    QVERIFY(!m_store->showAddAccount());
+    QVERIFY(!m_store->windowState().showAddAccount());
     m_tour->addAccount(u"gmail"_qs);
     QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
-    QVERIFY(m_store->showAddAccount());
-    m_store->setShowAddAccount(false);
+    QVERIFY(m_store->windowState().showAddAccount());
+    m_store->windowState().setShowAddAccount(false);
     m_tour->addAccount(QString());
     QVERIFY(!AddAccountSheet::startOn);
-    QVERIFY(m_store->showAddAccount());
+    QVERIFY(m_store->windowState().showAddAccount());
     // With the custom flag off, the tour's accent is the system blue whatever the stored colour.
     m_store->changeSettings([](AppSettings &s) { s.accentHex = 0x12A150; });
     QCOMPARE(m_tour->accent(), QColor(0, 122, 255));

@@ -429,7 +429,7 @@ void tst_TourView::providerOpensTheSheet()
     QTest::qWait(800);
     QVERIFY(ViewDriver::click(*m_window, u"provider-gmail"));
     QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
-    QVERIFY(m_store->showAddAccount());
+    QVERIFY(m_store->windowState().showAddAccount());
 }
 
 // Clicks on the cards and swatches reach the store at once.

@@ -699,7 +699,7 @@ void tst_Accounts::removingAnAccount()
     m_store->removeAccount(u"gone"_qs);
 
     QCOMPARE(engine->stops, 1);
-    QVERIFY(!m_store->engines().contains(u"gone"_qs));
+    QVERIFY(!m_store->engineRoster().engines().contains(u"gone"_qs));
     QVERIFY(!m_store->account(u"gone"_qs));
     QVERIFY(!m_store->folders().contains(u"gone"_qs));
     QVERIFY(!m_store->messages().contains(goneMail.id));

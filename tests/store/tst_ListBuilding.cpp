@@ -1496,8 +1496,8 @@ void tst_ListBuilding::layout()
         settings.layout = MailLayout::columns;
         settings.sidebarCollapsed = false;
     });
-    m_store->setWindowWidth(window);
-    m_store->setLiveListWidth(liveList);
+    m_store->windowColumns().setWindowWidth(window);
+    m_store->windowColumns().setLiveListWidth(liveList);
     QTEST(int(m_store->sidebarMode()), "mode");
     QTEST(m_store->windowColumns().sidebarWidth(), "sidebar");
     QTEST(m_store->listWidth(), "list");
@@ -1511,23 +1511,23 @@ void tst_ListBuilding::layoutCommands()
         settings.readerHidden = false;
         settings.sidebarCollapsed = false;
     });
-    store.setWindowWidth(820);
+    store.windowColumns().setWindowWidth(820);
     store.windowColumns().toggleSidebar();
-    QVERIFY(store.sidebarFloating());
+    QVERIFY(store.windowColumns().sidebarFloating());
     store.windowColumns().hideSidebar();
-    QVERIFY(!store.sidebarFloating());
+    QVERIFY(!store.windowColumns().sidebarFloating());
     QVERIFY(!store.settings().sidebarCollapsed);
 
-    store.setWindowWidth(1324);
+    store.windowColumns().setWindowWidth(1324);
     store.windowColumns().hideSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::icons);
     store.windowColumns().showSidebar();
     QCOMPARE(store.sidebarMode(), MailStore::SidebarMode::full);
 
-    store.setWideReaderOpen(true);
+    store.windowState().setWideReaderOpen(true);
     store.windowColumns().applyLayout(MailLayout::focus);
     QVERIFY(store.settings().sidebarCollapsed);
-    QVERIFY(!store.wideReaderOpen());
+    QVERIFY(!store.windowState().wideReaderOpen());
     store.windowColumns().applyLayout(MailLayout::compact);
     QVERIFY(store.settings().compactMode && !store.settings().sidebarCollapsed);
     store.windowColumns().toggleReader();

@@ -248,14 +248,14 @@ void tst_MailStore::focusRule()
 {
     MailStore store(m_dir->path());
     store.setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
-    store.setShowSummaryFor(store.focusedID());
+    store.windowState().setShowSummaryFor(store.focusedID());
     store.setFocusedID(store.focusedID());
     QVERIFY(store.inlineReply());
-    store.setWideReaderOpen(true);
+    store.windowState().setWideReaderOpen(true);
     store.setFocusedID(std::nullopt);
     QVERIFY(!store.inlineReply());
-    QVERIFY(!store.showSummaryFor());
-    QVERIFY(!store.wideReaderOpen());
+    QVERIFY(!store.windowState().showSummaryFor());
+    QVERIFY(!store.windowState().wideReaderOpen());
 
     store.changeSettings([](AppSettings &settings) { settings.readerHidden = true; });
     store.setFocusedID(store.messages().begin().key());
@@ -284,7 +284,7 @@ void tst_MailStore::loadRestoresAndMigrates()
     QCOMPARE(store.settings().customModel, u"some/model"_qs);
     QCOMPARE(store.settings().aiProvider, AIProvider::custom);
     QCOMPARE(store.knownSenders().size(), 1);
-    QCOMPARE(store.localMetaStore(), *state.localMeta);
+    QCOMPARE(store.localState().entries(), *state.localMeta);
     // A real account and demo mode off: no sample mailbox.
     QCOMPARE(store.accounts().size(), 1);
     QVERIFY(!store.settings().demoMode);
@@ -917,15 +917,15 @@ void tst_MailStore::openedBodyAfterAPrefetchEnds()
     store.setMessage(opened);
     store.setMessage(other);
 
-    store.setLoadingBodies({opened.id});
+    store.messageBodies().setLoading({opened.id});
     store.setFocusedID(opened.id);
     store.loadBody(opened.id, false);
     QCOMPARE(engine->fetchCalls.size(), 0);
     if (!stillOpen)
         store.setFocusedID(other.id);
-    store.setLoadingBodies({});
+    store.messageBodies().setLoading({});
 
-    QVERIFY(QTest::qWaitFor([&] { return store.loadingBodies().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return store.messageBodies().loading().isEmpty(); }));
     QCOMPARE(engine->fetchCalls.size(), downloads);
     QCOMPARE(store.bodies().contains(opened.id), downloads > 0);
     if (downloads > 0)

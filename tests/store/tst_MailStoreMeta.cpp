@@ -103,7 +103,7 @@ void tst_MailStoreMeta::copiesShareOneEntry()
     MetaStore fixture(m_dir->path());
     MailStore &store = *fixture.store;
     QCOMPARE(store.localState().entry(fixture.inInbox), LocalMeta());
-    QVERIFY(store.localMetaStore().isEmpty());
+    QVERIFY(store.localState().entries().isEmpty());
 
     const std::int64_t rev = store.dataRev();
     fixture.pin(fixture.inArchive, true);
@@ -111,14 +111,14 @@ void tst_MailStoreMeta::copiesShareOneEntry()
     QVERIFY(fixture.get(fixture.inArchive).pinned);
     QVERIFY(!fixture.get(fixture.otherAccount).pinned);
     QCOMPARE(store.dataRev(), rev + 2);
-    QCOMPARE(store.localMetaStore().keys(), QList<QString>{u"acct-1|m1@fixture.example"_qs});
+    QCOMPARE(store.localState().entries().keys(), QList<QString>{u"acct-1|m1@fixture.example"_qs});
     QVERIFY(store.localState().entry(fixture.inInbox).pinned);
     QVERIFY(!store.localState().entry(fixture.otherAccount).pinned);
 
     fixture.pin(fixture.bareA, true);
     QVERIFY(fixture.get(fixture.bareA).pinned);
     QVERIFY(!fixture.get(fixture.bareB).pinned);
-    QCOMPARE(store.localMetaStore().size(), 2);
+    QCOMPARE(store.localState().entries().size(), 2);
     QVERIFY(!store.localState().entry(fixture.bareB).pinned);
 
     // A label added twice is held once; turning it off removes it from every copy.
@@ -185,11 +185,11 @@ void tst_MailStoreMeta::applyingAnEntry()
     MetaStore fixture(m_dir->path());
     MailStore &store = *fixture.store;
     if (entry)
-        store.setLocalMetaStore({{LocalState::key(fetched), *entry}});
+        store.localState().setEntries({{LocalState::key(fetched), *entry}});
     MessageSummary applied = fetched;
     store.localState().apply(applied);
     QCOMPARE(applied, shown);
-    QCOMPARE(store.localMetaStore().size(), entry ? 1 : 0);
+    QCOMPARE(store.localState().entries().size(), entry ? 1 : 0);
 }
 
 // Unpinning leaves an entry with the absent-entry values; entry and mirrored summaries both come back
@@ -217,9 +217,9 @@ void tst_MailStoreMeta::clearedStateIsKeptAndSaved()
     fixture.store->persistence().flush();
     fixture.reopen();
     QVERIFY(!fixture.get(fixture.inInbox).pinned);
-    QCOMPARE(fixture.store->localMetaStore().value(u"acct-1|m1@fixture.example"_qs, LocalMeta{{u"x"_qs}}),
+    QCOMPARE(fixture.store->localState().entries().value(u"acct-1|m1@fixture.example"_qs, LocalMeta{{u"x"_qs}}),
              LocalMeta());
-    QCOMPARE(fixture.store->localMetaStore().size(), 2);
+    QCOMPARE(fixture.store->localState().entries().size(), 2);
 }
 
 void tst_MailStoreMeta::nothingToChangeStillSaves()
@@ -234,7 +234,7 @@ void tst_MailStoreMeta::nothingToChangeStillSaves()
         store.localState().update(ids, [&calls](LocalMeta &, MessageSummary &) { ++calls; });
         QCOMPARE(calls, 0);
         QVERIFY(store.savePending());
-        QVERIFY(store.localMetaStore().isEmpty());
+        QVERIFY(store.localState().entries().isEmpty());
         QCOMPARE(store.dataRev(), rev);
     }
 }
@@ -293,7 +293,7 @@ void tst_MailStoreMeta::needsReplyToggle()
     // Nothing focused or selected: nothing set, yet a save.
     store.saveNow();
     store.toggleNeedsReply();
-    QCOMPARE(store.localMetaStore().size(), 2);
+    QCOMPARE(store.localState().entries().size(), 2);
     QVERIFY(store.savePending());
 }
 

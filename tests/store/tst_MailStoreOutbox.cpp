@@ -184,7 +184,7 @@ void tst_MailStoreOutbox::undoSendWindow()
     m_clock->advance(1.5);
     QCOMPARE(m_engine->sendCalls.size(), 1);
     QVERIFY(m_store->outgoing().isEmpty());
-    QVERIFY(m_store->sendingIDs().isEmpty());
+    QVERIFY(m_store->outbox().sendingIDs().isEmpty());
 }
 
 void tst_MailStoreOutbox::undoTakesTheMessageBack()
@@ -225,7 +225,7 @@ void tst_MailStoreOutbox::nothingTakenBackOnceDeliveryBegan()
     const std::function<void()> undo = m_store->toast()->action;
     m_clock->advance(3);
     QVERIFY(m_engine->waiting());
-    QVERIFY(m_store->sendingIDs().contains(id));
+    QVERIFY(m_store->outbox().sendingIDs().contains(id));
 
     undo();
     QCOMPARE(m_store->toast()->message, u"It has already gone"_qs);
@@ -240,7 +240,7 @@ void tst_MailStoreOutbox::nothingTakenBackOnceDeliveryBegan()
 
     m_engine->release();
     QVERIFY(m_store->outgoing().isEmpty());
-    QVERIFY(m_store->sendingIDs().isEmpty());
+    QVERIFY(m_store->outbox().sendingIDs().isEmpty());
     m_store->cancelOutgoing(id, true);
     QCOMPARE(m_store->toast()->message, u"It has already gone"_qs);
 }
@@ -328,7 +328,7 @@ void tst_MailStoreOutbox::dueMessagesOfOneTickGoInOutboxOrder()
 
     m_clock->advance(5);
     // All three were handed over in the same tick and wait on the server side by side.
-    QCOMPARE(m_store->sendingIDs(), QSet<QString>(ids.begin(), ids.end()));
+    QCOMPARE(m_store->outbox().sendingIDs(), QSet<QString>(ids.begin(), ids.end()));
     QCOMPARE(m_engine->sendCalls.size(), 3);
     m_engine->release();
     QStringList order;
@@ -346,7 +346,7 @@ void tst_MailStoreOutbox::savedOutboxGoesOnceTheEnginesStart()
     due.isScheduled = false;
     restartWith(due);
     QCOMPARE(m_store->outgoing().size(), 1);
-    QVERIFY(m_store->sendingIDs().isEmpty());
+    QVERIFY(m_store->outbox().sendingIDs().isEmpty());
     QVERIFY(!m_store->outbox().running());
     m_clock->advance(5);
     QVERIFY(m_engine->sendCalls.isEmpty());
@@ -371,7 +371,7 @@ void tst_MailStoreOutbox::failureWaitsForTheUserAndDeliversOnce()
     QCOMPARE(m_store->outgoing().size(), 1);
     QCOMPARE(m_store->outgoing().first().deliveryError, std::optional(u"Mailbox full"_qs));
     QCOMPARE(m_store->outgoing().first().sendAt, queued.sendAt);
-    QVERIFY(m_store->sendingIDs().isEmpty());
+    QVERIFY(m_store->outbox().sendingIDs().isEmpty());
     const ActivityItem failure = activity(1).first();
     QCOMPARE(failure.kind, ActivityItem::Kind::error);
     QCOMPARE(failure.title, u"Couldn't send “Plans”"_qs);
@@ -442,7 +442,7 @@ void tst_MailStoreOutbox::unsavableSubmissionSendsNothing()
     QVERIFY(QDir().mkpath(m_dir->filePath(u"state.json.writing"_qs)));
     m_store->enqueue(message(), false);
     m_clock->advance(1);
-    QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+    QTRY_VERIFY(m_store->outbox().sendingIDs().isEmpty());
     QCOMPARE(m_engine->sendCalls.size(), 1);
     QVERIFY(!m_engine->waiting());
     QCOMPARE(m_store->outgoing().size(), 1);
@@ -494,7 +494,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
     }
     m_store->startEngines();
     m_clock->advance(1);
-    QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+    QTRY_VERIFY(m_store->outbox().sendingIDs().isEmpty());
 
     if (!user.isEmpty()) {
         // Nothing tells whether the server took it: held, not sent twice behind the user's back.
@@ -511,7 +511,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
         else
             m_store->sendNow(left.id);
         m_clock->advance(1);
-        QTRY_VERIFY(m_store->sendingIDs().isEmpty());
+        QTRY_VERIFY(m_store->outbox().sendingIDs().isEmpty());
     }
     QVERIFY(m_store->outgoing().isEmpty());
     QCOMPARE(m_engine->sendCalls.size(), sends);
@@ -594,8 +594,8 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     QVERIFY(m_store->messages().contains(otherDraft.id));
 
     // The sent copy waits for the server's own.
-    QCOMPARE(m_store->pendingLocalIDs().size(), 1);
-    const QString copyID = *m_store->pendingLocalIDs().begin();
+    QCOMPARE(m_store->localState().pendingIDs().size(), 1);
+    const QString copyID = *m_store->localState().pendingIDs().begin();
     QVERIFY(copyID.startsWith(u"pending-"_qs));
     const MessageSummary copy = m_store->messages().value(copyID);
     QCOMPARE(copy.uid, 0u);
@@ -614,7 +614,7 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     const MessageSummary after = m_store->messages().value(answered.id);
     QVERIFY(after.answered);
     QVERIFY(!after.needsReply);
-    QCOMPARE(m_store->localMetaStore().value(LocalState::key(after)).needsReply, std::optional(false));
+    QCOMPARE(m_store->localState().entries().value(LocalState::key(after)).needsReply, std::optional(false));
     QCOMPARE(m_engine->flagCalls.size(), 1);
     QCOMPARE(m_engine->flagCalls.first().uids, (AccountEngine::UIDMap{{inbox, {{3u}, 0}}}));
     QCOMPARE(m_engine->flagCalls.first().flag, u"\\Answered"_qs);
@@ -702,17 +702,17 @@ void tst_MailStoreOutbox::sampleAccountPretends()
             // Handed over at the first tick, one second after the start; the server's answer is
             // pretended after a short pause.
             m_clock->advance(1);
-            QVERIFY(m_store->sendingIDs().contains(m.id));
+            QVERIFY(m_store->outbox().sendingIDs().contains(m.id));
             m_clock->advance(0.5);
         } else {
             m_clock->advance(2);
         }
-        QVERIFY(m_store->sendingIDs().isEmpty());
+        QVERIFY(m_store->outbox().sendingIDs().isEmpty());
         const QString id = u"sample\u0001Sent\u0001"_qs + QString::number(expected[i]);
         QVERIFY2(m_store->messages().contains(id), qPrintable(QString::number(expected[i])));
         QCOMPARE(m_store->messages().value(id).uid, expected[i]);
     }
-    QVERIFY(m_store->pendingLocalIDs().isEmpty());
+    QVERIFY(m_store->localState().pendingIDs().isEmpty());
     QVERIFY(m_engine->sendCalls.isEmpty());
     QVERIFY(m_engine->flagCalls.isEmpty());
     QVERIFY(!m_store->messages().contains(draft.id));
@@ -728,7 +728,7 @@ void tst_MailStoreOutbox::removedAccountDropsItsMail()
     const std::optional<Toast> toast = m_store->toast();
     m_clock->advance(1);
     QVERIFY(m_store->outgoing().isEmpty());
-    QVERIFY(m_store->sendingIDs().isEmpty());
+    QVERIFY(m_store->outbox().sendingIDs().isEmpty());
     QCOMPARE(m_store->activity().size(), entries);
     QCOMPARE(m_store->toast(), toast);
 }

@@ -122,7 +122,7 @@ struct Mailboxes {
     // A body download started by opening a message works on the store: it must end first.
     ~Mailboxes()
     {
-        if (!QTest::qWaitFor([this] { return store->loadingBodies().isEmpty(); }))
+        if (!QTest::qWaitFor([this] { return store->messageBodies().loading().isEmpty(); }))
             qWarning("a body download did not end");
     }
     Mailboxes(const Mailboxes &) = delete;
@@ -310,7 +310,7 @@ void tst_MailboxActions::archiveOneFocused()
     QVERIFY(archived.first().id.startsWith(u"pending-"));
     QCOMPARE(archived.first().uid, 0u);
     QCOMPARE(archived.first().subject, u"Subject 3"_qs);
-    QVERIFY(m.store->pendingLocalIDs().contains(archived.first().id));
+    QVERIFY(m.store->localState().pendingIDs().contains(archived.first().id));
     QCOMPARE(m.store->focusedID(), Mailboxes::a(4));
 
     const Toast toast = *m.store->toast();
@@ -349,7 +349,7 @@ void tst_MailboxActions::undoRunsNewestFirst()
                  (Call{u"moveBack"_qs, u"acct-a.%1@fixture.example Archive -> INBOX"_qs.arg(uid)}));
     }
     QVERIFY(m.in(u"acct-a"_qs, u"Archive"_qs).isEmpty());
-    QVERIFY(m.store->pendingLocalIDs().isEmpty());
+    QVERIFY(m.store->localState().pendingIDs().isEmpty());
     m.store->undoLast();
     QCOMPARE(m.store->toast()->message, u"Nothing to undo"_qs);
     QCOMPARE(m.store->toast()->icon, std::nullopt);
@@ -466,7 +466,7 @@ void tst_MailboxActions::sampleAccountMovesLocally()
     m.store->move(QList<QString>{Mailboxes::a(2)}, FolderRole::archive, u"Archived"_qs);
     const QString moved = Mailboxes::id(u"acct-a"_qs, u"Archive"_qs, 2);
     QCOMPARE(m.store->messages().value(moved).uid, 2u);
-    QVERIFY(m.store->pendingLocalIDs().isEmpty());
+    QVERIFY(m.store->localState().pendingIDs().isEmpty());
     QCOMPARE(m.store->bodies().value(moved).text, u"Kept"_qs);
     QVERIFY(m.engines.isEmpty());
     m.store->undoLast();
@@ -485,7 +485,7 @@ void tst_MailboxActions::testModeMakesNoEngine()
     QCOMPARE(m.subjects(u"acct-b"_qs, u"Lists"_qs), QStringList{u"Subject 3"_qs});
     QCOMPARE(m.store->toast()->message, u"Moved to Lists"_qs);
     QVERIFY(m.engines.isEmpty());
-    QVERIFY(m.store->engines().isEmpty());
+    QVERIFY(m.store->engineRoster().engines().isEmpty());
 }
 
 void tst_MailboxActions::trashActsPerMessage_data()
@@ -646,7 +646,7 @@ void tst_MailboxActions::copyAcrossAccounts()
     QVERIFY(copies.first().id.startsWith(u"pending-"));
     QCOMPARE(copies.first().uid, 0u);
     QCOMPARE(copies.first().flagged, !seen);
-    QVERIFY(m.store->pendingLocalIDs().contains(copies.first().id));
+    QVERIFY(m.store->localState().pendingIDs().contains(copies.first().id));
 
     if (fetchFails) {
         QTRY_VERIFY(m.store->messages().contains(message.id));

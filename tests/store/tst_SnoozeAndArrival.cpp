@@ -425,7 +425,7 @@ void tst_SnoozeAndArrival::arrivals()
     // A check still waiting for a body ends with its wait.
     m_engine->release();
     m_clock->advance(3);
-    QVERIFY(QTest::qWaitFor([this] { return m_store->loadingBodies().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([this] { return m_store->messageBodies().loading().isEmpty(); }));
 }
 
 void tst_SnoozeAndArrival::copiedCodes_data()
@@ -538,7 +538,7 @@ void tst_SnoozeAndArrival::codeOnlyInTheBody()
         QCOMPARE(shown->headline, std::nullopt);
     QCOMPARE(m_alerts->clipboard, copied);
     m_engine->release();
-    QVERIFY(QTest::qWaitFor([this] { return m_store->loadingBodies().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([this] { return m_store->messageBodies().loading().isEmpty(); }));
 }
 
 void tst_SnoozeAndArrival::checkMail_data()

@@ -44,7 +44,7 @@ DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user) : s
 DovecotAccount::~DovecotAccount()
 {
     engine->stop();
-    for (const std::shared_ptr<AccountEngine> &other : store.engines())
+    for (const std::shared_ptr<AccountEngine> &other : store.engineRoster().engines())
         if (other)
             other->stop();
     // Prefetch runs, backfills and queued actions outlive stop() by design; the store must outlive them.
@@ -96,7 +96,7 @@ void DovecotAccount::settle()
             };
             if (!idle(engine))
                 return false;
-            for (const std::shared_ptr<AccountEngine> &other : store.engines())
+            for (const std::shared_ptr<AccountEngine> &other : store.engineRoster().engines())
                 if (!idle(std::dynamic_pointer_cast<SyncEngine>(other)))
                     return false;
             return true;

@@ -170,7 +170,7 @@ void tst_GmailCategories::inboxRefreshEvery900Seconds()
     third.id = id(3);
     LocalMeta chosen;
     chosen.category = InboxCategory::social;
-    store.setLocalMetaStore({{LocalState::key(third), chosen}});
+    store.localState().setEntries({{LocalState::key(third), chosen}});
     store.setEngineFactory([](const QString &accountID, MailStore &s) -> std::shared_ptr<AccountEngine> {
         return std::make_shared<SyncEngine>(accountID, s, [](Account, bool) -> QCoro::Task<QString> { co_return u"pw"_qs; });
     });

@@ -60,7 +60,7 @@ void tst_SyncAccounts::init()
 
 void tst_SyncAccounts::cleanup()
 {
-    for (const auto &engine : m_store->engines())
+    for (const auto &engine : m_store->engineRoster().engines())
         m_seen.append(std::static_pointer_cast<SyncEngine>(engine));
     for (const auto &engine : std::as_const(m_seen)) {
         engine->stop();
@@ -130,7 +130,7 @@ void tst_SyncAccounts::addingWithAPassword()
         TestSupport::run(Keychain::read(u"password:acct-alice"_qs, Keychain::appService(), false));
     if (!error.isEmpty()) {
         QVERIFY(!m_store->account(u"acct-alice"_qs));
-        QVERIFY(m_store->engines().isEmpty());
+        QVERIFY(m_store->engineRoster().engines().isEmpty());
         QVERIFY(!stored);
         QVERIFY(m_store->settings().demoMode);
         return;
@@ -148,7 +148,7 @@ void tst_SyncAccounts::removingLeavesNothing()
     TestSupport::run(m_store->addAccount(account(u"bob"_qs), u"bob-pw-2"_qs));
     QTRY_VERIFY_WITH_TIMEOUT(!m_store->folders().value(u"acct-bob"_qs).isEmpty(), 30000);
     const std::shared_ptr<SyncEngine> engine =
-        std::static_pointer_cast<SyncEngine>(m_store->engines().value(u"acct-bob"_qs));
+        std::static_pointer_cast<SyncEngine>(m_store->engineRoster().engines().value(u"acct-bob"_qs));
     QVERIFY(engine);
     m_seen.append(engine);
     QTRY_VERIFY_WITH_TIMEOUT(!engine->syncing() && engine->idleReady(), 30000);
@@ -163,7 +163,7 @@ void tst_SyncAccounts::removingLeavesNothing()
 
     m_store->removeAccount(u"acct-bob"_qs);
 
-    QVERIFY(m_store->engines().isEmpty());
+    QVERIFY(m_store->engineRoster().engines().isEmpty());
     // Its IDLE watch ends with it.
     QTRY_VERIFY_WITH_TIMEOUT(!engine->idleReady() && !engine->syncing(), 10000);
     m_store->persistence().flush();
@@ -189,7 +189,7 @@ void tst_SyncAccounts::removingWhilePrefetchingLeavesNothing()
     }
     TestSupport::run(m_store->addAccount(account(u"carol"_qs), u"pässwörd-3"_qs));
     const std::shared_ptr<SyncEngine> engine =
-        std::static_pointer_cast<SyncEngine>(m_store->engines().value(u"acct-carol"_qs));
+        std::static_pointer_cast<SyncEngine>(m_store->engineRoster().engines().value(u"acct-carol"_qs));
     QVERIFY(engine);
     m_seen.append(engine);
     const QDir attachments(m_root->path() + u"/Attachments"_qs);

@@ -368,7 +368,7 @@ void tst_SyncActions::failedMoveRestoresStore()
     messages.remove(original.id);
     messages.insert(placeholder.id, placeholder);
     f.store.setMessages(messages);
-    f.store.setPendingLocalIDs({placeholder.id});
+    f.store.localState().setPendingIDs({placeholder.id});
     const int entries = int(f.store.activity().size());
 
     int called = 0;
@@ -383,7 +383,7 @@ void tst_SyncActions::failedMoveRestoresStore()
     QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
     QCOMPARE(f.store.messages().value(original.id), original);
     QVERIFY(!f.store.messages().contains(placeholder.id));
-    QVERIFY(f.store.pendingLocalIDs().isEmpty());
+    QVERIFY(f.store.localState().pendingIDs().isEmpty());
     QCOMPARE(serverFlags(full, u"INBOX"_qs).size(), size_t(2));
 }
 
@@ -529,8 +529,8 @@ void tst_SyncActions::storeArchiveThenUndo()
     f.pass();
     QCOMPARE(f.shown(u"INBOX"_qs).size(), size_t(2));
     QVERIFY(f.shown(u"Archive"_qs).empty());
-    QVERIFY(f.store.pendingLocalIDs().isEmpty() || std::none_of(f.store.pendingLocalIDs().cbegin(),
-                                                                f.store.pendingLocalIDs().cend(),
+    QVERIFY(f.store.localState().pendingIDs().isEmpty() || std::none_of(f.store.localState().pendingIDs().cbegin(),
+                                                                f.store.localState().pendingIDs().cend(),
                                                                 [&](const QString &id) { return f.store.messages().contains(id); }));
 }
 
@@ -575,7 +575,7 @@ void tst_SyncActions::storeArchiveWithServerDown()
     QCOMPARE(f.store.activity().size(), entries + 1);
     QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
     QCOMPARE(f.store.messages().value(original.id), original);
-    QVERIFY(f.store.pendingLocalIDs().isEmpty());
+    QVERIFY(f.store.localState().pendingIDs().isEmpty());
 }
 
 void tst_SyncActions::archiveKickedBeforeItsMove_data()

@@ -462,7 +462,7 @@ void tst_SyncDovecot::wakeAnnouncesMailThatCameMeanwhile()
     keeper.start(f.store);
     keeper.woke();
     QVERIFY(QTest::qWaitFor([&] { return announced.size() == 1; }, 15000));
-    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engines().value(f.accountID));
+    const auto replaced = std::static_pointer_cast<SyncEngine>(f.store.engineRoster().engines().value(f.accountID));
     QVERIFY(replaced != f.engine);
     QCOMPARE(announced.first().first().value<QList<MessageSummary>>().size(), 1);
     replaced->stop();
@@ -482,18 +482,18 @@ void tst_SyncDovecot::serverCopyReplacesPlaceholder()
     elsewhere.id = u"pending-2"_qs;
     elsewhere.folderRawPath = u"Archive"_qs;
     f.store.setMessages({{placeholder.id, placeholder}, {elsewhere.id, elsewhere}});
-    f.store.setPendingLocalIDs({placeholder.id, elsewhere.id});
+    f.store.localState().setPendingIDs({placeholder.id, elsewhere.id});
     LocalMeta meta;
     meta.pinned = true;
     meta.category = InboxCategory::promotions;
-    f.store.setLocalMetaStore({{f.accountID + u"|moved.1@example.test"_qs, meta}});
+    f.store.localState().setEntries({{f.accountID + u"|moved.1@example.test"_qs, meta}});
     QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs},
                           "From: ann@example.test\r\nTo: carol@example.test\r\nSubject: moved\r\n"
                           "Message-ID: <moved.1@example.test>\r\n\r\nMoved here.\r\n"),
              0);
     f.pass();
     QVERIFY(!f.store.messages().contains(u"pending-1"_qs));
-    QCOMPARE(f.store.pendingLocalIDs(), QSet<QString>{u"pending-2"_qs});
+    QCOMPARE(f.store.localState().pendingIDs(), QSet<QString>{u"pending-2"_qs});
     const auto server = std::find_if(f.store.messages().cbegin(), f.store.messages().cend(),
                                      [](const MessageSummary &m) { return m.subject == u"moved"; });
     QVERIFY(server != f.store.messages().cend());
@@ -787,7 +787,7 @@ void tst_SyncDovecot::prefetchStoresRecentBodies()
         QVERIFY(!m.preview.isEmpty());
     }
     QVERIFY(inbox >= 25);
-    QVERIFY(f.store.loadingBodies().isEmpty());
+    QVERIFY(f.store.messageBodies().loading().isEmpty());
     QVERIFY(!f.engine->hasPrefetchClient());
     // Every body held in memory is also on disk, so the next start does not fetch it again.
     f.store.persistence().queue().drain();

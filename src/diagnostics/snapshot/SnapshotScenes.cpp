@@ -309,7 +309,7 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.replyInline(false); });
     // Opened as a command opens it, over the shown window, the sheet holds the keyboard focus.
     if (m_options.addAccount && m_options.keyFocus)
-        m_services.scheduler->after(sidebarDelay, [this] { m_store.setShowAddAccount(true); });
+        m_services.scheduler->after(sidebarDelay, [this] { m_store.windowState().setShowAddAccount(true); });
     if (m_options.compose)
         m_store.compose(ComposeRequest::Kind::reply, m_store.focusedID());
     if (m_options.workspaceEditor) {

@@ -58,7 +58,7 @@ void SnapshotStaging::stage(const SnapshotOptions &options)
     if (m_applyAppearance)
         m_applyAppearance(m_store.settings());
     if (options.settingsPane) {
-        m_store.setRequestedSettingsPane(options.settingsPane);
+        m_store.windowState().setRequestedSettingsPane(options.settingsPane);
         return;
     }
     stageWindowState(options);
@@ -95,11 +95,11 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
 {
     if (options.palette) {
         m_store.setShowPalette(true);
-        m_store.setPaletteStartsWithCommands(true);
+        m_store.windowState().setPaletteStartsWithCommands(true);
     }
     if (options.paletteQuery) {
         m_store.setShowPalette(true);
-        m_store.setPaletteStartsWithCommands(false);
+        m_store.windowState().setPaletteStartsWithCommands(false);
     }
     if (options.allTab)
         m_store.setAllTabs(true);
@@ -107,10 +107,10 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.setShowAssistant(true);
     if (options.activity) {
         logSampleActivity();
-        m_store.setShowActivity(true);
+        m_store.windowState().setShowActivity(true);
     }
     if (options.summary)
-        m_store.setShowSummaryFor(m_store.focusedID());
+        m_store.windowState().setShowSummaryFor(m_store.focusedID());
     if (options.selectPrefix) {
         for (const MessageSummary &message : m_store.messages()) {
             if (message.subject.startsWith(*options.selectPrefix)) {
@@ -138,7 +138,7 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
     if (options.layout)
         m_store.windowColumns().applyLayout(*options.layout);
     if (options.wideOpen)
-        m_store.setWideReaderOpen(true);
+        m_store.windowState().setWideReaderOpen(true);
     if (options.workspace)
         chooseWorkspace(*options.workspace);
     if (options.firstAccount)
@@ -166,7 +166,7 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
     if (options.addAccount) {
         AddAccountSheet::startOn = options.addAccountOn;
         if (!options.keyFocus)
-            m_store.setShowAddAccount(true);
+            m_store.windowState().setShowAddAccount(true);
     }
 }
 

@@ -137,7 +137,7 @@ void AIProviderMenuModel::choose(int index)
         m_store.changeSettings([provider = *row.provider](AppSettings &s) { s.aiProvider = provider; });
     // The settings window shows the requested pane and clears the request.
     if (row.opensSettings) {
-        m_store.setRequestedSettingsPane(u"AI"_qs);
+        m_store.windowState().setRequestedSettingsPane(u"AI"_qs);
         SettingsOpener::open();
     }
 }

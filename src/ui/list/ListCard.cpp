@@ -490,7 +490,7 @@ void ListCard::click(const QString &id, int modifiers)
         m_store.setSeen({*left}, true, false);
     m_store.open(id);
     if (m_store.windowColumns().isWide())
-        m_store.setWideReaderOpen(true);
+        m_store.windowState().setWideReaderOpen(true);
 }
 
 bool ListCard::key(int key, const QString &text, int modifiers)
@@ -514,8 +514,8 @@ bool ListCard::key(int key, const QString &text, int modifiers)
     case Qt::Key_Enter:
         if (!m_store.windowColumns().isWide() || !m_store.focusedID())
             return false;
-        if (!m_store.wideReaderOpen())
-            m_store.setWideReaderOpen(true);
+        if (!m_store.windowState().wideReaderOpen())
+            m_store.windowState().setWideReaderOpen(true);
         return true;
     case Qt::Key_Escape:
         if (m_store.vipFilter()) {
@@ -704,7 +704,7 @@ void ListCard::showSidebar()
 
 void ListCard::openSearch()
 {
-    m_store.setPaletteStartsWithCommands(false);
+    m_store.windowState().setPaletteStartsWithCommands(false);
     m_store.setShowPalette(true);
 }
 

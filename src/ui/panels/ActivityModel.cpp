@@ -30,7 +30,7 @@ void ActivityModel::storeChanged(int changed)
     }
     case P::showActivity:
         // Each opening starts on the log.
-        if (m_store.showActivity())
+        if (m_store.windowState().showActivity())
             setShowShortcuts(false);
         break;
     default:
@@ -138,7 +138,7 @@ void ActivityModel::choose(int position)
 
 void ActivityModel::close()
 {
-    m_store.setShowActivity(false);
+    m_store.windowState().setShowActivity(false);
 }
 
 QVariant ActivityModel::data(const QModelIndex &index, int role) const

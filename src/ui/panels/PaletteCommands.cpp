@@ -83,7 +83,7 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
         {u"label"_qs, u"tag-01"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs, true,
          [labels](MailStore &s) { labels->ask(s.navigation().actionTargets()); }},
         {u"summary"_qs, u"ai-scan-text"_qs, u"Summarize"_qs, QString(), true,
-         [](MailStore &s) { s.setShowSummaryFor(s.focusedID()); }},
+         [](MailStore &s) { s.windowState().setShowSummaryFor(s.focusedID()); }},
         {u"unsubscribe"_qs, u"mail-remove-01"_qs, u"Unsubscribe"_qs, QString(), true,
          [](MailStore &s) {
              if (const std::optional<QString> id = s.focusedID())
@@ -127,9 +127,9 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
         {u"light"_qs, u"sun-03"_qs, u"Light Appearance"_qs, QString(), false,
          [](MailStore &s) { appear(s, AppearanceMode::light); }},
         {u"activity"_qs, u"notification-01"_qs, u"Show Activity"_qs, QString(), false,
-         [](MailStore &s) { s.setShowActivity(true); }},
+         [](MailStore &s) { s.windowState().setShowActivity(true); }},
         {u"addaccount"_qs, u"mail-add-01"_qs, u"Add Account\u2026"_qs, QString(), false,
-         [](MailStore &s) { s.setShowAddAccount(true); }},
+         [](MailStore &s) { s.windowState().setShowAddAccount(true); }},
         {u"settings"_qs, u"settings-02"_qs, u"Settings\u2026"_qs, u"\u2318,"_qs, false, [](MailStore &) { SettingsOpener::open(); }},
     };
 

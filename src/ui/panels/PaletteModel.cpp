@@ -104,7 +104,7 @@ void PaletteModel::start()
     m_accountFilter.reset();
     emit accountsChanged();
     const std::optional<QString> staged = Snapshot::paletteQuery();
-    m_query = staged ? *staged : m_store.paletteStartsWithCommands() ? u">"_qs : QString();
+    m_query = staged ? *staged : m_store.windowState().paletteStartsWithCommands() ? u">"_qs : QString();
     emit queryChanged();
     m_index = 0;
     emit indexChanged();

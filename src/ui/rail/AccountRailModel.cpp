@@ -38,7 +38,7 @@ void AccountRailModel::activate(const QString &key)
     if (!row)
         return;
     if (row->command == SidebarRowData::Command::addAccount) {
-        m_store.setShowAddAccount(true);
+        m_store.windowState().setShowAddAccount(true);
     } else if (row->tool) {
         if (m_store.rail() != *row->tool)
             m_store.setRail(*row->tool);

@@ -155,10 +155,10 @@ void SidebarModel::openTool(const QString &key)
 
 void SidebarModel::toggleSection(const QString &section)
 {
-    QSet<QString> collapsed = m_store.collapsedSections();
+    QSet<QString> collapsed = m_store.windowState().collapsedSections();
     if (!collapsed.remove(section))
         collapsed.insert(section);
-    m_store.setCollapsedSections(std::move(collapsed));
+    m_store.windowState().setCollapsedSections(std::move(collapsed));
     m_store.scheduleSave();
 }
 
@@ -189,13 +189,13 @@ int SidebarModel::drop(const QString &key, const QStringList &texts)
 void SidebarModel::command(const QString &command)
 {
     if (command == u"addAccount") {
-        m_store.setShowAddAccount(true);
+        m_store.windowState().setShowAddAccount(true);
     } else if (command == u"newLabel") {
-        if (m_store.collapsedSections().contains(SidebarRows::labels.toString()))
+        if (m_store.windowState().collapsedSections().contains(SidebarRows::labels.toString()))
             toggleSection(SidebarRows::labels.toString());
         setNewLabel(true);
     } else if (command == u"newSmartFolder") {
-        if (m_store.collapsedSections().contains(SidebarRows::smart.toString()))
+        if (m_store.windowState().collapsedSections().contains(SidebarRows::smart.toString()))
             toggleSection(SidebarRows::smart.toString());
         openEditor(SmartFolderEditorModel::fresh());
     }
@@ -304,14 +304,14 @@ void SidebarModel::deleteItem(const QString &key)
         QList<MailLabel> labels = m_store.labels();
         labels.removeIf([&](const MailLabel &label) { return label.id == id; });
         m_store.setLabels(std::move(labels));
-        QMap<QString, LocalMeta> metas = m_store.localMetaStore();
+        QMap<QString, LocalMeta> metas = m_store.localState().entries();
         bool metaChanged = false;
         for (LocalMeta &meta : metas) {
             if (meta.labels.removeAll(id) > 0)
                 metaChanged = true;
         }
         if (metaChanged)
-            m_store.setLocalMetaStore(std::move(metas));
+            m_store.localState().setEntries(std::move(metas));
         QList<MessageSummary> carrying;
         for (const MessageSummary &message : m_store.messages()) {
             if (message.labelIDs.contains(id))
@@ -365,7 +365,7 @@ void SidebarModel::expandSidebar()
 
 void SidebarModel::toggleActivity()
 {
-    m_store.setShowActivity(!m_store.showActivity());
+    m_store.windowState().setShowActivity(!m_store.windowState().showActivity());
 }
 
 QString SidebarModel::appearanceChoice(bool systemDark) const

@@ -47,7 +47,7 @@ bool SidebarRows::selected(const MailStore &store, const SidebarRowData &row)
 
 bool SidebarRows::collapsed(QStringView section) const
 {
-    return m_store.collapsedSections().contains(section.toString());
+    return m_store.windowState().collapsedSections().contains(section.toString());
 }
 
 void SidebarRows::push(SidebarRowData row)

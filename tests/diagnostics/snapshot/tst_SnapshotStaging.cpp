@@ -127,7 +127,7 @@ void tst_SnapshotStaging::settingsPaneStagesNothingElse()
     const QList<AppSettings> writes = stage({u"--palette"_qs, u"--collapsed"_qs, u"--layout"_qs, u"focus"_qs, u"--settings"_qs,
                                              u"AI"_qs, u"--dark"_qs, u"--many-accounts"_qs, u"--text"_qs, u"small"_qs});
     QCOMPARE(writes.size(), 2);
-    QCOMPARE(m_store->requestedSettingsPane(), std::optional(u"AI"_qs));
+    QCOMPARE(m_store->windowState().requestedSettingsPane(), std::optional(u"AI"_qs));
     QCOMPARE(m_store->settings().appearance, AppearanceMode::dark);
     QVERIFY(m_store->settings().finishedOnboarding);
     QVERIFY(!m_store->showPalette());
@@ -150,7 +150,7 @@ void tst_SnapshotStaging::menuBarAndNotchSkipTheMainWindowSteps()
                               u"--onboarding"_qs, u"1"_qs});
     QVERIFY(m_store->settings().roundedFont);
     QCOMPARE(m_store->settings().textSize, TextSizeChoice::standard);
-    QVERIFY(!m_store->showAddAccount());
+    QVERIFY(!m_store->windowState().showAddAccount());
     QVERIFY(m_store->settings().finishedOnboarding);
 }
 
@@ -190,12 +190,12 @@ void tst_SnapshotStaging::windowState()
     QFETCH(bool, expected);
     stage(switches);
     const QHash<QString, bool> probes{
-        {u"commands"_qs, m_store->paletteStartsWithCommands()},
+        {u"commands"_qs, m_store->windowState().paletteStartsWithCommands()},
         {u"palette"_qs, m_store->showPalette()},
         {u"allTabs"_qs, m_store->allTabs()},
         {u"assistant"_qs, m_store->showAssistant()},
-        {u"activity"_qs, m_store->showActivity()},
-        {u"wideOpen"_qs, m_store->wideReaderOpen()},
+        {u"activity"_qs, m_store->windowState().showActivity()},
+        {u"wideOpen"_qs, m_store->windowState().wideReaderOpen()},
         {u"collapsed"_qs, m_store->settings().sidebarCollapsed},
         {u"readerHidden"_qs, m_store->settings().readerHidden},
         {u"railContacts"_qs, m_store->rail() == RailSection::contacts},
@@ -208,7 +208,7 @@ void tst_SnapshotStaging::summaryAndSelect()
 {
     const QString focused = *m_store->focusedID();
     stage({u"--summary"_qs});
-    QCOMPARE(m_store->showSummaryFor(), std::optional(focused));
+    QCOMPARE(m_store->windowState().showSummaryFor(), std::optional(focused));
 
     init();
     QString other;
@@ -222,7 +222,7 @@ void tst_SnapshotStaging::summaryAndSelect()
     stage({u"--summary"_qs, u"--select"_qs, other});
     QVERIFY(m_store->messages().value(*m_store->focusedID()).subject.startsWith(other));
     QVERIFY(*m_store->focusedID() != focused);
-    QCOMPARE(m_store->showSummaryFor(), std::nullopt);
+    QCOMPARE(m_store->windowState().showSummaryFor(), std::nullopt);
 
     init();
     stage({u"--select"_qs, u"No sample message begins like this"_qs});
@@ -233,7 +233,7 @@ void tst_SnapshotStaging::summaryAndSelect()
     stage({u"--no-focus"_qs, u"--summary"_qs, u"--select"_qs, other});
     QCOMPARE(m_store->focusedID(), std::nullopt);
     QVERIFY(m_store->selectedIDs().isEmpty());
-    QCOMPARE(m_store->showSummaryFor(), std::nullopt);
+    QCOMPARE(m_store->windowState().showSummaryFor(), std::nullopt);
     QVERIFY(!m_store->listItems().isEmpty());
 }
 
@@ -315,7 +315,7 @@ void tst_SnapshotStaging::onboardingAndAddAccount()
     stage(switches);
     QCOMPARE(OnboardingView::startPage, page);
     QCOMPARE(!m_store->settings().finishedOnboarding, tour);
-    QCOMPARE(m_store->showAddAccount(), sheet);
+    QCOMPARE(m_store->windowState().showAddAccount(), sheet);
     QCOMPARE(AddAccountSheet::startOn ? title(*AddAccountSheet::startOn) : QString(), provider);
 }
 

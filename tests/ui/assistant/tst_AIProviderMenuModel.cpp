@@ -154,7 +154,7 @@ private slots:
         QVERIFY(index >= 0);
         menu.choose(index);
         QCOMPARE(store.settings().aiProvider, AIProvider(provider));
-        QCOMPARE(store.requestedSettingsPane(), settings ? std::optional(u"AI"_qs) : std::nullopt);
+        QCOMPARE(store.windowState().requestedSettingsPane(), settings ? std::optional(u"AI"_qs) : std::nullopt);
         QCOMPARE(opened, settings ? 1 : 0);
         QTRY_COMPARE(label.isEmpty(), AIProvider(provider) == AIProvider::openAI);
         QCOMPARE(menu.label(), AIProviderMenuModel::label(store.settings()));

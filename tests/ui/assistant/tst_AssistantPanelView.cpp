@@ -311,7 +311,7 @@ private slots:
         QVERIFY(titles.contains(u"Your API Key"_qs));
         QVERIFY(titles.contains(u"On This Computer"_qs));
         QVERIFY(ViewDriver::choose(u"AI Settings…"));
-        QTRY_COMPARE(store().requestedSettingsPane(), std::optional(u"AI"_qs));
+        QTRY_COMPARE(store().windowState().requestedSettingsPane(), std::optional(u"AI"_qs));
         QCOMPARE(store().settings().aiProvider, AIProvider::gemini);
     }
 

@@ -202,12 +202,12 @@ private slots:
         ListCard card(store, fixture.clock());
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
         card.click(ids[1], Qt::ControlModifier);
-        QVERIFY(!store.wideReaderOpen());
+        QVERIFY(!store.windowState().wideReaderOpen());
         card.click(ids[1], Qt::NoModifier);
-        QVERIFY(store.wideReaderOpen());
-        store.setWideReaderOpen(false);
+        QVERIFY(store.windowState().wideReaderOpen());
+        store.windowState().setWideReaderOpen(false);
         QVERIFY(card.key(Qt::Key_Return, {}, Qt::NoModifier));
-        QVERIFY(store.wideReaderOpen());
+        QVERIFY(store.windowState().wideReaderOpen());
         store.windowColumns().applyLayout(MailLayout::columns);
         QVERIFY(!card.key(Qt::Key_Return, {}, Qt::NoModifier));
     }
@@ -879,10 +879,10 @@ private slots:
         card.filterMenuChosen(card.filterMenu().size() - 1);
         QCOMPARE(store.settings().groupConversations, !grouping);
         // The search field opens the palette for searching, never in command mode.
-        store.setPaletteStartsWithCommands(true);
+        store.windowState().setPaletteStartsWithCommands(true);
         card.openSearch();
         QVERIFY(store.showPalette());
-        QVERIFY(!store.paletteStartsWithCommands());
+        QVERIFY(!store.windowState().paletteStartsWithCommands());
         store.setSearchText(u" invoice "_qs);
         QCOMPARE(card.searchShown(), u" invoice "_qs);
         card.clearSearch();

@@ -261,10 +261,10 @@ private slots:
         QVERIFY(store.settings().compactMode);
         QVERIFY(!store.settings().sidebarCollapsed);
         store.changeSettings([](AppSettings &settings) { settings.readerHidden = true; });
-        store.setWideReaderOpen(true);
+        store.windowState().setWideReaderOpen(true);
         picker.choose(2);
         QVERIFY(!store.settings().readerHidden);
-        QVERIFY(!store.wideReaderOpen());
+        QVERIFY(!store.windowState().wideReaderOpen());
     }
 };
 

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(card.model.switchTip(), u"Activity"_qs);
         QVERIFY(!card.model.showsClear());
 
-        card.store().setShowActivity(true);
+        card.store().windowState().setShowActivity(true);
         QCoreApplication::processEvents();
         QVERIFY(!card.model.showShortcuts());
         QVERIFY(card.model.showsClear());
@@ -212,12 +212,12 @@ private slots:
         else if (about == u"gone")
             messageID = u"work|INBOX|999"_qs;
         card.setLog({entry(ActivityItem::Kind::sent, 60, messageID)});
-        card.store().setShowActivity(true);
+        card.store().windowState().setShowActivity(true);
         QCOMPARE(card.data(0, ActivityModel::HasMessageRole).toBool(), messageID.has_value());
 
         card.model.choose(0);
         QCoreApplication::processEvents();
-        QCOMPARE(!card.store().showActivity(), closes);
+        QCOMPARE(!card.store().windowState().showActivity(), closes);
         QCOMPARE(card.store().focusedID() == stored, revealed);
     }
 };

@@ -52,7 +52,7 @@ class tst_ActivityView : public QObject {
             sent.date = MenuStore::now - 86400;
             sent.messageID = messageID;
             fixture.store().setActivity({error, sent});
-            fixture.store().setShowActivity(true);
+            fixture.store().windowState().setShowActivity(true);
             QCoreApplication::processEvents();
         }
     };
@@ -126,7 +126,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Tab);
         QTest::keyClick(window.get(), Qt::Key_Tab);
         QTest::keyClick(window.get(), Qt::Key_Return);
-        QVERIFY(!open.fixture.store().showActivity());
+        QVERIFY(!open.fixture.store().windowState().showActivity());
         QCOMPARE(open.fixture.store().focusedID(), std::optional(open.messageID));
     }
 
@@ -144,7 +144,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Space);
         QVERIFY(!open.model.showShortcuts());
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QVERIFY(!open.fixture.store().showActivity());
+        QVERIFY(!open.fixture.store().windowState().showActivity());
     }
 
     // A click on Clear empties the log and shows the empty note in place of the rows.

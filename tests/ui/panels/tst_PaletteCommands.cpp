@@ -224,10 +224,10 @@ private slots:
             table.run(u"ai"_qs);
             table.run(u"activity"_qs);
             QVERIFY(table.store().showAssistant());
-            QVERIFY(table.store().showActivity());
+            QVERIFY(table.store().windowState().showActivity());
         }
         table.run(u"addaccount"_qs);
-        QVERIFY(table.store().showAddAccount());
+        QVERIFY(table.store().windowState().showAddAccount());
 
         Workspace work;
         work.id = u"w1"_qs;
@@ -330,7 +330,7 @@ private slots:
         QFETCH(bool, throughMenus);
         Table table;
         AppCommands menus(table.store(), table.labels, table.exporter);
-        table.store().setWindowWidth(700);
+        table.store().windowColumns().setWindowWidth(700);
         QVERIFY(table.store().sidebarMode() != MailStore::SidebarMode::full);
         QCOMPARE(table.title(u"sidebar"_qs), u"Expand Sidebar"_qs);
         const auto run = [&] {
@@ -340,11 +340,11 @@ private slots:
                 table.run(u"sidebar"_qs);
         };
         run();
-        QVERIFY(table.store().sidebarFloating());
+        QVERIFY(table.store().windowColumns().sidebarFloating());
         run();
-        QVERIFY(!table.store().sidebarFloating());
+        QVERIFY(!table.store().windowColumns().sidebarFloating());
 
-        table.store().setWindowWidth(1600);
+        table.store().windowColumns().setWindowWidth(1600);
         QCOMPARE(table.title(u"sidebar"_qs), u"Collapse Sidebar"_qs);
         run();
         QVERIFY(table.store().settings().sidebarCollapsed);

@@ -50,7 +50,7 @@ class tst_PaletteModel : public QObject {
         {
             store().setShowPalette(false);
             model.reset();
-            store().setPaletteStartsWithCommands(commands);
+            store().windowState().setPaletteStartsWithCommands(commands);
             store().setShowPalette(true);
             settle();
             model = std::make_unique<PaletteModel>(store(), labels, exporter);

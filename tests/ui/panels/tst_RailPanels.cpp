@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!first);
 
         QCOMPARE(p.panels->listWidth(), p.store().listWidth());
-        p.store().setLiveListWidth(p.store().listWidth() + 40);
+        p.store().windowColumns().setLiveListWidth(p.store().listWidth() + 40);
         settle();
         QCOMPARE(p.panels->listWidth(), p.store().listWidth());
     }

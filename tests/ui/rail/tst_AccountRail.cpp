@@ -169,7 +169,7 @@ private slots:
         QTRY_COMPARE(selected(), QStringList{u"app:allInboxes"_qs});
 
         model.activate(u"app:addAccount"_qs);
-        QVERIFY(store.showAddAccount());
+        QVERIFY(store.windowState().showAddAccount());
     }
 };
 

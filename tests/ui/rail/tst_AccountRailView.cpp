@@ -99,9 +99,9 @@ private slots:
         QCOMPARE(m_store->focusedAccountID(), std::nullopt);
         QCOMPARE(m_store->rail(), RailSection::mail);
         QVERIFY(ViewDriver::click(*m_window, u"tile:app:addAccount"));
-        QVERIFY(m_store->showAddAccount());
+        QVERIFY(m_store->windowState().showAddAccount());
         QVERIFY(ViewDriver::click(*m_window, u"accountRailActivity"));
-        QVERIFY(m_store->showActivity());
+        QVERIFY(m_store->windowState().showActivity());
         QVERIFY(ViewDriver::click(*m_window, u"accountRailCollapse"));
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
     }

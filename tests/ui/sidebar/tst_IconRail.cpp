@@ -205,7 +205,7 @@ private slots:
         QTRY_VERIFY(!selected(u"rail:tool:notes"));
 
         model.command(u"addAccount"_qs);
-        QVERIFY(store.showAddAccount());
+        QVERIFY(store.windowState().showAddAccount());
     }
 };
 

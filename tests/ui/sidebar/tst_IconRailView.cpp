@@ -122,19 +122,19 @@ private slots:
 
     void buttons()
     {
-        m_store->setWindowWidth(1324);
+        m_store->windowColumns().setWindowWidth(1324);
         m_store->windowColumns().hideSidebar();
         QCOMPARE(m_store->sidebarMode(), MailStore::SidebarMode::icons);
         show(false);
 
         QVERIFY(ViewDriver::click(*m_window, u"tile:rail:addAccount"));
-        QVERIFY(m_store->showAddAccount());
+        QVERIFY(m_store->windowState().showAddAccount());
         QVERIFY(ViewDriver::click(*m_window, u"railAssistant"));
         QVERIFY(m_store->showAssistant());
         QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
-        QVERIFY(m_store->showActivity());
+        QVERIFY(m_store->windowState().showActivity());
         QVERIFY(ViewDriver::click(*m_window, u"railActivity"));
-        QVERIFY(!m_store->showActivity());
+        QVERIFY(!m_store->windowState().showActivity());
         QSignalSpy settings(m_model.get(), &SidebarModel::settingsRequested);
         QVERIFY(ViewDriver::click(*m_window, u"railSettings"));
         QCOMPARE(settings.size(), 1);

@@ -388,14 +388,14 @@ private slots:
         QSignalSpy removed(model.rows(), &QAbstractItemModel::rowsRemoved);
         QVERIFY(model.rows()->row(u"tool:notes"_qs));
         model.toggleSection(u"tools"_qs);
-        QVERIFY(store.collapsedSections().contains(u"tools"_qs));
+        QVERIFY(store.windowState().collapsedSections().contains(u"tools"_qs));
         QVERIFY(store.savePending());
         QTRY_VERIFY(!model.rows()->row(u"tool:notes"_qs));
         QVERIFY(model.rows()->row(u"head:tools"_qs)->collapsed);
         QCOMPARE(reset.size(), 0);
         QVERIFY(removed.size() >= 1);
         model.toggleSection(u"tools"_qs);
-        QVERIFY(!store.collapsedSections().contains(u"tools"_qs));
+        QVERIFY(!store.windowState().collapsedSections().contains(u"tools"_qs));
         QTRY_VERIFY(model.rows()->row(u"tool:notes"_qs));
     }
 
@@ -466,7 +466,7 @@ private slots:
         // The head's add button opens a collapsed section and shows the field.
         model.toggleSection(u"labels"_qs);
         model.command(u"newLabel"_qs);
-        QVERIFY(!store.collapsedSections().contains(u"labels"_qs));
+        QVERIFY(!store.windowState().collapsedSections().contains(u"labels"_qs));
         QVERIFY(model.newLabel());
         QVERIFY(model.rows()->row(u"newLabelField"_qs));
         model.commitNewLabel(u"\u00A0 Receipts\t"_qs);
@@ -513,7 +513,7 @@ private slots:
         store.setMessage(message);
         LocalMeta meta;
         meta.labels = {gone.id};
-        store.setLocalMetaStore({{LocalState::key(message), meta}});
+        store.localState().setEntries({{LocalState::key(message), meta}});
         SmartFolder smart;
         smart.name = u"Invoices"_qs;
         store.setSmartFolders({smart});
@@ -524,7 +524,7 @@ private slots:
         QCOMPARE(store.selection(), MailboxSelection::label(kept.id));
         QCOMPARE(store.labels(), QList<MailLabel>{kept});
         QCOMPARE(store.messages().value(id).labelIDs, QList<QString>{kept.id});
-        QVERIFY(!store.localMetaStore().value(LocalState::key(message)).labels.contains(gone.id));
+        QVERIFY(!store.localState().entries().value(LocalState::key(message)).labels.contains(gone.id));
         QVERIFY(store.savePending());
 
         model.open(u"smart:"_qs + smart.id);
@@ -549,7 +549,7 @@ private slots:
         // The head's add button opens a collapsed section and the sheet on a fresh folder.
         model.toggleSection(u"smart"_qs);
         model.command(u"newSmartFolder"_qs);
-        QVERIFY(!store.collapsedSections().contains(u"smart"_qs));
+        QVERIFY(!store.windowState().collapsedSections().contains(u"smart"_qs));
         SmartFolderEditorModel *editor = model.editor();
         QVERIFY(editor);
         QCOMPARE(editor->title(), u"New Smart Folder"_qs);

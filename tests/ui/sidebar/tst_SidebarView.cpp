@@ -111,7 +111,7 @@ private slots:
         const QString account = m_store->sidebarAccounts().first().id;
         QVERIFY(rowCentre(u"account:"_qs + account).y() > 0);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, rowCentre(u"head:accounts"_qs));
-        QVERIFY(m_store->collapsedSections().contains(u"accounts"_qs));
+        QVERIFY(m_store->windowState().collapsedSections().contains(u"accounts"_qs));
         QTRY_COMPARE(rowCentre(u"account:"_qs + account), QPoint(-1, -1));
     }
 

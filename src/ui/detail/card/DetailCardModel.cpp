@@ -112,7 +112,7 @@ void DetailCardModel::focusChanged()
 void DetailCardModel::updateSummary()
 {
     const MessageSummary *message = m_store.focused();
-    const bool wanted = message && m_store.showSummaryFor() == message->id;
+    const bool wanted = message && m_store.windowState().showSummaryFor() == message->id;
     if (replace(m_summary, wanted, [&] { return m_summary->messageID() == message->id; },
                 [&] { return new SummaryCardModel(m_store, *message, m_summarize, this); }))
         emit summaryChanged();

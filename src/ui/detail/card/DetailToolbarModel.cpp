@@ -64,7 +64,7 @@ bool DetailToolbarModel::draft() const
     return message && m_store.drafter().isDraft(*message);
 }
 
-bool DetailToolbarModel::summaryOpen() const { return m_store.showSummaryFor().has_value(); }
+bool DetailToolbarModel::summaryOpen() const { return m_store.windowState().showSummaryFor().has_value(); }
 
 bool DetailToolbarModel::inSpam() const
 {
@@ -113,12 +113,12 @@ void DetailToolbarModel::toggleRead()
 
 void DetailToolbarModel::toggleSummary()
 {
-    if (m_store.showSummaryFor()) {
-        m_store.setShowSummaryFor(std::nullopt);
+    if (m_store.windowState().showSummaryFor()) {
+        m_store.windowState().setShowSummaryFor(std::nullopt);
         return;
     }
     const MessageSummary *message = focus();
-    m_store.setShowSummaryFor(message ? std::optional<QString>(message->id) : std::nullopt);
+    m_store.windowState().setShowSummaryFor(message ? std::optional<QString>(message->id) : std::nullopt);
 }
 
 void DetailToolbarModel::editDraft()
@@ -127,7 +127,7 @@ void DetailToolbarModel::editDraft()
         m_store.drafter().editDraft(message->id);
 }
 
-void DetailToolbarModel::back() { m_store.setWideReaderOpen(false); }
+void DetailToolbarModel::back() { m_store.windowState().setWideReaderOpen(false); }
 
 void DetailToolbarModel::hideReader() { m_store.windowColumns().toggleReader(); }
 

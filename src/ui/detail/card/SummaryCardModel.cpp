@@ -38,8 +38,8 @@ SummaryCardModel::State SummaryCardModel::state() const
 
 void SummaryCardModel::close()
 {
-    if (m_store.showSummaryFor())
-        m_store.setShowSummaryFor(std::nullopt);
+    if (m_store.windowState().showSummaryFor())
+        m_store.windowState().setShowSummaryFor(std::nullopt);
 }
 
 void SummaryCardModel::copy() const
@@ -90,7 +90,7 @@ void SummaryCardModel::load()
 
 bool SummaryCardModel::wanted(const std::stop_token &stop) const
 {
-    return !stop.stop_requested() && m_store.showSummaryFor() == m_message.id;
+    return !stop.stop_requested() && m_store.windowState().showSummaryFor() == m_message.id;
 }
 
 QCoro::Task<void> SummaryCardModel::ask(QPointer<SummaryCardModel> self, QPointer<MailStore> store,

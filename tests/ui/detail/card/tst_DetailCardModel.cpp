@@ -135,10 +135,10 @@ private slots:
     {
         const MessageSummary dinner = m_card->message(u"Dinner"_qs);
         store().open(dinner.id);
-        store().setShowSummaryFor(u"another-message"_qs);
+        store().windowState().setShowSummaryFor(u"another-message"_qs);
         settle();
         QCOMPARE(m_model->summary(), nullptr);
-        store().setShowSummaryFor(dinner.id);
+        store().windowState().setShowSummaryFor(dinner.id);
         settle();
         QVERIFY(m_model->summary());
         QCOMPARE(m_model->summary()->messageID(), dinner.id);

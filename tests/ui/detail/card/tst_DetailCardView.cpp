@@ -228,11 +228,11 @@ private slots:
         const qsizetype activity = store().activity().size();
         m_slow = true;
         click(u"summarize"_qs);
-        QCOMPARE(store().showSummaryFor(), dinner.id);
+        QCOMPARE(store().windowState().showSummaryFor(), dinner.id);
         QTRY_VERIFY(item(u"summaryShimmer"_qs) && item(u"summaryShimmer"_qs)->isVisible());
         QCOMPARE(m_summaries, 1);
         click(u"summaryClose"_qs);
-        QCOMPARE(store().showSummaryFor(), std::nullopt);
+        QCOMPARE(store().windowState().showSummaryFor(), std::nullopt);
         QTRY_VERIFY(!item(u"summaryShimmer"_qs));
         m_gate.open();
         settle();
@@ -267,12 +267,12 @@ private slots:
         store().changeSettings([](AppSettings &s) { s.readerHidden = false; });
         store().windowColumns().applyLayout(MailLayout::wide);
         store().open(dinner.id);
-        store().setWideReaderOpen(true);
+        store().windowState().setWideReaderOpen(true);
         settle();
         QTRY_VERIFY(item(u"back"_qs)->isVisible());
         QVERIFY(!item(u"hideReader"_qs)->isVisible());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!store().wideReaderOpen());
+        QTRY_VERIFY(!store().windowState().wideReaderOpen());
     }
 
     // As the card narrows the labels go first, then the compact bar takes over.
@@ -712,7 +712,7 @@ private slots:
         } else {
             const MessageSummary dinner = m_card->message(u"Dinner"_qs);
             store().open(dinner.id);
-            store().setShowSummaryFor(dinner.id);
+            store().windowState().setShowSummaryFor(dinner.id);
         }
         settle();
         show(dark);

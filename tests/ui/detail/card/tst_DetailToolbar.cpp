@@ -158,12 +158,12 @@ private slots:
     {
         const MessageSummary dinner = m_card->message(u"Dinner"_qs);
         focus(dinner);
-        store().setShowSummaryFor(u"another-message"_qs);
+        store().windowState().setShowSummaryFor(u"another-message"_qs);
         QVERIFY(m_toolbar->summaryOpen());
         m_toolbar->toggleSummary();
-        QCOMPARE(store().showSummaryFor(), std::nullopt);
+        QCOMPARE(store().windowState().showSummaryFor(), std::nullopt);
         m_toolbar->toggleSummary();
-        QCOMPARE(store().showSummaryFor(), dinner.id);
+        QCOMPARE(store().windowState().showSummaryFor(), dinner.id);
     }
 
     // Label rows follow the stored labels with their colours, checked for the focused message's own;

@@ -36,7 +36,7 @@ class tst_SummaryCard : public QObject {
     }
     std::unique_ptr<SummaryCardModel> open(const MessageSummary &message)
     {
-        m_card->store().setShowSummaryFor(message.id);
+        m_card->store().windowState().setShowSummaryFor(message.id);
         return std::make_unique<SummaryCardModel>(m_card->store(), message, summarizer());
     }
     // Lets queued work run (the summarizer's answer resumes the loader from the event loop).
@@ -121,13 +121,13 @@ private slots:
         auto card = open(message);
         QCOMPARE(m_calls, 1);
         if (how == u"another")
-            m_card->store().setShowSummaryFor(m_card->message(u"Issue 114"_qs).id);
+            m_card->store().windowState().setShowSummaryFor(m_card->message(u"Issue 114"_qs).id);
         else if (how == u"gone")
             card.reset();
         else
             card->close();
         // A card taken away (the view closed) leaves the store's wish alone.
-        QCOMPARE(m_card->store().showSummaryFor().has_value(), how == u"another" || how == u"gone");
+        QCOMPARE(m_card->store().windowState().showSummaryFor().has_value(), how == u"another" || how == u"gone");
         m_gate.open();
         settle();
         QVERIFY(m_card->store().summaries().isEmpty());
