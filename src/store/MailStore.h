@@ -374,17 +374,6 @@ public:
     // setter of the tab the list shows.
     void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
 
-private:
-    Organiser::Outlet organiserOutlet();
-
-signals:
-    // The unread count the Dock tile should show (no badge at 0).
-    void dockBadge(int unread);
-
-private:
-    MailMover::Outlet moverOutlet();
-
-public:
     // ---- composing, the outbox and no-reply reminders ----
     // Where composer windows open; none installed opens nothing.
     void setComposerWindows(std::shared_ptr<ComposerWindows> windows) { m_composerWindows = std::move(windows); }
@@ -475,24 +464,21 @@ public:
     // Clears the snooze of exactly these messages, nothing else.
     void unsnooze(const QList<QString> &ids);
 
-private:
-    // ---- snooze and wake ----
-    WakeSchedule::Outlet wakeScheduleOutlet();
-    WakeSchedule m_wakeSchedule{wakeScheduleOutlet()};
-
-    // ---- new-mail arrival ----
-    Arrivals::Outlet arrivalsOutlet();
-    Arrivals m_arrivals{arrivalsOutlet()};
-
-public:
 signals:
     void changed(MailStore::Property property);
+    // The unread count the Dock tile should show (no badge at 0).
+    void dockBadge(int unread);
     // New unread inbox mail of a synchronisation, newest first.
     void newMail(const QList<MessageSummary> &messages);
     // A local notification for the user (a no-reply reminder); the application shell posts it.
     void notification(const QString &title, const QString &body);
 
 private:
+    WakeSchedule::Outlet wakeScheduleOutlet();
+    WakeSchedule m_wakeSchedule{wakeScheduleOutlet()};
+    Arrivals::Outlet arrivalsOutlet();
+    Arrivals m_arrivals{arrivalsOutlet()};
+
     // ---- composing, the outbox and no-reply reminders ----
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
     Drafter::Outlet drafterOutlet();
@@ -509,6 +495,8 @@ private:
     // Puts a tested account into the store and starts it; the one road by which an account enters.
     void install(Account account);
     AccountDirectory::Outlet directoryOutlet();
+    Organiser::Outlet organiserOutlet();
+    MailMover::Outlet moverOutlet();
 
     MessageBodies::Outlet bodiesOutlet();
     ActivityLog::Outlet activityLogOutlet();
