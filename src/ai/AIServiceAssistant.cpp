@@ -184,7 +184,8 @@ AIService::AssistantAnswer carryOut(const AssistantPlan &plan, const QList<Messa
         }
     } else if (action == u"star") {
         if (count > 0)
-            answer.steps << actionStep(store, u"Starred "_qs + QString::number(count), [&] { store.organiser().setFlagged(targets, true, true); });
+            answer.steps << actionStep(store, u"Starred "_qs + QString::number(count),
+                [&] { store.organiser().setFlagged(targets, true, true); });
     } else if (action == u"trash") {
         if (count > 0) {
             answer.steps << actionStep(store, u"Deleted "_qs + QString::number(count),

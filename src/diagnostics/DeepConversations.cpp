@@ -30,7 +30,8 @@ MessageSummary threadMessage(const QString &accountID, const QString &id, const 
 QList<MessageSummary> conversationOf(const MailStore &store, const QString &id)
 {
     const MessageSummary message = store.messages().value(id);
-    return store.settings().groupConversations ? store.mailLists().conversation(message) : QList<MessageSummary>{message};
+    return store.settings().groupConversations ? store.mailLists().conversation(message)
+                                               : QList<MessageSummary>{message};
 }
 
 double addDays(double date, int days)

@@ -90,7 +90,8 @@ void DeepTest::organising(MailStore &store)
         const QString lowered = UnicodeText::qtLowered(*sender);
         store.organiser().blockSender(*sender, false);
         check(u"Blocking a sender moves their inbox mail to Spam"_qs, !anyRowFrom(store, lowered));
-        check(u"They count as blocked"_qs, store.organiser().isBlocked(*sender) && store.organiser().isBlocked(sender->toUpper()));
+        check(u"They count as blocked"_qs,
+            store.organiser().isBlocked(*sender) && store.organiser().isBlocked(sender->toUpper()));
         store.organiser().unblock(lowered);
         show(store, MailboxSelection::allInboxes());
         setSmartInbox(store, false);
@@ -99,7 +100,8 @@ void DeepTest::organising(MailStore &store)
 
     store.organiser().blockSender(givenAtDomain, true);
     check(u"Blocking a domain blocks everyone there"_qs, store.organiser().isBlocked(otherAtDomain));
-    check(u"…but not a look-alike domain"_qs, !store.organiser().isBlocked(lookAlike) && !store.organiser().isBlocked(localPartOnly));
+    check(u"…but not a look-alike domain"_qs,
+        !store.organiser().isBlocked(lookAlike) && !store.organiser().isBlocked(localPartOnly));
     store.organiser().unblock(u"@"_qs + blockedDomain);
     setSmartInbox(store, true);
 

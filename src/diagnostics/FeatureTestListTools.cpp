@@ -75,7 +75,8 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     const Membership::MatchContext context = store.membership().matchContext();
     bool everyReachable = true;
     for (const MessageSummary &message : store.messages()) {
-        if (store.membership().matches(message, MailboxSelection::allInboxes(), context) && store.mailLists().tab(message) == store.category())
+        if (store.membership().matches(message, MailboxSelection::allInboxes(), context)
+            && store.mailLists().tab(message) == store.category())
             everyReachable = everyReachable && reachable.contains(message.id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });

@@ -103,7 +103,8 @@ void FeatureTest::mailboxes(MailStore &store)
     check(u"Each smart box lists exactly what its count says"_qs, agree);
 
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes = {SmartBox::receipts}; });
-    check(u"A hidden smart box leaves the sidebar"_qs, !store.mailLists().visibleSmartBoxes().contains(SmartBox::receipts));
+    check(u"A hidden smart box leaves the sidebar"_qs,
+        !store.mailLists().visibleSmartBoxes().contains(SmartBox::receipts));
     store.changeSettings([](AppSettings &settings) { settings.hiddenSmartBoxes.clear(); });
 }
 

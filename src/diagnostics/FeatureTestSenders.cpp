@@ -29,7 +29,9 @@ void FeatureTest::senders(MailStore &store, const MessageSummary &target, const 
     const QStringList pieces = lowered.split(u'@', Qt::SkipEmptyParts);
     const QString domain = u"@"_qs + (pieces.isEmpty() ? QString() : pieces.last());
     store.organiser().blockSender(address, true);
-    check(u"Blocking a whole domain hides its mail"_qs, !inInbox(store, target.id) && store.organiser().isBlocked(address));
+    check(u"Blocking a whole domain hides its mail"_qs,
+        !inInbox(store, target.id) && store.organiser().isBlocked(address));
     store.organiser().unblock(domain);
-    check(u"Unblocking the domain brings it back"_qs, inInbox(store, target.id) && !store.organiser().isBlocked(address));
+    check(u"Unblocking the domain brings it back"_qs,
+        inInbox(store, target.id) && !store.organiser().isBlocked(address));
 }

@@ -288,9 +288,10 @@ private slots:
     void presented()
     {
         QList<QString> shown;
-        m_store->arrivals().notch().setPresenter([&shown](const NotchAlert &alert, const std::optional<QString> &headline) {
-            shown.append(alert.code + u"|"_qs + headline.value_or(u"-"_qs));
-        });
+        m_store->arrivals().notch().setPresenter(
+            [&shown](const NotchAlert &alert, const std::optional<QString> &headline) {
+                shown.append(alert.code + u"|"_qs + headline.value_or(u"-"_qs));
+            });
         m_store->arrivals().notch().show(codeAlert(), u"two"_qs);
         QCOMPARE(shown, QList<QString>{u"481 516|two"_qs});
         QCOMPARE(m_store->arrivals().notch().lastShown()->id, u"code"_qs);

@@ -28,11 +28,12 @@ class tst_NotificationPanes : public QObject {
     std::optional<QString> tried()
     {
         std::optional<NotchAlert> presented;
-        m_panes.store().arrivals().notch().setPresenter([&](const NotchAlert &alert, const std::optional<QString> &headline) {
-            QVERIFY(!presented);
-            QCOMPARE(headline, std::nullopt);
-            presented = alert;
-        });
+        m_panes.store().arrivals().notch().setPresenter(
+            [&](const NotchAlert &alert, const std::optional<QString> &headline) {
+                QVERIFY(!presented);
+                QCOMPARE(headline, std::nullopt);
+                presented = alert;
+            });
         m_panes.rules<NotificationsController>()->tryIt();
         m_panes.store().arrivals().notch().setPresenter({});
         if (!presented)

@@ -1205,7 +1205,8 @@ void tst_ListBuilding::warmedUpCountsFollowChanges()
         QVERIFY2(sameCounts(store, counted), qPrintable(after));
         QVERIFY2(sameTabCounts(store), qPrintable(after));
         QVERIFY2(sameFolderCounts(store), qPrintable(after));
-        QVERIFY2(store.mailLists().smartBoxCounts() == ListReference::smartBoxCounts(store, Timestamp::now()), qPrintable(after));
+        QVERIFY2(store.mailLists().smartBoxCounts() == ListReference::smartBoxCounts(store, Timestamp::now()),
+            qPrintable(after));
     }
 }
 
@@ -1320,7 +1321,8 @@ void tst_ListBuilding::expandAndConversation()
 
     // Conversations off: the ids come back exactly as given.
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
-    QCOMPARE(m_store->mailLists().expand({u"2"_qs, u"2"_qs, u"gone"_qs}), (QList<QString>{u"2"_qs, u"2"_qs, u"gone"_qs}));
+    QCOMPARE(m_store->mailLists().expand({u"2"_qs, u"2"_qs, u"gone"_qs}),
+             (QList<QString>{u"2"_qs, u"2"_qs, u"gone"_qs}));
     m_store->changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
     QList<QString> expanded = m_store->mailLists().expand({u"2"_qs, u"2"_qs, u"gone"_qs});
     std::sort(expanded.begin(), expanded.end());

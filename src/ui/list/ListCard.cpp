@@ -262,7 +262,8 @@ QString ListCard::content() const
     if (m_store.selection().kind() == Case::scheduled)
         return u"scheduled"_qs;
     // While the store works a whole list out, the rows shown say whether there are any.
-    const bool empty = m_shownRev >= 0 && m_store.mailLists().warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
+    const bool empty
+        = m_shownRev >= 0 && m_store.mailLists().warmingUp() ? m_rows.rowCount() == 0 : m_store.listItems().isEmpty();
     return empty ? u"empty"_qs : u"rows"_qs;
 }
 
@@ -292,7 +293,8 @@ QStringList ListCard::subtitleParts() const
             return {u"No drafts"_qs};
         return {drafts == 1 ? u"1 draft"_qs : QString::number(drafts) + u" drafts"_qs};
     }
-    const int counted = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
+    const int counted
+        = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
     QStringList parts;
     if (selection.kind() == Case::allInboxes && !searching) {
         if (const Account *account = m_store.focusedAccount()) {
@@ -372,8 +374,8 @@ QVariantList ListCard::filterMenu() const
 
 QVariantMap ListCard::emptyState() const
 {
-    const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(), m_store.filter(),
-                                                    m_store.selection(), m_store.allTabs(), m_store.category());
+    const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(),
+        m_store.filter(), m_store.selection(), m_store.allTabs(), m_store.category());
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
 

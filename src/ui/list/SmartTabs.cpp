@@ -58,7 +58,8 @@ QVariantList SmartTabs::tabs() const
     add(allTab, m_store.mailLists().allTabsUnread(), m_store.allTabs(), false);
     for (int i = 0; i < int(categoryTabs.size()); ++i) {
         const InboxCategory tab = InboxCategory(i);
-        add(categoryTabs[i], m_store.mailLists().categoryUnread(tab), !m_store.allTabs() && m_store.category() == tab, true);
+        add(categoryTabs[i], m_store.mailLists().categoryUnread(tab), !m_store.allTabs() && m_store.category() == tab,
+            true);
     }
     return list;
 }

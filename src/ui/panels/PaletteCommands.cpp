@@ -90,9 +90,13 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
                  s.unsubscribe(*id);
          }},
         {u"block"_qs, u"user-block-01"_qs, u"Block Sender"_qs, QString(), true,
-         [](MailStore &s) { withFocused(s, [&s](const MessageSummary &m) { s.organiser().blockSender(m.from.email, false); }); }},
+         [](MailStore &s) {
+             withFocused(s, [&s](const MessageSummary &m) { s.organiser().blockSender(m.from.email, false); });
+         }},
         {u"vip"_qs, u"crown"_qs, u"Add Sender to VIPs"_qs, QString(), true,
-         [](MailStore &s) { withFocused(s, [&s](const MessageSummary &m) { s.organiser().toggleVIP(m.from.email); }); }},
+         [](MailStore &s) {
+             withFocused(s, [&s](const MessageSummary &m) { s.organiser().toggleVIP(m.from.email); });
+         }},
         {u"eml"_qs, u"download-01"_qs, u"Save as EML\u2026"_qs, QString(), true,
          [exporter](MailStore &s) { withFocused(s, [exporter](const MessageSummary &m) { exporter->saveEML(m); }); }},
         {u"raw"_qs, u"source-code"_qs, u"Show Raw Source"_qs, u"\u2325\u2318U"_qs, true,

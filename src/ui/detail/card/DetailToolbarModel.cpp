@@ -131,7 +131,10 @@ void DetailToolbarModel::back() { m_store.windowState().setWideReaderOpen(false)
 
 void DetailToolbarModel::hideReader() { m_store.windowColumns().toggleReader(); }
 
-QList<DropItem> DetailToolbarModel::moveItems() const { return MoveMenu::items(m_store.navigation().actionTargets(), m_store); }
+QList<DropItem> DetailToolbarModel::moveItems() const
+{
+    return MoveMenu::items(m_store.navigation().actionTargets(), m_store);
+}
 
 QList<DropItem> DetailToolbarModel::labelItems()
 {
