@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 // The store's costs at the sizes a large mailbox reaches: start-up loading of one account's
@@ -203,7 +204,13 @@ struct ClickedStore {
         GeneratedMailbox::fill(store, 5, messages);
         store.changeSettings([grouped](AppSettings &settings) { settings.groupConversations = grouped; });
         store.setSelection(MailboxSelection::allInboxes());
-        ids = store.messages().keys().mid(0, 50);
+        // Fifty messages spread over the mailbox by id, never by the table's order: that order follows the
+        // container's hashing, and which messages a run changes (inbox or not, a long conversation or none)
+        // moved a change's cost from under a millisecond to tens of them between runs and builds.
+        QList<QString> all = store.messages().keys();
+        std::sort(all.begin(), all.end());
+        for (qsizetype i = 0; i < 50; ++i)
+            ids.append(all[i * all.size() / 50]);
         store.listItems();
         readSidebarCounts(store);
     }
