@@ -309,14 +309,6 @@ public:
     // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
 
-    // ---- read-state and needs-reply toggles (Organiser) ----
-    // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
-    // on) read when any of them is unread, else unread; undoable.
-    void toggleSeen(const std::optional<QList<QString>> &ids = std::nullopt);
-    // The user's own needs-reply verdict on exactly the targets: set on all, or cleared when every one
-    // already needs a reply. It outranks the detector from then on; no undo.
-    void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
-
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
@@ -367,8 +359,7 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
-    // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
+    // ---- organising: smart-inbox tabs (Organiser) ----
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
     // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
     // setter of the tab the list shows.

@@ -1206,8 +1206,8 @@ void tst_MailboxActions::togglePin()
     copy.messageID = m.store->messages().value(Mailboxes::a(1)).messageID;
     m.store->setMessage(copy);
     if (!before.isEmpty())
-        m.store->togglePin(namedAll(before));
-    m.store->togglePin(namedAll(targets));
+        m.store->organiser().togglePin(namedAll(before));
+    m.store->organiser().togglePin(namedAll(targets));
 
     QStringList pinned;
     for (const QString &name : {u"a1"_qs, u"a2"_qs, u"a3"_qs, u"p6"_qs})
