@@ -382,8 +382,6 @@ public:
     }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    void cancelOutgoing(const QString &id, bool reopen);
-    void sendNow(const QString &id);
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
