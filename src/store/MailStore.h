@@ -61,7 +61,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 
 struct Account;
 class ComposerWindows;
@@ -242,8 +241,6 @@ public:
     void changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed = {});
     void setBody(const QString &id, const MessageBody &body);
     void removeBody(const QString &id);
-    void setFolderList(const QString &accountID, const QList<Folder> &list);
-    void removeFolderList(const QString &accountID);
     // Applies `change` to the settings in place; the settings' after-step runs as for an assignment.
     void changeSettings(const std::function<void(AppSettings &)> &change);
 
@@ -385,14 +382,7 @@ public:
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
-    // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
-    QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
-    QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
-                                                           std::optional<QString> typed,
-                                                           std::optional<QString> senderName,
-                                                           std::stop_token stop = {});
-    QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop = {});
-    void setProfilePhoto(const QString &accountID, const QString &path);
+    // ---- accounts: removing (MailStoreAccounts.cpp) ----
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),
     // mail, downloads on disk, queued outgoing mail (an error entry each), workspace memberships and
     // the undo stack. Without a real account left the sample mailbox comes back.

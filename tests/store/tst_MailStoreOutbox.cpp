@@ -644,7 +644,7 @@ void tst_MailStoreOutbox::answeredMessageAfterDelivery()
     QList<Folder> folders = m_store->folders().value(u"work"_qs);
     folders.append(StoreFixtures::folder(u"work"_qs, u"Archive"_qs, FolderRole::archive));
     folders.append(StoreFixtures::folder(u"work"_qs, u"Projects"_qs, FolderRole::other));
-    m_store->setFolderList(u"work"_qs, folders);
+    m_store->accountDirectory().setFolderList(u"work"_qs, folders);
     MessageSummary answered = StoreFixtures::message(u"work"_qs, inbox, 3, start - 600);
     answered.needsReply = true;
     MessageSummary copy = StoreFixtures::message(u"work"_qs, u"Projects"_qs, 8, start - 600);
