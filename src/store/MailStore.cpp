@@ -248,11 +248,6 @@ void MailStore::setBody(const QString &id, const MessageBody &body)
     m_messageBodies.put(id, body);
 }
 
-void MailStore::removeBody(const QString &id)
-{
-    m_messageBodies.remove(id);
-}
-
 // ---- loading ----------------------------------------------------------------------------------
 
 void MailStore::load()

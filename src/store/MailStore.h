@@ -228,10 +228,6 @@ public:
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
 
-    // ---- bodies: memory, then disk, then the account's engine; raw sources (MessageBodies) ----
-    std::optional<QByteArray> rawSource(const QString &id);
-    static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
-
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
@@ -240,7 +236,6 @@ public:
     // taken in whole, and the caches are worked out again.
     void changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed = {});
     void setBody(const QString &id, const MessageBody &body);
-    void removeBody(const QString &id);
     // Applies `change` to the settings in place; the settings' after-step runs as for an assignment.
     void changeSettings(const std::function<void(AppSettings &)> &change);
 

@@ -84,7 +84,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },
         [this](const QString &id) {
             removeMessage(id);
-            removeBody(id);
+            m_messageBodies.remove(id);
         },
         [this](const QString &id) {
             QSet<QString> pending = m_localState.pendingIDs();
