@@ -387,35 +387,23 @@ public:
     AccountDirectory &accountDirectory() { return m_directory; }
     const AccountDirectory &accountDirectory() const { return m_directory; }
     Arrivals &arrivals() { return m_arrivals; }
-    const Arrivals &arrivals() const { return m_arrivals; }
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
-    const EngineRoster &engineRoster() const { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
-    const LocalState &localState() const { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
+    const MailMover &mailMover() const { return m_mover; }
     const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
-    const MessageBodies &messageBodies() const { return m_messageBodies; }
-    MailMover &mailMover() { return m_mover; }
-    const MailMover &mailMover() const { return m_mover; }
     Navigation &navigation() { return m_navigation; }
     const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
-    const Organiser &organiser() const { return m_organiser; }
     Outbox &outbox() { return m_outbox; }
-    const Outbox &outbox() const { return m_outbox; }
-    SaveScheduler &saveScheduler() { return m_saving; }
     const SaveScheduler &saveScheduler() const { return m_saving; }
-    SentFiling &sentFiling() { return m_sentFiling; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
     ToastSlot &toastSlot() { return m_toastSlot; }
-    const ToastSlot &toastSlot() const { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
-    const Unsubscriber &unsubscriber() const { return m_unsubscriber; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
-    const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
     WindowState &windowState() { return m_windowState; }
