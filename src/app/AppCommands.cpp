@@ -223,10 +223,12 @@ void AppCommands::build()
            [&store] { MoveToPrompt::ask(store, QGuiApplication::focusWindow()); }, always);
     divider(u"Message"_qs);
     button(u"Message"_qs, u"markReadUnread"_qs, u"Mark as Read / Unread"_qs, u"\u21e7\u2318U"_qs,
-           [&store] { store.toggleSeen(); }, always);
+           [&store] { store.organiser().toggleSeen(std::nullopt); }, always);
     button(u"Message"_qs, u"star"_qs, u"Star"_qs, u"\u21e7\u2318L"_qs, [&store] { StarToggle::toggle(store); }, always);
-    button(u"Message"_qs, u"pin"_qs, u"Pin to Top"_qs, u"\u2325\u2318P"_qs, [&store] { store.togglePin(); }, always);
-    button(u"Message"_qs, u"needsReply"_qs, u"Needs Reply"_qs, QString(), [&store] { store.toggleNeedsReply(); }, always);
+    button(u"Message"_qs, u"pin"_qs, u"Pin to Top"_qs, u"\u2325\u2318P"_qs,
+           [&store] { store.organiser().togglePin(std::nullopt); }, always);
+    button(u"Message"_qs, u"needsReply"_qs, u"Needs Reply"_qs, QString(),
+           [&store] { store.organiser().toggleNeedsReply(std::nullopt); }, always);
     button(u"Message"_qs, u"snoozeTomorrow"_qs, u"Snooze Until Tomorrow"_qs, u"\u2303\u2318H"_qs,
            [&store] { SnoozeMenu::quickSnooze(store); }, always);
     button(u"Message"_qs, u"label"_qs, u"Label\u2026"_qs, u"\u2303\u2318L"_qs,

@@ -120,7 +120,7 @@ void ComposerModel::saveLocalDraft(const OutgoingMessage &message, const Account
         for (const QString &id : replaced) {
             wasFocused = wasFocused || m_store.focusedID() == id;
             m_store.removeMessage(id);
-            m_store.removeBody(id);
+            m_store.messageBodies().remove(id);
             QSet<QString> selected = m_store.selectedIDs();
             selected.remove(id);
             m_store.setSelectedIDs(std::move(selected));

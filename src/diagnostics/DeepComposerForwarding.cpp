@@ -38,7 +38,7 @@ void restoreBody(MailStore &store, const QString &id, const std::optional<Messag
     if (kept)
         store.setBody(id, *kept);
     else
-        store.removeBody(id);
+        store.messageBodies().remove(id);
 }
 
 void checkSubjects(const MessageSummary &chosen, const ComposerModel &forward)

@@ -24,7 +24,7 @@ QString quoteOfFailedDownload(MailStore &store, const MessageSummary &chosen)
     if (kept)
         store.setBody(chosen.id, *kept);
     else
-        store.removeBody(chosen.id);
+        store.messageBodies().remove(chosen.id);
     return quote;
 }
 

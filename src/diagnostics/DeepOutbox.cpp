@@ -175,7 +175,7 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     check(u"A scheduled send inside the Undo window remains listed"_qs,
           outgoingIn(store.scheduledMessages(), shortly.id).has_value());
 
-    store.cancelOutgoing(shortly.id, false);
+    store.outbox().cancel(shortly.id, false);
     addOfflineAccount(store, fixture.sample);
     OutgoingMessage offline = fixture.message(u"Deep test: offline send"_qs);
     offline.accountID = offlineID;
@@ -196,14 +196,14 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     check(u"A failed message waits for user action"_qs,
           errorNow == errorThen && !store.outbox().sendingIDs().contains(offline.id));
 
-    store.cancelOutgoing(offline.id, false);
+    store.outbox().cancel(offline.id, false);
     removeOfflineAccount(store);
     setUndoSeconds(store, 10);
     OutgoingMessage undone = fixture.message(u"Deep test: undo me"_qs);
     undone.archiveOnSend = true;
     store.enqueue(undone, false);
     check(u"A sent message waits in the outbox for Undo"_qs, queued(store, undone.id));
-    store.cancelOutgoing(undone.id, false);
+    store.outbox().cancel(undone.id, false);
     check(u"Undo Send takes it back"_qs, !queued(store, undone.id));
     checkUndone(fixture);
 
@@ -230,7 +230,7 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     scheduled.replyToMessageID.reset();
     store.enqueue(scheduled, true);
     check(u"Send Later lists it in Scheduled"_qs, outgoingIn(store.scheduledMessages(), scheduled.id).has_value());
-    store.sendNow(scheduled.id);
+    store.outbox().sendNow(scheduled.id);
     const std::function<bool()> scheduledSent = [&store, &scheduled] { return !queued(store, scheduled.id); };
     co_await waitUntil(scheduledSent);
     show(store, MailboxSelection::allSent());

@@ -133,7 +133,7 @@ QCoro::Task<> DeepTest::readerSafety(MailStore &store)
     if (kept)
         store.setBody(quoted.id, *kept);
     else
-        store.removeBody(quoted.id);
+        store.messageBodies().remove(quoted.id);
     check(u"Quoting plain text escapes its < and &"_qs,
           !quote.contains(u"<script>"_qs) && quote.contains(u"&lt;script"_qs), [&] { return quote.left(200); });
 }

@@ -129,10 +129,10 @@ void pinning(MailStore &store)
     if (store.listItems().isEmpty())
         return;
     const QString pinned = store.listItems().last().message.id;
-    store.togglePin(QList<QString>{pinned});
+    store.organiser().togglePin(QList<QString>{pinned});
     DeepTest::check(u"A pinned older message goes to the top"_qs,
                     !store.listItems().isEmpty() && store.listItems().first().message.id == pinned);
-    store.togglePin(QList<QString>{pinned});
+    store.organiser().togglePin(QList<QString>{pinned});
 }
 
 void tabMove(MailStore &store)
@@ -155,7 +155,7 @@ void freshCopy(MailStore &store)
         return;
     const MessageSummary original = store.listItems().first().message;
     const QString labelID = store.labels().first().id;
-    store.togglePin(QList<QString>{original.id});
+    store.organiser().togglePin(QList<QString>{original.id});
     store.organiser().setLabel(labelID, true, {original.id});
     // A new copy from the server knows nothing of what was set on this side.
     MessageSummary copy = original;
@@ -164,7 +164,7 @@ void freshCopy(MailStore &store)
     store.localState().apply(copy);
     DeepTest::check(u"Pin and label survive a fresh copy from the server"_qs,
                     copy.pinned && copy.labelIDs.contains(labelID));
-    store.togglePin(QList<QString>{original.id});
+    store.organiser().togglePin(QList<QString>{original.id});
     store.organiser().setLabel(labelID, false, {original.id});
 }
 

@@ -62,7 +62,7 @@ QString FeatureTest::actions(MailStore &store, const MessageSummary &target)
         return found != store.messages().cend() && found->seen;
     };
     const auto exists = [&store, &readID] { return store.messages().contains(readID); };
-    store.toggleSeen(QList<QString>{readID});
+    store.organiser().toggleSeen(QList<QString>{readID});
     check(u"Mark as unread"_qs, exists() && !seen());
     store.undoLast();
     check(u"Undo mark as unread"_qs, exists() && seen());

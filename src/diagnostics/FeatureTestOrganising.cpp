@@ -31,19 +31,19 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
     QList<MailLabel> labels = store.labels();
     labels.removeIf([&made](const MailLabel &label) { return label.id == made.id; });
     store.setLabels(std::move(labels));
-    store.togglePin(QList<QString>{readID});
+    store.organiser().togglePin(QList<QString>{readID});
     inInbox(store, readID);
     const QList<ListItem> &rows = store.listItems();
     check(u"Pin puts it at the top"_qs, !rows.isEmpty() && rows.first().message.id == readID,
           [&rows] { return rows.isEmpty() ? QString() : rows.first().message.subject; });
-    store.togglePin(QList<QString>{readID});
+    store.organiser().togglePin(QList<QString>{readID});
     check(u"Unpin"_qs, found && !message().pinned);
 
     const bool neededReply = found && message().needsReply;
-    store.toggleNeedsReply(QList<QString>{readID});
+    store.organiser().toggleNeedsReply(QList<QString>{readID});
     ConsoleChecks::show(store, MailboxSelection::needsReply());
     check(u"Needs Reply toggles"_qs, neededReply != ids(store).contains(readID));
-    store.toggleNeedsReply(QList<QString>{readID});
+    store.organiser().toggleNeedsReply(QList<QString>{readID});
 
     const InboxCategory oldTab = message().category;
     const InboxCategory newTab = oldTab == InboxCategory::updates ? InboxCategory::social : InboxCategory::updates;

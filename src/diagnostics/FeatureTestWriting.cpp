@@ -81,7 +81,7 @@ void checkSendLater(MailStore &store, const MessageSummary &message, const MailA
     later.sendAt = store.clock().now() + sendLaterDelay;
     store.enqueue(later, true);
     FeatureTest::check(u"Send Later puts it in Scheduled"_qs, isScheduledNow(store, later.id));
-    store.cancelOutgoing(later.id, false);
+    store.outbox().cancel(later.id, false);
     FeatureTest::check(u"Cancelling a scheduled message removes it"_qs, !isScheduledNow(store, later.id));
 }
 

@@ -58,7 +58,7 @@ void SettingsController::pruneAndSave(MailStore &store)
 QCoro::Task<std::optional<QString>> SettingsController::renewSignIn(MailStore &store, QString accountID,
                                                                     std::stop_token stop)
 {
-    return store.signInAgain(std::move(accountID), std::move(stop));
+    return store.accountDirectory().signInAgain(std::move(accountID), std::move(stop));
 }
 
 namespace {

@@ -28,7 +28,8 @@ QCoro::Task<std::optional<QString>> addThrough(QPointer<MailStore> store, Accoun
 {
     if (!store)
         throw MailError::cancelled();
-    std::optional<QString> notice = co_await store->addAccount(std::move(account), std::move(secret), stop);
+    std::optional<QString> notice
+        = co_await store->accountDirectory().addAccount(std::move(account), std::move(secret), stop);
     co_return notice;
 }
 
@@ -37,8 +38,8 @@ QCoro::Task<std::optional<QString>> addSignedInThrough(QPointer<MailStore> store
 {
     if (!store)
         throw MailError::cancelled();
-    std::optional<QString> notice =
-        co_await store->addSignedInAccount(std::move(token), kind, std::move(typed), std::nullopt, stop);
+    std::optional<QString> notice = co_await store->accountDirectory().addSignedInAccount(
+        std::move(token), kind, std::move(typed), std::nullopt, stop);
     co_return notice;
 }
 

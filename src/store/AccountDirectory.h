@@ -95,14 +95,15 @@ public:
     // address's local part as user name when it refuses the whole address), stores the password in the
     // keychain and installs the account. Gives the test's notice or nothing; throws a sentence for the
     // user, and then nothing is stored.
-    QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop);
+    QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
     // Adds an account from a finished OAuth sign-in, or converts and renews the account that has the
     // address. `typed` is the address the user typed, used when the token names none.
     QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
                                                            std::optional<QString> typed,
-                                                           std::optional<QString> senderName, std::stop_token stop);
+                                                           std::optional<QString> senderName,
+                                                           std::stop_token stop = {});
     // Renews an OAuth account's sign-in in the browser; nothing for an account that is not one.
-    QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop);
+    QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop = {});
     // Appends an installed account, in the first free colour slot.
     void add(Account account);
     // How an added account signs in, for its activity entry: the OAuth provider, else the mail provider.

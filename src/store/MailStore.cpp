@@ -248,11 +248,6 @@ void MailStore::setBody(const QString &id, const MessageBody &body)
     m_messageBodies.put(id, body);
 }
 
-void MailStore::removeBody(const QString &id)
-{
-    m_messageBodies.remove(id);
-}
-
 // ---- loading ----------------------------------------------------------------------------------
 
 void MailStore::load()
@@ -312,7 +307,7 @@ void MailStore::load()
         total += each.size();
     m_messages.reserve(total);
     for (qsizetype i = 0; i < real.size(); ++i) {
-        setFolderList(real[i], m_persistence->loadFolders(real[i]));
+        m_directory.setFolderList(real[i], m_persistence->loadFolders(real[i]));
         insertMessages(decoded[i]);
     }
 
@@ -330,7 +325,7 @@ void MailStore::load()
 
 void MailStore::loadAccountFiles(const QString &accountID)
 {
-    setFolderList(accountID, m_persistence->loadFolders(accountID));
+    m_directory.setFolderList(accountID, m_persistence->loadFolders(accountID));
     insertMessages(m_persistence->loadMessages(accountID));
     m_lists.startWarmUp();
 }

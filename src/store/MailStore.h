@@ -61,7 +61,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 
 struct Account;
 class ComposerWindows;
@@ -229,10 +228,6 @@ public:
     // in the destination go, so no placeholder waits for a server copy that never comes.
     void moveFailed(const AccountEngine::LocalMove &move);
 
-    // ---- bodies: memory, then disk, then the account's engine; raw sources (MessageBodies) ----
-    std::optional<QByteArray> rawSource(const QString &id);
-    static QCoro::Task<std::optional<QByteArray>> fetchRawSource(QPointer<MailStore> store, QString id);
-
     // ---- in-place changes (always announced) ----
     void setMessage(const MessageSummary &message);
     void removeMessage(const QString &id);
@@ -241,9 +236,6 @@ public:
     // taken in whole, and the caches are worked out again.
     void changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed = {});
     void setBody(const QString &id, const MessageBody &body);
-    void removeBody(const QString &id);
-    void setFolderList(const QString &accountID, const QList<Folder> &list);
-    void removeFolderList(const QString &accountID);
     // Applies `change` to the settings in place; the settings' after-step runs as for an assignment.
     void changeSettings(const std::function<void(AppSettings &)> &change);
 
@@ -309,14 +301,6 @@ public:
     // A toast and an activity entry tell how it went; a request that did not go through says so.
     void unsubscribe(const QString &id);
 
-    // ---- read-state and needs-reply toggles (Organiser) ----
-    // Marks the targets (the given ids, else the action targets; whole conversations while grouping is
-    // on) read when any of them is unread, else unread; undoable.
-    void toggleSeen(const std::optional<QList<QString>> &ids = std::nullopt);
-    // The user's own needs-reply verdict on exactly the targets: set on all, or cleared when every one
-    // already needs a reply. It outranks the detector from then on; no undo.
-    void toggleNeedsReply(const std::optional<QList<QString>> &ids = std::nullopt);
-
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
@@ -367,8 +351,7 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
-    // ---- organising: senders, stars and mark all read, labels, pins, VIPs and tabs (Organiser) ----
-    void togglePin(const std::optional<QList<QString>> &ids = std::nullopt);
+    // ---- organising: smart-inbox tabs (Organiser) ----
     // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
     // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
     // setter of the tab the list shows.
@@ -391,19 +374,10 @@ public:
     }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    void cancelOutgoing(const QString &id, bool reopen);
-    void sendNow(const QString &id);
     // The user's sentence for what a server operation threw.
     static QString errorText(std::exception_ptr error);
 
-    // ---- accounts: adding, signing in again, removing (AccountDirectory, MailStoreAccounts.cpp) ----
-    QCoro::Task<std::optional<QString>> addAccount(Account account, QString secret, std::stop_token stop = {});
-    QCoro::Task<std::optional<QString>> addSignedInAccount(OAuthToken token, ProviderKind kind,
-                                                           std::optional<QString> typed,
-                                                           std::optional<QString> senderName,
-                                                           std::stop_token stop = {});
-    QCoro::Task<std::optional<QString>> signInAgain(QString accountID, std::stop_token stop = {});
-    void setProfilePhoto(const QString &accountID, const QString &path);
+    // ---- accounts: removing (MailStoreAccounts.cpp) ----
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),
     // mail, downloads on disk, queued outgoing mail (an error entry each), workspace memberships and
     // the undo stack. Without a real account left the sample mailbox comes back.
@@ -413,35 +387,23 @@ public:
     AccountDirectory &accountDirectory() { return m_directory; }
     const AccountDirectory &accountDirectory() const { return m_directory; }
     Arrivals &arrivals() { return m_arrivals; }
-    const Arrivals &arrivals() const { return m_arrivals; }
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
-    const EngineRoster &engineRoster() const { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
-    const LocalState &localState() const { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
+    const MailMover &mailMover() const { return m_mover; }
     const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
-    const MessageBodies &messageBodies() const { return m_messageBodies; }
-    MailMover &mailMover() { return m_mover; }
-    const MailMover &mailMover() const { return m_mover; }
     Navigation &navigation() { return m_navigation; }
     const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
-    const Organiser &organiser() const { return m_organiser; }
     Outbox &outbox() { return m_outbox; }
-    const Outbox &outbox() const { return m_outbox; }
-    SaveScheduler &saveScheduler() { return m_saving; }
     const SaveScheduler &saveScheduler() const { return m_saving; }
-    SentFiling &sentFiling() { return m_sentFiling; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
     ToastSlot &toastSlot() { return m_toastSlot; }
-    const ToastSlot &toastSlot() const { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
-    const Unsubscriber &unsubscriber() const { return m_unsubscriber; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
-    const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
     WindowState &windowState() { return m_windowState; }

@@ -38,16 +38,6 @@ void MailStore::setFolders(QHash<QString, QList<Folder>> value)
     m_directory.setFolders(std::move(value));
 }
 
-void MailStore::setFolderList(const QString &accountID, const QList<Folder> &list)
-{
-    m_directory.setFolderList(accountID, list);
-}
-
-void MailStore::removeFolderList(const QString &accountID)
-{
-    m_directory.removeFolderList(accountID);
-}
-
 std::optional<Folder> MailStore::folder(const QString &accountID, FolderRole role) const
 {
     return m_directory.folder(accountID, role);
@@ -56,30 +46,6 @@ std::optional<Folder> MailStore::folder(const QString &accountID, FolderRole rol
 std::optional<Folder> MailStore::folder(const QString &accountID, const QString &rawPath) const
 {
     return m_directory.folder(accountID, rawPath);
-}
-
-QCoro::Task<std::optional<QString>> MailStore::addAccount(Account account, QString secret, std::stop_token stop)
-{
-    return m_directory.addAccount(std::move(account), std::move(secret), std::move(stop));
-}
-
-QCoro::Task<std::optional<QString>> MailStore::addSignedInAccount(OAuthToken token, ProviderKind kind,
-                                                                  std::optional<QString> typed,
-                                                                  std::optional<QString> senderName,
-                                                                  std::stop_token stop)
-{
-    return m_directory.addSignedInAccount(std::move(token), kind, std::move(typed), std::move(senderName),
-                                          std::move(stop));
-}
-
-QCoro::Task<std::optional<QString>> MailStore::signInAgain(QString accountID, std::stop_token stop)
-{
-    return m_directory.signInAgain(std::move(accountID), std::move(stop));
-}
-
-void MailStore::setProfilePhoto(const QString &accountID, const QString &path)
-{
-    m_directory.setProfilePhoto(accountID, path);
 }
 
 void MailStore::install(Account account)

@@ -23,13 +23,3 @@ void MailStore::loadBody(const QString &id, bool force)
 {
     m_messageBodies.load(id, force);
 }
-
-std::optional<QByteArray> MailStore::rawSource(const QString &id)
-{
-    return m_messageBodies.rawSource(id);
-}
-
-QCoro::Task<std::optional<QByteArray>> MailStore::fetchRawSource(QPointer<MailStore> store, QString id)
-{
-    return store->m_messageBodies.fetchRawSource(std::move(id));
-}

@@ -1,24 +1,9 @@
-// What the organiser reaches of the store, and its entries that take optional targets.
+// What the organiser reaches of the store, and its tab move that takes optional targets.
 
 #include "MailStore.h"
 
 // Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
 // for a read of uninitialised memory.
-void MailStore::toggleSeen(const std::optional<QList<QString>> &ids)
-{
-    m_organiser.toggleSeen(ids);
-}
-
-void MailStore::toggleNeedsReply(const std::optional<QList<QString>> &ids)
-{
-    m_organiser.toggleNeedsReply(ids);
-}
-
-void MailStore::togglePin(const std::optional<QList<QString>> &ids)
-{
-    m_organiser.togglePin(ids);
-}
-
 void MailStore::setCategory(InboxCategory category, const std::optional<QList<QString>> &ids)
 {
     m_organiser.setCategory(category, ids);

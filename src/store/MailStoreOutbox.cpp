@@ -16,16 +16,6 @@ void MailStore::enqueue(OutgoingMessage message, bool scheduled)
     m_outbox.enqueue(std::move(message), scheduled, double(m_settings.undoSendSeconds));
 }
 
-void MailStore::cancelOutgoing(const QString &id, bool reopen)
-{
-    m_outbox.cancel(id, reopen);
-}
-
-void MailStore::sendNow(const QString &id)
-{
-    m_outbox.sendNow(id);
-}
-
 Outbox::Outlet MailStore::outboxOutlet()
 {
     using Change = Outbox::Change;
@@ -94,7 +84,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },
         [this](const QString &id) {
             removeMessage(id);
-            removeBody(id);
+            m_messageBodies.remove(id);
         },
         [this](const QString &id) {
             QSet<QString> pending = m_localState.pendingIDs();

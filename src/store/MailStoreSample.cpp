@@ -15,7 +15,7 @@ void MailStore::installDemo()
 
     const QHash<QString, QList<Folder>> folders = DemoMailbox::withSampleFolders(m_directory.folders());
     for (auto list = folders.cbegin(); list != folders.cend(); ++list)
-        setFolderList(list.key(), list.value());
+        m_directory.setFolderList(list.key(), list.value());
 
     for (const auto &[summary, body] : DemoData::messages(Timestamp::now())) {
         setMessage(summary);
@@ -60,7 +60,7 @@ void MailStore::removeDemo()
     setAccounts(std::move(kept));
 
     for (const QString &id : sample) {
-        removeFolderList(id);
+        m_directory.removeFolderList(id);
         m_engineRoster.drop(id);
     }
 

@@ -42,7 +42,7 @@ void MailStore::pruneOldDownloads()
     const QList<QString> prune = Upkeep::prunable(upkeepSource(), keepCutoff());
     for (const QString &id : prune) {
         if (bodies().contains(id))
-            removeBody(id);
+            m_messageBodies.remove(id);
     }
     m_persistence->removeDownloads(prune);
 }

@@ -116,7 +116,7 @@ public:
     // of them is unread, else unread; undoable.
     void toggleSeen(const std::optional<QList<QString>> &ids);
     // The user's own needs-reply verdict on exactly the targets: set on all, or cleared when every one
-    // already needs a reply.
+    // already needs a reply. It outranks the detector from then on.
     void toggleNeedsReply(const std::optional<QList<QString>> &ids);
 
     // ---- labels, pins, VIPs and tabs ----

@@ -278,7 +278,7 @@ void SyncEngine::recordSelection(const QString &rawPath, const Seen &seen, quint
         entry.modSeq = seen.modSeq;
         break;
     }
-    m_store.setFolderList(m_accountID, list);
+    m_store.accountDirectory().setFolderList(m_accountID, list);
 }
 
 QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> client, Folder folder)

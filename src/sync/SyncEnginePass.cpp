@@ -163,6 +163,6 @@ QCoro::Task<void> SyncEngine::refreshFolders(std::shared_ptr<IMAPClient> client)
     checkStopped();
     const QList<Folder> list
         = FolderDiscovery::folders(listed, m_store.folders().value(m_accountID), m_accountID, client->isGmail());
-    m_store.setFolderList(m_accountID, list);
+    m_store.accountDirectory().setFolderList(m_accountID, list);
     m_lastFolderList = monotonic();
 }

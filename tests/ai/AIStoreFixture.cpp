@@ -25,7 +25,7 @@ AIStoreFixture::AIStoreFixture()
     out.rawPath = sent;
     out.path = sent;
     out.role = FolderRole::sent;
-    m_store->setFolderList(account, {in, out});
+    m_store->accountDirectory().setFolderList(account, {in, out});
     AppSettings settings = m_store->settings();
     settings.writeInMyStyle = false;
     m_store->setSettings(settings);

@@ -97,7 +97,7 @@ void tst_AIAssistant::init()
         folder.role = role;
         folders << folder;
     }
-    store().setFolderList(AIStoreFixture::account, folders);
+    store().accountDirectory().setFolderList(AIStoreFixture::account, folders);
     AppSettings settings = store().settings();
     settings.aiProvider = AIProvider::custom;
     settings.customBaseURL = m_server->base() + u"/v1"_qs;

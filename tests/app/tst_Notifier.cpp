@@ -297,7 +297,7 @@ private slots:
         inbox.accountID = u"home"_qs;
         inbox.rawPath = u"INBOX"_qs;
         inbox.role = FolderRole::inbox;
-        store.setFolderList(u"home"_qs, {inbox});
+        store.accountDirectory().setFolderList(u"home"_qs, {inbox});
         MessageSummary older = lunch();
         older.folderRawPath = inbox.rawPath;
         older.seen = true;

@@ -220,7 +220,7 @@ void tst_AttachmentStaging::cleanUp()
     message.attachments = { attachment, outside };
     store.enqueue(message, false);
     if (ending == u"cancel" || ending == u"reopen")
-        store.cancelOutgoing(message.id, ending == u"reopen");
+        store.outbox().cancel(message.id, ending == u"reopen");
     else
         clock->advance(11);
 

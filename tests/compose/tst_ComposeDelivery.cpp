@@ -96,7 +96,7 @@ int deliverInChild(const QStringList &args)
         if (arg.startsWith(u"confirm="))
             store.outbox().confirmSent(arg.mid(8));
         else if (arg.startsWith(u"resend="))
-            store.sendNow(arg.mid(7));
+            store.outbox().sendNow(arg.mid(7));
     }
     const Account account = store.accounts().value(0);
     for (int i = 0; i < count; ++i) {
@@ -273,7 +273,7 @@ void tst_ComposeDelivery::queuedMessagesDeliverOnce()
         QVERIFY(queued.messageID);
         ids.append(*queued.messageID);
         if (plan[i] == Fate::undone)
-            f->store.cancelOutgoing(queued.id, false);
+            f->store.outbox().cancel(queued.id, false);
     }
     QCOMPARE(f->store.outgoing().size(), 15);
 

@@ -169,7 +169,7 @@ private slots:
             {account.id, u"Sent Items"_qs, u"Sent Items"_qs, u"/"_qs, FolderRole::sent},
             {account.id, u"Arch&AOQ-"_qs, u"Archä"_qs, u"/"_qs, FolderRole::archive},
         };
-        m_store->setFolderList(account.id, folders);
+        m_store->accountDirectory().setFolderList(account.id, folders);
         edit(account);
         const QVariantList paths{QString(), u"INBOX"_qs, u"Sent Items"_qs, u"Arch&AOQ-"_qs};
         QCOMPARE(role(u"sent"_qs).value(u"choices"_qs).toList(), paths);
@@ -454,8 +454,9 @@ private slots:
         google.email = u"ann@gmail.test"_qs;
         google.imap.host = u"imap.gmail.com"_qs;
         view.store().setAccounts(QList<Account>{account, google} + view.store().accounts());
-        view.store().setFolderList(account.id, {{account.id, u"INBOX"_qs, u"Inbox"_qs, u"/"_qs, FolderRole::inbox},
-                                                {account.id, u"Sent"_qs, u"Sent"_qs, u"/"_qs, FolderRole::sent}});
+        view.store().accountDirectory().setFolderList(
+            account.id, {{account.id, u"INBOX"_qs, u"Inbox"_qs, u"/"_qs, FolderRole::inbox},
+                         {account.id, u"Sent"_qs, u"Sent"_qs, u"/"_qs, FolderRole::sent}});
         QVERIFY(view.open(u"Accounts"_qs, dark));
         for (const QString &id : {account.id, google.id}) {
             QQuickItem *row = view.item(u"account:"_qs + id);

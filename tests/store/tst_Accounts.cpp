@@ -206,7 +206,7 @@ void tst_Accounts::addingAPasswordAccount()
     Account account = realAccount(u"acct-new"_qs, u"Noor@Work.example"_qs);
     account.provider = ProviderKind::fastmail;
 
-    const std::optional<QString> notice = TestSupport::run(m_store->addAccount(account, secret));
+    const std::optional<QString> notice = TestSupport::run(m_store->accountDirectory().addAccount(account, secret));
 
     QCOMPARE(notice, std::optional<QString>(u"Incoming mail connected. Sending couldn’t be verified: no"_qs));
     QCOMPARE(m_tester->calls.size(), 1);
@@ -290,7 +290,8 @@ void tst_Accounts::refusedAdds()
         m_keychain->failWrites = -25299;
     const int activityBefore = int(m_store->activity().size());
 
-    const QString error = failure(m_store->addAccount(realAccount(u"acct-new"_qs, email), secret, stop.get_token()));
+    const QString error
+        = failure(m_store->accountDirectory().addAccount(realAccount(u"acct-new"_qs, email), secret, stop.get_token()));
 
     if (keychainFails)
         QVERIFY(!error.isEmpty());
@@ -350,7 +351,7 @@ void tst_Accounts::iCloudRetry()
     account.imap.host = host;
     account.username = u"ANN@icloud.example"_qs;
 
-    const QString error = failure(m_store->addAccount(account, secret));
+    const QString error = failure(m_store->accountDirectory().addAccount(account, secret));
 
     QCOMPARE(error, expected);
     QStringList tried;
@@ -389,7 +390,8 @@ void tst_Accounts::colourSlot()
     }
     m_store->setAccounts(accounts);
 
-    TestSupport::run(m_store->addAccount(realAccount(u"acct-new"_qs, u"new@slots.example"_qs), secret));
+    TestSupport::run(
+        m_store->accountDirectory().addAccount(realAccount(u"acct-new"_qs, u"new@slots.example"_qs), secret));
 
     QCOMPARE(m_store->account(u"acct-new"_qs)->colorIndex, expected);
 }
@@ -429,7 +431,7 @@ void tst_Accounts::refusedSignIns()
     m_tester->outcomes = {MailError::tokenRefused(u"Token refused"_qs)};
     const QList<Account> before = m_store->accounts();
 
-    const QString error = failure(m_store->addSignedInAccount(
+    const QString error = failure(m_store->accountDirectory().addSignedInAccount(
         token(provider, email.isEmpty() ? std::nullopt : std::optional(email)), kind,
         typed.isEmpty() ? std::nullopt : std::optional(typed), std::nullopt));
 
@@ -486,7 +488,8 @@ void tst_Accounts::newOAuthAccount()
     else if (!senderName.isEmpty())
         sent = senderName;
 
-    TestSupport::run(m_store->addSignedInAccount(given, kind, typed.isEmpty() ? std::nullopt : std::optional(typed), sent));
+    TestSupport::run(m_store->accountDirectory().addSignedInAccount(
+        given, kind, typed.isEmpty() ? std::nullopt : std::optional(typed), sent));
 
     QCOMPARE(m_store->accounts().size(), 1);
     const Account added = m_store->accounts()[0];
@@ -513,7 +516,8 @@ void tst_Accounts::signInConvertsAPasswordAccount()
     const std::shared_ptr<ScriptedEngine> first = m_engines.value(u"acct-1"_qs);
     const OAuthToken given = token(OAuthProvider::google, u"Ann@gmail.com"_qs);
 
-    TestSupport::run(m_store->addSignedInAccount(given, ProviderKind::gmail, std::nullopt, std::nullopt));
+    TestSupport::run(
+        m_store->accountDirectory().addSignedInAccount(given, ProviderKind::gmail, std::nullopt, std::nullopt));
 
     QCOMPARE(m_store->accounts().size(), 1);
     const Account converted = m_store->accounts()[0];
@@ -545,7 +549,8 @@ void tst_Accounts::signInRenewsAnOAuthAccount()
     const OAuthToken given = token(OAuthProvider::google, u"ann@gmail.com"_qs);
     const std::int64_t accountChanges = m_store->announcements(MailStore::Property::accounts);
 
-    TestSupport::run(m_store->addSignedInAccount(given, ProviderKind::gmail, std::nullopt, std::nullopt));
+    TestSupport::run(
+        m_store->accountDirectory().addSignedInAccount(given, ProviderKind::gmail, std::nullopt, std::nullopt));
 
     QCOMPARE(m_store->accounts(), QList<Account>{account});
     QCOMPARE(m_store->announcements(MailStore::Property::accounts), accountChanges);
@@ -596,7 +601,7 @@ void tst_Accounts::signInAgain()
         };
     }
 
-    const QString error = failure(m_store->signInAgain(u"acct-1"_qs));
+    const QString error = failure(m_store->accountDirectory().signInAgain(u"acct-1"_qs));
 
     QCOMPARE(error, expected);
     QCOMPARE(m_signIns.size(), browser);
@@ -635,7 +640,7 @@ void tst_Accounts::profilePicture()
     const QString path = m_dir->path() + u"/chosen"_qs;
     StoreFixtures::writeFile(path, file);
 
-    m_store->setProfilePhoto(accountID, path);
+    m_store->accountDirectory().setProfilePhoto(accountID, path);
 
     const std::optional<QByteArray> photo = m_store->accounts()[0].profilePhoto;
     QCOMPARE(photo.has_value(), stored.isValid());

@@ -698,7 +698,7 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
         store.organiser().setFlagged(ids, random.bounded(2), true);
         return;
     case Action::pin:
-        store.togglePin(ids);
+        store.organiser().togglePin(ids);
         return;
     case Action::label:
         store.organiser().toggleLabel(u"l1"_qs, ids);

@@ -281,7 +281,7 @@ void tst_MailStoreMeta::needsReplyToggle()
     }
     if (withUnknown)
         targets.append(u"unknown"_qs);
-    store.toggleNeedsReply(targets);
+    store.organiser().toggleNeedsReply(targets);
     for (const MessageSummary *message : {&fixture.inInbox, &fixture.inArchive, &fixture.older}) {
         QCOMPARE(fixture.get(*message).needsReply, verdict);
         QCOMPARE(store.localState().entry(*message).needsReply, std::optional<bool>(verdict));
@@ -292,7 +292,7 @@ void tst_MailStoreMeta::needsReplyToggle()
 
     // Nothing focused or selected: nothing set, yet a save.
     store.saveNow();
-    store.toggleNeedsReply();
+    store.organiser().toggleNeedsReply(std::nullopt);
     QCOMPARE(store.localState().entries().size(), 2);
     QVERIFY(store.savePending());
 }
@@ -306,10 +306,10 @@ void tst_MailStoreMeta::seenToggle()
     read.seen = true;
     store.setMessage(read);
     store.setSelectedIDs({fixture.inInbox.id, fixture.older.id});
-    store.toggleSeen();
+    store.organiser().toggleSeen(std::nullopt);
     QVERIFY(fixture.get(fixture.inInbox).seen && fixture.get(fixture.older).seen);
     QCOMPARE(store.undoStack().last().title, u"Mark as Read"_qs);
-    store.toggleSeen(QList<QString>{fixture.older.id});
+    store.organiser().toggleSeen(QList<QString>{fixture.older.id});
     QVERIFY(!fixture.get(fixture.older).seen && fixture.get(fixture.inInbox).seen);
     QCOMPARE(store.undoStack().last().title, u"Mark as Unread"_qs);
     store.undoStack().last().undo();
@@ -318,7 +318,7 @@ void tst_MailStoreMeta::seenToggle()
     store.setSelectedIDs({});
     store.setFocusedID(std::nullopt);
     const qsizetype entries = store.undoStack().size();
-    store.toggleSeen();
+    store.organiser().toggleSeen(std::nullopt);
     QCOMPARE(store.undoStack().size(), entries);
 }
 

@@ -234,14 +234,14 @@ void tst_MailStoreOutbox::nothingTakenBackOnceDeliveryBegan()
     QCOMPARE(m_store->outgoing().size(), 1);
     QVERIFY(m_windows->opened.isEmpty());
     // Send Now of a message in flight is ignored; so are further ticks.
-    m_store->sendNow(id);
+    m_store->outbox().sendNow(id);
     m_clock->advance(5);
     QCOMPARE(m_engine->sendCalls.size(), 1);
 
     m_engine->release();
     QVERIFY(m_store->outgoing().isEmpty());
     QVERIFY(m_store->outbox().sendingIDs().isEmpty());
-    m_store->cancelOutgoing(id, true);
+    m_store->outbox().cancel(id, true);
     QCOMPARE(m_store->toast()->message, u"It has already gone"_qs);
 }
 
@@ -251,7 +251,7 @@ void tst_MailStoreOutbox::cancelWithoutReopening()
     m.to.clear();
     m.sendAt = start + 3600;
     m_store->enqueue(m, true);
-    m_store->cancelOutgoing(m.id, false);
+    m_store->outbox().cancel(m.id, false);
     QVERIFY(m_store->outgoing().isEmpty());
     QCOMPARE(activity(1).first().kind, ActivityItem::Kind::undone);
     // Only Cc and Bcc recipients: nobody to name.
@@ -300,8 +300,8 @@ void tst_MailStoreOutbox::sendNowMakesAMessageDue()
     later.sendAt = start + 86'400;
     m_store->enqueue(later, true);
     m_clock->advance(10.5);
-    m_store->sendNow(u"unknown"_qs);
-    m_store->sendNow(later.id);
+    m_store->outbox().sendNow(u"unknown"_qs);
+    m_store->outbox().sendNow(later.id);
     QCOMPARE(m_store->outgoing().first().sendAt, start + 10.5);
     QCOMPARE(m_store->outgoing().first().isScheduled, std::optional(true));
     QCOMPARE(m_store->scheduledMessages().size(), 1);
@@ -393,7 +393,7 @@ void tst_MailStoreOutbox::failureWaitsForTheUserAndDeliversOnce()
     QCOMPARE(m_store->rail(), RailSection::mail);
     QCOMPARE(m_store->selection(), MailboxSelection::scheduled());
 
-    m_store->sendNow(queued.id);
+    m_store->outbox().sendNow(queued.id);
     QVERIFY(!m_store->outgoing().first().deliveryError);
     m_clock->advance(1);
     QCOMPARE(m_engine->sendCalls.size(), 2);
@@ -509,7 +509,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
         if (user == u"arrived")
             m_store->outbox().confirmSent(left.id);
         else
-            m_store->sendNow(left.id);
+            m_store->outbox().sendNow(left.id);
         m_clock->advance(1);
         QTRY_VERIFY(m_store->outbox().sendingIDs().isEmpty());
     }
@@ -644,7 +644,7 @@ void tst_MailStoreOutbox::answeredMessageAfterDelivery()
     QList<Folder> folders = m_store->folders().value(u"work"_qs);
     folders.append(StoreFixtures::folder(u"work"_qs, u"Archive"_qs, FolderRole::archive));
     folders.append(StoreFixtures::folder(u"work"_qs, u"Projects"_qs, FolderRole::other));
-    m_store->setFolderList(u"work"_qs, folders);
+    m_store->accountDirectory().setFolderList(u"work"_qs, folders);
     MessageSummary answered = StoreFixtures::message(u"work"_qs, inbox, 3, start - 600);
     answered.needsReply = true;
     MessageSummary copy = StoreFixtures::message(u"work"_qs, u"Projects"_qs, 8, start - 600);

@@ -101,13 +101,14 @@ struct Mailboxes {
         home.name = u"Home"_qs;
         store->setAccounts({work, home});
         using StoreFixtures::folder;
-        store->setFolderList(u"acct-a"_qs, {folder(u"acct-a"_qs, u"INBOX"_qs, FolderRole::inbox),
-                                            folder(u"acct-a"_qs, u"Archive"_qs, FolderRole::archive),
-                                            folder(u"acct-a"_qs, u"Trash"_qs, FolderRole::trash),
-                                            folder(u"acct-a"_qs, u"Projects"_qs, FolderRole::other)});
-        store->setFolderList(u"acct-b"_qs, {folder(u"acct-b"_qs, u"INBOX"_qs, FolderRole::inbox),
-                                            folder(u"acct-b"_qs, u"Trash"_qs, FolderRole::trash),
-                                            folder(u"acct-b"_qs, u"Lists"_qs, FolderRole::other)});
+        AccountDirectory &directory = store->accountDirectory();
+        directory.setFolderList(u"acct-a"_qs, {folder(u"acct-a"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                               folder(u"acct-a"_qs, u"Archive"_qs, FolderRole::archive),
+                                               folder(u"acct-a"_qs, u"Trash"_qs, FolderRole::trash),
+                                               folder(u"acct-a"_qs, u"Projects"_qs, FolderRole::other)});
+        directory.setFolderList(u"acct-b"_qs, {folder(u"acct-b"_qs, u"INBOX"_qs, FolderRole::inbox),
+                                               folder(u"acct-b"_qs, u"Trash"_qs, FolderRole::trash),
+                                               folder(u"acct-b"_qs, u"Lists"_qs, FolderRole::other)});
         for (quint32 uid = 1; uid <= 5; ++uid)
             add(u"acct-a"_qs, u"INBOX"_qs, uid);
         for (quint32 uid = 1; uid <= 2; ++uid)
@@ -409,7 +410,7 @@ void tst_MailboxActions::roleMoves()
     Mailboxes m;
     QList<Folder> work = m.store->folders().value(u"acct-a"_qs);
     work.append(StoreFixtures::folder(u"acct-a"_qs, u"Junk"_qs, FolderRole::spam));
-    m.store->setFolderList(u"acct-a"_qs, work);
+    m.store->accountDirectory().setFolderList(u"acct-a"_qs, work);
     m.add(u"acct-a"_qs, u"Junk"_qs, 9);
     const QString verb = role == int(FolderRole::spam) ? u"Moved to Spam"_qs
                          : role == int(FolderRole::trash) ? u"Deleted"_qs : u"Archived"_qs;
@@ -712,7 +713,7 @@ struct Senders : Mailboxes {
     {
         QList<Folder> work = store->folders().value(u"acct-a"_qs);
         work.append(StoreFixtures::folder(u"acct-a"_qs, u"Junk"_qs, FolderRole::spam));
-        store->setFolderList(u"acct-a"_qs, work);
+        store->accountDirectory().setFolderList(u"acct-a"_qs, work);
         from(Mailboxes::a(1), u"Pat@Shop.example"_qs);
         from(Mailboxes::a(2), u"pat@shop.example"_qs);
         from(Mailboxes::a(3), u"lee@shop.example"_qs);
@@ -1206,8 +1207,8 @@ void tst_MailboxActions::togglePin()
     copy.messageID = m.store->messages().value(Mailboxes::a(1)).messageID;
     m.store->setMessage(copy);
     if (!before.isEmpty())
-        m.store->togglePin(namedAll(before));
-    m.store->togglePin(namedAll(targets));
+        m.store->organiser().togglePin(namedAll(before));
+    m.store->organiser().togglePin(namedAll(targets));
 
     QStringList pinned;
     for (const QString &name : {u"a1"_qs, u"a2"_qs, u"a3"_qs, u"p6"_qs})

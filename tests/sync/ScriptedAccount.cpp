@@ -12,5 +12,5 @@ ScriptedAccount::ScriptedAccount(quint16 port) : store(root.path())
     inbox.rawPath = u"INBOX"_qs;
     inbox.path = u"INBOX"_qs;
     inbox.role = FolderRole::inbox;
-    store.setFolderList(u"acc"_qs, {inbox});
+    store.accountDirectory().setFolderList(u"acc"_qs, {inbox});
 }

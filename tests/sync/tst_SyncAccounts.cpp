@@ -119,7 +119,7 @@ void tst_SyncAccounts::addingWithAPassword()
     QString thrown;
     std::optional<QString> notice;
     try {
-        notice = TestSupport::run(m_store->addAccount(account(u"alice"_qs), password));
+        notice = TestSupport::run(m_store->accountDirectory().addAccount(account(u"alice"_qs), password));
     } catch (const MailError &e) {
         thrown = e.errorDescription();
     }
@@ -145,7 +145,7 @@ void tst_SyncAccounts::addingWithAPassword()
 
 void tst_SyncAccounts::removingLeavesNothing()
 {
-    TestSupport::run(m_store->addAccount(account(u"bob"_qs), u"bob-pw-2"_qs));
+    TestSupport::run(m_store->accountDirectory().addAccount(account(u"bob"_qs), u"bob-pw-2"_qs));
     QTRY_VERIFY_WITH_TIMEOUT(!m_store->folders().value(u"acct-bob"_qs).isEmpty(), 30000);
     const std::shared_ptr<SyncEngine> engine =
         std::static_pointer_cast<SyncEngine>(m_store->engineRoster().engines().value(u"acct-bob"_qs));
@@ -187,7 +187,7 @@ void tst_SyncAccounts::removingWhilePrefetchingLeavesNothing()
             + QByteArray(300'000, char('a' + i % 26)).toBase64() + "\r\n--b--\r\n";
         QCOMPARE(imap.doveadm({u"save"_qs, u"-u"_qs, u"carol"_qs, u"-m"_qs, u"INBOX"_qs}, raw), 0);
     }
-    TestSupport::run(m_store->addAccount(account(u"carol"_qs), u"pässwörd-3"_qs));
+    TestSupport::run(m_store->accountDirectory().addAccount(account(u"carol"_qs), u"pässwörd-3"_qs));
     const std::shared_ptr<SyncEngine> engine =
         std::static_pointer_cast<SyncEngine>(m_store->engineRoster().engines().value(u"acct-carol"_qs));
     QVERIFY(engine);

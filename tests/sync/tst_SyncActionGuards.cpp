@@ -50,7 +50,7 @@ QString addMessage(MailStore &store, const QString &messageID)
     archive.rawPath = archive.path = u"Archive"_qs;
     archive.role = FolderRole::archive;
     archive.uidValidity = 9;
-    store.setFolderList(u"acc"_qs, {inbox, archive});
+    store.accountDirectory().setFolderList(u"acc"_qs, {inbox, archive});
     MessageSummary message;
     message.id = u"acc\u0001INBOX\u00013"_qs;
     message.accountID = u"acc"_qs;

@@ -820,13 +820,13 @@ void tst_SyncDovecot::rawSourceFetchedOnDemand()
     kept.text = u"kept without its source"_qs;
     f.store.setBody(found->id, kept);
     QVERIFY(f.store.messageBodies().rawSourceOnServer(found->id));
-    QVERIFY(!f.store.rawSource(found->id));
+    QVERIFY(!f.store.messageBodies().rawSource(found->id));
 
-    const std::optional<QByteArray> raw = TestSupport::run(MailStore::fetchRawSource(&f.store, found->id));
+    const std::optional<QByteArray> raw = TestSupport::run(f.store.messageBodies().fetchRawSource(found->id));
     QVERIFY(raw);
     // doveadm prints LF line ends and ends its output with a line feed of its own.
     QCOMPARE(QByteArray(*raw).replace("\r\n", "\n").trimmed(), serverBytes(full, u"bob"_qs, u"Kept"_qs, found->uid).trimmed());
-    QCOMPARE(f.store.rawSource(found->id), raw);
+    QCOMPARE(f.store.messageBodies().rawSource(found->id), raw);
     QVERIFY(!f.store.messageBodies().rawSourceOnServer(found->id));
     QCOMPARE(f.store.bodies().value(found->id).text, kept.text);
 }

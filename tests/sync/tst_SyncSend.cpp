@@ -419,7 +419,7 @@ void tst_SyncSend::replacedDraftDeleted()
     drafts.role = FolderRole::drafts;
     QList<Folder> folders = f.store.folders().value(drafts.accountID);
     folders.append(drafts);
-    f.store.setFolderList(drafts.accountID, folders);
+    f.store.accountDirectory().setFolderList(drafts.accountID, folders);
 
     OutgoingMessage m = f.message();
     m.messageID = u"draft-"_qs + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"@example.test"_qs;

@@ -393,12 +393,12 @@ void ListCard::unstar(const QString &id)
 
 void ListCard::toggleRead(const QString &id)
 {
-    m_store.toggleSeen(QList<QString>{id});
+    m_store.organiser().toggleSeen(QList<QString>{id});
 }
 
 void ListCard::toggleNeedsReply(const QString &id)
 {
-    m_store.toggleNeedsReply(QList<QString>{id});
+    m_store.organiser().toggleNeedsReply(QList<QString>{id});
 }
 
 void ListCard::trashMessage(const QString &id)

@@ -86,7 +86,7 @@ QVariantList ScheduledList::rows() const
 
 void ScheduledList::sendNow(const QString &id)
 {
-    m_store.sendNow(id);
+    m_store.outbox().sendNow(id);
 }
 
 void ScheduledList::confirmSent(const QString &id)
@@ -96,10 +96,10 @@ void ScheduledList::confirmSent(const QString &id)
 
 void ScheduledList::edit(const QString &id)
 {
-    m_store.cancelOutgoing(id, true);
+    m_store.outbox().cancel(id, true);
 }
 
 void ScheduledList::cancel(const QString &id)
 {
-    m_store.cancelOutgoing(id, false);
+    m_store.outbox().cancel(id, false);
 }

@@ -41,7 +41,7 @@ void MessageExport::saveEML(const MessageSummary &message)
         offerFetched(QPointer<MessageExport>(this), QPointer<MailStore>(&m_store), message);
         return;
     }
-    std::optional<QByteArray> source = m_store.rawSource(message.id);
+    std::optional<QByteArray> source = m_store.messageBodies().rawSource(message.id);
     if (!source) {
         m_store.showToast(u"Open the message first"_qs, u"alert-circle"_qs, std::nullopt, exportToastSeconds);
         return;
@@ -52,7 +52,7 @@ void MessageExport::saveEML(const MessageSummary &message)
 QCoro::Task<void> MessageExport::offerFetched(QPointer<MessageExport> exporter, QPointer<MailStore> store,
                                               MessageSummary message)
 {
-    std::optional<QByteArray> source = co_await MailStore::fetchRawSource(store, message.id);
+    std::optional<QByteArray> source = co_await store->messageBodies().fetchRawSource(message.id);
     if (exporter && source)
         exporter->offer(message, std::move(*source));
 }

@@ -42,7 +42,7 @@ std::unique_ptr<RawSourceModel> RawSourceModel::forMessage(MailStore &store, con
     const auto message = id ? store.messages().constFind(*id) : store.messages().cend();
     std::optional<QByteArray> source;
     if (message != store.messages().cend())
-        source = store.rawSource(*id);
+        source = store.messageBodies().rawSource(*id);
     if (!source) {
         store.showToast(u"Open the message first"_qs, u"alert-circle"_qs, std::nullopt, toastSeconds);
         return nullptr;

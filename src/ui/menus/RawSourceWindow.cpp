@@ -43,7 +43,7 @@ QQuickWindow *open(std::unique_ptr<RawSourceModel> model);
 QCoro::Task<void> openFetched(QPointer<MailStore> store, QString id)
 {
     const QString subject = store->messages().value(id).subject;
-    const std::optional<QByteArray> source = co_await MailStore::fetchRawSource(store, id);
+    const std::optional<QByteArray> source = co_await store->messageBodies().fetchRawSource(id);
     if (store && source)
         open(std::make_unique<RawSourceModel>(subject, *source));
 }

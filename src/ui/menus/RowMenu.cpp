@@ -59,7 +59,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
 
     // The title follows the first message; the action marks everything read when anything is unread.
     rows.append(button(first && !first->seen ? u"Mark as Read"_qs : u"Mark as Unread"_qs,
-                       [&store, ids] { store.toggleSeen(ids); }));
+                       [&store, ids] { store.organiser().toggleSeen(ids); }));
     rows.append(button(first && first->flagged ? u"Unstar"_qs : u"Star"_qs, [&store, ids] {
         const bool allStarred = !ids.isEmpty() && std::all_of(ids.cbegin(), ids.cend(), [&store](const QString &id) {
             const auto message = store.messages().constFind(id);
@@ -67,9 +67,10 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
         });
         store.organiser().setFlagged(ids, !allStarred, true);
     }));
-    rows.append(button(first && first->pinned ? u"Unpin"_qs : u"Pin to Top"_qs, [&store, ids] { store.togglePin(ids); }));
+    rows.append(button(first && first->pinned ? u"Unpin"_qs : u"Pin to Top"_qs,
+                       [&store, ids] { store.organiser().togglePin(ids); }));
     rows.append(button(first && first->needsReply ? u"Done (No Reply Needed)"_qs : u"Needs Reply"_qs,
-                       [&store, ids] { store.toggleNeedsReply(ids); }));
+                       [&store, ids] { store.organiser().toggleNeedsReply(ids); }));
 
     rows.append(submenu(u"Snooze"_qs, SnoozeMenu::items(ids, store)));
     QList<DropItem> labels;

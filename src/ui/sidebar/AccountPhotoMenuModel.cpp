@@ -24,7 +24,7 @@ QVariantList AccountPhotoMenuModel::items(const QString &accountID) const
 void AccountPhotoMenuModel::choose(const QString &accountID, const QUrl &file)
 {
     if (file.isLocalFile())
-        m_store.setProfilePhoto(accountID, file.toLocalFile());
+        m_store.accountDirectory().setProfilePhoto(accountID, file.toLocalFile());
 }
 
 void AccountPhotoMenuModel::remove(const QString &accountID)

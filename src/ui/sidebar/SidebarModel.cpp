@@ -402,7 +402,7 @@ QCoro::Task<void> renewSignIn(QPointer<MailStore> store, QString accountID, std:
     std::optional<QString> notice;
     std::exception_ptr failure;
     try {
-        notice = co_await store->signInAgain(accountID);
+        notice = co_await store->accountDirectory().signInAgain(accountID);
     } catch (const OAuthError &error) {
         if (error.kind != OAuthError::Kind::cancelled)
             failure = std::current_exception();

@@ -230,7 +230,7 @@ private slots:
                                         [](const MessageSummary &m) { return m.subject == u"Issue 114: Room to read"; });
         QVERIFY(found != store.messages().cend());
         TestSupport::run(store.messageBodies().ensure(found->id));
-        const std::optional<QByteArray> source = store.rawSource(found->id);
+        const std::optional<QByteArray> source = store.messageBodies().rawSource(found->id);
         QVERIFY(source);
         QVERIFY(source->contains("Date: " + MailDate::rfc2822(found->date).toLatin1() + "\r\n"));
         QVERIFY2(source->contains("FIELDNOTES WEEKLY\r\nIssue 114"), source->constData());

@@ -136,7 +136,7 @@ private slots:
         server->raw = "Subject: Plans\r\nX-Server: yes\r\n\r\nbody\r\n";
         store.setEngineFactory([server](const QString &, MailStore &) { return server; });
         QVERIFY(store.messageBodies().rawSourceOnServer(id));
-        QVERIFY(!store.rawSource(id));
+        QVERIFY(!store.messageBodies().rawSource(id));
         RowMenu menu(store);
         std::unique_ptr<QQuickWindow> window = rowWindow(menu, id);
         QVERIFY(window);
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(pieces);
         QCOMPARE(pieces->index(0, 0).data(RawSourceModel::PieceRole).toString(),
                  QString::fromLatin1(server->raw).replace(u"\r\n"_qs, u"\n"_qs));
-        QCOMPARE(store.rawSource(id), std::optional(server->raw));
+        QCOMPARE(store.messageBodies().rawSource(id), std::optional(server->raw));
         QCOMPARE(store.bodies().value(id).text, std::optional(u"Loaded body"_qs));
         shown->close();
         QTRY_VERIFY(!ViewDriver::shownWindow(u"rawSource"));
