@@ -338,7 +338,6 @@ public:
     const Account *focusedAccount() const;
     QList<Account> sidebarAccounts() const;
     QString listTitle() const;
-    QString updatedText() const;
     QString updatedText(double now) const;
     // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
     static QString updatedAgo(double latest, double now);

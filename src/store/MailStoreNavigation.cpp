@@ -243,11 +243,6 @@ QString MailStore::listTitle() const
     return QString();
 }
 
-QString MailStore::updatedText() const
-{
-    return updatedText(Timestamp::now());
-}
-
 QString MailStore::updatedText(double now) const
 {
     using Phase = SyncStatus::Phase;
