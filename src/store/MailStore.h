@@ -21,6 +21,7 @@
 #include "SaveScheduler.h"
 #include "SentFiling.h"
 #include "StoreClock.h"
+#include "SyncProgress.h"
 #include "SyncStatus.h"
 #include "ToastSlot.h"
 #include "TranslatedBody.h"
@@ -87,6 +88,7 @@ struct SavedState;
 // - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
 // - WindowColumns: the main window's columns, their widths and the layout commands.
 // - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
+// - SyncProgress: where each account's synchronisation stands, who must sign in again, and the "Updated" line.
 // - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
 // - BlockList: the rules of the blocked-senders list.
 // - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
@@ -172,8 +174,8 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
-    void setAccountsNeedingSignIn(QSet<QString> value);
+    const QSet<QString> &accountsNeedingSignIn() const { return m_syncProgress.accountsNeedingSignIn(); }
+    void setAccountsNeedingSignIn(QSet<QString> value) { m_syncProgress.setAccountsNeedingSignIn(std::move(value)); }
     const RailSection &rail() const { return m_rail; }
     void setRail(RailSection value);
     const MailboxSelection &selection() const { return m_navigation.selection(); }
@@ -204,10 +206,10 @@ public:
     void setVipFilter(std::optional<QString> value);
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
-    const QHash<QString, SyncStatus> &syncState() const { return m_syncState; }
-    void setSyncState(QHash<QString, SyncStatus> value);
-    const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
-    void setLastUpdated(QHash<QString, double> value);
+    const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
+    void setSyncState(QHash<QString, SyncStatus> value) { m_syncProgress.setSyncState(std::move(value)); }
+    const QHash<QString, double> &lastUpdated() const { return m_syncProgress.lastUpdated(); }
+    void setLastUpdated(QHash<QString, double> value) { m_syncProgress.setLastUpdated(std::move(value)); }
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
@@ -338,9 +340,8 @@ public:
     const Account *focusedAccount() const;
     QList<Account> sidebarAccounts() const;
     QString listTitle() const;
-    QString updatedText(double now) const;
-    // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
-    static QString updatedAgo(double latest, double now);
+    QString updatedText(double now) const { return m_syncProgress.updatedText(now); }
+    static QString updatedAgo(double latest, double now) { return SyncProgress::updatedAgo(latest, now); }
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
@@ -507,6 +508,8 @@ private:
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
     static Property windowStateProperty(WindowState::Field field);
+    SyncProgress::Outlet syncProgressOutlet();
+    static Property syncProgressProperty(SyncProgress::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -554,7 +557,6 @@ private:
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
-    QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
     std::optional<QString> m_workspaceID;
@@ -566,8 +568,7 @@ private:
     WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
     std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot{toastSlotOutlet()};
-    QHash<QString, SyncStatus> m_syncState;
-    QHash<QString, double> m_lastUpdated;
+    SyncProgress m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, syncProgressOutlet()};
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;
     UndoHistory m_undoHistory{undoHistoryOutlet()};

@@ -120,7 +120,7 @@ void MailStore::removeAccount(const QString &id)
     setSelectedIDs(std::move(selected));
 
     m_directory.remove(id);
-    QHash<QString, SyncStatus> states = m_syncState;
+    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     states.remove(id);
     setSyncState(std::move(states));
 

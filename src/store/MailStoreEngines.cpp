@@ -9,6 +9,24 @@ EngineRoster::Source MailStore::engineRosterSource()
     return {m_directory.accounts(), [this] { announce(Property::engines); }};
 }
 
+SyncProgress::Outlet MailStore::syncProgressOutlet()
+{
+    return {[this](SyncProgress::Field field) { announce(syncProgressProperty(field)); }};
+}
+
+MailStore::Property MailStore::syncProgressProperty(SyncProgress::Field field)
+{
+    switch (field) {
+    case SyncProgress::Field::accountsNeedingSignIn:
+        return Property::accountsNeedingSignIn;
+    case SyncProgress::Field::syncState:
+        return Property::syncState;
+    case SyncProgress::Field::lastUpdated:
+        break;
+    }
+    return Property::lastUpdated;
+}
+
 void MailStore::setEngineFactory(EngineFactory factory)
 {
     if (!factory) {
@@ -31,10 +49,10 @@ void MailStore::startEngines()
 void MailStore::reconnect(const QString &accountID)
 {
     m_engineRoster.drop(accountID);
-    QSet<QString> needing = m_accountsNeedingSignIn;
+    QSet<QString> needing = m_syncProgress.accountsNeedingSignIn();
     needing.remove(accountID);
     setAccountsNeedingSignIn(std::move(needing));
-    QHash<QString, SyncStatus> states = m_syncState;
+    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     states.insert(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
     setSyncState(std::move(states));
     if (auto made = m_engineRoster.engine(accountID))
@@ -61,7 +79,7 @@ void MailStore::checkMail(bool quiet)
     const bool anyReal = m_engineRoster.syncAll();
     if (anyReal || quiet)
         return;
-    QHash<QString, double> updated = m_lastUpdated;
+    QHash<QString, double> updated = m_syncProgress.lastUpdated();
     updated.insert(u"inbox"_qs, Timestamp::now());
     setLastUpdated(std::move(updated));
     showToast(u"Sample mail is up to date"_qs, u"refresh"_qs, std::nullopt, 2);

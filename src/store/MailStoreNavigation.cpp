@@ -3,10 +3,6 @@
 #include "AccountNames.h"
 #include "SmartBoxInfo.h"
 #include "TestModes.h"
-#include "Timestamp.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -241,38 +237,6 @@ QString MailStore::listTitle() const
         return u"Trash"_qs;
     }
     return QString();
-}
-
-QString MailStore::updatedText(double now) const
-{
-    using Phase = SyncStatus::Phase;
-    for (const SyncStatus &status : m_syncState) {
-        if (status.phase == Phase::connecting || status.phase == Phase::syncing)
-            return u"Checking for mail…"_qs;
-    }
-    for (const SyncStatus &status : m_syncState) {
-        if (status.phase != Phase::error)
-            continue;
-        const bool anyReal = std::any_of(accounts().cbegin(), accounts().cend(),
-                                         [](const Account &each) { return !each.isDemo; });
-        if (status.message && anyReal)
-            return *status.message;
-        break;
-    }
-    double latest = now;
-    if (!m_lastUpdated.isEmpty())
-        latest = *std::max_element(m_lastUpdated.cbegin(), m_lastUpdated.cend());
-    return updatedAgo(latest, now);
-}
-
-QString MailStore::updatedAgo(double latest, double now)
-{
-    const double elapsed = now - latest;
-    if (elapsed < 60)
-        return u"Updated just now"_qs;
-    if (elapsed < 3600)
-        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
-    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
 }
 
 // ---- local changes ----------------------------------------------------------------------------

@@ -84,10 +84,10 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         [this] { return m_clock->now(); },
         [this]() -> const MessageTable & { return m_messages; },
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
-        [this](const QString &accountID) { return m_lastUpdated.value(accountID); },
+        [this](const QString &accountID) { return m_syncProgress.lastUpdated().value(accountID); },
         [this](const QString &accountID) {
             using Phase = SyncStatus::Phase;
-            const Phase phase = m_syncState.value(accountID).phase;
+            const Phase phase = m_syncProgress.syncState().value(accountID).phase;
             return phase == Phase::connecting || phase == Phase::syncing;
         },
         [this](const MessageSummary &message) { setMessage(message); },

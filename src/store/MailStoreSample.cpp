@@ -32,8 +32,8 @@ void MailStore::installDemo()
         setVips(DemoData::vips());
 
     const double now = Timestamp::now();
-    QHash<QString, double> updated = m_lastUpdated;
-    QHash<QString, SyncStatus> states = m_syncState;
+    QHash<QString, double> updated = m_syncProgress.lastUpdated();
+    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     for (const Account &account : DemoData::accounts()) {
         updated.insert(u"inbox"_qs, now);
         states.insert(account.id, SyncStatus{});

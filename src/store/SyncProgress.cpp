@@ -1,0 +1,66 @@
+#include "SyncProgress.h"
+
+#include "Assigned.h"
+#include "Timestamp.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+SyncProgress::SyncProgress(Source source, Outlet outlet) : m_source(std::move(source)), m_outlet(std::move(outlet)) {}
+
+template<typename T>
+void SyncProgress::assign(Field field, T &member, T value)
+{
+    if (assigned(member, std::move(value)))
+        m_outlet.changed(field);
+}
+
+void SyncProgress::setAccountsNeedingSignIn(QSet<QString> value)
+{
+    assign(Field::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
+}
+
+void SyncProgress::setSyncState(QHash<QString, SyncStatus> value)
+{
+    assign(Field::syncState, m_syncState, std::move(value));
+}
+
+void SyncProgress::setLastUpdated(QHash<QString, double> value)
+{
+    assign(Field::lastUpdated, m_lastUpdated, std::move(value));
+}
+
+QString SyncProgress::updatedText(double now) const
+{
+    using Phase = SyncStatus::Phase;
+    for (const SyncStatus &status : m_syncState) {
+        if (status.phase == Phase::connecting || status.phase == Phase::syncing)
+            return u"Checking for mail…"_qs;
+    }
+    for (const SyncStatus &status : m_syncState) {
+        if (status.phase != Phase::error)
+            continue;
+        const QList<Account> &accounts = m_source.accounts();
+        const bool anyReal = std::any_of(accounts.cbegin(), accounts.cend(),
+                                         [](const Account &each) { return !each.isDemo; });
+        if (status.message && anyReal)
+            return *status.message;
+        break;
+    }
+    double latest = now;
+    if (!m_lastUpdated.isEmpty())
+        latest = *std::max_element(m_lastUpdated.cbegin(), m_lastUpdated.cend());
+    return updatedAgo(latest, now);
+}
+
+QString SyncProgress::updatedAgo(double latest, double now)
+{
+    const double elapsed = now - latest;
+    if (elapsed < 60)
+        return u"Updated just now"_qs;
+    if (elapsed < 3600)
+        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
+    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
+}
