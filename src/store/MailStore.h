@@ -174,8 +174,6 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QSet<QString> &accountsNeedingSignIn() const { return m_syncProgress.accountsNeedingSignIn(); }
-    void setAccountsNeedingSignIn(QSet<QString> value) { m_syncProgress.setAccountsNeedingSignIn(std::move(value)); }
     const RailSection &rail() const { return m_rail; }
     void setRail(RailSection value);
     const MailboxSelection &selection() const { return m_navigation.selection(); }
@@ -207,9 +205,6 @@ public:
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
-    void setSyncState(QHash<QString, SyncStatus> value) { m_syncProgress.setSyncState(std::move(value)); }
-    const QHash<QString, double> &lastUpdated() const { return m_syncProgress.lastUpdated(); }
-    void setLastUpdated(QHash<QString, double> value) { m_syncProgress.setLastUpdated(std::move(value)); }
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
@@ -340,8 +335,6 @@ public:
     const Account *focusedAccount() const;
     QList<Account> sidebarAccounts() const;
     QString listTitle() const;
-    QString updatedText(double now) const { return m_syncProgress.updatedText(now); }
-    static QString updatedAgo(double latest, double now) { return SyncProgress::updatedAgo(latest, now); }
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
@@ -436,6 +429,8 @@ public:
     const SaveScheduler &saveScheduler() const { return m_saving; }
     SentFiling &sentFiling() { return m_sentFiling; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
+    SyncProgress &syncProgress() { return m_syncProgress; }
+    const SyncProgress &syncProgress() const { return m_syncProgress; }
     ToastSlot &toastSlot() { return m_toastSlot; }
     const ToastSlot &toastSlot() const { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }

@@ -51,10 +51,10 @@ void MailStore::reconnect(const QString &accountID)
     m_engineRoster.drop(accountID);
     QSet<QString> needing = m_syncProgress.accountsNeedingSignIn();
     needing.remove(accountID);
-    setAccountsNeedingSignIn(std::move(needing));
+    m_syncProgress.setAccountsNeedingSignIn(std::move(needing));
     QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     states.insert(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
-    setSyncState(std::move(states));
+    m_syncProgress.setSyncState(std::move(states));
     if (auto made = m_engineRoster.engine(accountID))
         made->start();
 }
@@ -81,6 +81,6 @@ void MailStore::checkMail(bool quiet)
         return;
     QHash<QString, double> updated = m_syncProgress.lastUpdated();
     updated.insert(u"inbox"_qs, Timestamp::now());
-    setLastUpdated(std::move(updated));
+    m_syncProgress.setLastUpdated(std::move(updated));
     showToast(u"Sample mail is up to date"_qs, u"refresh"_qs, std::nullopt, 2);
 }

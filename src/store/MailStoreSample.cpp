@@ -38,8 +38,8 @@ void MailStore::installDemo()
         updated.insert(u"inbox"_qs, now);
         states.insert(account.id, SyncStatus{});
     }
-    setLastUpdated(std::move(updated));
-    setSyncState(std::move(states));
+    m_syncProgress.setLastUpdated(std::move(updated));
+    m_syncProgress.setSyncState(std::move(states));
 
     if (!focusedID()) {
         if (const std::optional<QString> first = DemoMailbox::firstFocus(m_messages)) {

@@ -1601,17 +1601,18 @@ void tst_ListBuilding::updatedText()
     QFETCH(double, elapsed);
     QFETCH(QString, prefix);
     const double now = 1'760'000'000;
-    m_store->setLastUpdated({{u"a"_qs, now - elapsed}});
-    QVERIFY2(m_store->updatedText(now).startsWith(prefix), qPrintable(m_store->updatedText(now)));
+    m_store->syncProgress().setLastUpdated({{u"a"_qs, now - elapsed}});
+    QVERIFY2(m_store->syncProgress().updatedText(now).startsWith(prefix),
+             qPrintable(m_store->syncProgress().updatedText(now)));
 
     // Only sample accounts (the store's start): an error does not replace the time line.
-    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}}});
-    QVERIFY(m_store->updatedText(now).startsWith(prefix));
+    m_store->syncProgress().setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}}});
+    QVERIFY(m_store->syncProgress().updatedText(now).startsWith(prefix));
     m_store->setAccounts({StoreFixtures::account(u"a"_qs)});
-    QCOMPARE(m_store->updatedText(now), u"Broken"_qs);
-    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}},
-                           {u"b"_qs, SyncStatus{SyncStatus::Phase::syncing, {}, false}}});
-    QCOMPARE(m_store->updatedText(now), u"Checking for mail…"_qs);
+    QCOMPARE(m_store->syncProgress().updatedText(now), u"Broken"_qs);
+    m_store->syncProgress().setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}},
+                                          {u"b"_qs, SyncStatus{SyncStatus::Phase::syncing, {}, false}}});
+    QCOMPARE(m_store->syncProgress().updatedText(now), u"Checking for mail…"_qs);
 }
 
 void tst_ListBuilding::scheduled()

@@ -314,7 +314,7 @@ QStringList ListCard::subtitleParts() const
         return status.phase == Phase::connecting || status.phase == Phase::syncing || status.phase == Phase::error;
     });
     if (parts.isEmpty() || working)
-        parts.append(m_store.updatedText(m_clock->now()));
+        parts.append(m_store.syncProgress().updatedText(m_clock->now()));
     return parts;
 }
 

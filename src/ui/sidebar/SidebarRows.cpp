@@ -158,7 +158,7 @@ void SidebarRows::accountsSection()
             if (folder.role == FolderRole::other)
                 custom.append(folder);
         }
-        const bool needsSignIn = m_store.accountsNeedingSignIn().contains(focused->id);
+        const bool needsSignIn = m_store.syncProgress().accountsNeedingSignIn().contains(focused->id);
         if (custom.isEmpty() && !needsSignIn)
             return;
         head(u"Folders"_qs, accountFolders, sectionSpacing, Row::Command::none);
@@ -204,7 +204,7 @@ void SidebarRows::accountRows(int indent)
         row.tooltip = account.name + u" · "_qs + title(account.provider) + u" · "_qs + email;
         row.menu = Row::Menu::account;
         mailbox(std::move(row));
-        if (m_store.accountsNeedingSignIn().contains(account.id))
+        if (m_store.syncProgress().accountsNeedingSignIn().contains(account.id))
             signInRow(account);
         if (expanded) {
             for (const Folder &folder : SidebarFolders::listed(m_store.folders().value(account.id))) {

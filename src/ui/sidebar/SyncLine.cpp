@@ -1,6 +1,7 @@
 #include "SyncLine.h"
 
 #include "MailStore.h"
+#include "SyncProgress.h"
 #include "SyncStatus.h"
 
 #include <algorithm>
@@ -42,10 +43,10 @@ QString line(const MailStore &store, double now)
         return u"Offline"_qs;
     if (anyRealAccount(store) && anyPhase(store, {Phase::error}))
         return u"Can't reach an account"_qs;
-    const auto &updated = store.lastUpdated();
+    const auto &updated = store.syncProgress().lastUpdated();
     if (updated.isEmpty())
         return u"Up to date"_qs;
-    return MailStore::updatedAgo(*std::max_element(updated.cbegin(), updated.cend()), now);
+    return SyncProgress::updatedAgo(*std::max_element(updated.cbegin(), updated.cend()), now);
 }
 
 } // namespace SyncLine
