@@ -81,7 +81,7 @@ struct SavedState;
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues.
 // - MessageBodies: message bodies in memory, on disk and from the engines, and raw sources.
 // - LocalState: the state of messages kept only here, mirrored into every copy of the same mail.
-// - Membership: which messages a selection holds and which pass the list's filter.
+// - Membership: the accounts shown and the one in focus, which messages a selection holds and pass the filter.
 // - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to.
 // - MailLists: the list shown, its sections and row edits, the message index, the counts, smart boxes, tabs
 //   and topics, and the warm-up that works them out for a whole table.
@@ -332,8 +332,8 @@ public:
     // ---- titles and look-ups ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
     std::optional<Folder> folder(const QString &accountID, const QString &rawPath) const;
-    const Account *focusedAccount() const;
-    QList<Account> sidebarAccounts() const;
+    const Account *focusedAccount() const { return m_membership.focusedAccount(); }
+    QList<Account> sidebarAccounts() const { return m_membership.sidebarAccounts(); }
     QString listTitle() const;
 
     // ---- local changes the window needs of later subsystems ----

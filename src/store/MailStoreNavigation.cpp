@@ -156,24 +156,6 @@ MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 
 // ---- look-ups and titles ----------------------------------------------------------------------
 
-const Account *MailStore::focusedAccount() const
-{
-    if (!m_focusedAccountID || !m_membership.workspaceScope().contains(*m_focusedAccountID))
-        return nullptr;
-    return account(*m_focusedAccountID);
-}
-
-QList<Account> MailStore::sidebarAccounts() const
-{
-    const QSet<QString> &scope = m_membership.workspaceScope();
-    QList<Account> shown;
-    for (const Account &each : accounts()) {
-        if (scope.contains(each.id))
-            shown.append(each);
-    }
-    return shown;
-}
-
 QString MailStore::listTitle() const
 {
     if (m_navigation.searchActive())
