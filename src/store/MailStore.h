@@ -13,6 +13,7 @@
 #include "MailLists.h"
 #include "MailMover.h"
 #include "MailStoreView.h"
+#include "MailboxTitles.h"
 #include "Membership.h"
 #include "MessageBodies.h"
 #include "Navigation.h"
@@ -86,6 +87,7 @@ struct SavedState;
 // - MailLists: the list shown, its sections and row edits, the message index, the counts, smart boxes, tabs
 //   and topics, and the warm-up that works them out for a whole table.
 // - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
+// - MailboxTitles: the list's title for the selection, and the Scheduled box's title and messages.
 // - WindowColumns: the main window's columns, their widths and the layout commands.
 // - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
 // - SyncProgress: where each account's synchronisation stands, who must sign in again, and the "Updated" line.
@@ -334,14 +336,14 @@ public:
     std::optional<Folder> folder(const QString &accountID, const QString &rawPath) const;
     const Account *focusedAccount() const { return m_membership.focusedAccount(); }
     QList<Account> sidebarAccounts() const { return m_membership.sidebarAccounts(); }
-    QString listTitle() const;
+    QString listTitle() const { return m_titles.listTitle(); }
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
-    QList<OutgoingMessage> scheduledMessages() const;
-    QString scheduledTitle() const;
+    QList<OutgoingMessage> scheduledMessages() const { return m_titles.scheduledMessages(); }
+    QString scheduledTitle() const { return m_titles.scheduledTitle(); }
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
@@ -534,6 +536,7 @@ private:
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
     Membership::Source membershipSource() const;
+    MailboxTitles::Source titlesSource() const;
     Navigation::Outlet navigationOutlet();
     LocalState::Outlet localStateOutlet();
 
@@ -574,6 +577,7 @@ private:
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
     Membership m_membership{membershipSource()};
+    MailboxTitles m_titles{titlesSource()};
 
     // Bumped when the set of ids changes.
     std::int64_t m_keysRev = 0;
