@@ -331,19 +331,15 @@ public:
     SidebarMode sidebarMode() const { return m_columns.sidebarMode(); }
     double listWidth() const { return m_columns.listWidth(); }
 
-    // ---- titles and look-ups ----
+    // ---- folders and the accounts shown (AccountDirectory, Membership) ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
     std::optional<Folder> folder(const QString &accountID, const QString &rawPath) const;
-    const Account *focusedAccount() const { return m_membership.focusedAccount(); }
     QList<Account> sidebarAccounts() const { return m_membership.sidebarAccounts(); }
-    QString listTitle() const { return m_titles.listTitle(); }
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
-    QList<OutgoingMessage> scheduledMessages() const { return m_titles.scheduledMessages(); }
-    QString scheduledTitle() const { return m_titles.scheduledTitle(); }
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
@@ -416,6 +412,7 @@ public:
     LocalState &localState() { return m_localState; }
     const LocalState &localState() const { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
+    const MailboxTitles &mailboxTitles() const { return m_titles; }
     const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
     const MessageBodies &messageBodies() const { return m_messageBodies; }

@@ -297,7 +297,7 @@ QStringList ListCard::subtitleParts() const
         = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
     QStringList parts;
     if (selection.kind() == Case::allInboxes && !searching) {
-        if (const Account *account = m_store.focusedAccount()) {
+        if (const Account *account = m_store.membership().focusedAccount()) {
             const QString email = account->email.trimmed();
             if (!email.isEmpty())
                 parts.append(email);

@@ -248,7 +248,7 @@ private slots:
         const QList<Row> rows = SidebarRows::build(store, {});
         const Row *scheduled = findRow(rows, u"scheduled");
         QVERIFY(scheduled);
-        QCOMPARE(scheduled->title, store.scheduledTitle());
+        QCOMPARE(scheduled->title, store.mailboxTitles().scheduledTitle());
         QCOMPARE(scheduled->count, 1);
     }
 
