@@ -1,0 +1,183 @@
+#include "SyncProgress.h"
+
+#include "Timestamp.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using Field = SyncProgress::Field;
+using Phase = SyncStatus::Phase;
+using Step = std::function<void(SyncProgress &)>;
+using Steps = QList<Step>;
+using States = QHash<QString, SyncStatus>;
+using Times = QHash<QString, double>;
+
+Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(States)
+
+// Where synchronisation stands, without a store: each field is told once per real change, and the
+// "Updated" line picks what it says from the phases, the accounts and the last passes.
+class tst_SyncProgress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changesAreToldOnce_data();
+    void changesAreToldOnce();
+    void updatedAgo_data();
+    void updatedAgo();
+    void updatedText_data();
+    void updatedText();
+};
+
+namespace {
+
+constexpr double now = 1'760'000'000;
+
+// One field's setter with its empty value and two others.
+struct FieldValues {
+    const char *name;
+    Field field;
+    Step initial;
+    Step first;
+    Step second;
+};
+
+template<typename T>
+Step setting(void (SyncProgress::*setter)(T), T value)
+{
+    return [setter, value](SyncProgress &progress) { (progress.*setter)(value); };
+}
+
+QList<FieldValues> fieldValues()
+{
+    using S = SyncProgress;
+    return {
+        {"accounts needing sign-in", Field::accountsNeedingSignIn,
+         setting(&S::setAccountsNeedingSignIn, QSet<QString>()),
+         setting(&S::setAccountsNeedingSignIn, QSet<QString>{u"a"_qs}),
+         setting(&S::setAccountsNeedingSignIn, QSet<QString>{u"a"_qs, u"b"_qs})},
+        // A status that differs only in its message or keychain flag is a change.
+        {"sync state", Field::syncState, setting(&S::setSyncState, States()),
+         setting(&S::setSyncState, States{{u"a"_qs, {Phase::error, u"Refused"_qs, false}}}),
+         setting(&S::setSyncState, States{{u"a"_qs, {Phase::error, u"Refused"_qs, true}}})},
+        {"last updated", Field::lastUpdated, setting(&S::setLastUpdated, Times()),
+         setting(&S::setLastUpdated, Times{{u"a"_qs, now}}), setting(&S::setLastUpdated, Times{{u"a"_qs, now + 1}})},
+    };
+}
+
+Account account(const QString &id, bool demo)
+{
+    Account made;
+    made.id = id;
+    made.isDemo = demo;
+    return made;
+}
+
+} // namespace
+
+void tst_SyncProgress::changesAreToldOnce_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("told");
+    for (const FieldValues &values : fieldValues()) {
+        const QByteArray name(values.name);
+        QTest::newRow(name + ": the initial value again") << values.field << Steps{values.initial} << 0;
+        QTest::newRow(name + ": changed") << values.field << Steps{values.first} << 1;
+        QTest::newRow(name + ": the same value twice") << values.field << Steps{values.first, values.first} << 1;
+        QTest::newRow(name + ": changed and back") << values.field << Steps{values.first, values.initial} << 2;
+        QTest::newRow(name + ": changed twice") << values.field << Steps{values.first, values.second} << 2;
+    }
+}
+
+void tst_SyncProgress::changesAreToldOnce()
+{
+    QFETCH(Field, field);
+    QFETCH(Steps, steps);
+    QFETCH(int, told);
+    const QList<Account> accounts;
+    QList<Field> fields;
+    SyncProgress progress({[&accounts]() -> const QList<Account> & { return accounts; }},
+                          {[&fields](Field changed) { fields.append(changed); }});
+    for (const Step &step : steps)
+        step(progress);
+    QCOMPARE(fields, QList<Field>(told, field));
+}
+
+void tst_SyncProgress::updatedAgo_data()
+{
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<QString>("text");
+    // Whole minutes are counted down: 119 s is still one minute.
+    QTest::newRow("at once") << 0.0 << u"Updated just now"_qs;
+    QTest::newRow("59.9 s") << 59.9 << u"Updated just now"_qs;
+    QTest::newRow("60 s") << 60.0 << u"Updated 1 min ago"_qs;
+    QTest::newRow("119.9 s") << 119.9 << u"Updated 1 min ago"_qs;
+    QTest::newRow("120 s") << 120.0 << u"Updated 2 min ago"_qs;
+    QTest::newRow("3599.9 s") << 3599.9 << u"Updated 59 min ago"_qs;
+    // From an hour on, the time of the pass, not of now.
+    QTest::newRow("3600 s") << 3600.0 << u"Updated at <latest>"_qs;
+    QTest::newRow("a day and an hour") << 90000.0 << u"Updated at <latest>"_qs;
+    QTest::newRow("clock set back") << -500.0 << u"Updated just now"_qs;
+}
+
+void tst_SyncProgress::updatedAgo()
+{
+    QFETCH(double, elapsed);
+    QFETCH(QString, text);
+    // The pass at 14:05 local time: the hours later it is 15:05, so a line with the time of now fails.
+    const double latest = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(14, 5)));
+    text.replace(u"<latest>"_qs, QLocale().toString(QTime(14, 5), QLocale::ShortFormat));
+    QCOMPARE(SyncProgress::updatedAgo(latest, latest + elapsed), text);
+}
+
+void tst_SyncProgress::updatedText_data()
+{
+    QTest::addColumn<bool>("realAccount");
+    QTest::addColumn<States>("states");
+    QTest::addColumn<Times>("updated");
+    QTest::addColumn<QString>("text");
+    const SyncStatus idle;
+    const SyncStatus connecting{Phase::connecting, std::nullopt, false};
+    const SyncStatus syncing{Phase::syncing, std::nullopt, false};
+    const SyncStatus refused{Phase::error, u"Password rejected"_qs, false};
+    const SyncStatus silentError{Phase::error, std::nullopt, false};
+    const SyncStatus offline{Phase::offline, std::nullopt, false};
+    QTest::newRow("no pass yet: now") << true << States{} << Times{} << u"Updated just now"_qs;
+    QTest::newRow("idle: the last pass") << true << States{{u"a"_qs, idle}} << Times{{u"a"_qs, now - 600}}
+                                         << u"Updated 10 min ago"_qs;
+    QTest::newRow("the latest of several passes")
+        << true << States{} << Times{{u"a"_qs, now - 7200}, {u"b"_qs, now - 180}, {u"c"_qs, now - 3000}}
+        << u"Updated 3 min ago"_qs;
+    QTest::newRow("connecting") << true << States{{u"a"_qs, idle}, {u"b"_qs, connecting}}
+                                << Times{{u"a"_qs, now - 600}} << u"Checking for mail…"_qs;
+    QTest::newRow("syncing outranks an error") << true << States{{u"a"_qs, refused}, {u"b"_qs, syncing}} << Times{}
+                                               << u"Checking for mail…"_qs;
+    QTest::newRow("an error with a real account: its sentence")
+        << true << States{{u"a"_qs, refused}, {u"b"_qs, idle}} << Times{{u"b"_qs, now - 600}}
+        << u"Password rejected"_qs;
+    QTest::newRow("an error with sample accounts only: the time")
+        << false << States{{u"a"_qs, refused}} << Times{{u"a"_qs, now - 600}} << u"Updated 10 min ago"_qs;
+    QTest::newRow("an error without a sentence: the time")
+        << true << States{{u"a"_qs, silentError}} << Times{{u"a"_qs, now - 600}} << u"Updated 10 min ago"_qs;
+    QTest::newRow("offline: the time") << true << States{{u"a"_qs, offline}} << Times{{u"a"_qs, now - 600}}
+                                       << u"Updated 10 min ago"_qs;
+}
+
+void tst_SyncProgress::updatedText()
+{
+    QFETCH(bool, realAccount);
+    QFETCH(States, states);
+    QFETCH(Times, updated);
+    QFETCH(QString, text);
+    const QList<Account> accounts{account(u"demo"_qs, true), account(u"a"_qs, !realAccount)};
+    SyncProgress progress({[&accounts]() -> const QList<Account> & { return accounts; }}, {[](Field) {}});
+    progress.setSyncState(states);
+    progress.setLastUpdated(updated);
+    QCOMPARE(progress.updatedText(now), text);
+}
+
+QTEST_GUILESS_MAIN(tst_SyncProgress)
+
+#include "tst_SyncProgress.moc"
