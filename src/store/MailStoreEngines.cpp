@@ -52,9 +52,7 @@ void MailStore::reconnect(const QString &accountID)
     QSet<QString> needing = m_syncProgress.accountsNeedingSignIn();
     needing.remove(accountID);
     m_syncProgress.setAccountsNeedingSignIn(std::move(needing));
-    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
-    states.insert(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
-    m_syncProgress.setSyncState(std::move(states));
+    m_syncProgress.setStatus(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
     if (auto made = m_engineRoster.engine(accountID))
         made->start();
 }
@@ -79,8 +77,6 @@ void MailStore::checkMail(bool quiet)
     const bool anyReal = m_engineRoster.syncAll();
     if (anyReal || quiet)
         return;
-    QHash<QString, double> updated = m_syncProgress.lastUpdated();
-    updated.insert(u"inbox"_qs, Timestamp::now());
-    m_syncProgress.setLastUpdated(std::move(updated));
+    m_syncProgress.setUpdated(u"inbox"_qs, Timestamp::now());
     showToast(u"Sample mail is up to date"_qs, u"refresh"_qs, std::nullopt, 2);
 }

@@ -32,6 +32,26 @@ void SyncProgress::setLastUpdated(QHash<QString, double> value)
     assign(Field::lastUpdated, m_lastUpdated, std::move(value));
 }
 
+template<typename T>
+void SyncProgress::put(Field field, QHash<QString, T> &entries, const QString &accountID, T value)
+{
+    const auto found = entries.constFind(accountID);
+    if (found != entries.cend() && *found == value)
+        return;
+    entries.insert(accountID, std::move(value));
+    m_outlet.changed(field);
+}
+
+void SyncProgress::setStatus(const QString &accountID, SyncStatus status)
+{
+    put(Field::syncState, m_syncState, accountID, std::move(status));
+}
+
+void SyncProgress::setUpdated(const QString &accountID, double time)
+{
+    put(Field::lastUpdated, m_lastUpdated, accountID, time);
+}
+
 QString SyncProgress::updatedText(double now) const
 {
     using Phase = SyncStatus::Phase;

@@ -15,8 +15,8 @@
 // which accounts wait for the user to sign in again; and the "Updated …" line drawn from them.
 //
 // Invariants:
-// - a setter stores its value on every call and tells its field through the outlet exactly once when the
-//   value differs from the one held, never when it is equal;
+// - a setter, of a whole value or of one account's entry, stores its value and tells its field through the
+//   outlet exactly once when the value differs from the one held, never when it is equal;
 // - while any account connects or syncs the line says so, whatever else stands; an error's own sentence
 //   shows only while a real account exists (a sample account's error is not the user's business);
 // - the time of the line is the latest pass of any account, or now when none has finished one.
@@ -41,6 +41,9 @@ public:
     // Seconds since 1970 of each account's last finished pass.
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
+    // One account's entry, changed in place and told as the setters of the whole value tell.
+    void setStatus(const QString &accountID, SyncStatus status);
+    void setUpdated(const QString &accountID, double time);
 
     QString updatedText(double now) const;
     // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
@@ -49,6 +52,8 @@ public:
 private:
     template<typename T>
     void assign(Field field, T &member, T value);
+    template<typename T>
+    void put(Field field, QHash<QString, T> &entries, const QString &accountID, T value);
 
     Source m_source;
     Outlet m_outlet;

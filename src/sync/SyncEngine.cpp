@@ -222,9 +222,7 @@ bool SyncEngine::isTokenProblem(std::exception_ptr error)
 
 void SyncEngine::setPhase(SyncStatus::Phase phase)
 {
-    QHash<QString, SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID, SyncStatus{phase, std::nullopt, false});
-    m_store.syncProgress().setSyncState(std::move(states));
+    m_store.syncProgress().setStatus(m_accountID, SyncStatus{phase, std::nullopt, false});
 }
 
 void SyncEngine::setError(const Account &account, std::exception_ptr error)
@@ -246,10 +244,8 @@ void SyncEngine::setError(const Account &account, std::exception_ptr error)
     } catch (...) {
     }
 
-    QHash<QString, SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID,
-                  SyncStatus{SyncStatus::Phase::error, account.name + u": "_qs + description, keychain});
-    m_store.syncProgress().setSyncState(std::move(states));
+    m_store.syncProgress().setStatus(
+        m_accountID, SyncStatus{SyncStatus::Phase::error, account.name + u": "_qs + description, keychain});
 
     const bool wasListed = m_store.syncProgress().accountsNeedingSignIn().contains(m_accountID);
     // Rebuilt from every engine, so an account leaves the set only through a new engine.

@@ -24,6 +24,7 @@ class tst_SyncProgress : public QObject {
 private slots:
     void changesAreToldOnce_data();
     void changesAreToldOnce();
+    void entriesChangeInPlace();
     void updatedAgo_data();
     void updatedAgo();
     void updatedText_data();
@@ -89,6 +90,27 @@ void tst_SyncProgress::changesAreToldOnce_data()
         QTest::newRow(name + ": changed and back") << values.field << Steps{values.first, values.initial} << 2;
         QTest::newRow(name + ": changed twice") << values.field << Steps{values.first, values.second} << 2;
     }
+    // One account's entry, changed in place: a first entry is a change even at the default status.
+    const auto status = [](const QString &id, Phase phase) -> Step {
+        return [=](SyncProgress &progress) { progress.setStatus(id, {phase, std::nullopt, false}); };
+    };
+    const auto passed = [](const QString &id, double time) -> Step {
+        return [=](SyncProgress &progress) { progress.setUpdated(id, time); };
+    };
+    const QString a = u"a"_qs;
+    const QString b = u"b"_qs;
+    QTest::newRow("one status: a first one") << Field::syncState << Steps{status(a, Phase::idle)} << 1;
+    QTest::newRow("one status: the same again")
+        << Field::syncState << Steps{status(a, Phase::syncing), status(a, Phase::syncing)} << 1;
+    QTest::newRow("one status: changed")
+        << Field::syncState << Steps{status(a, Phase::syncing), status(a, Phase::idle)} << 2;
+    QTest::newRow("one status: another account")
+        << Field::syncState << Steps{status(a, Phase::syncing), status(b, Phase::syncing)} << 2;
+    QTest::newRow("one pass: a first one") << Field::lastUpdated << Steps{passed(a, now)} << 1;
+    QTest::newRow("one pass: the same again") << Field::lastUpdated << Steps{passed(a, now), passed(a, now)} << 1;
+    QTest::newRow("one pass: a later one") << Field::lastUpdated << Steps{passed(a, now), passed(a, now + 1)} << 2;
+    QTest::newRow("one pass: another account")
+        << Field::lastUpdated << Steps{passed(a, now), passed(b, now)} << 2;
 }
 
 void tst_SyncProgress::changesAreToldOnce()
@@ -103,6 +125,21 @@ void tst_SyncProgress::changesAreToldOnce()
     for (const Step &step : steps)
         step(progress);
     QCOMPARE(fields, QList<Field>(told, field));
+}
+
+void tst_SyncProgress::entriesChangeInPlace()
+{
+    const QList<Account> accounts;
+    SyncProgress progress({[&accounts]() -> const QList<Account> & { return accounts; }}, {[](Field) {}});
+    const SyncStatus refused{Phase::error, u"Refused"_qs, true};
+    progress.setSyncState({{u"a"_qs, {}}, {u"b"_qs, {}}});
+    progress.setStatus(u"b"_qs, refused);
+    progress.setStatus(u"c"_qs, {});
+    QCOMPARE(progress.syncState(), (States{{u"a"_qs, {}}, {u"b"_qs, refused}, {u"c"_qs, {}}}));
+    progress.setLastUpdated({{u"a"_qs, now}});
+    progress.setUpdated(u"a"_qs, now + 60);
+    progress.setUpdated(u"b"_qs, now);
+    QCOMPARE(progress.lastUpdated(), (Times{{u"a"_qs, now + 60}, {u"b"_qs, now}}));
 }
 
 void tst_SyncProgress::updatedAgo_data()
