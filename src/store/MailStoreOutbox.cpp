@@ -85,11 +85,7 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         [this]() -> const MessageTable & { return m_messages; },
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
         [this](const QString &accountID) { return m_syncProgress.lastUpdated().value(accountID); },
-        [this](const QString &accountID) {
-            using Phase = SyncStatus::Phase;
-            const Phase phase = m_syncProgress.syncState().value(accountID).phase;
-            return phase == Phase::connecting || phase == Phase::syncing;
-        },
+        [this](const QString &accountID) { return m_syncProgress.checking(accountID); },
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },
         [this](const QString &id) {

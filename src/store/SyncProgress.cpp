@@ -8,6 +8,15 @@
 
 #include <algorithm>
 
+namespace {
+
+bool underWay(const SyncStatus &status)
+{
+    return status.phase == SyncStatus::Phase::connecting || status.phase == SyncStatus::Phase::syncing;
+}
+
+} // namespace
+
 SyncProgress::SyncProgress(Source source, Outlet outlet) : m_source(std::move(source)), m_outlet(std::move(outlet)) {}
 
 template<typename T>
@@ -52,15 +61,22 @@ void SyncProgress::setUpdated(const QString &accountID, double time)
     put(Field::lastUpdated, m_lastUpdated, accountID, time);
 }
 
+bool SyncProgress::checking() const
+{
+    return std::any_of(m_syncState.cbegin(), m_syncState.cend(), underWay);
+}
+
+bool SyncProgress::checking(const QString &accountID) const
+{
+    return underWay(m_syncState.value(accountID));
+}
+
 QString SyncProgress::updatedText(double now) const
 {
-    using Phase = SyncStatus::Phase;
+    if (checking())
+        return u"Checking for mail…"_qs;
     for (const SyncStatus &status : m_syncState) {
-        if (status.phase == Phase::connecting || status.phase == Phase::syncing)
-            return u"Checking for mail…"_qs;
-    }
-    for (const SyncStatus &status : m_syncState) {
-        if (status.phase != Phase::error)
+        if (status.phase != SyncStatus::Phase::error)
             continue;
         const QList<Account> &accounts = m_source.accounts();
         const bool anyReal = std::any_of(accounts.cbegin(), accounts.cend(),

@@ -45,6 +45,10 @@ public:
     void setStatus(const QString &accountID, SyncStatus status);
     void setUpdated(const QString &accountID, double time);
 
+    // Whether a pass is under way (connecting or syncing) for any account, or for the one given.
+    bool checking() const;
+    bool checking(const QString &accountID) const;
+
     QString updatedText(double now) const;
     // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
     static QString updatedAgo(double latest, double now);

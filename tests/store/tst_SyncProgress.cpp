@@ -25,6 +25,7 @@ private slots:
     void changesAreToldOnce_data();
     void changesAreToldOnce();
     void entriesChangeInPlace();
+    void checking();
     void updatedAgo_data();
     void updatedAgo();
     void updatedText_data();
@@ -140,6 +141,25 @@ void tst_SyncProgress::entriesChangeInPlace()
     progress.setUpdated(u"a"_qs, now + 60);
     progress.setUpdated(u"b"_qs, now);
     QCOMPARE(progress.lastUpdated(), (Times{{u"a"_qs, now + 60}, {u"b"_qs, now}}));
+}
+
+void tst_SyncProgress::checking()
+{
+    const QList<Account> accounts;
+    SyncProgress progress({[&accounts]() -> const QList<Account> & { return accounts; }}, {[](Field) {}});
+    QVERIFY(!progress.checking());
+    const QList<std::pair<Phase, bool>> phases{{Phase::idle, false},
+                                               {Phase::connecting, true},
+                                               {Phase::syncing, true},
+                                               {Phase::error, false},
+                                               {Phase::offline, false}};
+    for (const auto &[phase, underWay] : phases) {
+        progress.setSyncState({{u"a"_qs, {phase, std::nullopt, false}}, {u"b"_qs, {}}});
+        QCOMPARE(progress.checking(u"a"_qs), underWay);
+        QCOMPARE(progress.checking(), underWay);
+        QVERIFY(!progress.checking(u"b"_qs));
+        QVERIFY(!progress.checking(u"absent"_qs));
+    }
 }
 
 void tst_SyncProgress::updatedAgo_data()

@@ -320,11 +320,7 @@ QStringList ListCard::subtitleParts() const
 
 bool ListCard::busy() const
 {
-    using Phase = SyncStatus::Phase;
-    const auto &states = m_store.syncState();
-    return std::any_of(states.cbegin(), states.cend(), [](const SyncStatus &status) {
-        return status.phase == Phase::connecting || status.phase == Phase::syncing;
-    });
+    return m_store.syncProgress().checking();
 }
 
 QString ListCard::searchShown() const

@@ -37,7 +37,7 @@ QColor statusColor(const MailStore &store)
 
 QString line(const MailStore &store, double now)
 {
-    if (anyPhase(store, {Phase::connecting, Phase::syncing}))
+    if (store.syncProgress().checking())
         return u"Checking for mail…"_qs;
     if (anyPhase(store, {Phase::offline}))
         return u"Offline"_qs;
