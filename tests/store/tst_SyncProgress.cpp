@@ -1,15 +1,15 @@
 #include "SyncProgress.h"
 
 #include "Timestamp.h"
+#include "ToldOnce.h"
 
 #include <QtTest>
 
-#include <functional>
-
 using Field = SyncProgress::Field;
 using Phase = SyncStatus::Phase;
-using Step = std::function<void(SyncProgress &)>;
-using Steps = QList<Step>;
+using Table = ToldOnce<SyncProgress, Field>;
+using Step = Table::Step;
+using Steps = Table::Steps;
 using States = QHash<QString, SyncStatus>;
 using Times = QHash<QString, double>;
 
@@ -36,24 +36,10 @@ namespace {
 
 constexpr double now = 1'760'000'000;
 
-// One field's setter with its empty value and two others.
-struct FieldValues {
-    const char *name;
-    Field field;
-    Step initial;
-    Step first;
-    Step second;
-};
-
-template<typename T>
-Step setting(void (SyncProgress::*setter)(T), T value)
-{
-    return [setter, value](SyncProgress &progress) { (progress.*setter)(value); };
-}
-
-QList<FieldValues> fieldValues()
+QList<Table::Values> fieldValues()
 {
     using S = SyncProgress;
+    const auto setting = [](auto setter, auto value) { return Table::setting(setter, value); };
     return {
         {"accounts needing sign-in", Field::accountsNeedingSignIn,
          setting(&S::setAccountsNeedingSignIn, QSet<QString>()),
@@ -80,17 +66,7 @@ Account account(const QString &id, bool demo)
 
 void tst_SyncProgress::changesAreToldOnce_data()
 {
-    QTest::addColumn<Field>("field");
-    QTest::addColumn<Steps>("steps");
-    QTest::addColumn<int>("told");
-    for (const FieldValues &values : fieldValues()) {
-        const QByteArray name(values.name);
-        QTest::newRow(name + ": the initial value again") << values.field << Steps{values.initial} << 0;
-        QTest::newRow(name + ": changed") << values.field << Steps{values.first} << 1;
-        QTest::newRow(name + ": the same value twice") << values.field << Steps{values.first, values.first} << 1;
-        QTest::newRow(name + ": changed and back") << values.field << Steps{values.first, values.initial} << 2;
-        QTest::newRow(name + ": changed twice") << values.field << Steps{values.first, values.second} << 2;
-    }
+    Table::addRows(fieldValues());
     // One account's entry, changed in place: a first entry is a change even at the default status.
     const auto status = [](const QString &id, Phase phase) -> Step {
         return [=](SyncProgress &progress) { progress.setStatus(id, {phase, std::nullopt, false}); };
@@ -116,16 +92,11 @@ void tst_SyncProgress::changesAreToldOnce_data()
 
 void tst_SyncProgress::changesAreToldOnce()
 {
-    QFETCH(Field, field);
-    QFETCH(Steps, steps);
-    QFETCH(int, told);
     const QList<Account> accounts;
     QList<Field> fields;
     SyncProgress progress({[&accounts]() -> const QList<Account> & { return accounts; }},
                           {[&fields](Field changed) { fields.append(changed); }});
-    for (const Step &step : steps)
-        step(progress);
-    QCOMPARE(fields, QList<Field>(told, field));
+    Table::play(progress, fields);
 }
 
 void tst_SyncProgress::entriesChangeInPlace()
