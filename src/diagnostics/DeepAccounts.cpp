@@ -47,7 +47,7 @@ void DeepTest::accounts(MailStore &store)
     const bool mailGone = std::none_of(store.messages().cbegin(), store.messages().cend(),
                                        [&](const MessageSummary &message) { return message.accountID == removed; });
     check(u"A removed account's mail leaves every list"_qs, mailGone);
-    check(u"A removed account is no longer picked on the rail"_qs, !store.focusedAccount());
+    check(u"A removed account is no longer picked on the rail"_qs, !store.membership().focusedAccount());
     check(u"The list doesn't stay on a removed account's inbox"_qs,
           store.selection() != MailboxSelection::accountInbox(removed), [&] { return printed(store.selection()); });
     const MessageSummary *open = store.focused();

@@ -107,7 +107,7 @@ void removeOfflineAccount(MailStore &store)
 // The refused message as the outbox sentListed it, and what its saved form reads back as.
 void checkRefused(const MailStore &store, const OutgoingMessage &sent, std::optional<OutgoingMessage> &seen)
 {
-    seen = outgoingIn(store.scheduledMessages(), sent.id);
+    seen = outgoingIn(store.mailboxTitles().scheduledMessages(), sent.id);
     DeepTest::check(u"A refused send remains in the Outbox with its content and error"_qs,
                     seen && seen->text == sent.text && seen->deliveryError.has_value());
     std::optional<OutgoingMessage> back;
@@ -173,7 +173,7 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     setUndoSeconds(store, 10);
     store.enqueue(shortly, true);
     check(u"A scheduled send inside the Undo window remains listed"_qs,
-          outgoingIn(store.scheduledMessages(), shortly.id).has_value());
+          outgoingIn(store.mailboxTitles().scheduledMessages(), shortly.id).has_value());
 
     store.outbox().cancel(shortly.id, false);
     addOfflineAccount(store, fixture.sample);
@@ -182,7 +182,7 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     setUndoSeconds(store, 0);
     store.enqueue(offline, false);
     const std::function<bool()> refusedYet = [&store, &offline] {
-        const std::optional<OutgoingMessage> seen = outgoingIn(store.scheduledMessages(), offline.id);
+        const std::optional<OutgoingMessage> seen = outgoingIn(store.mailboxTitles().scheduledMessages(), offline.id);
         return seen && seen->deliveryError.has_value();
     };
     co_await waitUntil(refusedYet);
@@ -229,7 +229,8 @@ QCoro::Task<> DeepTest::outbox(MailStore &store)
     scheduled.sendAt = store.clock().now() + scheduledLaterDelay;
     scheduled.replyToMessageID.reset();
     store.enqueue(scheduled, true);
-    check(u"Send Later lists it in Scheduled"_qs, outgoingIn(store.scheduledMessages(), scheduled.id).has_value());
+    check(u"Send Later lists it in Scheduled"_qs,
+          outgoingIn(store.mailboxTitles().scheduledMessages(), scheduled.id).has_value());
     store.outbox().sendNow(scheduled.id);
     const std::function<bool()> scheduledSent = [&store, &scheduled] { return !queued(store, scheduled.id); };
     co_await waitUntil(scheduledSent);

@@ -71,7 +71,7 @@ void FeatureTest::mailboxes(MailStore &store)
     bool titled = true;
     for (const MailboxSelection &mailbox : mailboxes) {
         show(store, mailbox);
-        titled = titled && !store.listTitle().isEmpty();
+        titled = titled && !store.mailboxTitles().listTitle().isEmpty();
         // Only exercised: every mailbox must build its list and count without trouble.
         store.listItems();
         store.unreadCount(mailbox);

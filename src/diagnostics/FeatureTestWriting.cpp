@@ -64,7 +64,7 @@ MailAddress checkReplyAndForward(MailStore &store, const MessageSummary &message
 
 bool isScheduledNow(const MailStore &store, const QString &id)
 {
-    const QList<OutgoingMessage> listed = store.scheduledMessages();
+    const QList<OutgoingMessage> listed = store.mailboxTitles().scheduledMessages();
     return std::any_of(listed.cbegin(), listed.cend(), [&](const OutgoingMessage &each) { return each.id == id; });
 }
 

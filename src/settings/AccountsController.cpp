@@ -81,7 +81,7 @@ QVariantList AccountsController::rows() const
     for (const Account &account : accounts) {
         const auto sync = source->syncState().constFind(account.id);
         const bool needsKeychain = sync != source->syncState().cend() && sync->needsKeychainAccess;
-        const bool signedOut = source->accountsNeedingSignIn().contains(account.id);
+        const bool signedOut = source->syncProgress().accountsNeedingSignIn().contains(account.id);
         const Control shown = control(needsKeychain, account.auth, m_signingIn == account.id);
         rows.append(QVariantMap{
             {u"id"_qs, account.id},

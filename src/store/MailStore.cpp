@@ -170,11 +170,6 @@ void MailStore::setKnownSenders(QSet<QString> value)
     assign(Property::knownSenders, m_knownSenders, std::move(value));
 }
 
-void MailStore::setAccountsNeedingSignIn(QSet<QString> value)
-{
-    assign(Property::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
-}
-
 void MailStore::setRail(RailSection value)
 {
     assign(Property::rail, m_rail, std::move(value));
@@ -219,16 +214,6 @@ void MailStore::setVipFilter(std::optional<QString> value)
 void MailStore::setToast(std::optional<Toast> value)
 {
     m_toastSlot.set(std::move(value));
-}
-
-void MailStore::setSyncState(QHash<QString, SyncStatus> value)
-{
-    assign(Property::syncState, m_syncState, std::move(value));
-}
-
-void MailStore::setLastUpdated(QHash<QString, double> value)
-{
-    assign(Property::lastUpdated, m_lastUpdated, std::move(value));
 }
 
 void MailStore::setTranslations(QHash<QString, TranslatedBody> value)

@@ -13,6 +13,7 @@
 #include "MailLists.h"
 #include "MailMover.h"
 #include "MailStoreView.h"
+#include "MailboxTitles.h"
 #include "Membership.h"
 #include "MessageBodies.h"
 #include "Navigation.h"
@@ -21,6 +22,7 @@
 #include "SaveScheduler.h"
 #include "SentFiling.h"
 #include "StoreClock.h"
+#include "SyncProgress.h"
 #include "SyncStatus.h"
 #include "ToastSlot.h"
 #include "TranslatedBody.h"
@@ -79,13 +81,15 @@ struct SavedState;
 // - EngineRoster: the real accounts' engines, made on first use, and their action queues.
 // - MessageBodies: message bodies in memory, on disk and from the engines, and raw sources.
 // - LocalState: the state of messages kept only here, mirrored into every copy of the same mail.
-// - Membership: which messages a selection holds and which pass the list's filter.
+// - Membership: the accounts shown and the one in focus, which messages a selection holds and pass the filter.
 // - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to.
 // - MailLists: the list shown, its sections and row edits, the message index, the counts, smart boxes, tabs
 //   and topics, and the warm-up that works them out for a whole table.
 // - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
+// - MailboxTitles: the list's title for the selection, and the Scheduled box's title and messages.
 // - WindowColumns: the main window's columns, their widths and the layout commands.
 // - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
+// - SyncProgress: where each account's synchronisation stands, who must sign in again, and the "Updated" line.
 // - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
 // - BlockList: the rules of the blocked-senders list.
 // - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
@@ -171,8 +175,6 @@ public:
     void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
-    void setAccountsNeedingSignIn(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
     void setRail(RailSection value);
     const MailboxSelection &selection() const { return m_navigation.selection(); }
@@ -203,10 +205,7 @@ public:
     void setVipFilter(std::optional<QString> value);
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
-    const QHash<QString, SyncStatus> &syncState() const { return m_syncState; }
-    void setSyncState(QHash<QString, SyncStatus> value);
-    const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
-    void setLastUpdated(QHash<QString, double> value);
+    const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
     const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
     void setTranslations(QHash<QString, TranslatedBody> value);
     const QHash<QString, QString> &summaries() const { return m_summaries; }
@@ -316,23 +315,15 @@ public:
     SidebarMode sidebarMode() const { return m_columns.sidebarMode(); }
     double listWidth() const { return m_columns.listWidth(); }
 
-    // ---- titles and look-ups ----
+    // ---- folders and the accounts shown (AccountDirectory, Membership) ----
     std::optional<Folder> folder(const QString &accountID, FolderRole role) const;
     std::optional<Folder> folder(const QString &accountID, const QString &rawPath) const;
-    const Account *focusedAccount() const;
-    QList<Account> sidebarAccounts() const;
-    QString listTitle() const;
-    QString updatedText() const;
-    QString updatedText(double now) const;
-    // "Updated just now", "Updated N min ago" or "Updated at <time>" for mail last checked at `latest`.
-    static QString updatedAgo(double latest, double now);
+    QList<Account> sidebarAccounts() const { return m_membership.sidebarAccounts(); }
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
     // Memory first, then the stored copy, else a download by the account's engine in the background.
     void loadBody(const QString &id, bool force);
-    QList<OutgoingMessage> scheduledMessages() const;
-    QString scheduledTitle() const;
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
@@ -392,6 +383,7 @@ public:
     EngineRoster &engineRoster() { return m_engineRoster; }
     LocalState &localState() { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
+    const MailboxTitles &mailboxTitles() const { return m_titles; }
     const MailMover &mailMover() const { return m_mover; }
     const Membership &membership() const { return m_membership; }
     MessageBodies &messageBodies() { return m_messageBodies; }
@@ -401,6 +393,8 @@ public:
     Outbox &outbox() { return m_outbox; }
     const SaveScheduler &saveScheduler() const { return m_saving; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
+    SyncProgress &syncProgress() { return m_syncProgress; }
+    const SyncProgress &syncProgress() const { return m_syncProgress; }
     ToastSlot &toastSlot() { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
@@ -470,6 +464,8 @@ private:
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
     static Property windowStateProperty(WindowState::Field field);
+    SyncProgress::Outlet syncProgressOutlet();
+    static Property syncProgressProperty(SyncProgress::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -499,6 +495,7 @@ private:
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
     Membership::Source membershipSource() const;
+    MailboxTitles::Source titlesSource() const;
     Navigation::Outlet navigationOutlet();
     LocalState::Outlet localStateOutlet();
 
@@ -517,7 +514,6 @@ private:
     QList<SignInCode> m_signInCodes;
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
-    QSet<QString> m_accountsNeedingSignIn;
     RailSection m_rail{RailSection::mail};
     Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
     std::optional<QString> m_workspaceID;
@@ -529,8 +525,7 @@ private:
     WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
     std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot{toastSlotOutlet()};
-    QHash<QString, SyncStatus> m_syncState;
-    QHash<QString, double> m_lastUpdated;
+    SyncProgress m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, syncProgressOutlet()};
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;
     UndoHistory m_undoHistory{undoHistoryOutlet()};
@@ -541,6 +536,7 @@ private:
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
     Membership m_membership{membershipSource()};
+    MailboxTitles m_titles{titlesSource()};
 
     // Bumped when the set of ids changes.
     std::int64_t m_keysRev = 0;

@@ -86,9 +86,9 @@ void MailStore::removeAccount(const QString &id)
     setSelectedIDs(std::move(selected));
 
     m_directory.remove(id);
-    QHash<QString, SyncStatus> states = m_syncState;
+    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     states.remove(id);
-    setSyncState(std::move(states));
+    m_syncProgress.setSyncState(std::move(states));
 
     QList<QString> gone;
     MessageTable messages = m_messages;

@@ -34,7 +34,7 @@ Drafter::Outlet MailStore::drafterOutlet()
                 return selection().accountID();
             return std::nullopt;
         },
-        [this] { return focusedAccount(); },
+        [this] { return m_membership.focusedAccount(); },
         [this]() -> QList<QString> {
             if (m_workspaceID) {
                 for (const Workspace &workspace : m_workspaces) {

@@ -9,6 +9,24 @@ EngineRoster::Source MailStore::engineRosterSource()
     return {m_directory.accounts(), [this] { announce(Property::engines); }};
 }
 
+SyncProgress::Outlet MailStore::syncProgressOutlet()
+{
+    return {[this](SyncProgress::Field field) { announce(syncProgressProperty(field)); }};
+}
+
+MailStore::Property MailStore::syncProgressProperty(SyncProgress::Field field)
+{
+    switch (field) {
+    case SyncProgress::Field::accountsNeedingSignIn:
+        return Property::accountsNeedingSignIn;
+    case SyncProgress::Field::syncState:
+        return Property::syncState;
+    case SyncProgress::Field::lastUpdated:
+        break;
+    }
+    return Property::lastUpdated;
+}
+
 void MailStore::setEngineFactory(EngineFactory factory)
 {
     if (!factory) {
@@ -31,12 +49,10 @@ void MailStore::startEngines()
 void MailStore::reconnect(const QString &accountID)
 {
     m_engineRoster.drop(accountID);
-    QSet<QString> needing = m_accountsNeedingSignIn;
+    QSet<QString> needing = m_syncProgress.accountsNeedingSignIn();
     needing.remove(accountID);
-    setAccountsNeedingSignIn(std::move(needing));
-    QHash<QString, SyncStatus> states = m_syncState;
-    states.insert(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
-    setSyncState(std::move(states));
+    m_syncProgress.setAccountsNeedingSignIn(std::move(needing));
+    m_syncProgress.setStatus(accountID, SyncStatus{SyncStatus::Phase::connecting, std::nullopt, false});
     if (auto made = m_engineRoster.engine(accountID))
         made->start();
 }
@@ -61,8 +77,6 @@ void MailStore::checkMail(bool quiet)
     const bool anyReal = m_engineRoster.syncAll();
     if (anyReal || quiet)
         return;
-    QHash<QString, double> updated = m_lastUpdated;
-    updated.insert(u"inbox"_qs, Timestamp::now());
-    setLastUpdated(std::move(updated));
+    m_syncProgress.setUpdated(u"inbox"_qs, Timestamp::now());
     showToast(u"Sample mail is up to date"_qs, u"refresh"_qs, std::nullopt, 2);
 }

@@ -45,7 +45,7 @@ MailLists::Source MailStore::listsSource() const
             [this] { return m_navigation.searchActive(); },
             [this] { return ownAddresses(); },
             *this,
-            [this] { return scheduledMessages().size(); }};
+            [this] { return m_titles.scheduledMessages().size(); }};
 }
 
 MailLists::Outlet MailStore::listsOutlet()

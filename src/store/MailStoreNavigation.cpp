@@ -1,14 +1,6 @@
 #include "MailStore.h"
 
-#include "AccountNames.h"
-#include "SmartBoxInfo.h"
 #include "TestModes.h"
-#include "Timestamp.h"
-
-#include <QDateTime>
-#include <QLocale>
-
-#include <algorithm>
 
 // ---- selection and focus ----------------------------------------------------------------------
 
@@ -160,147 +152,19 @@ MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 
 // ---- look-ups and titles ----------------------------------------------------------------------
 
-const Account *MailStore::focusedAccount() const
+MailboxTitles::Source MailStore::titlesSource() const
 {
-    if (!m_focusedAccountID || !m_membership.workspaceScope().contains(*m_focusedAccountID))
-        return nullptr;
-    return account(*m_focusedAccountID);
-}
-
-QList<Account> MailStore::sidebarAccounts() const
-{
-    const QSet<QString> &scope = m_membership.workspaceScope();
-    QList<Account> shown;
-    for (const Account &each : accounts()) {
-        if (scope.contains(each.id))
-            shown.append(each);
-    }
-    return shown;
-}
-
-QString MailStore::listTitle() const
-{
-    if (m_navigation.searchActive())
-        return u"Search"_qs;
-    using Case = MailboxSelection::Case;
-    switch (selection().kind()) {
-    case Case::label: {
-        const MailLabel *found = label(selection().id());
-        return found ? found->name : u"Label"_qs;
-    }
-    case Case::smart:
-        for (const SmartFolder &each : m_smartFolders) {
-            if (each.id == selection().id())
-                return each.name;
-        }
-        return u"Smart Folder"_qs;
-    case Case::box:
-        return title(*selection().smartBox());
-    case Case::folder: {
-        const std::optional<Folder> found = folder(selection().accountID(), selection().rawPath());
-        if (!found)
-            return selection().rawPath();
-        if (found->role != FolderRole::inbox)
-            return found->name();
-        const Account *owner = account(selection().accountID());
-        return owner ? owner->name : u"Inbox"_qs;
-    }
-    case Case::accountInbox: {
-        const Account *owner = account(selection().accountID());
-        return owner ? owner->name : u"Inbox"_qs;
-    }
-    case Case::allInboxes:
-        if (const Account *focusedOne = focusedAccount())
-            return shortName(*focusedOne, accounts());
-        if (m_workspaceID) {
-            for (const Workspace &each : m_workspaces) {
-                if (each.id == *m_workspaceID)
-                    return each.name;
-            }
-        }
-        return u"All Inboxes"_qs;
-    case Case::vips:
-        return u"VIPs"_qs;
-    case Case::starred:
-        return u"Starred"_qs;
-    case Case::needsReply:
-        return u"Needs Reply"_qs;
-    case Case::snoozed:
-        return u"Snoozed"_qs;
-    case Case::scheduled:
-        return scheduledTitle();
-    case Case::allSent:
-        return u"Sent"_qs;
-    case Case::allDrafts:
-        return u"Drafts"_qs;
-    case Case::allArchive:
-        return u"Archive"_qs;
-    case Case::allSpam:
-        return u"Spam"_qs;
-    case Case::allTrash:
-        return u"Trash"_qs;
-    }
-    return QString();
-}
-
-QString MailStore::updatedText() const
-{
-    return updatedText(Timestamp::now());
-}
-
-QString MailStore::updatedText(double now) const
-{
-    using Phase = SyncStatus::Phase;
-    for (const SyncStatus &status : m_syncState) {
-        if (status.phase == Phase::connecting || status.phase == Phase::syncing)
-            return u"Checking for mail…"_qs;
-    }
-    for (const SyncStatus &status : m_syncState) {
-        if (status.phase != Phase::error)
-            continue;
-        const bool anyReal = std::any_of(accounts().cbegin(), accounts().cend(),
-                                         [](const Account &each) { return !each.isDemo; });
-        if (status.message && anyReal)
-            return *status.message;
-        break;
-    }
-    double latest = now;
-    if (!m_lastUpdated.isEmpty())
-        latest = *std::max_element(m_lastUpdated.cbegin(), m_lastUpdated.cend());
-    return updatedAgo(latest, now);
-}
-
-QString MailStore::updatedAgo(double latest, double now)
-{
-    const double elapsed = now - latest;
-    if (elapsed < 60)
-        return u"Updated just now"_qs;
-    if (elapsed < 3600)
-        return u"Updated "_qs + QString::number(std::int64_t(elapsed / 60)) + u" min ago"_qs;
-    return u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(latest).time(), QLocale::ShortFormat);
-}
-
-// ---- local changes ----------------------------------------------------------------------------
-
-QList<OutgoingMessage> MailStore::scheduledMessages() const
-{
-    const double cutoff = m_clock->now() + double(m_settings.undoSendSeconds) + 1;
-    QList<OutgoingMessage> listed;
-    for (const OutgoingMessage &message : outgoing()) {
-        const bool scheduled = message.isScheduled ? *message.isScheduled : message.sendAt > cutoff;
-        if (message.deliveryError || scheduled)
-            listed.append(message);
-    }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const OutgoingMessage &a, const OutgoingMessage &b) { return a.sendAt < b.sendAt; });
-    return listed;
-}
-
-QString MailStore::scheduledTitle() const
-{
-    for (const OutgoingMessage &message : outgoing()) {
-        if (message.deliveryError)
-            return u"Outbox"_qs;
-    }
-    return u"Scheduled"_qs;
+    return {[this]() -> const MailboxSelection & { return selection(); },
+            [this] { return m_navigation.searchActive(); },
+            [this](QStringView id) { return label(id); },
+            m_smartFolders,
+            [this](const QString &accountID, const QString &rawPath) { return folder(accountID, rawPath); },
+            [this]() -> const QList<Account> & { return accounts(); },
+            [this](QStringView id) { return account(id); },
+            [this] { return m_membership.focusedAccount(); },
+            m_workspaceID,
+            m_workspaces,
+            [this]() -> const QList<OutgoingMessage> & { return outgoing(); },
+            m_settings,
+            [this] { return m_clock->now(); }};
 }

@@ -74,12 +74,8 @@ SentFiling::Outlet MailStore::sentFilingOutlet()
         [this] { return m_clock->now(); },
         [this]() -> const MessageTable & { return m_messages; },
         [this](const QString &accountID, FolderRole role) { return folder(accountID, role); },
-        [this](const QString &accountID) { return m_lastUpdated.value(accountID); },
-        [this](const QString &accountID) {
-            using Phase = SyncStatus::Phase;
-            const Phase phase = m_syncState.value(accountID).phase;
-            return phase == Phase::connecting || phase == Phase::syncing;
-        },
+        [this](const QString &accountID) { return m_syncProgress.lastUpdated().value(accountID); },
+        [this](const QString &accountID) { return m_syncProgress.checking(accountID); },
         [this](const MessageSummary &message) { setMessage(message); },
         [this](const QString &id, const MessageBody &body) { setBody(id, body); },
         [this](const QString &id) {

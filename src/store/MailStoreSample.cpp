@@ -32,14 +32,14 @@ void MailStore::installDemo()
         setVips(DemoData::vips());
 
     const double now = Timestamp::now();
-    QHash<QString, double> updated = m_lastUpdated;
-    QHash<QString, SyncStatus> states = m_syncState;
+    QHash<QString, double> updated = m_syncProgress.lastUpdated();
+    QHash<QString, SyncStatus> states = m_syncProgress.syncState();
     for (const Account &account : DemoData::accounts()) {
         updated.insert(u"inbox"_qs, now);
         states.insert(account.id, SyncStatus{});
     }
-    setLastUpdated(std::move(updated));
-    setSyncState(std::move(states));
+    m_syncProgress.setLastUpdated(std::move(updated));
+    m_syncProgress.setSyncState(std::move(states));
 
     if (!focusedID()) {
         if (const std::optional<QString> first = DemoMailbox::firstFocus(m_messages)) {

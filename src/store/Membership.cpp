@@ -54,6 +54,29 @@ const QSet<QString> &Membership::workspaceScope() const
     return m_scopeTable;
 }
 
+QList<Account> Membership::sidebarAccounts() const
+{
+    const QSet<QString> &scope = workspaceScope();
+    QList<Account> shown;
+    for (const Account &each : m_source.accounts()) {
+        if (scope.contains(each.id))
+            shown.append(each);
+    }
+    return shown;
+}
+
+const Account *Membership::focusedAccount() const
+{
+    const std::optional<QString> &focused = m_source.focusedAccountID;
+    if (!focused || !workspaceScope().contains(*focused))
+        return nullptr;
+    for (const Account &each : m_source.accounts()) {
+        if (each.id == *focused)
+            return &each;
+    }
+    return nullptr;
+}
+
 FolderRole Membership::roleIn(const RoleTable &roles, const MessageSummary &message)
 {
     const auto account = roles.constFind(message.accountID);

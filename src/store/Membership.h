@@ -29,6 +29,7 @@
 // - held inbox mail that is snoozed (outside Snoozed, unless snoozed mail shows in the inbox) or from a
 //   blocked sender is shown in no view; smart folders and smart boxes never hold drafts, spam or trash;
 // - folders and account inboxes reach every account of the workspace, the other views only those in focus;
+// - the account in focus is one the workspace shows or none: a focus outside the workspace counts as none;
 // - the look-up tables (roles, scope, accounts left out of All Inboxes) are those of the Source's current
 //   look-up revision.
 class Membership
@@ -94,6 +95,10 @@ public:
     const RoleTable &roles() const;
     // The accounts of the workspace shown (every account without one).
     const QSet<QString> &workspaceScope() const;
+    // The accounts of the workspace shown, in the accounts' order.
+    QList<Account> sidebarAccounts() const;
+    // The account in focus when it is one of the workspace's, else null.
+    const Account *focusedAccount() const;
 
     // A message's folder role in a table by account id and raw path; `other` when not listed.
     static FolderRole roleIn(const RoleTable &roles, const MessageSummary &message);

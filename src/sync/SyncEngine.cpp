@@ -222,9 +222,7 @@ bool SyncEngine::isTokenProblem(std::exception_ptr error)
 
 void SyncEngine::setPhase(SyncStatus::Phase phase)
 {
-    QHash<QString, SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID, SyncStatus{phase, std::nullopt, false});
-    m_store.setSyncState(std::move(states));
+    m_store.syncProgress().setStatus(m_accountID, SyncStatus{phase, std::nullopt, false});
 }
 
 void SyncEngine::setError(const Account &account, std::exception_ptr error)
@@ -246,19 +244,17 @@ void SyncEngine::setError(const Account &account, std::exception_ptr error)
     } catch (...) {
     }
 
-    QHash<QString, SyncStatus> states = m_store.syncState();
-    states.insert(m_accountID,
-                  SyncStatus{SyncStatus::Phase::error, account.name + u": "_qs + description, keychain});
-    m_store.setSyncState(std::move(states));
+    m_store.syncProgress().setStatus(
+        m_accountID, SyncStatus{SyncStatus::Phase::error, account.name + u": "_qs + description, keychain});
 
-    const bool wasListed = m_store.accountsNeedingSignIn().contains(m_accountID);
+    const bool wasListed = m_store.syncProgress().accountsNeedingSignIn().contains(m_accountID);
     // Rebuilt from every engine, so an account leaves the set only through a new engine.
     QSet<QString> needing;
     const auto &engines = m_store.engineRoster().engines();
     for (auto it = engines.cbegin(); it != engines.cend(); ++it)
         if (it.value() && it.value()->needsSignIn())
             needing.insert(it.key());
-    m_store.setAccountsNeedingSignIn(std::move(needing));
+    m_store.syncProgress().setAccountsNeedingSignIn(std::move(needing));
     if (m_needsSignIn && !wasListed)
         m_store.log(ActivityItem::Kind::error, u"Signed out of "_qs + account.email, description);
 }

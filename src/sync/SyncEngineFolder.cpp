@@ -256,9 +256,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
 
     m_lastSeen.insert(raw, now);
     recordSelection(raw, now, selected.uidValidity);
-    QHash<QString, double> updated = m_store.lastUpdated();
-    updated.insert(m_accountID, Timestamp::now());
-    m_store.setLastUpdated(std::move(updated));
+    m_store.syncProgress().setUpdated(m_accountID, Timestamp::now());
 }
 
 void SyncEngine::recordSelection(const QString &rawPath, const Seen &seen, quint32 uidValidity)

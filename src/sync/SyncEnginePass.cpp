@@ -77,9 +77,7 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     if (m_engineStop->stopped())
         co_return PassResult::finished;
 
-    QHash<QString, double> updated = m_store.lastUpdated();
-    updated.insert(m_accountID, Timestamp::now());
-    m_store.setLastUpdated(std::move(updated));
+    m_store.syncProgress().setUpdated(m_accountID, Timestamp::now());
     setPhase(Phase::idle);
     m_firstSyncDone = true;
     m_needsSignIn = false;

@@ -47,7 +47,7 @@ void SyncKeeper::activated()
 {
     if (!m_store)
         return;
-    const auto &updated = m_store->lastUpdated();
+    const auto &updated = m_store->syncProgress().lastUpdated();
     const double newest = updated.isEmpty() ? -INFINITY : *std::max_element(updated.cbegin(), updated.cend());
     if (Timestamp::now() - newest > timing.staleAfter)
         m_store->checkMail(true);
@@ -63,7 +63,7 @@ void SyncKeeper::reconnectAll()
 {
     QStringList ids;
     for (const Account &account : m_store->accounts())
-        if (!account.isDemo && !m_store->accountsNeedingSignIn().contains(account.id))
+        if (!account.isDemo && !m_store->syncProgress().accountsNeedingSignIn().contains(account.id))
             ids.append(account.id);
     for (const QString &id : ids)
         m_store->reconnect(id);

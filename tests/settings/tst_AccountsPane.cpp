@@ -232,7 +232,7 @@ private slots:
         const QString id = m_store->accounts().constFirst().id;
         QHash<QString, SyncStatus> states;
         states.insert(id, SyncStatus{SyncStatus::Phase::error, std::nullopt, true});
-        m_store->setSyncState(states);
+        m_store->syncProgress().setSyncState(states);
         QCOMPARE(row(id).value(u"control"_qs).toString(), u"keychain"_qs);
         m_rules->authorizeKeychain(id);
         QVERIFY(m_rules->working());
@@ -342,10 +342,10 @@ private slots:
         own.auth = AuthKind::password;
         own.provider = ProviderKind::imap;
         view.store().setAccounts(QList<Account>{google, own} + view.store().accounts());
-        view.store().setAccountsNeedingSignIn({google.id});
+        view.store().syncProgress().setAccountsNeedingSignIn({google.id});
         SyncStatus locked;
         locked.needsKeychainAccess = true;
-        view.store().setSyncState({{own.id, locked}});
+        view.store().syncProgress().setSyncState({{own.id, locked}});
         QVERIFY(view.open(u"Accounts"_qs, dark));
         const QImage picture = view.picture(u"accounts"_qs, dark);
         // "Remove" deletes: its label is drawn in the system red.

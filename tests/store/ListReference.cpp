@@ -363,7 +363,7 @@ int unreadCount(const MailStore &store, const MailboxSelection &selection, doubl
     using Case = MailboxSelection::Case;
     const Case kind = selection.kind();
     if (kind == Case::scheduled)
-        return int(store.scheduledMessages().size());
+        return int(store.mailboxTitles().scheduledMessages().size());
     const bool inbox = kind == Case::allInboxes || kind == Case::accountInbox;
     const Tallies counted = inbox && store.settings().smartInbox ? tallies(store) : Tallies();
     const Scopes inScope = scopes(store);

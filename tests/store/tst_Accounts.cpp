@@ -591,7 +591,7 @@ void tst_Accounts::signInAgain()
     account.auth = auth;
     account.provider = ProviderKind::gmail;
     m_store->setAccounts({account});
-    m_store->setAccountsNeedingSignIn({u"acct-1"_qs});
+    m_store->syncProgress().setAccountsNeedingSignIn({u"acct-1"_qs});
     m_signInToken = token(OAuthProvider::google, signedInAs);
     if (editDuring) {
         m_tester->during = [this] {
@@ -609,7 +609,7 @@ void tst_Accounts::signInAgain()
         QCOMPARE(m_signIns[0].second, std::optional<QString>(u"ann@gmail.com"_qs));
     const bool renewed = browser && expected.isEmpty();
     QCOMPARE(storedToken(u"acct-1"_qs).has_value(), renewed);
-    QCOMPARE(m_store->accountsNeedingSignIn().isEmpty(), renewed);
+    QCOMPARE(m_store->syncProgress().accountsNeedingSignIn().isEmpty(), renewed);
     QCOMPARE(m_engines.contains(u"acct-1"_qs), renewed);
     if (renewed)
         QCOMPARE(m_store->toast()->message, u"Signed in to ann@gmail.com again"_qs);

@@ -1564,7 +1564,7 @@ void tst_ListBuilding::titles()
     };
     for (const auto &[selection, title] : cases) {
         store.setSelection(selection);
-        QCOMPARE(store.listTitle(), title);
+        QCOMPARE(store.mailboxTitles().listTitle(), title);
     }
     // The override names a folder the account lacks: the folder marked archive answers.
     QCOMPARE(store.folder(u"a"_qs, FolderRole::archive)->rawPath, u"Archive"_qs);
@@ -1572,17 +1572,17 @@ void tst_ListBuilding::titles()
     store.setSelection(MailboxSelection::allInboxes());
     store.focusAccount(u"a"_qs);
     // Both accounts are called "Work": the rail account shows by its address's local part.
-    QCOMPARE(store.listTitle(), u"me"_qs);
-    QCOMPARE(store.focusedAccount()->id, u"a"_qs);
+    QCOMPARE(store.mailboxTitles().listTitle(), u"me"_qs);
+    QCOMPARE(store.membership().focusedAccount()->id, u"a"_qs);
     store.focusAccount(std::nullopt);
     store.setWorkspaces({Workspace{u"w"_qs, u"Home"_qs, WorkspaceTint(), {u"b"_qs}}});
     store.setWorkspaceID(u"w"_qs);
-    QCOMPARE(store.listTitle(), u"Home"_qs);
+    QCOMPARE(store.mailboxTitles().listTitle(), u"Home"_qs);
     QCOMPARE(store.sidebarAccounts().size(), 1);
     store.focusAccount(u"a"_qs);
-    QCOMPARE(store.focusedAccount(), nullptr);
+    QCOMPARE(store.membership().focusedAccount(), nullptr);
     store.setSearchText(u" x "_qs);
-    QCOMPARE(store.listTitle(), u"Search"_qs);
+    QCOMPARE(store.mailboxTitles().listTitle(), u"Search"_qs);
 }
 
 void tst_ListBuilding::updatedText_data()
@@ -1601,17 +1601,18 @@ void tst_ListBuilding::updatedText()
     QFETCH(double, elapsed);
     QFETCH(QString, prefix);
     const double now = 1'760'000'000;
-    m_store->setLastUpdated({{u"a"_qs, now - elapsed}});
-    QVERIFY2(m_store->updatedText(now).startsWith(prefix), qPrintable(m_store->updatedText(now)));
+    m_store->syncProgress().setLastUpdated({{u"a"_qs, now - elapsed}});
+    QVERIFY2(m_store->syncProgress().updatedText(now).startsWith(prefix),
+             qPrintable(m_store->syncProgress().updatedText(now)));
 
     // Only sample accounts (the store's start): an error does not replace the time line.
-    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}}});
-    QVERIFY(m_store->updatedText(now).startsWith(prefix));
+    m_store->syncProgress().setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}}});
+    QVERIFY(m_store->syncProgress().updatedText(now).startsWith(prefix));
     m_store->setAccounts({StoreFixtures::account(u"a"_qs)});
-    QCOMPARE(m_store->updatedText(now), u"Broken"_qs);
-    m_store->setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}},
-                           {u"b"_qs, SyncStatus{SyncStatus::Phase::syncing, {}, false}}});
-    QCOMPARE(m_store->updatedText(now), u"Checking for mail…"_qs);
+    QCOMPARE(m_store->syncProgress().updatedText(now), u"Broken"_qs);
+    m_store->syncProgress().setSyncState({{u"a"_qs, SyncStatus{SyncStatus::Phase::error, u"Broken"_qs, false}},
+                                          {u"b"_qs, SyncStatus{SyncStatus::Phase::syncing, {}, false}}});
+    QCOMPARE(m_store->syncProgress().updatedText(now), u"Checking for mail…"_qs);
 }
 
 void tst_ListBuilding::scheduled()
@@ -1626,12 +1627,12 @@ void tst_ListBuilding::scheduled()
     failed.deliveryError = u"Refused"_qs;
     failed.sendAt = now + 1;
     m_store->setOutgoing({later, undoWindow});
-    QCOMPARE(m_store->scheduledMessages().size(), 1);
-    QCOMPARE(m_store->scheduledTitle(), u"Scheduled"_qs);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages().size(), 1);
+    QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Scheduled"_qs);
     QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 1);
     m_store->setOutgoing({later, undoWindow, failed});
-    QCOMPARE(m_store->scheduledMessages().first().id, failed.id);
-    QCOMPARE(m_store->scheduledTitle(), u"Outbox"_qs);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages().first().id, failed.id);
+    QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Outbox"_qs);
     QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 2);
 }
 

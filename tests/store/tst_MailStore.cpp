@@ -158,7 +158,7 @@ void tst_MailStore::firstStart()
     QVERIFY(store.focusedID());
     QCOMPARE(store.messages()[*store.focusedID()].subject, u"Issue 114: Room to read"_qs);
     QCOMPARE(store.selectedIDs(), QSet<QString>{*store.focusedID()});
-    QCOMPARE(store.lastUpdated().keys(), QList<QString>{u"inbox"_qs});
+    QCOMPARE(store.syncProgress().lastUpdated().keys(), QList<QString>{u"inbox"_qs});
     QCOMPARE(store.syncState().size(), 4);
     QCOMPARE(store.syncState()[u"demo-side"_qs], SyncStatus{});
     QCOMPARE(store.labels().size(), 3);

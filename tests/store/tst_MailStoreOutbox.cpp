@@ -167,7 +167,7 @@ void tst_MailStoreOutbox::undoSendWindow()
     QCOMPARE(queued.isScheduled, std::optional(false));
     QVERIFY(queued.messageID && queued.messageID->endsWith(u"@work.example"_qs));
     QVERIFY(m_store->outbox().running());
-    QVERIFY(m_store->scheduledMessages().isEmpty());
+    QVERIFY(m_store->mailboxTitles().scheduledMessages().isEmpty());
     if (undoSeconds >= 1) {
         QVERIFY(m_store->toast());
         QCOMPARE(m_store->toast()->message, u"Sending…"_qs);
@@ -282,16 +282,16 @@ void tst_MailStoreOutbox::scheduledSend()
     OutgoingMessage same = later;
     same.id = u"second"_qs;
     m_store->enqueue(same, true);
-    QCOMPARE(m_store->scheduledMessages().size(), 2);
-    QCOMPARE(m_store->scheduledMessages()[0].id, later.id);
-    QCOMPARE(m_store->scheduledMessages()[1].id, same.id);
-    QCOMPARE(m_store->scheduledTitle(), u"Scheduled"_qs);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages().size(), 2);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages()[0].id, later.id);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages()[1].id, same.id);
+    QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Scheduled"_qs);
 
     m_clock->advance(3599.5);
     QVERIFY(m_engine->sendCalls.isEmpty());
     m_clock->advance(1);
     QCOMPARE(m_engine->sendCalls.size(), 2);
-    QVERIFY(m_store->scheduledMessages().isEmpty());
+    QVERIFY(m_store->mailboxTitles().scheduledMessages().isEmpty());
 }
 
 void tst_MailStoreOutbox::sendNowMakesAMessageDue()
@@ -304,7 +304,7 @@ void tst_MailStoreOutbox::sendNowMakesAMessageDue()
     m_store->outbox().sendNow(later.id);
     QCOMPARE(m_store->outgoing().first().sendAt, start + 10.5);
     QCOMPARE(m_store->outgoing().first().isScheduled, std::optional(true));
-    QCOMPARE(m_store->scheduledMessages().size(), 1);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages().size(), 1);
     QVERIFY(m_engine->sendCalls.isEmpty());
     m_clock->advance(1);
     QCOMPARE(m_engine->sendCalls.size(), 1);
@@ -380,8 +380,8 @@ void tst_MailStoreOutbox::failureWaitsForTheUserAndDeliversOnce()
     QCOMPARE(m_store->toast()->icon, std::optional(u"alert-circle"_qs));
     QCOMPARE(m_store->toast()->actionTitle, std::optional(u"Outbox"_qs));
     QCOMPARE(m_store->toast()->seconds, 8.0);
-    QCOMPARE(m_store->scheduledTitle(), u"Outbox"_qs);
-    QCOMPARE(m_store->scheduledMessages().size(), 1);
+    QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Outbox"_qs);
+    QCOMPARE(m_store->mailboxTitles().scheduledMessages().size(), 1);
 
     // Never retried on its own.
     m_clock->advance(60);
@@ -503,7 +503,7 @@ void tst_MailStoreOutbox::restartAfterAnInterruptedSubmission()
         QCOMPARE(m_store->outgoing().first().deliveryError,
                  std::optional(u"Sending was cut off just as the server was taking this message, so it may have "
                                u"arrived. Ask a recipient before you send it again."_qs));
-        QCOMPARE(m_store->scheduledTitle(), u"Outbox"_qs);
+        QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Outbox"_qs);
         m_clock->advance(60);
         QVERIFY(m_engine->sendCalls.isEmpty());
         if (user == u"arrived")

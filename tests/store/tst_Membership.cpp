@@ -316,18 +316,30 @@ void tst_Membership::contextFollowsScopeAndFocus_data()
     QTest::addColumn<QList<QString>>("scope");
     QTest::addColumn<QList<QString>>("workspaceScope");
     QTest::addColumn<QList<QString>>("hiddenFromAll");
+    // The accounts the sidebar shows and the one in focus, whose rule is the scope's.
+    QTest::addColumn<QList<QString>>("shown");
+    QTest::addColumn<std::optional<QString>>("focused");
 
     const QList<QString> ab { u"a"_qs, u"b"_qs };
     const QList<QString> abc { u"a"_qs, u"b"_qs, u"c"_qs };
+    const QList<QString> a { u"a"_qs };
     const QList<QString> b { u"b"_qs };
-    QTest::newRow("every account") << std::optional<QString>() << std::optional<QString>() << abc << abc << b;
-    QTest::newRow("a workspace") << std::optional<QString>(u"w"_qs) << std::optional<QString>() << ab << ab << b;
+    const std::optional<QString> none;
+    QTest::newRow("every account") << std::optional<QString>() << std::optional<QString>() << abc << abc << b << abc
+                                   << none;
+    QTest::newRow("a workspace") << std::optional<QString>(u"w"_qs) << std::optional<QString>() << ab << ab << b << ab
+                                 << none;
     QTest::newRow("an account in focus") << std::optional<QString>(u"w"_qs) << std::optional<QString>(u"b"_qs) << b
-                                         << ab << QList<QString>();
+                                         << ab << QList<QString>() << ab << std::optional<QString>(u"b"_qs);
     QTest::newRow("focus outside the workspace")
-        << std::optional<QString>(u"w"_qs) << std::optional<QString>(u"c"_qs) << ab << ab << b;
+        << std::optional<QString>(u"w"_qs) << std::optional<QString>(u"c"_qs) << ab << ab << b << ab << none;
     QTest::newRow("a workspace that is gone")
-        << std::optional<QString>(u"gone"_qs) << std::optional<QString>() << abc << abc << b;
+        << std::optional<QString>(u"gone"_qs) << std::optional<QString>() << abc << abc << b << abc << none;
+    QTest::newRow("an account in focus without a workspace")
+        << std::optional<QString>() << std::optional<QString>(u"a"_qs) << a << abc << QList<QString>() << abc
+        << std::optional<QString>(u"a"_qs);
+    QTest::newRow("focus on an account that is gone")
+        << std::optional<QString>() << std::optional<QString>(u"gone"_qs) << abc << abc << b << abc << none;
 }
 
 void tst_Membership::contextFollowsScopeAndFocus()
@@ -337,6 +349,8 @@ void tst_Membership::contextFollowsScopeAndFocus()
     QFETCH(QList<QString>, scope);
     QFETCH(QList<QString>, workspaceScope);
     QFETCH(QList<QString>, hiddenFromAll);
+    QFETCH(QList<QString>, shown);
+    QFETCH(std::optional<QString>, focused);
     const auto set = [](const QList<QString> &ids) { return QSet<QString>(ids.cbegin(), ids.cend()); };
 
     World world;
@@ -358,6 +372,15 @@ void tst_Membership::contextFollowsScopeAndFocus()
     QCOMPARE(made.vips, world.vips);
     QCOMPARE(made.filter, ListFilter::unread);
     QCOMPARE(made.now, now);
+
+    QList<QString> shownIDs;
+    for (const Account &account : membership.sidebarAccounts())
+        shownIDs.append(account.id);
+    QCOMPARE(shownIDs, shown);
+    const Account *focusedOne = membership.focusedAccount();
+    QCOMPARE(focusedOne != nullptr, focused.has_value());
+    if (focusedOne)
+        QCOMPARE(focusedOne->id, *focused);
 }
 
 void tst_Membership::lookupsFollowTheirRevision()

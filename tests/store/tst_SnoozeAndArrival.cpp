@@ -568,13 +568,13 @@ void tst_SnoozeAndArrival::checkMail()
         accounts.prepend(m_store->accounts().first());
     m_store->setAccounts(accounts);
     const std::optional<Toast> before = m_store->toast();
-    m_store->setLastUpdated({});
+    m_store->syncProgress().setLastUpdated({});
 
     m_store->checkMail(quiet);
     QCOMPARE(m_engine->passes, passes);
     if (toast.isEmpty()) {
         QCOMPARE(m_store->toast(), before);
-        QVERIFY(m_store->lastUpdated().isEmpty());
+        QVERIFY(m_store->syncProgress().lastUpdated().isEmpty());
     } else {
         QVERIFY(m_store->toast());
         QCOMPARE(m_store->toast()->message, toast);
@@ -582,7 +582,7 @@ void tst_SnoozeAndArrival::checkMail()
         QCOMPARE(m_store->toast()->actionTitle, std::nullopt);
         QCOMPARE(m_store->toast()->seconds, 2.0);
         // The update time the sidebar reads for the sample mailbox.
-        QVERIFY(!m_store->lastUpdated().isEmpty());
+        QVERIFY(!m_store->syncProgress().lastUpdated().isEmpty());
     }
 }
 

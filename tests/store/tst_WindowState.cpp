@@ -1,12 +1,12 @@
 #include "WindowState.h"
 
+#include "ToldOnce.h"
+
 #include <QtTest>
 
-#include <functional>
-
 using Field = WindowState::Field;
-using Step = std::function<void(WindowState &)>;
-using Steps = QList<Step>;
+using Table = ToldOnce<WindowState, Field>;
+using Steps = Table::Steps;
 
 Q_DECLARE_METATYPE(Steps)
 
@@ -22,28 +22,14 @@ private slots:
 
 namespace {
 
-// One field's setter with its default and one or two other values (a switch has only one).
-struct FieldValues {
-    const char *name;
-    Field field;
-    Step initial;
-    Step first;
-    std::optional<Step> second;
-};
-
-template<typename T>
-Step setting(void (WindowState::*setter)(T), T value)
-{
-    return [setter, value](WindowState &state) { (state.*setter)(value); };
-}
-
-QList<FieldValues> fieldValues()
+QList<Table::Values> fieldValues()
 {
     using S = WindowState;
     using Text = std::optional<QString>;
     using Reply = std::optional<InlineReplyRequest>;
-    const auto flag = [](const char *name, Field field, void (S::*setter)(bool)) {
-        return FieldValues{name, field, setting(setter, false), setting(setter, true), std::nullopt};
+    const auto setting = [](auto setter, auto value) { return Table::setting(setter, value); };
+    const auto flag = [&setting](const char *name, Field field, void (S::*setter)(bool)) {
+        return Table::Values{name, field, setting(setter, false), setting(setter, true), std::nullopt};
     };
     return {
         flag("wide reader open", Field::wideReaderOpen, &S::setWideReaderOpen),
@@ -74,30 +60,14 @@ QList<FieldValues> fieldValues()
 
 void tst_WindowState::changesAreToldOnce_data()
 {
-    QTest::addColumn<Field>("field");
-    QTest::addColumn<Steps>("steps");
-    QTest::addColumn<int>("told");
-    for (const FieldValues &values : fieldValues()) {
-        const QByteArray name(values.name);
-        QTest::newRow(name + ": the initial value again") << values.field << Steps{values.initial} << 0;
-        QTest::newRow(name + ": changed") << values.field << Steps{values.first} << 1;
-        QTest::newRow(name + ": the same value twice") << values.field << Steps{values.first, values.first} << 1;
-        QTest::newRow(name + ": changed and back") << values.field << Steps{values.first, values.initial} << 2;
-        if (values.second)
-            QTest::newRow(name + ": changed twice") << values.field << Steps{values.first, *values.second} << 2;
-    }
+    Table::addRows(fieldValues());
 }
 
 void tst_WindowState::changesAreToldOnce()
 {
-    QFETCH(Field, field);
-    QFETCH(Steps, steps);
-    QFETCH(int, told);
     QList<Field> fields;
     WindowState state({[&fields](Field changed) { fields.append(changed); }});
-    for (const Step &step : steps)
-        step(state);
-    QCOMPARE(fields, QList<Field>(told, field));
+    Table::play(state, fields);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowState)

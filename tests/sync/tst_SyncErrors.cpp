@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(state.phase, SyncStatus::Phase::error);
         QCOMPARE(state.message, std::optional<QString>(u"Work: "_qs + description));
         QCOMPARE(state.needsKeychainAccess, keychain);
-        QCOMPARE(store.accountsNeedingSignIn().contains(u"acc"_qs), signedOut);
+        QCOMPARE(store.syncProgress().accountsNeedingSignIn().contains(u"acc"_qs), signedOut);
         QCOMPARE(engine->signInEnded(), ended);
         QCOMPARE(engine->passesRun(), 1);
         QCOMPARE(store.activity().size() - activityBefore, signedOut ? 1 : 0);

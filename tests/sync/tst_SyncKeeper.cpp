@@ -66,7 +66,7 @@ private slots:
     {
         Fixture f;
         QSet<QString> needing{u"b"_qs};
-        f.store.setAccountsNeedingSignIn(needing);
+        f.store.syncProgress().setAccountsNeedingSignIn(needing);
         f.keeper.woke();
         f.keeper.woke();
         QTRY_VERIFY(!f.keeper.reconnectPending());
@@ -131,7 +131,7 @@ private slots:
         QHash<QString, double> updated;
         if (sinceLastPass)
             updated.insert(u"a"_qs, Timestamp::now() - *sinceLastPass);
-        f.store.setLastUpdated(updated);
+        f.store.syncProgress().setLastUpdated(updated);
         f.keeper.activated();
         QCOMPARE(f.calls.value(u"a"_qs).passes, passes);
         QCOMPARE(f.calls.value(u"b"_qs).passes, passes);

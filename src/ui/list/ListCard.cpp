@@ -297,7 +297,7 @@ QStringList ListCard::subtitleParts() const
         = isInbox(selection) ? m_store.unreadCount(selection) : m_store.mailLists().unseenCount(selection);
     QStringList parts;
     if (selection.kind() == Case::allInboxes && !searching) {
-        if (const Account *account = m_store.focusedAccount()) {
+        if (const Account *account = m_store.membership().focusedAccount()) {
             const QString email = account->email.trimmed();
             if (!email.isEmpty())
                 parts.append(email);
@@ -314,17 +314,13 @@ QStringList ListCard::subtitleParts() const
         return status.phase == Phase::connecting || status.phase == Phase::syncing || status.phase == Phase::error;
     });
     if (parts.isEmpty() || working)
-        parts.append(m_store.updatedText(m_clock->now()));
+        parts.append(m_store.syncProgress().updatedText(m_clock->now()));
     return parts;
 }
 
 bool ListCard::busy() const
 {
-    using Phase = SyncStatus::Phase;
-    const auto &states = m_store.syncState();
-    return std::any_of(states.cbegin(), states.cend(), [](const SyncStatus &status) {
-        return status.phase == Phase::connecting || status.phase == Phase::syncing;
-    });
+    return m_store.syncProgress().checking();
 }
 
 QString ListCard::searchShown() const

@@ -74,7 +74,7 @@ public:
     QString content() const;
     bool showSmartTabs() const;
     bool showVIPStrip() const;
-    QString title() const { return m_store.listTitle(); }
+    QString title() const { return m_store.mailboxTitles().listTitle(); }
     QString filterTitle() const;
     QStringList subtitleParts() const;
     bool busy() const;

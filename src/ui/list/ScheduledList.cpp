@@ -66,7 +66,7 @@ QVariantList ScheduledList::rows() const
 {
     QVariantList list;
     const LocaleCalendar &calendar = LocaleCalendar::current();
-    for (const OutgoingMessage &message : m_store.scheduledMessages()) {
+    for (const OutgoingMessage &message : m_store.mailboxTitles().scheduledMessages()) {
         const Row shown = row(message, m_store.outbox().sendingIDs(), calendar);
         list.append(QVariantMap{{u"id"_qs, shown.id},
                                 {u"recipients"_qs, shown.recipients},

@@ -62,9 +62,9 @@ QList<SidebarRowData> RailTiles::build(const MailStore &store)
     rail.tile(u"vips"_qs, u"VIPs"_qs, u"crown"_qs, MailboxSelection::vips());
     if (const std::int64_t snoozed = unread(MailboxSelection::snoozed()); snoozed >= 1)
         rail.tile(u"snoozed"_qs, u"Snoozed"_qs, u"alarm-clock"_qs, MailboxSelection::snoozed(), snoozed);
-    if (const QList<OutgoingMessage> scheduled = store.scheduledMessages(); !scheduled.isEmpty())
-        rail.tile(u"scheduled"_qs, store.scheduledTitle(), u"time-schedule"_qs, MailboxSelection::scheduled(),
-                  scheduled.size());
+    if (const QList<OutgoingMessage> scheduled = store.mailboxTitles().scheduledMessages(); !scheduled.isEmpty())
+        rail.tile(u"scheduled"_qs, store.mailboxTitles().scheduledTitle(), u"time-schedule"_qs,
+                  MailboxSelection::scheduled(), scheduled.size());
     rail.divider(u"accounts"_qs);
 
     for (const Account &account : store.sidebarAccounts()) {

@@ -33,7 +33,8 @@ QList<Line> lines(const MailStore &store, const QLocale &locale)
             line.text = state->message.value_or(u"Not answering"_qs);
         } else if (phase == Phase::offline) {
             line.text = u"Offline"_qs;
-        } else if (const auto updated = store.lastUpdated().constFind(account.id); updated != store.lastUpdated().cend()) {
+        } else if (const auto updated = store.syncProgress().lastUpdated().constFind(account.id);
+                   updated != store.syncProgress().lastUpdated().cend()) {
             line.text = u"Up to date · "_qs + locale.toString(Timestamp::toDateTime(*updated).time(), QLocale::ShortFormat);
         } else {
             line.text = u"Waiting"_qs;

@@ -83,7 +83,7 @@ void SidebarRows::head(const QString &title, QStringView section, double gap, Ro
 
 void SidebarRows::everyday()
 {
-    const Account *focused = m_state.withRail ? m_store.focusedAccount() : nullptr;
+    const Account *focused = m_state.withRail ? m_store.membership().focusedAccount() : nullptr;
     if (focused) {
         Row card;
         card.kind = Row::Kind::focusedHeader;
@@ -130,8 +130,9 @@ void SidebarRows::everyday()
         row.count = snoozed;
         mailbox(std::move(row));
     }
-    if (const QList<OutgoingMessage> scheduled = m_store.scheduledMessages(); !scheduled.isEmpty()) {
-        Row row = unified(u"scheduled"_qs, m_store.scheduledTitle(), u"time-schedule"_qs, MailboxSelection::scheduled(), false);
+    if (const QList<OutgoingMessage> scheduled = m_store.mailboxTitles().scheduledMessages(); !scheduled.isEmpty()) {
+        Row row = unified(u"scheduled"_qs, m_store.mailboxTitles().scheduledTitle(), u"time-schedule"_qs,
+                          MailboxSelection::scheduled(), false);
         row.count = scheduled.size();
         mailbox(std::move(row));
     }
@@ -150,7 +151,7 @@ void SidebarRows::everyday()
 void SidebarRows::accountsSection()
 {
     if (m_state.withRail) {
-        const Account *focused = m_store.focusedAccount();
+        const Account *focused = m_store.membership().focusedAccount();
         if (!focused)
             return;
         QList<Folder> custom;
@@ -158,7 +159,7 @@ void SidebarRows::accountsSection()
             if (folder.role == FolderRole::other)
                 custom.append(folder);
         }
-        const bool needsSignIn = m_store.accountsNeedingSignIn().contains(focused->id);
+        const bool needsSignIn = m_store.syncProgress().accountsNeedingSignIn().contains(focused->id);
         if (custom.isEmpty() && !needsSignIn)
             return;
         head(u"Folders"_qs, accountFolders, sectionSpacing, Row::Command::none);
@@ -204,7 +205,7 @@ void SidebarRows::accountRows(int indent)
         row.tooltip = account.name + u" · "_qs + title(account.provider) + u" · "_qs + email;
         row.menu = Row::Menu::account;
         mailbox(std::move(row));
-        if (m_store.accountsNeedingSignIn().contains(account.id))
+        if (m_store.syncProgress().accountsNeedingSignIn().contains(account.id))
             signInRow(account);
         if (expanded) {
             for (const Folder &folder : SidebarFolders::listed(m_store.folders().value(account.id))) {

@@ -1,6 +1,7 @@
 #include "SyncLine.h"
 
 #include "MailStore.h"
+#include "SyncProgress.h"
 #include "SyncStatus.h"
 
 #include <algorithm>
@@ -36,16 +37,16 @@ QColor statusColor(const MailStore &store)
 
 QString line(const MailStore &store, double now)
 {
-    if (anyPhase(store, {Phase::connecting, Phase::syncing}))
+    if (store.syncProgress().checking())
         return u"Checking for mail…"_qs;
     if (anyPhase(store, {Phase::offline}))
         return u"Offline"_qs;
     if (anyRealAccount(store) && anyPhase(store, {Phase::error}))
         return u"Can't reach an account"_qs;
-    const auto &updated = store.lastUpdated();
+    const auto &updated = store.syncProgress().lastUpdated();
     if (updated.isEmpty())
         return u"Up to date"_qs;
-    return MailStore::updatedAgo(*std::max_element(updated.cbegin(), updated.cend()), now);
+    return SyncProgress::updatedAgo(*std::max_element(updated.cbegin(), updated.cend()), now);
 }
 
 } // namespace SyncLine

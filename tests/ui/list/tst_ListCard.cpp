@@ -466,10 +466,11 @@ private slots:
         using Phase = SyncStatus::Phase;
         const Phase phase = sync == u"syncing" ? Phase::syncing : sync == u"error" ? Phase::error
                           : sync == u"offline" ? Phase::offline : Phase::idle;
-        store.setSyncState({{u"acct-1"_qs, {Phase::idle, {}, false}}, {u"acct-2"_qs, {phase, {}, false}}});
+        store.syncProgress().setSyncState(
+            {{u"acct-1"_qs, {Phase::idle, {}, false}}, {u"acct-2"_qs, {phase, {}, false}}});
         ListCard card(store, fixture.clock());
         QStringList expected = parts;
-        expected.replaceInStrings(u"<updated>"_qs, store.updatedText(fixture.clock()->now()));
+        expected.replaceInStrings(u"<updated>"_qs, store.syncProgress().updatedText(fixture.clock()->now()));
         QCOMPARE(card.subtitleParts(), expected);
         QCOMPARE(card.busy(), sync == u"syncing");
     }

@@ -164,12 +164,12 @@ private slots:
         QHash<QString, SyncStatus> states;
         for (qsizetype i = 0; i < phases.size(); ++i)
             states.insert(u"state-"_qs + QString::number(i), {Phase(phases.at(i)), std::nullopt, false});
-        store.setSyncState(states);
+        store.syncProgress().setSyncState(states);
         const double now = 1'800'000'000;
         QHash<QString, double> updated;
         for (qsizetype i = 0; i < updatedAgo.size(); ++i)
             updated.insert(u"acct-"_qs + QString::number(i), now - updatedAgo.at(i));
-        store.setLastUpdated(updated);
+        store.syncProgress().setLastUpdated(updated);
         QCOMPARE(SyncLine::line(store, now), line);
         QCOMPARE(SyncLine::statusColor(store), amber ? QColor(245, 158, 11) : QColor(34, 197, 94));
     }
@@ -179,7 +179,7 @@ private slots:
         SidebarFixture fixture;
         MailStore &store = fixture.store();
         const double updated = 1'800'000'000;
-        store.setLastUpdated({{u"acct-1"_qs, updated}});
+        store.syncProgress().setLastUpdated({{u"acct-1"_qs, updated}});
         QCOMPARE(SyncLine::line(store, updated + 3600),
                  u"Updated at "_qs + QLocale().toString(Timestamp::toDateTime(updated).time(), QLocale::ShortFormat));
 
@@ -192,7 +192,7 @@ private slots:
         clock->advance(5);
         QCOMPARE(model.syncLine(), u"Updated 1 min ago"_qs);
         // A store change reads the line at once.
-        store.setSyncState({{u"acct-1"_qs, {Phase::syncing, std::nullopt, false}}});
+        store.syncProgress().setSyncState({{u"acct-1"_qs, {Phase::syncing, std::nullopt, false}}});
         QTRY_COMPARE(model.syncLine(), u"Checking for mail…"_qs);
     }
 
@@ -248,7 +248,7 @@ private slots:
         const QList<Row> rows = SidebarRows::build(store, {});
         const Row *scheduled = findRow(rows, u"scheduled");
         QVERIFY(scheduled);
-        QCOMPARE(scheduled->title, store.scheduledTitle());
+        QCOMPARE(scheduled->title, store.mailboxTitles().scheduledTitle());
         QCOMPARE(scheduled->count, 1);
     }
 
@@ -327,7 +327,7 @@ private slots:
         store.focusAccount(u"acct-1"_qs);
         // Only role folders and no sign-in trouble: no Folders section.
         QVERIFY(!outline(SidebarRows::build(store, {true, false})).contains(u"# Folders"_qs));
-        store.setAccountsNeedingSignIn({u"acct-1"_qs});
+        store.syncProgress().setAccountsNeedingSignIn({u"acct-1"_qs});
         QStringList lines = outline(SidebarRows::build(store, {true, false}));
         qsizetype at = lines.indexOf(u"# Folders"_qs);
         QVERIFY(at >= 0);
@@ -345,12 +345,12 @@ private slots:
     {
         SidebarFixture fixture;
         MailStore &store = fixture.store();
-        store.setAccountsNeedingSignIn({u"acct-1"_qs});
+        store.syncProgress().setAccountsNeedingSignIn({u"acct-1"_qs});
         SidebarModel model(store, false);
         QTRY_VERIFY(model.rows()->row(u"signIn:acct-1"_qs));
         QCOMPARE(model.rows()->row(u"signIn:acct-1"_qs)->tooltip, u"Sign in to noor@fixture.example again"_qs);
         // The sync state's message takes over as soon as the store announces it.
-        store.setSyncState({{u"acct-1"_qs, {Phase::error, u"Password rejected"_qs, false}}});
+        store.syncProgress().setSyncState({{u"acct-1"_qs, {Phase::error, u"Password rejected"_qs, false}}});
         QTRY_COMPARE(model.rows()->row(u"signIn:acct-1"_qs)->tooltip, u"Password rejected"_qs);
     }
 

@@ -43,7 +43,7 @@ class tst_SignInAndStatus : public QObject {
         accounts.first().provider = ProviderKind::gmail;
         accounts.first().auth = AuthKind::oauth2;
         store.setAccounts(accounts);
-        store.setAccountsNeedingSignIn({u"acct-1"_qs});
+        store.syncProgress().setAccountsNeedingSignIn({u"acct-1"_qs});
         store.accountDirectory().setBrowserSignIn([browser](OAuthProvider, std::optional<QString>, std::stop_token) {
             ++browser->calls;
             return browserAfter(browser->gate, browser->outcome);
@@ -81,7 +81,7 @@ private slots:
 
         browser->gate->finish();
         QTRY_VERIFY(!model.rows()->row(u"signIn:acct-1"_qs)->working);
-        QVERIFY(store.accountsNeedingSignIn().contains(u"acct-1"_qs));
+        QVERIFY(store.syncProgress().accountsNeedingSignIn().contains(u"acct-1"_qs));
         if (toast.isEmpty()) {
             QVERIFY(!store.toast());
         } else {
@@ -170,9 +170,11 @@ private slots:
         accounts.first().isDemo = sample;
         store.setAccounts(accounts);
         if (phase >= 0)
-            store.setSyncState({{u"acct-1"_qs, {Phase(phase), message.isEmpty() ? std::nullopt : std::optional(message), false}}});
+            store.syncProgress().setSyncState(
+                {{u"acct-1"_qs, {Phase(phase), message.isEmpty() ? std::nullopt : std::optional(message), false}}});
         if (updated)
-            store.setLastUpdated({{u"acct-1"_qs, Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(14, 5)))}});
+            store.syncProgress().setLastUpdated(
+                {{u"acct-1"_qs, Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(14, 5)))}});
         const QList<ServiceStatus::Line> lines = ServiceStatus::lines(store, QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().name, u"Work"_qs);
