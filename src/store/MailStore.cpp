@@ -231,14 +231,11 @@ void MailStore::setLastUpdated(QHash<QString, double> value)
     assign(Property::lastUpdated, m_lastUpdated, std::move(value));
 }
 
-void MailStore::setTranslations(QHash<QString, TranslatedBody> value)
+AssistantResults::Outlet MailStore::assistantResultsOutlet()
 {
-    assign(Property::translations, m_translations, std::move(value));
-}
-
-void MailStore::setSummaries(QHash<QString, QString> value)
-{
-    assign(Property::summaries, m_summaries, std::move(value));
+    return {[this](AssistantResults::Field field) {
+        announce(field == AssistantResults::Field::translations ? Property::translations : Property::summaries);
+    }};
 }
 
 // ---- in-place changes -------------------------------------------------------------------------

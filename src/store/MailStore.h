@@ -4,6 +4,7 @@
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "Arrivals.h"
+#include "AssistantResults.h"
 #include "ChangeNotices.h"
 #include "ComposeRequest.h"
 #include "ContactBook.h"
@@ -23,7 +24,6 @@
 #include "StoreClock.h"
 #include "SyncStatus.h"
 #include "ToastSlot.h"
-#include "TranslatedBody.h"
 #include "UndoHistory.h"
 #include "Unsubscriber.h"
 #include "Upkeep.h"
@@ -87,6 +87,7 @@ struct SavedState;
 // - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
 // - WindowColumns: the main window's columns, their widths and the layout commands.
 // - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
+// - AssistantResults: the translations and summaries the assistant made this session.
 // - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
 // - BlockList: the rules of the blocked-senders list.
 // - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
@@ -208,10 +209,10 @@ public:
     void setSyncState(QHash<QString, SyncStatus> value);
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
-    const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
-    void setTranslations(QHash<QString, TranslatedBody> value);
-    const QHash<QString, QString> &summaries() const { return m_summaries; }
-    void setSummaries(QHash<QString, QString> value);
+    const QHash<QString, TranslatedBody> &translations() const { return m_assistantResults.translations(); }
+    void setTranslations(QHash<QString, TranslatedBody> value) { m_assistantResults.setTranslations(std::move(value)); }
+    const QHash<QString, QString> &summaries() const { return m_assistantResults.summaries(); }
+    void setSummaries(QHash<QString, QString> value) { m_assistantResults.setSummaries(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
 
@@ -507,6 +508,7 @@ private:
     SaveScheduler::Outlet savingOutlet();
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
+    AssistantResults::Outlet assistantResultsOutlet();
     static Property windowStateProperty(WindowState::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
@@ -569,8 +571,7 @@ private:
     ToastSlot m_toastSlot{toastSlotOutlet()};
     QHash<QString, SyncStatus> m_syncState;
     QHash<QString, double> m_lastUpdated;
-    QHash<QString, TranslatedBody> m_translations;
-    QHash<QString, QString> m_summaries;
+    AssistantResults m_assistantResults{assistantResultsOutlet()};
     UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
