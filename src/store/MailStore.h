@@ -209,10 +209,6 @@ public:
     void setSyncState(QHash<QString, SyncStatus> value);
     const QHash<QString, double> &lastUpdated() const { return m_lastUpdated; }
     void setLastUpdated(QHash<QString, double> value);
-    const QHash<QString, TranslatedBody> &translations() const { return m_assistantResults.translations(); }
-    void setTranslations(QHash<QString, TranslatedBody> value) { m_assistantResults.setTranslations(std::move(value)); }
-    const QHash<QString, QString> &summaries() const { return m_assistantResults.summaries(); }
-    void setSummaries(QHash<QString, QString> value) { m_assistantResults.setSummaries(std::move(value)); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
 
@@ -415,6 +411,8 @@ public:
     const AccountDirectory &accountDirectory() const { return m_directory; }
     Arrivals &arrivals() { return m_arrivals; }
     const Arrivals &arrivals() const { return m_arrivals; }
+    AssistantResults &assistantResults() { return m_assistantResults; }
+    const AssistantResults &assistantResults() const { return m_assistantResults; }
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
