@@ -160,11 +160,6 @@ void MailStore::setOutgoing(QList<OutgoingMessage> value)
     m_outbox.setOutgoing(std::move(value));
 }
 
-void MailStore::setSignInCodes(QList<SignInCode> value)
-{
-    assign(Property::signInCodes, m_signInCodes, std::move(value));
-}
-
 void MailStore::setKnownSenders(QSet<QString> value)
 {
     assign(Property::knownSenders, m_knownSenders, std::move(value));

@@ -169,8 +169,8 @@ public:
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
-    const QList<SignInCode> &signInCodes() const { return m_signInCodes; }
-    void setSignInCodes(QList<SignInCode> value);
+    const QList<SignInCode> &signInCodes() const { return m_upkeep.signInCodes(); }
+    void setSignInCodes(QList<SignInCode> value) { m_upkeep.setSignInCodes(std::move(value)); }
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
@@ -283,12 +283,11 @@ public:
     void replaceSampleSignature();
 
     // ---- upkeep (Upkeep) ----
-    void rebuildCodes();
-    void recheckCodes();
-    double keepCutoff() const;
-    bool keptOnDevice(const MessageSummary &message, double cutoff);
-    void pruneOldDownloads();
-    Upkeep::Source upkeepSource() const;
+    void rebuildCodes() { m_upkeep.rebuildCodes(); }
+    void recheckCodes() { m_upkeep.recheckCodes(); }
+    double keepCutoff() const { return m_upkeep.keepCutoff(); }
+    bool keptOnDevice(const MessageSummary &message, double cutoff) { return m_upkeep.keptOnDevice(message, cutoff); }
+    void pruneOldDownloads() { m_upkeep.pruneOldDownloads(); }
 
     // ---- look-ups ----
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
@@ -507,6 +506,8 @@ private:
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
     AssistantResults::Outlet assistantResultsOutlet();
+    Upkeep::Source upkeepSource() const;
+    Upkeep::Outlet upkeepOutlet();
     static Property windowStateProperty(WindowState::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
@@ -552,7 +553,7 @@ private:
     QList<Signature> m_signatures;
     QList<Note> m_notes;
     ActivityLog m_activityLog{activityLogOutlet()};
-    QList<SignInCode> m_signInCodes;
+    Upkeep m_upkeep{upkeepSource(), upkeepOutlet()};
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
     QSet<QString> m_accountsNeedingSignIn;
