@@ -312,12 +312,12 @@ void MailStore::load()
         installDemo();
 
     replaceSampleSignature();
-    recheckCodes();
+    m_upkeep.recheckCodes();
     // Topics, tabs, the id order and the list shown are worked out on the pool, and taken over when they are
     // done or first read: the list card shows the first rows of the list meanwhile.
     m_lists.startWarmUp();
-    rebuildCodes();
-    pruneOldDownloads();
+    m_upkeep.rebuildCodes();
+    m_upkeep.pruneOldDownloads();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)

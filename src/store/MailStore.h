@@ -41,7 +41,6 @@
 #include "Note.h"
 #include "OutgoingMessage.h"
 #include "RailSection.h"
-#include "SignInCode.h"
 #include "Signature.h"
 #include "SmartFolder.h"
 #include "Template.h"
@@ -169,8 +168,6 @@ public:
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
-    const QList<SignInCode> &signInCodes() const { return m_upkeep.signInCodes(); }
-    void setSignInCodes(QList<SignInCode> value) { m_upkeep.setSignInCodes(std::move(value)); }
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
     const QSet<QString> &accountsNeedingSignIn() const { return m_accountsNeedingSignIn; }
@@ -281,13 +278,6 @@ public:
     void installDemo();
     void removeDemo();
     void replaceSampleSignature();
-
-    // ---- upkeep (Upkeep) ----
-    void rebuildCodes() { m_upkeep.rebuildCodes(); }
-    void recheckCodes() { m_upkeep.recheckCodes(); }
-    double keepCutoff() const { return m_upkeep.keepCutoff(); }
-    bool keptOnDevice(const MessageSummary &message, double cutoff) { return m_upkeep.keptOnDevice(message, cutoff); }
-    void pruneOldDownloads() { m_upkeep.pruneOldDownloads(); }
 
     // ---- look-ups ----
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
@@ -438,6 +428,8 @@ public:
     const ToastSlot &toastSlot() const { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     const Unsubscriber &unsubscriber() const { return m_unsubscriber; }
+    Upkeep &upkeep() { return m_upkeep; }
+    const Upkeep &upkeep() const { return m_upkeep; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
     const WakeSchedule &wakeSchedule() const { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
