@@ -66,7 +66,7 @@ QList<MenuBarModel::CodeRow> MenuBarModel::codes() const
 {
     const double now = m_services.now();
     QList<CodeRow> rows;
-    for (const SignInCode &entry : codeList(m_store.signInCodes())) {
+    for (const SignInCode &entry : codeList(m_store.upkeep().signInCodes())) {
         CodeRow row;
         row.id = entry.id();
         row.sender = entry.sender;
@@ -131,7 +131,7 @@ QVariantList MenuBarModel::mailRows() const
 
 void MenuBarModel::activateCode(const QString &id)
 {
-    const QList<SignInCode> listed = codeList(m_store.signInCodes());
+    const QList<SignInCode> listed = codeList(m_store.upkeep().signInCodes());
     const auto entry = std::find_if(listed.cbegin(), listed.cend(), [&id](const SignInCode &code) { return code.id() == id; });
     if (entry == listed.cend())
         return;

@@ -190,11 +190,12 @@ void DeepTest::settingsEffects(MailStore &store)
     const MessageSummary recent = keptProbe(u"deep-new"_qs, sampleID, 2, u"New"_qs, 5 * day);
     MessageSummary starredOld = old;
     starredOld.flagged = true;
+    const Upkeep &upkeep = store.upkeep();
     check(u"“Mail kept on this device: 1 month” leaves two-month-old mail on the server only"_qs,
-          !store.keptOnDevice(old, store.keepCutoff()));
-    check(u"…but keeps recent mail"_qs, store.keptOnDevice(recent, store.keepCutoff()));
-    check(u"…and older mail you starred"_qs, store.keptOnDevice(starredOld, store.keepCutoff()));
+          !upkeep.keptOnDevice(old, upkeep.keepCutoff()));
+    check(u"…but keeps recent mail"_qs, upkeep.keptOnDevice(recent, upkeep.keepCutoff()));
+    check(u"…and older mail you starred"_qs, upkeep.keptOnDevice(starredOld, upkeep.keepCutoff()));
     store.changeSettings([](AppSettings &settings) { settings.keepMonths = 12; });
-    check(u"“12 months” keeps the two-month-old mail"_qs, store.keptOnDevice(old, store.keepCutoff()));
+    check(u"“12 months” keeps the two-month-old mail"_qs, upkeep.keptOnDevice(old, upkeep.keepCutoff()));
     store.changeSettings([](AppSettings &settings) { settings.keepMonths = 3; });
 }

@@ -9,7 +9,7 @@
 // sections, the contact list, mark-all-read and its undo, and undo once the undo stack is empty.
 void FeatureTest::codesAndRail(MailStore &store)
 {
-    store.rebuildCodes();
+    store.upkeep().rebuildCodes();
     const bool anyCode = std::any_of(store.messages().cbegin(), store.messages().cend(),
                                      [](const MessageSummary &message) { return message.code || message.magicLink; });
     check(u"Sign-in codes are found in the sample mail"_qs, anyCode, [] { return QString(); });

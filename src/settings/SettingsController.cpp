@@ -51,7 +51,7 @@ SettingsController::Services SettingsController::desktopServices()
 
 void SettingsController::pruneAndSave(MailStore &store)
 {
-    store.pruneOldDownloads();
+    store.upkeep().pruneOldDownloads();
     store.scheduleSave();
 }
 

@@ -160,11 +160,6 @@ void MailStore::setOutgoing(QList<OutgoingMessage> value)
     m_outbox.setOutgoing(std::move(value));
 }
 
-void MailStore::setSignInCodes(QList<SignInCode> value)
-{
-    assign(Property::signInCodes, m_signInCodes, std::move(value));
-}
-
 void MailStore::setKnownSenders(QSet<QString> value)
 {
     assign(Property::knownSenders, m_knownSenders, std::move(value));
@@ -216,14 +211,11 @@ void MailStore::setToast(std::optional<Toast> value)
     m_toastSlot.set(std::move(value));
 }
 
-void MailStore::setTranslations(QHash<QString, TranslatedBody> value)
+AssistantResults::Outlet MailStore::assistantResultsOutlet()
 {
-    assign(Property::translations, m_translations, std::move(value));
-}
-
-void MailStore::setSummaries(QHash<QString, QString> value)
-{
-    assign(Property::summaries, m_summaries, std::move(value));
+    return {[this](AssistantResults::Field field) {
+        announce(field == AssistantResults::Field::translations ? Property::translations : Property::summaries);
+    }};
 }
 
 // ---- in-place changes -------------------------------------------------------------------------
@@ -300,12 +292,12 @@ void MailStore::load()
         installDemo();
 
     replaceSampleSignature();
-    recheckCodes();
+    m_upkeep.recheckCodes();
     // Topics, tabs, the id order and the list shown are worked out on the pool, and taken over when they are
     // done or first read: the list card shows the first rows of the list meanwhile.
     m_lists.startWarmUp();
-    rebuildCodes();
-    pruneOldDownloads();
+    m_upkeep.rebuildCodes();
+    m_upkeep.pruneOldDownloads();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)

@@ -4,6 +4,7 @@
 #include "AccountEngine.h"
 #include "ActivityLog.h"
 #include "Arrivals.h"
+#include "AssistantResults.h"
 #include "ChangeNotices.h"
 #include "ComposeRequest.h"
 #include "ContactBook.h"
@@ -25,7 +26,6 @@
 #include "SyncProgress.h"
 #include "SyncStatus.h"
 #include "ToastSlot.h"
-#include "TranslatedBody.h"
 #include "UndoHistory.h"
 #include "Unsubscriber.h"
 #include "Upkeep.h"
@@ -43,7 +43,6 @@
 #include "Note.h"
 #include "OutgoingMessage.h"
 #include "RailSection.h"
-#include "SignInCode.h"
 #include "Signature.h"
 #include "SmartFolder.h"
 #include "Template.h"
@@ -90,6 +89,7 @@ struct SavedState;
 // - WindowColumns: the main window's columns, their widths and the layout commands.
 // - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
 // - SyncProgress: where each account's synchronisation stands, who must sign in again, and the "Updated" line.
+// - AssistantResults: the translations and summaries the assistant made this session.
 // - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
 // - BlockList: the rules of the blocked-senders list.
 // - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
@@ -171,8 +171,6 @@ public:
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
-    const QList<SignInCode> &signInCodes() const { return m_signInCodes; }
-    void setSignInCodes(QList<SignInCode> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
     const RailSection &rail() const { return m_rail; }
@@ -206,10 +204,6 @@ public:
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
-    const QHash<QString, TranslatedBody> &translations() const { return m_translations; }
-    void setTranslations(QHash<QString, TranslatedBody> value);
-    const QHash<QString, QString> &summaries() const { return m_summaries; }
-    void setSummaries(QHash<QString, QString> value);
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
     void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
 
@@ -275,14 +269,6 @@ public:
     void installDemo();
     void removeDemo();
     void replaceSampleSignature();
-
-    // ---- upkeep (Upkeep) ----
-    void rebuildCodes();
-    void recheckCodes();
-    double keepCutoff() const;
-    bool keptOnDevice(const MessageSummary &message, double cutoff);
-    void pruneOldDownloads();
-    Upkeep::Source upkeepSource() const;
 
     // ---- look-ups ----
     // The role of a message's folder (overrides applied); `other` when the folder is not listed.
@@ -378,6 +364,8 @@ public:
     AccountDirectory &accountDirectory() { return m_directory; }
     const AccountDirectory &accountDirectory() const { return m_directory; }
     Arrivals &arrivals() { return m_arrivals; }
+    AssistantResults &assistantResults() { return m_assistantResults; }
+    const AssistantResults &assistantResults() const { return m_assistantResults; }
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
@@ -397,6 +385,8 @@ public:
     const SyncProgress &syncProgress() const { return m_syncProgress; }
     ToastSlot &toastSlot() { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
+    Upkeep &upkeep() { return m_upkeep; }
+    const Upkeep &upkeep() const { return m_upkeep; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
@@ -463,6 +453,9 @@ private:
     SaveScheduler::Outlet savingOutlet();
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
+    AssistantResults::Outlet assistantResultsOutlet();
+    Upkeep::Source upkeepSource() const;
+    Upkeep::Outlet upkeepOutlet();
     static Property windowStateProperty(WindowState::Field field);
     SyncProgress::Outlet syncProgressOutlet();
     static Property syncProgressProperty(SyncProgress::Field field);
@@ -511,7 +504,7 @@ private:
     QList<Signature> m_signatures;
     QList<Note> m_notes;
     ActivityLog m_activityLog{activityLogOutlet()};
-    QList<SignInCode> m_signInCodes;
+    Upkeep m_upkeep{upkeepSource(), upkeepOutlet()};
     QSet<QString> m_knownSenders;
     LocalState m_localState{{m_messages}, localStateOutlet()};
     RailSection m_rail{RailSection::mail};
@@ -526,8 +519,7 @@ private:
     std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot{toastSlotOutlet()};
     SyncProgress m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, syncProgressOutlet()};
-    QHash<QString, TranslatedBody> m_translations;
-    QHash<QString, QString> m_summaries;
+    AssistantResults m_assistantResults{assistantResultsOutlet()};
     UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};

@@ -15,7 +15,7 @@ Arrivals::Outlet MailStore::arrivalsOutlet()
         [this](const QList<MessageSummary> &kept) { emit newMail(kept); },
         [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
         [this] {
-            rebuildCodes();
+            m_upkeep.rebuildCodes();
             updateDockBadge();
         }};
 }

@@ -1,6 +1,8 @@
 #include "Upkeep.h"
 
+#include "Assigned.h"
 #include "CodeDetector.h"
+#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <algorithm>
@@ -14,6 +16,50 @@ constexpr qsizetype maxCodes = 10;
 constexpr std::int64_t mostKeptMonths = 12000;
 
 } // namespace
+
+Upkeep::Upkeep(Source source, Outlet outlet) : m_source(std::move(source)), m_outlet(std::move(outlet)) {}
+
+void Upkeep::setSignInCodes(QList<SignInCode> value)
+{
+    if (assigned(m_signInCodes, std::move(value)))
+        m_outlet.codesChanged();
+}
+
+void Upkeep::rebuildCodes()
+{
+    setSignInCodes(codes(m_source, Timestamp::now()));
+}
+
+void Upkeep::recheckCodes()
+{
+    if (!codesOutdated(m_source.settings.codeRulesVersion))
+        return;
+    const QList<MessageSummary> changed = recheckedCodes(m_source.messages);
+    for (const MessageSummary &message : changed)
+        m_outlet.setMessage(message);
+    m_outlet.changeSettings([](AppSettings &settings) { settings.codeRulesVersion = codeRulesVersion; });
+    if (!changed.isEmpty())
+        m_outlet.dataChanged();
+    if (!TestModes::any())
+        m_outlet.save();
+}
+
+double Upkeep::keepCutoff() const
+{
+    return keepCutoff(m_source.settings.keepMonths, QDateTime::currentDateTime());
+}
+
+bool Upkeep::keptOnDevice(const MessageSummary &message, double cutoff) const
+{
+    return keptOnDevice(message, cutoff, m_source.role(message));
+}
+
+void Upkeep::pruneOldDownloads()
+{
+    if (TestModes::any())
+        return;
+    m_outlet.dropDownloads(prunable(m_source, keepCutoff()));
+}
 
 QList<SignInCode> Upkeep::codes(const Source &source, double now)
 {

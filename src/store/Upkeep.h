@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Account.h"
+#include "AppSettings.h"
 #include "FolderRole.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
@@ -15,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 
-// The rules of the store's upkeep over the message table: the sign-in codes menu, codes found afresh
-// when their rules change, and which downloads stay on the device. The root carries the results out.
+// The store's upkeep over the message table: the sign-in codes menu, codes found afresh when their rules
+// change, and which downloads stay on the device. The part holds the menu; what its rules change in the
+// mail, the settings and the downloads goes back through the outlet.
 //
 // Invariants:
-// - the codes menu holds at most ten entries, newest first, from mail of the last day outside Trash;
+// - the codes menu holds at most ten entries, newest first, from mail of the last day outside Trash, and
+//   is told through the outlet once when it is replaced by a different one, never when it is equal;
 // - codes are checked afresh once per change of their rules, never at every start;
 // - a download is kept while its mail is within the kept months (one at the least), flagged, pinned,
 //   snoozed, labelled or a draft; the sample mailbox's and those of unknown accounts are never pruned.
@@ -27,12 +30,41 @@ class Upkeep {
 public:
     // What upkeep reads of the store.
     struct Source {
+        const AppSettings &settings;
         const MessageTable &messages;
         // The role of a message's folder, overrides applied.
         std::function<FolderRole(const MessageSummary &)> role;
         // The account of an id; none when it is gone.
         std::function<const Account *(QStringView id)> account;
     };
+
+    // What upkeep asks of the store.
+    struct Outlet {
+        // The codes menu changed: the views read it again.
+        std::function<void()> codesChanged;
+        // One message stored in place, so the store's caches follow.
+        std::function<void(const MessageSummary &)> setMessage;
+        std::function<void(const std::function<void(AppSettings &)> &)> changeSettings;
+        // The mail changed in a way the lists read: their caches are worked out again.
+        std::function<void()> dataChanged;
+        std::function<void()> save;
+        // Takes these messages' downloads out of memory and off the disk.
+        std::function<void(const QList<QString> &ids)> dropDownloads;
+    };
+
+    Upkeep(Source source, Outlet outlet);
+
+    const QList<SignInCode> &signInCodes() const { return m_signInCodes; }
+    void setSignInCodes(QList<SignInCode> value);
+    // The codes menu worked out afresh from the mail held now.
+    void rebuildCodes();
+    // The stored codes found afresh when the code rules changed since they were found; nothing otherwise.
+    void recheckCodes();
+    // The date from which mail keeps its downloads under the settings' kept months.
+    double keepCutoff() const;
+    bool keptOnDevice(const MessageSummary &message, double cutoff) const;
+    // Drops the downloads of real accounts' mail no longer kept on the device; nothing in a test mode.
+    void pruneOldDownloads();
 
     // The version of the code rules stored codes are found with now.
     static constexpr std::int64_t codeRulesVersion = 2;
@@ -48,4 +80,9 @@ public:
     static bool keptOnDevice(const MessageSummary &message, double cutoff, FolderRole role);
     // The messages of real accounts whose downloads may go.
     static QList<QString> prunable(const Source &source, double cutoff);
+
+private:
+    Source m_source;
+    Outlet m_outlet;
+    QList<SignInCode> m_signInCodes;
 };

@@ -81,7 +81,7 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
     setPhase(Phase::idle);
     m_firstSyncDone = true;
     m_needsSignIn = false;
-    m_store.rebuildCodes();
+    m_store.upkeep().rebuildCodes();
     m_store.scheduleSave();
     m_reconnectedThisSync = false;
     prefetch(m_store.messageBodies().prefetchCandidates(m_accountID, prefetchLimit));

@@ -112,7 +112,7 @@ private slots:
         m_model = std::make_unique<MenuBarModel>(*m_store, std::move(services));
         fill({});
         // The sample mailbox's codes go with its mail.
-        m_store->setSignInCodes({});
+        m_store->upkeep().setSignInCodes({});
     }
     void cleanup()
     {
@@ -202,7 +202,7 @@ private slots:
     {
         QFETCH(QList<SignInCode>, codes);
         QFETCH(QStringList, trailing);
-        m_store->setSignInCodes(codes);
+        m_store->upkeep().setSignInCodes(codes);
         QStringList shown;
         for (const MenuBarModel::CodeRow &row : m_model->codes())
             shown.append(row.trailing);
@@ -223,7 +223,7 @@ private slots:
     {
         QFETCH(double, date);
         QFETCH(QString, when);
-        m_store->setSignInCodes({code(u"m"_qs, u"1234"_qs, std::nullopt, date)});
+        m_store->upkeep().setSignInCodes({code(u"m"_qs, u"1234"_qs, std::nullopt, date)});
         QCOMPARE(m_model->codes().first().when, when);
     }
 
@@ -235,7 +235,7 @@ private slots:
                                       code(u"m3"_qs, std::nullopt, u"https://bank.example/in?t=1"_qs),
                                       code(u"m4"_qs, std::nullopt, u"file:///etc/passwd"_qs),
                                       code(u"m5"_qs, std::nullopt, u"not a url at all"_qs)};
-        m_store->setSignInCodes(codes);
+        m_store->upkeep().setSignInCodes(codes);
         m_model->activateCode(codes[0].id());
         QCOMPARE(m_asked.copied, QStringList{u"482913"_qs});
         QCOMPARE(m_model->codes()[0].trailing, u"Copied"_qs);
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(sender->property("text").toString(), u"<b>Boss</b>"_qs);
         QCOMPARE(sender->property("textFormat").toInt(), int(Qt::PlainText));
 
-        m_store->setSignInCodes({code(u"x"_qs, u"271828"_qs)});
+        m_store->upkeep().setSignInCodes({code(u"x"_qs, u"271828"_qs)});
         QTRY_VERIFY(ViewDriver::item(*window, u"menuBarCodes")->isVisible());
         QVERIFY(ViewDriver::click(*window, QString(u"codeRow:x271828"_qs)));
         QCOMPARE(m_asked.copied, QStringList{u"271828"_qs});

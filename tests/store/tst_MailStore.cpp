@@ -165,8 +165,8 @@ void tst_MailStore::firstStart()
     QCOMPARE(store.workspaces().size(), 3);
     QCOMPARE(store.vips().size(), 3);
     // The sign-in code of the sample mail is listed.
-    QCOMPARE(store.signInCodes().size(), 1);
-    QCOMPARE(store.signInCodes()[0].sender, u"Cloudnote"_qs);
+    QCOMPARE(store.upkeep().signInCodes().size(), 1);
+    QCOMPARE(store.upkeep().signInCodes()[0].sender, u"Cloudnote"_qs);
 }
 
 void tst_MailStore::observation()
@@ -788,7 +788,7 @@ void tst_MailStore::codesList()
     const QList<Folder> folders{StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox),
                                 StoreFixtures::folder(u"acct-1"_qs, u"Trash"_qs, FolderRole::trash)};
     MailStore store(rootWith(realState(), messages, folders));
-    const QList<SignInCode> &codes = store.signInCodes();
+    const QList<SignInCode> &codes = store.upkeep().signInCodes();
     QCOMPARE(codes.size(), 10);
     QCOMPARE(codes[0].messageID, linkOnly.id);
     QCOMPARE(codes[0].sender, u"login"_qs);
@@ -859,7 +859,7 @@ void tst_MailStore::pruneOldDownloads()
     QVERIFY(store.messages().contains(old.id));
 
     store.setBody(old.id, MessageBody());
-    store.pruneOldDownloads();
+    store.upkeep().pruneOldDownloads();
     QCOMPARE(store.bodies().contains(old.id), oldKept);
 }
 

@@ -417,7 +417,7 @@ void tst_SnoozeAndArrival::arrivals()
     QVERIFY(!badge.isEmpty());
     QCOMPARE(badge.last().first().toInt(), m_store->unreadCount(MailboxSelection::allInboxes()));
     for (const MessageSummary &message : std::as_const(messages)) {
-        const bool listed = std::any_of(m_store->signInCodes().cbegin(), m_store->signInCodes().cend(),
+        const bool listed = std::any_of(m_store->upkeep().signInCodes().cbegin(), m_store->upkeep().signInCodes().cend(),
                                         [&message](const SignInCode &code) { return code.messageID == message.id; });
         // A blocked sender's mail has gone to Spam, whose codes are not listed.
         QCOMPARE(listed, message.code.has_value() && m_store->messages().contains(message.id));

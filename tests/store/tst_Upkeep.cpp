@@ -9,7 +9,7 @@
 Q_DECLARE_METATYPE(MessageSummary)
 
 // The upkeep rules over a table of mail, without a store: the codes menu, codes found afresh, and which
-// downloads stay on the device.
+// downloads stay on the device; and the part carrying them out: what it tells and asks of the store.
 class tst_Upkeep : public QObject {
     Q_OBJECT
 
@@ -21,6 +21,11 @@ private slots:
     void keptOnDevice_data();
     void keptOnDevice();
     void prunesOnlyRealAccountsMail();
+    void theMenuIsToldOncePerChange();
+    void codesAreFoundAfreshThroughTheOutlet_data();
+    void codesAreFoundAfreshThroughTheOutlet();
+    void pruningDropsWhatTheKeptMonthsLeaveOut_data();
+    void pruningDropsWhatTheKeptMonthsLeaveOut();
 };
 
 namespace {
@@ -39,6 +44,28 @@ MessageSummary mail(const QString &id, double date, const QString &folder = u"IN
     return message;
 }
 
+// Mail with the code earlier rules found in it.
+MessageSummary coded(const QString &id, const QString &subject, const QString &preview, const QString &code)
+{
+    MessageSummary message = mail(id, now);
+    message.subject = subject;
+    message.preview = preview;
+    message.code = code;
+    return message;
+}
+
+// A code the current rules read as the earlier ones did.
+MessageSummary verificationCode(const QString &id)
+{
+    return coded(id, u"Your verification code is 482913"_qs, u"Use 482913 to sign in."_qs, u"482913"_qs);
+}
+
+// An order number earlier rules took for a code.
+MessageSummary orderNumber(const QString &id)
+{
+    return coded(id, u"Order 12345 shipped"_qs, u"Your order is on its way."_qs, u"12345"_qs);
+}
+
 // Folders named after their role; the rest is the inbox.
 FolderRole roleOf(const MessageSummary &message)
 {
@@ -50,6 +77,7 @@ FolderRole roleOf(const MessageSummary &message)
 }
 
 struct Mailbox {
+    AppSettings settings;
     MessageTable messages;
     QHash<QString, Account> accounts;
 
@@ -65,10 +93,36 @@ struct Mailbox {
     void add(const MessageSummary &message) { messages.insert(message.id, message); }
     Upkeep::Source source() const
     {
-        return {messages, roleOf, [this](QStringView id) -> const Account * {
+        return {settings, messages, roleOf, [this](QStringView id) -> const Account * {
                     const auto found = accounts.constFind(id.toString());
                     return found == accounts.cend() ? nullptr : &*found;
                 }};
+    }
+};
+
+// The store around the part: the mail and settings it changes, and what it was told and asked.
+struct Recorder {
+    Mailbox box;
+    int codesTold = 0;
+    QList<QString> messagesSet;
+    int settingsChanged = 0;
+    int dataChanged = 0;
+    int saves = 0;
+    QList<QList<QString>> dropped;
+
+    Upkeep::Outlet outlet()
+    {
+        return {[this] { ++codesTold; },
+                [this](const MessageSummary &message) {
+                    messagesSet.append(message.id);
+                    box.add(message);
+                },
+                [this](const std::function<void(AppSettings &)> &change) {
+                    ++settingsChanged;
+                    change(box.settings);
+                },
+                [this] { ++dataChanged; }, [this] { ++saves; },
+                [this](const QList<QString> &ids) { dropped.append(ids); }};
     }
 };
 
@@ -119,14 +173,8 @@ void tst_Upkeep::codesAreFoundAfreshOncePerRulesChange()
         QCOMPARE(Upkeep::codesOutdated(version), outdated);
 
     MessageTable messages;
-    MessageSummary kept = mail(u"kept"_qs, now);
-    kept.subject = u"Your verification code is 482913"_qs;
-    kept.preview = u"Use 482913 to sign in."_qs;
-    kept.code = u"482913"_qs;
-    MessageSummary cleared = mail(u"cleared"_qs, now);
-    cleared.subject = u"Order 12345 shipped"_qs;
-    cleared.preview = u"Your order is on its way."_qs;
-    cleared.code = u"12345"_qs;
+    const MessageSummary kept = verificationCode(u"kept"_qs);
+    MessageSummary cleared = orderNumber(u"cleared"_qs);
     cleared.magicLink = u"https://fixture.example/x"_qs;
     MessageSummary none = mail(u"none"_qs, now);
     none.subject = u"Your verification code is 777777"_qs;
@@ -213,6 +261,95 @@ void tst_Upkeep::prunesOnlyRealAccountsMail()
     box.add(draft);
 
     QCOMPARE(Upkeep::prunable(box.source(), cutoff), QList<QString>{u"old"_qs});
+}
+
+// The menu is worked out at the real time; an equal menu, rebuilt or set, tells nobody.
+void tst_Upkeep::theMenuIsToldOncePerChange()
+{
+    Recorder store;
+    MessageSummary coded = mail(u"coded"_qs, Timestamp::now() - 60);
+    coded.code = u"482913"_qs;
+    store.box.add(coded);
+    Upkeep upkeep(store.box.source(), store.outlet());
+
+    upkeep.rebuildCodes();
+    QCOMPARE(describe(upkeep.signInCodes()), u"coded Sender coded 482913 -"_qs);
+    QCOMPARE(store.codesTold, 1);
+    upkeep.rebuildCodes();
+    upkeep.setSignInCodes(upkeep.signInCodes());
+    QCOMPARE(store.codesTold, 1);
+    upkeep.setSignInCodes({});
+    QVERIFY(upkeep.signInCodes().isEmpty());
+    QCOMPARE(store.codesTold, 2);
+}
+
+// The messages the current rules read otherwise go back one by one; the rules' version is noted, so a
+// second pass finds nothing to do.
+void tst_Upkeep::codesAreFoundAfreshThroughTheOutlet_data()
+{
+    QTest::addColumn<qint64>("rulesVersion");
+    QTest::addColumn<MessageSummary>("message");
+    QTest::addColumn<QList<QString>>("messagesSet");
+    QTest::addColumn<int>("dataChanged");
+
+    const MessageSummary stale = orderNumber(u"stale"_qs);
+    QTest::newRow("outdated, a code read otherwise") << qint64(0) << stale << QList<QString>{stale.id} << 1;
+    QTest::newRow("outdated, every code read alike")
+        << qint64(1) << verificationCode(u"current"_qs) << QList<QString>() << 0;
+    QTest::newRow("current rules: nothing read again")
+        << qint64(Upkeep::codeRulesVersion) << stale << QList<QString>() << 0;
+}
+
+void tst_Upkeep::codesAreFoundAfreshThroughTheOutlet()
+{
+    QFETCH(qint64, rulesVersion);
+    QFETCH(MessageSummary, message);
+    QFETCH(QList<QString>, messagesSet);
+    QFETCH(int, dataChanged);
+    Recorder store;
+    store.box.settings.codeRulesVersion = rulesVersion;
+    store.box.add(message);
+    Upkeep upkeep(store.box.source(), store.outlet());
+
+    const bool outdated = Upkeep::codesOutdated(rulesVersion);
+    for (int pass = 0; pass < 2; ++pass) {
+        upkeep.recheckCodes();
+        QCOMPARE(store.messagesSet, messagesSet);
+        QCOMPARE(store.settingsChanged, outdated ? 1 : 0);
+        QCOMPARE(store.box.settings.codeRulesVersion, Upkeep::codeRulesVersion);
+        QCOMPARE(store.dataChanged, dataChanged);
+        QCOMPARE(store.saves, outdated ? 1 : 0);
+    }
+    QCOMPARE(store.box.messages[message.id].code.has_value(), messagesSet.isEmpty());
+}
+
+// The cutoff follows the settings' kept months at the real time; the list is handed on even when empty.
+void tst_Upkeep::pruningDropsWhatTheKeptMonthsLeaveOut_data()
+{
+    QTest::addColumn<qint64>("keepMonths");
+    QTest::addColumn<QList<QString>>("dropped");
+
+    QTest::newRow("one month") << qint64(1) << QList<QString>{u"old"_qs};
+    QTest::newRow("twelve months") << qint64(12) << QList<QString>();
+}
+
+void tst_Upkeep::pruningDropsWhatTheKeptMonthsLeaveOut()
+{
+    QFETCH(qint64, keepMonths);
+    QFETCH(QList<QString>, dropped);
+    Recorder store;
+    store.box.settings.keepMonths = keepMonths;
+    const double twoMonths = 62 * day;
+    store.box.add(mail(u"old"_qs, Timestamp::now() - twoMonths));
+    store.box.add(mail(u"recent"_qs, Timestamp::now() - 3600));
+    MessageSummary sample = mail(u"sample"_qs, Timestamp::now() - twoMonths);
+    sample.accountID = u"sample"_qs;
+    store.box.add(sample);
+    Upkeep upkeep(store.box.source(), store.outlet());
+
+    QCOMPARE(upkeep.keptOnDevice(store.box.messages[u"old"_qs], upkeep.keepCutoff()), dropped.isEmpty());
+    upkeep.pruneOldDownloads();
+    QCOMPARE(store.dropped, QList<QList<QString>>{dropped});
 }
 
 QTEST_GUILESS_MAIN(tst_Upkeep)

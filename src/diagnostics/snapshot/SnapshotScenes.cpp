@@ -389,7 +389,7 @@ void SnapshotScenes::translateShown(QQuickWindow *window, MainWindowModel *shell
     TranslationFlow &flow = shell->detailCard()->translation();
     flow.setDeviceTranslator(&SampleTranslator::translations);
     QCoro::connect(flow.start(*focused, false), this, [this, target = QPointer(window), id = *focused] {
-        if (!m_store.translations().contains(id)) {
+        if (!m_store.assistantResults().translations().contains(id)) {
             // A picture of the untranslated page would pass for the translated one.
             m_services.errorLine("snapshot: --translated left the page untranslated");
             m_services.exit(2);

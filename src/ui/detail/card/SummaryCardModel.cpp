@@ -54,9 +54,9 @@ void SummaryCardModel::again()
 {
     m_text.clear();
     m_hasText = false;
-    QHash<QString, QString> summaries = m_store.summaries();
+    QHash<QString, QString> summaries = m_store.assistantResults().summaries();
     summaries.remove(m_message.threadKey());
-    m_store.setSummaries(std::move(summaries));
+    m_store.assistantResults().setSummaries(std::move(summaries));
     emit changed();
     load();
 }
@@ -66,8 +66,8 @@ void SummaryCardModel::load()
     m_stop.request_stop();
     m_stop = std::stop_source();
     const QString key = m_message.threadKey();
-    const auto cached = m_store.summaries().constFind(key);
-    if (cached != m_store.summaries().cend()) {
+    const auto cached = m_store.assistantResults().summaries().constFind(key);
+    if (cached != m_store.assistantResults().summaries().cend()) {
         m_text = *cached;
         m_hasText = true;
         emit changed();
@@ -78,9 +78,9 @@ void SummaryCardModel::load()
         && AIService::appleAvailability()) {
         m_text = DemoAI::summary(m_message, m_thread);
         m_hasText = true;
-        QHash<QString, QString> summaries = m_store.summaries();
+        QHash<QString, QString> summaries = m_store.assistantResults().summaries();
         summaries.insert(key, m_text);
-        m_store.setSummaries(std::move(summaries));
+        m_store.assistantResults().setSummaries(std::move(summaries));
         emit changed();
         return;
     }
@@ -119,9 +119,9 @@ QCoro::Task<void> SummaryCardModel::ask(QPointer<SummaryCardModel> self, QPointe
     }
     self->m_text = summary;
     self->m_hasText = true;
-    QHash<QString, QString> summaries = store->summaries();
+    QHash<QString, QString> summaries = store->assistantResults().summaries();
     summaries.insert(message.threadKey(), summary);
-    store->setSummaries(std::move(summaries));
+    store->assistantResults().setSummaries(std::move(summaries));
     store->log(ActivityItem::Kind::ai, u"Summed up “"_qs + message.subject + u"”"_qs, messagesText(thread.size()));
     emit self->changed();
 }

@@ -42,9 +42,10 @@ QCoro::Task<void> TranslationFlow::start(QString messageID, bool toggle)
         co_return;
     const TranslateLanguage target = TranslateLanguages::language(m_store.settings().translateTo);
     QPointer<TranslationFlow> self(this);
-    const auto found = m_store.translations().constFind(messageID);
+    const QHash<QString, TranslatedBody> &translations = m_store.assistantResults().translations();
+    const auto found = translations.constFind(messageID);
     const std::optional<TranslatedBody> entry =
-        found == m_store.translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
+        found == translations.cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     if (entry && entry->language == target.code) {
         const bool shown = co_await m_page.hasTranslation(messageID);
         if (!self)
@@ -221,24 +222,24 @@ std::optional<QString> TranslationFlow::detectedLanguage(const QString &messageI
 void TranslationFlow::writeEntry(const QString &messageID, const TranslateLanguage &target,
                                  QList<std::optional<QString>> texts)
 {
-    QHash<QString, TranslatedBody> translations = m_store.translations();
+    QHash<QString, TranslatedBody> translations = m_store.assistantResults().translations();
     translations.insert(messageID, TranslatedBody{QString(), target.code, false, std::move(texts)});
-    m_store.setTranslations(std::move(translations));
+    m_store.assistantResults().setTranslations(std::move(translations));
 }
 
 void TranslationFlow::setShowOriginal(const QString &messageID, bool original)
 {
-    QHash<QString, TranslatedBody> translations = m_store.translations();
+    QHash<QString, TranslatedBody> translations = m_store.assistantResults().translations();
     const auto found = translations.find(messageID);
     if (found == translations.end())
         return;
     found->showOriginal = original;
-    m_store.setTranslations(std::move(translations));
+    m_store.assistantResults().setTranslations(std::move(translations));
 }
 
 void TranslationFlow::removeEntry(const QString &messageID)
 {
-    QHash<QString, TranslatedBody> translations = m_store.translations();
+    QHash<QString, TranslatedBody> translations = m_store.assistantResults().translations();
     if (translations.remove(messageID))
-        m_store.setTranslations(std::move(translations));
+        m_store.assistantResults().setTranslations(std::move(translations));
 }

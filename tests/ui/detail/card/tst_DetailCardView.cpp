@@ -236,7 +236,7 @@ private slots:
         QTRY_VERIFY(!item(u"summaryShimmer"_qs));
         m_gate.open();
         settle();
-        QVERIFY(store().summaries().isEmpty());
+        QVERIFY(store().assistantResults().summaries().isEmpty());
         QCOMPARE(store().activity().size(), activity);
         // Opened again, the summary comes, coloured, with its count.
         m_slow = false;

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(card->showsText());
         QCOMPARE(card->text(), u"Summary of "_qs + QString::number(thread) + u" by Friday"_qs);
         QCOMPARE(card->countText(), u"· "_qs + QString::number(thread) + (thread == 1 ? u" message"_qs : u" messages"_qs));
-        QCOMPARE(m_card->store().summaries().value(message.threadKey()), card->text());
+        QCOMPARE(m_card->store().assistantResults().summaries().value(message.threadKey()), card->text());
         QCOMPARE(aiEntries(), 1);
         QCOMPARE(m_card->store().activity().first().title, u"Summed up “"_qs + message.subject + u"”"_qs);
         // Opened again: the cached summary at once, no call, no second entry.
@@ -79,7 +79,7 @@ private slots:
         m_slow = true;
         card->again();
         QVERIFY(!card->showsText() && !card->showsError());
-        QVERIFY(!m_card->store().summaries().contains(message.threadKey()));
+        QVERIFY(!m_card->store().assistantResults().summaries().contains(message.threadKey()));
         m_gate.open();
         settle();
         QVERIFY(card->showsText());
@@ -95,7 +95,7 @@ private slots:
         settle();
         QVERIFY(card->showsError());
         QCOMPARE(card->error(), *m_failure);
-        QVERIFY(m_card->store().summaries().isEmpty());
+        QVERIFY(m_card->store().assistantResults().summaries().isEmpty());
         QCOMPARE(aiEntries(), 0);
         QVERIFY(!m_card->store().toast());
     }
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(m_card->store().windowState().showSummaryFor().has_value(), how == u"another" || how == u"gone");
         m_gate.open();
         settle();
-        QVERIFY(m_card->store().summaries().isEmpty());
+        QVERIFY(m_card->store().assistantResults().summaries().isEmpty());
         QCOMPARE(m_card->store().activity().size(), activity);
         if (card) {
             QVERIFY(!card->showsText());
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(card->text().startsWith(u"Tobin wants two changes to the pricing page"_qs), canned);
         QCOMPARE(m_calls, canned ? 0 : 1);
         QCOMPARE(aiEntries(), canned ? 0 : 1);
-        QCOMPARE(m_card->store().summaries().value(message.threadKey()), card->text());
+        QCOMPARE(m_card->store().assistantResults().summaries().value(message.threadKey()), card->text());
     }
 
     void copyPutsPlainText()

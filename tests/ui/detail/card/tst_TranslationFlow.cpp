@@ -88,8 +88,9 @@ class tst_TranslationFlow : public QObject {
     void press() { TestSupport::run(m_flow->start(m_id, true)); }
     std::optional<TranslatedBody> entry() const
     {
-        const auto found = m_card->store().translations().constFind(m_id);
-        return found == m_card->store().translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
+        const QHash<QString, TranslatedBody> &translations = m_card->store().assistantResults().translations();
+        const auto found = translations.constFind(m_id);
+        return found == translations.cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     }
     QString toast() const { return m_card->store().toast() ? m_card->store().toast()->message : QString(); }
 
@@ -180,7 +181,7 @@ private slots:
     {
         TestSupport::run(m_flow->start(u"no-such-id"_qs, true));
         QCOMPARE(m_deviceCalls + m_aiCalls, 0);
-        QVERIFY(m_card->store().translations().isEmpty());
+        QVERIFY(m_card->store().assistantResults().translations().isEmpty());
         QVERIFY(!m_page->busy);
     }
 

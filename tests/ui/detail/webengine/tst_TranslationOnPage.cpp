@@ -116,8 +116,9 @@ struct Card {
 
     std::optional<TranslatedBody> entry() const
     {
-        const auto found = store.translations().constFind(id);
-        return found == store.translations().cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
+        const QHash<QString, TranslatedBody> &translations = store.assistantResults().translations();
+        const auto found = translations.constFind(id);
+        return found == translations.cend() ? std::nullopt : std::optional<TranslatedBody>(*found);
     }
 
     QString toast() const { return store.toast() ? store.toast()->message : QString(); }

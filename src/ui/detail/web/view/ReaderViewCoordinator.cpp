@@ -282,8 +282,8 @@ void ReaderViewCoordinator::translateOnLoad()
     if (!message)
         return;
     const QString &id = message->id;
-    const auto cached = m_store.translations().constFind(id);
-    if (cached != m_store.translations().cend()) {
+    const auto cached = m_store.assistantResults().translations().constFind(id);
+    if (cached != m_store.assistantResults().translations().cend()) {
         if (!cached->showOriginal && m_controller.onShowTranslation)
             m_controller.onShowTranslation(id);
         return;
