@@ -70,42 +70,18 @@ struct MessageBody;
 class Persistence;
 struct SavedState;
 
-// The parts the store owns, each a class with its own state and the invariants it keeps at the top of its
+// The parts the store owns, each a class with its own state; its job and the invariants it keeps head its own
 // header. The root makes each with a Source (what it reads, often references to the root's own fields) and an
-// Outlet (what it asks the root to do). No part includes this header or reaches another part's fields; the few
-// uses between parts go one way: MailLists -> TabRules -> Membership -> BlockList <- Organiser, Arrivals, and
+// Outlet (what it asks the root to do). No part includes this header or reaches another part's fields.
+// - mail data: AccountDirectory, MessageBodies, LocalState, EngineRoster, SyncProgress, AssistantResults
+// - lists and counts: Membership, TabRules, MailLists, MailboxTitles
+// - the window: Navigation, WindowColumns, WindowState
+// - actions and undo: Organiser, BlockList, MailMover, UndoHistory
+// - composing and sending: Drafter, Outbox, SentFiling
+// - on the clock and on arrival: WakeSchedule, Arrivals, Upkeep, Unsubscriber
+// - the rest: ContactBook, ActivityLog, ToastSlot, ChangeNotices, SaveScheduler, DemoMailbox
+// The few uses between parts go one way: MailLists -> TabRules -> Membership -> BlockList <- Organiser, Arrivals;
 // Organiser, MailMover, UndoHistory -> ToastSlot.
-// - AccountDirectory: the accounts and their folders, their roles, and how an account enters, renews its
-//   sign-in and leaves.
-// - EngineRoster: the real accounts' engines, made on first use, and their action queues.
-// - MessageBodies: message bodies in memory, on disk and from the engines, and raw sources.
-// - LocalState: the state of messages kept only here, mirrored into every copy of the same mail.
-// - Membership: the accounts shown and the one in focus, which messages a selection holds and pass the filter.
-// - TabRules: the smart inbox's tab rule, the senders' votes and the addresses written to.
-// - MailLists: the list shown, its sections and row edits, the message index, the counts, smart boxes, tabs
-//   and topics, and the warm-up that works them out for a whole table.
-// - Navigation: the mailbox shown, the focused and selected messages, the search and the moves between them.
-// - MailboxTitles: the list's title for the selection, and the Scheduled box's title and messages.
-// - WindowColumns: the main window's columns, their widths and the layout commands.
-// - WindowState: the main window's plain view state (panels shown, the inline reply, folded sections).
-// - SyncProgress: where each account's synchronisation stands, who must sign in again, and the "Updated" line.
-// - AssistantResults: the translations and summaries the assistant made this session.
-// - Organiser: blocking senders, read state and stars, labels, pins, VIPs, needs-reply and tabs.
-// - BlockList: the rules of the blocked-senders list.
-// - MailMover: moving and deleting mail here and on the servers, and the undo a move leaves.
-// - UndoHistory: the actions that can still be taken back.
-// - Drafter: composers on new mail, replies, forwards and drafts, and the inline reply card.
-// - Outbox: queueing, the loop that hands due messages to delivery, and delivery once per message.
-// - SentFiling: what a delivery changes in the mail (the Sent copy, the replaced draft, the answered message).
-// - WakeSchedule: snoozed mail waking and no-reply checks on the store's clock.
-// - Arrivals: what new mail sets off (a copied code, the notch, notifications, the sound).
-// - Upkeep: the sign-in codes menu, codes found afresh under new rules, and which downloads stay.
-// - Unsubscriber: leaving mailing lists.
-// - ContactBook: the people met in the mail and the address suggestions.
-// - ActivityLog: the log of what was done, its cap and age. ToastSlot: the one toast up and its action.
-// - ChangeNotices: the announcements, told once per property and event-loop turn.
-// - SaveScheduler: when the store saves and which accounts' summaries the save writes.
-// - DemoMailbox: when the sample mailbox shows and what installing or taking it away changes.
 
 // The one store of the application: all mail data, the main window's state, the runtime state of
 // synchronisation and sending, and the caches of derived results. Main thread only.
