@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "ConsoleModes.h"
 #include "Dropdown.h"
+#include "FixedClock.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "MenuBarModel.h"
@@ -20,11 +21,13 @@
 #include "Timestamp.h"
 #include "WorkspaceMenuModel.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <functional>
@@ -432,6 +435,10 @@ void SnapshotScenes::openRowMenu(QQuickWindow *window)
         return aSelected != bSelected ? aSelected : shownAt(a) < shownAt(b);
     });
     QQuickItem *row = rows.first();
+    // The snooze choices name days and times, and the panel is as wide as its widest page: one local
+    // moment (a Wednesday, 10:00) keeps the picture the same size every day and in every zone.
+    const QDateTime moment(QDate(2026, 3, 11), QTime(10, 0), QTimeZone::systemTimeZone());
+    m_store.setClock(std::make_shared<FixedClock>(double(moment.toSecsSinceEpoch())));
     // Where a secondary click would land: on the sender, a little into the row.
     const QPointF at = row->mapToItem(pane, QPointF(row->width() / 3, row->height() / 3));
     QMetaObject::invokeMethod(pane, "contextMenuRequested", Q_ARG(QString, row->property("messageID").toString()),
