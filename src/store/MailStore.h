@@ -425,7 +425,7 @@ private:
     std::function<void()> toastSlotOutlet();
     WindowColumns::Outlet columnsOutlet();
     UndoHistory::Outlet undoHistoryOutlet();
-    EngineRoster::Source engineRosterSource();
+    EngineRoster::Outlet engineRosterOutlet();
     SaveScheduler::Outlet savingOutlet();
     Unsubscriber::Outlet unsubscriberOutlet();
     WindowState::Outlet windowStateOutlet();
@@ -499,7 +499,7 @@ private:
     UndoHistory m_undoHistory{undoHistoryOutlet()};
     MailMover m_mover{moverOutlet()};
     Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
-    EngineRoster m_engineRoster{engineRosterSource()};
+    EngineRoster m_engineRoster{{m_directory.accounts()}, engineRosterOutlet()};
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;

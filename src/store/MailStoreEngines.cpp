@@ -4,9 +4,9 @@
 
 #include <QTimer>
 
-EngineRoster::Source MailStore::engineRosterSource()
+EngineRoster::Outlet MailStore::engineRosterOutlet()
 {
-    return {m_directory.accounts(), [this] { announce(Property::engines); }};
+    return {[this] { announce(Property::engines); }};
 }
 
 SyncProgress::Outlet MailStore::syncProgressOutlet()
