@@ -1,15 +1,18 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QTimer>
 
-EngineRoster::Outlet MailStore::engineRosterOutlet()
+template <>
+EngineRoster::Outlet MailStore::outletOf<EngineRoster>()
 {
     return {[this] { announce(Property::engines); }};
 }
 
-SyncProgress::Outlet MailStore::syncProgressOutlet()
+template <>
+SyncProgress::Outlet MailStore::outletOf<SyncProgress>()
 {
     return {[this](SyncProgress::Field field) { announce(syncProgressProperty(field)); }};
 }

@@ -1,6 +1,8 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
-LocalState::Outlet MailStore::localStateOutlet()
+template <>
+LocalState::Outlet MailStore::outletOf<LocalState>()
 {
     return {
         [this](LocalState::Field field) {

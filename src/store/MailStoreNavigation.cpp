@@ -1,10 +1,12 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 #include "TestModes.h"
 
 // ---- selection and focus ----------------------------------------------------------------------
 
-Navigation::Outlet MailStore::navigationOutlet()
+template <>
+Navigation::Outlet MailStore::outletOf<Navigation>()
 {
     return {
         [this](Navigation::Field field) {
@@ -94,7 +96,8 @@ const MessageSummary *MailStore::focused() const
 
 // ---- window layout ----------------------------------------------------------------------------
 
-WindowState::Outlet MailStore::windowStateOutlet()
+template <>
+WindowState::Outlet MailStore::outletOf<WindowState>()
 {
     return {[this](WindowState::Field field) { announce(windowStateProperty(field)); }};
 }
@@ -128,7 +131,8 @@ MailStore::Property MailStore::windowStateProperty(WindowState::Field field)
     return Property::expandedAccounts;
 }
 
-WindowColumns::Outlet MailStore::columnsOutlet()
+template <>
+WindowColumns::Outlet MailStore::outletOf<WindowColumns>()
 {
     return {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
             [this] { m_windowState.setWideReaderOpen(false); },
@@ -152,7 +156,8 @@ MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
 
 // ---- look-ups and titles ----------------------------------------------------------------------
 
-MailboxTitles::Source MailStore::titlesSource() const
+template <>
+MailboxTitles::Source MailStore::sourceOf<MailboxTitles>() const
 {
     return {[this]() -> const MailboxSelection & { return selection(); },
             [this] { return m_navigation.searchActive(); },
