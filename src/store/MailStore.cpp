@@ -241,9 +241,13 @@ void MailStore::setToast(std::optional<Toast> value)
 template <>
 AssistantResults::Outlet MailStore::outletOf<AssistantResults>()
 {
-    return {[this](AssistantResults::Field field) {
-        announce(field == AssistantResults::Field::translations ? Property::translations : Property::summaries);
+    using Field = AssistantResults::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::translations, Property::translations},
+        {Field::summaries, Property::summaries},
     }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); }};
 }
 
 // ---- in-place changes -------------------------------------------------------------------------

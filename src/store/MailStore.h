@@ -419,8 +419,6 @@ private:
     // Puts a tested account into the store and starts it; the one road by which an account enters.
     void install(Account account);
 
-    static Property windowStateProperty(WindowState::Field field);
-    static Property syncProgressProperty(SyncProgress::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -443,7 +441,6 @@ private:
     void insertMessages(const QList<MessageSummary> &list);
     // Notes the message's accounts before and after a change (null: absent) for the next save.
     void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
-    static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();

@@ -4,10 +4,14 @@
 template <>
 LocalState::Outlet MailStore::outletOf<LocalState>()
 {
+    using Field = LocalState::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::entries, Property::localMetaStore},
+        {Field::pendingIDs, Property::pendingLocalIDs},
+    }};
+    static_assert(inFieldOrder(properties));
     return {
-        [this](LocalState::Field field) {
-            announce(field == LocalState::Field::entries ? Property::localMetaStore : Property::pendingLocalIDs);
-        },
+        [this](Field field) { announce(propertyOf(properties, field)); },
         [this](const QString &accountID, const QString &messageID) {
             return messageIndex().copies.value({accountID, messageID});
         },

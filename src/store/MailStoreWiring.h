@@ -2,6 +2,31 @@
 
 #include "MailStore.h"
 
+#include <array>
+#include <utility>
+
+// The property each of a part's fields is announced as, one entry per field in the order of the part's Field,
+// so a field's property is read at its index.
+template <typename Field>
+using FieldProperties = std::array<std::pair<Field, MailStore::Property>, size_t(Field::count)>;
+
+// For a static_assert beside each table: every field at its own index (a missing entry is a zero one).
+template <typename Field>
+constexpr bool inFieldOrder(const FieldProperties<Field> &table)
+{
+    for (size_t index = 0; index < table.size(); ++index) {
+        if (table[index].first != Field(index))
+            return false;
+    }
+    return true;
+}
+
+template <typename Field>
+MailStore::Property propertyOf(const FieldProperties<Field> &table, Field field)
+{
+    return table[size_t(field)].second;
+}
+
 // The outlets and sources the root makes its parts with, declared where the constructor uses them: a
 // specialisation must be seen before its first use. A default member initialiser would count as that use in
 // every file including MailStore.h, so the parts are made in the constructor.
