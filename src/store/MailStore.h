@@ -362,7 +362,6 @@ public:
     ToastSlot &toastSlot() { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     Upkeep &upkeep() { return m_upkeep; }
-    const Upkeep &upkeep() const { return m_upkeep; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
