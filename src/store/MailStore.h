@@ -428,7 +428,6 @@ private:
         return differs;
     }
 
-    const MessageIndex &messageIndex() const { return m_lists.messageIndex(); }
     // The table's side of a single change: the record, the revisions it moves and the note for the next save.
     // `tabInputsMove`: other messages' tabs may move with it and are judged afresh.
     void writeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
@@ -438,8 +437,6 @@ private:
     // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
-    // Notes the message's accounts before and after a change (null: absent) for the next save.
-    void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
     QSet<QString> ownAddresses() const;
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();

@@ -13,7 +13,7 @@ LocalState::Outlet MailStore::outletOf<LocalState>()
     return {
         [this](Field field) { announce(propertyOf(properties, field)); },
         [this](const QString &accountID, const QString &messageID) {
-            return messageIndex().copies.value({accountID, messageID});
+            return m_lists.messageIndex().copies.value({accountID, messageID});
         },
         [this](const MessageSummary &message) { setMessage(message); },
         [this] { scheduleSave(); },

@@ -14,7 +14,7 @@ template <>
 Organiser::Outlet MailStore::outletOf<Organiser>()
 {
     return { [this]() -> const QList<const MessageSummary *> & { return m_lists.orderedMessages(); },
-        [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
+        [this](const QString &lowered) { return m_lists.messageIndex().bySender.value(lowered); },
         [this](const MessageSummary &message) { return role(message); },
         [this] { return m_navigation.actionTargets(); },
         [this](const QList<QString> &ids) { return m_lists.expand(ids); },
