@@ -16,7 +16,7 @@
 //   value differs from the one held, never when it is equal.
 class AssistantResults {
 public:
-    enum class Field { translations, summaries };
+    enum class Field { translations, summaries, count };
 
     struct Outlet {
         std::function<void(Field)> changed;

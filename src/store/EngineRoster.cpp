@@ -3,8 +3,9 @@
 #include "AsyncLock.h"
 #include "TestModes.h"
 
-EngineRoster::EngineRoster(Source source)
+EngineRoster::EngineRoster(Source source, Outlet outlet)
     : m_source(std::move(source))
+    , m_outlet(std::move(outlet))
 {
 }
 
@@ -30,7 +31,7 @@ std::shared_ptr<AccountEngine> EngineRoster::engine(const QString &accountID)
     if (!made)
         return nullptr;
     m_engines.insert(accountID, made);
-    m_source.changed();
+    m_outlet.changed();
     return made;
 }
 
@@ -61,7 +62,7 @@ void EngineRoster::drop(const QString &accountID)
         return;
     old->stop();
     m_engines.remove(accountID);
-    m_source.changed();
+    m_outlet.changed();
 }
 
 namespace {

@@ -32,10 +32,13 @@ public:
     struct Source {
         // The accounts, in the store's order.
         const QList<Account> &accounts;
+    };
+    // What the roster tells the store.
+    struct Outlet {
         std::function<void()> changed;
     };
 
-    explicit EngineRoster(Source source);
+    EngineRoster(Source source, Outlet outlet);
     EngineRoster(const EngineRoster &) = delete;
     EngineRoster &operator=(const EngineRoster &) = delete;
 
@@ -58,6 +61,7 @@ private:
     const Account *account(const QString &accountID) const;
 
     Source m_source;
+    Outlet m_outlet;
     Factory m_factory;
     QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
     QHash<QString, std::shared_ptr<AsyncLock>> m_actionQueues;

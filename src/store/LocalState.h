@@ -28,7 +28,7 @@
 //   placeholder on each joining and on a real leaving.
 class LocalState {
 public:
-    enum class Field { entries, pendingIDs };
+    enum class Field { entries, pendingIDs, count };
     using Change = std::function<void(LocalMeta &, MessageSummary &)>;
 
     // What the part reads of the store; outlives the part.

@@ -1,4 +1,5 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 #include "AIKeyring.h"
 #include "DemoData.h"
@@ -48,7 +49,33 @@ MailStore &MailStore::shared()
 }
 
 MailStore::MailStore(const QString &root, QObject *parent)
-    : QObject(parent), m_persistence(std::make_unique<Persistence>(root))
+    : QObject(parent)
+    , m_wakeSchedule{outletOf<WakeSchedule>()}
+    , m_arrivals{outletOf<Arrivals>()}
+    , m_sentFiling{outletOf<SentFiling>()}
+    , m_outbox{outletOf<Outbox>()}
+    , m_drafter{outletOf<Drafter>()}
+    , m_directory{outletOf<AccountDirectory>()}
+    , m_messageBodies{outletOf<MessageBodies>()}
+    , m_activityLog{outletOf<ActivityLog>()}
+    , m_upkeep{sourceOf<Upkeep>(), outletOf<Upkeep>()}
+    , m_localState{{m_messages}, outletOf<LocalState>()}
+    , m_navigation{{m_settings, m_messages}, outletOf<Navigation>()}
+    , m_windowState{outletOf<WindowState>()}
+    , m_columns{{m_settings, m_rail}, outletOf<WindowColumns>()}
+    , m_toastSlot{outletOf<ToastSlot>()}
+    , m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, outletOf<SyncProgress>()}
+    , m_assistantResults{outletOf<AssistantResults>()}
+    , m_undoHistory{outletOf<UndoHistory>()}
+    , m_mover{outletOf<MailMover>()}
+    , m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, outletOf<Organiser>()}
+    , m_engineRoster{{m_directory.accounts()}, outletOf<EngineRoster>()}
+    , m_membership{sourceOf<Membership>()}
+    , m_titles{sourceOf<MailboxTitles>()}
+    , m_lists{sourceOf<MailLists>(), outletOf<MailLists>()}
+    , m_persistence(std::make_unique<Persistence>(root))
+    , m_saving{outletOf<SaveScheduler>()}
+    , m_unsubscriber{outletOf<Unsubscriber>()}
 {
     connect(
         m_persistence.get(), &Persistence::writeFailed, this,
@@ -211,11 +238,16 @@ void MailStore::setToast(std::optional<Toast> value)
     m_toastSlot.set(std::move(value));
 }
 
-AssistantResults::Outlet MailStore::assistantResultsOutlet()
+template <>
+AssistantResults::Outlet MailStore::outletOf<AssistantResults>()
 {
-    return {[this](AssistantResults::Field field) {
-        announce(field == AssistantResults::Field::translations ? Property::translations : Property::summaries);
+    using Field = AssistantResults::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::translations, Property::translations},
+        {Field::summaries, Property::summaries},
     }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); }};
 }
 
 // ---- in-place changes -------------------------------------------------------------------------
@@ -359,7 +391,8 @@ void MailStore::saveNow()
     m_persistence->saveMessages(m_messages, unsaved.among(std::move(real)));
 }
 
-SaveScheduler::Outlet MailStore::savingOutlet()
+template <>
+SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
 {
     return {[this] { return saveClock(); }, [this] { saveNow(); },
             [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
@@ -387,12 +420,14 @@ void MailStore::showToast(const QString &message, const std::optional<QString> &
     m_toastSlot.show(message, icon, actionTitle, seconds, std::move(action));
 }
 
-ActivityLog::Outlet MailStore::activityLogOutlet()
+template <>
+ActivityLog::Outlet MailStore::outletOf<ActivityLog>()
 {
     return {[this] { announce(Property::activity); }, [this] { scheduleSave(); }};
 }
 
-std::function<void()> MailStore::toastSlotOutlet()
+template <>
+ToastSlot::Outlet MailStore::outletOf<ToastSlot>()
 {
     return [this] { announce(Property::toast); };
 }

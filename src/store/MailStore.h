@@ -362,7 +362,6 @@ public:
     ToastSlot &toastSlot() { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     Upkeep &upkeep() { return m_upkeep; }
-    const Upkeep &upkeep() const { return m_upkeep; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
@@ -396,45 +395,29 @@ signals:
     void notification(const QString &title, const QString &body);
 
 private:
-    WakeSchedule::Outlet wakeScheduleOutlet();
-    WakeSchedule m_wakeSchedule{wakeScheduleOutlet()};
-    Arrivals::Outlet arrivalsOutlet();
-    Arrivals m_arrivals{arrivalsOutlet()};
+    // What each part is made with in the constructor; the specialisations sit beside the root's code the part
+    // serves and are declared in MailStoreWiring.h.
+    template <typename Part>
+    typename Part::Outlet outletOf();
+    template <typename Part>
+    typename Part::Source sourceOf() const;
+
+    WakeSchedule m_wakeSchedule;
+    Arrivals m_arrivals;
 
     // ---- composing, the outbox and no-reply reminders ----
     void openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring = std::nullopt);
-    Drafter::Outlet drafterOutlet();
-    Outbox::Outlet outboxOutlet();
-    SentFiling::Outlet sentFilingOutlet();
 
     std::shared_ptr<StoreClock> m_clock = StoreClock::system();
     std::shared_ptr<ComposerWindows> m_composerWindows;
-    SentFiling m_sentFiling{sentFilingOutlet()};
-    Outbox m_outbox{outboxOutlet()};
-    Drafter m_drafter{drafterOutlet()};
+    SentFiling m_sentFiling;
+    Outbox m_outbox;
+    Drafter m_drafter;
 
     // ---- accounts: adding, signing in again, removing ----
     // Puts a tested account into the store and starts it; the one road by which an account enters.
     void install(Account account);
-    AccountDirectory::Outlet directoryOutlet();
-    Organiser::Outlet organiserOutlet();
-    MailMover::Outlet moverOutlet();
 
-    MessageBodies::Outlet bodiesOutlet();
-    ActivityLog::Outlet activityLogOutlet();
-    std::function<void()> toastSlotOutlet();
-    WindowColumns::Outlet columnsOutlet();
-    UndoHistory::Outlet undoHistoryOutlet();
-    EngineRoster::Source engineRosterSource();
-    SaveScheduler::Outlet savingOutlet();
-    Unsubscriber::Outlet unsubscriberOutlet();
-    WindowState::Outlet windowStateOutlet();
-    AssistantResults::Outlet assistantResultsOutlet();
-    Upkeep::Source upkeepSource() const;
-    Upkeep::Outlet upkeepOutlet();
-    static Property windowStateProperty(WindowState::Field field);
-    SyncProgress::Outlet syncProgressOutlet();
-    static Property syncProgressProperty(SyncProgress::Field field);
     template <typename T>
     bool assign(Property property, T &field, T value)
     {
@@ -445,9 +428,6 @@ private:
         return differs;
     }
 
-    MailLists::Source listsSource() const;
-    MailLists::Outlet listsOutlet();
-    const MessageIndex &messageIndex() const { return m_lists.messageIndex(); }
     // The table's side of a single change: the record, the revisions it moves and the note for the next save.
     // `tabInputsMove`: other messages' tabs may move with it and are judged afresh.
     void writeMessage(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
@@ -457,21 +437,14 @@ private:
     // Puts a whole account's messages into the table at once, as one change of the table; the caller starts
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
-    // Notes the message's accounts before and after a change (null: absent) for the next save.
-    void noteUnsaved(const MessageSummary *before, const MessageSummary *after) { m_saving.noteChanged(before, after); }
-    static Property columnsProperty(WindowColumns::Field field);
     QSet<QString> ownAddresses() const;
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
-    Membership::Source membershipSource() const;
-    MailboxTitles::Source titlesSource() const;
-    Navigation::Outlet navigationOutlet();
-    LocalState::Outlet localStateOutlet();
 
     AppSettings m_settings;
-    AccountDirectory m_directory{directoryOutlet()};
+    AccountDirectory m_directory;
     MessageTable m_messages;
-    MessageBodies m_messageBodies{bodiesOutlet()};
+    MessageBodies m_messageBodies;
     QList<MailLabel> m_labels;
     QList<SmartFolder> m_smartFolders;
     QList<Workspace> m_workspaces;
@@ -479,32 +452,32 @@ private:
     QList<Template> m_templates;
     QList<Signature> m_signatures;
     QList<Note> m_notes;
-    ActivityLog m_activityLog{activityLogOutlet()};
-    Upkeep m_upkeep{upkeepSource(), upkeepOutlet()};
+    ActivityLog m_activityLog;
+    Upkeep m_upkeep;
     QSet<QString> m_knownSenders;
-    LocalState m_localState{{m_messages}, localStateOutlet()};
+    LocalState m_localState;
     RailSection m_rail{RailSection::mail};
-    Navigation m_navigation{{m_settings, m_messages}, navigationOutlet()};
+    Navigation m_navigation;
     std::optional<QString> m_workspaceID;
     std::optional<QString> m_focusedAccountID;
     InboxCategory m_category{InboxCategory::primary};
     bool m_allTabs{false};
     ListFilter m_filter{ListFilter::none};
-    WindowState m_windowState{windowStateOutlet()};
-    WindowColumns m_columns{{m_settings, m_rail}, columnsOutlet()};
+    WindowState m_windowState;
+    WindowColumns m_columns;
     std::optional<QString> m_vipFilter;
-    ToastSlot m_toastSlot{toastSlotOutlet()};
-    SyncProgress m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, syncProgressOutlet()};
-    AssistantResults m_assistantResults{assistantResultsOutlet()};
-    UndoHistory m_undoHistory{undoHistoryOutlet()};
-    MailMover m_mover{moverOutlet()};
-    Organiser m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, organiserOutlet()};
-    EngineRoster m_engineRoster{engineRosterSource()};
+    ToastSlot m_toastSlot;
+    SyncProgress m_syncProgress;
+    AssistantResults m_assistantResults;
+    UndoHistory m_undoHistory;
+    MailMover m_mover;
+    Organiser m_organiser;
+    EngineRoster m_engineRoster;
 
     std::int64_t m_dataRev = 0;
     std::int64_t m_lookupsRev = 0;
-    Membership m_membership{membershipSource()};
-    MailboxTitles m_titles{titlesSource()};
+    Membership m_membership;
+    MailboxTitles m_titles;
 
     // Bumped when the set of ids changes.
     std::int64_t m_keysRev = 0;
@@ -513,13 +486,13 @@ private:
     // Bumped when anything a tab decision reads changes: the settings, accounts, folders, or a message's
     // sender, recipients, place, category, importance, code or subject.
     std::int64_t m_tabInputsRev = 0;
-    MailLists m_lists{listsSource(), listsOutlet()};
+    MailLists m_lists;
 
     std::unique_ptr<Persistence> m_persistence;
-    SaveScheduler m_saving{savingOutlet()};
+    SaveScheduler m_saving;
     ChangeNotices m_notices{size_t(Property::count), this,
                             [this](size_t property) { emit changed(Property(property)); }};
-    Unsubscriber m_unsubscriber{unsubscriberOutlet()};
+    Unsubscriber m_unsubscriber;
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
 };

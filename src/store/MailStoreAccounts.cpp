@@ -2,13 +2,15 @@
 // removed. The roads in and the account rules are AccountDirectory's.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "Persistence.h"
 
 #include "DemoMailbox.h"
 #include "SenderPhotos.h"
 #include "TestModes.h"
 
-AccountDirectory::Outlet MailStore::directoryOutlet()
+template <>
+AccountDirectory::Outlet MailStore::outletOf<AccountDirectory>()
 {
     return {
         [this](AccountDirectory::Change change, bool differs) {

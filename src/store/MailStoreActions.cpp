@@ -1,6 +1,7 @@
 // The frame every mailbox action runs in: the Dock badge, and what the mover reaches of the store.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "NothingToUndo.h"
 
 // Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
@@ -23,7 +24,8 @@ void MailStore::updateDockBadge()
     emit dockBadge(unreadCount(MailboxSelection::allInboxes()));
 }
 
-UndoHistory::Outlet MailStore::undoHistoryOutlet()
+template <>
+UndoHistory::Outlet MailStore::outletOf<UndoHistory>()
 {
     return {[this] { announce(Property::undoStack); },
             [this](const QString &message, const QString &icon, double seconds) {
@@ -32,7 +34,8 @@ UndoHistory::Outlet MailStore::undoHistoryOutlet()
             [this] { showNothingToUndo(*this); }};
 }
 
-MailMover::Outlet MailStore::moverOutlet()
+template <>
+MailMover::Outlet MailStore::outletOf<MailMover>()
 {
     return {
         [this]() -> const MessageTable & { return m_messages; },

@@ -1,8 +1,10 @@
 // What new-mail arrival (the Arrivals part holds its rules) reaches in the store.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
-Arrivals::Outlet MailStore::arrivalsOutlet()
+template <>
+Arrivals::Outlet MailStore::outletOf<Arrivals>()
 {
     return {
         [this]() -> const AppSettings & { return m_settings; },

@@ -1,8 +1,10 @@
 // Message bodies and raw sources are the MessageBodies part's; the store hands it what it reads.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
-MessageBodies::Outlet MailStore::bodiesOutlet()
+template <>
+MessageBodies::Outlet MailStore::outletOf<MessageBodies>()
 {
     return {
         [this]() -> const MessageTable & { return m_messages; },

@@ -39,7 +39,7 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
     // Replacing a record no other table holds keeps it where it is; no other record moves.
     if (keysChange || m_messages.isShared(id))
         ++m_messagesRev;
-    noteUnsaved(before ? &*before : nullptr, after ? &*after : nullptr);
+    m_saving.noteChanged(before ? &*before : nullptr, after ? &*after : nullptr);
     if (after)
         m_messages.insert(id, *after);
     else
@@ -70,13 +70,13 @@ void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QSt
         const auto existing = std::as_const(m_messages).constFind(id);
         if (existing == m_messages.cend())
             continue;
-        noteUnsaved(&*existing, nullptr);
+        m_saving.noteChanged(&*existing, nullptr);
         m_messages.remove(id);
         m_lists.messageRemoved(id);
     }
     for (const MessageSummary &message : put) {
         const auto existing = std::as_const(m_messages).constFind(message.id);
-        noteUnsaved(existing == m_messages.cend() ? nullptr : &*existing, &message);
+        m_saving.noteChanged(existing == m_messages.cend() ? nullptr : &*existing, &message);
     }
     insertMessages(put);
     m_lists.startWarmUp();

@@ -2,6 +2,7 @@
 
 #include "ComposerWindows.h"
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "Persistence.h"
 
 void MailStore::replyInline(bool all)
@@ -20,7 +21,8 @@ void MailStore::openComposer(const ComposeRequest &request, const std::optional<
         m_composerWindows->open(request, *this, restoring);
 }
 
-Drafter::Outlet MailStore::drafterOutlet()
+template <>
+Drafter::Outlet MailStore::outletOf<Drafter>()
 {
     return {
         [this]() -> const MessageTable & { return m_messages; },

@@ -1,30 +1,27 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QTimer>
 
-EngineRoster::Source MailStore::engineRosterSource()
+template <>
+EngineRoster::Outlet MailStore::outletOf<EngineRoster>()
 {
-    return {m_directory.accounts(), [this] { announce(Property::engines); }};
+    return {[this] { announce(Property::engines); }};
 }
 
-SyncProgress::Outlet MailStore::syncProgressOutlet()
+template <>
+SyncProgress::Outlet MailStore::outletOf<SyncProgress>()
 {
-    return {[this](SyncProgress::Field field) { announce(syncProgressProperty(field)); }};
-}
-
-MailStore::Property MailStore::syncProgressProperty(SyncProgress::Field field)
-{
-    switch (field) {
-    case SyncProgress::Field::accountsNeedingSignIn:
-        return Property::accountsNeedingSignIn;
-    case SyncProgress::Field::syncState:
-        return Property::syncState;
-    case SyncProgress::Field::lastUpdated:
-        break;
-    }
-    return Property::lastUpdated;
+    using Field = SyncProgress::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::accountsNeedingSignIn, Property::accountsNeedingSignIn},
+        {Field::syncState, Property::syncState},
+        {Field::lastUpdated, Property::lastUpdated},
+    }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); }};
 }
 
 void MailStore::setEngineFactory(EngineFactory factory)

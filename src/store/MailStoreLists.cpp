@@ -1,11 +1,13 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 #include "SmartFolderMatcher.h"
 #include "Timestamp.h"
 
 // ---- membership -------------------------------------------------------------------------------
 
-Membership::Source MailStore::membershipSource() const
+template <>
+Membership::Source MailStore::sourceOf<Membership>() const
 {
     return {m_lookupsRev,
             [this] { return m_directory.roles(); },
@@ -27,7 +29,8 @@ Membership::Source MailStore::membershipSource() const
 
 // ---- lists and counts -------------------------------------------------------------------------
 
-MailLists::Source MailStore::listsSource() const
+template <>
+MailLists::Source MailStore::sourceOf<MailLists>() const
 {
     return {m_messages,
             m_dataRev,
@@ -48,7 +51,8 @@ MailLists::Source MailStore::listsSource() const
             [this] { return m_titles.scheduledMessages().size(); }};
 }
 
-MailLists::Outlet MailStore::listsOutlet()
+template <>
+MailLists::Outlet MailStore::outletOf<MailLists>()
 {
     return {[this] {
                 announce(Property::messages);

@@ -1,13 +1,19 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
-LocalState::Outlet MailStore::localStateOutlet()
+template <>
+LocalState::Outlet MailStore::outletOf<LocalState>()
 {
+    using Field = LocalState::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::entries, Property::localMetaStore},
+        {Field::pendingIDs, Property::pendingLocalIDs},
+    }};
+    static_assert(inFieldOrder(properties));
     return {
-        [this](LocalState::Field field) {
-            announce(field == LocalState::Field::entries ? Property::localMetaStore : Property::pendingLocalIDs);
-        },
+        [this](Field field) { announce(propertyOf(properties, field)); },
         [this](const QString &accountID, const QString &messageID) {
-            return messageIndex().copies.value({accountID, messageID});
+            return m_lists.messageIndex().copies.value({accountID, messageID});
         },
         [this](const MessageSummary &message) { setMessage(message); },
         [this] { scheduleSave(); },

@@ -1,28 +1,23 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 #include "TestModes.h"
 
 // ---- selection and focus ----------------------------------------------------------------------
 
-Navigation::Outlet MailStore::navigationOutlet()
+template <>
+Navigation::Outlet MailStore::outletOf<Navigation>()
 {
+    using Field = Navigation::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::selection, Property::selection},
+        {Field::selectedIDs, Property::selectedIDs},
+        {Field::focusedID, Property::focusedID},
+        {Field::searchText, Property::searchText},
+    }};
+    static_assert(inFieldOrder(properties));
     return {
-        [this](Navigation::Field field) {
-            switch (field) {
-            case Navigation::Field::selection:
-                announce(Property::selection);
-                return;
-            case Navigation::Field::selectedIDs:
-                announce(Property::selectedIDs);
-                return;
-            case Navigation::Field::focusedID:
-                announce(Property::focusedID);
-                return;
-            case Navigation::Field::searchText:
-                announce(Property::searchText);
-                return;
-            }
-        },
+        [this](Field field) { announce(propertyOf(properties, field)); },
         [this]() -> const QList<ListItem> & { return listItems(); },
         [this](const MessageSummary &message) {
             return m_membership.matches(message, selection(), m_membership.matchContext());
@@ -94,65 +89,47 @@ const MessageSummary *MailStore::focused() const
 
 // ---- window layout ----------------------------------------------------------------------------
 
-WindowState::Outlet MailStore::windowStateOutlet()
+template <>
+WindowState::Outlet MailStore::outletOf<WindowState>()
 {
-    return {[this](WindowState::Field field) { announce(windowStateProperty(field)); }};
+    using Field = WindowState::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::wideReaderOpen, Property::wideReaderOpen},
+        {Field::inlineReply, Property::inlineReply},
+        {Field::showPalette, Property::showPalette},
+        {Field::paletteStartsWithCommands, Property::paletteStartsWithCommands},
+        {Field::showAssistant, Property::showAssistant},
+        {Field::requestedSettingsPane, Property::requestedSettingsPane},
+        {Field::showActivity, Property::showActivity},
+        {Field::showAddAccount, Property::showAddAccount},
+        {Field::showSummaryFor, Property::showSummaryFor},
+        {Field::collapsedSections, Property::collapsedSections},
+        {Field::expandedAccounts, Property::expandedAccounts},
+    }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); }};
 }
 
-MailStore::Property MailStore::windowStateProperty(WindowState::Field field)
+template <>
+WindowColumns::Outlet MailStore::outletOf<WindowColumns>()
 {
-    switch (field) {
-    case WindowState::Field::wideReaderOpen:
-        return Property::wideReaderOpen;
-    case WindowState::Field::inlineReply:
-        return Property::inlineReply;
-    case WindowState::Field::showPalette:
-        return Property::showPalette;
-    case WindowState::Field::paletteStartsWithCommands:
-        return Property::paletteStartsWithCommands;
-    case WindowState::Field::showAssistant:
-        return Property::showAssistant;
-    case WindowState::Field::requestedSettingsPane:
-        return Property::requestedSettingsPane;
-    case WindowState::Field::showActivity:
-        return Property::showActivity;
-    case WindowState::Field::showAddAccount:
-        return Property::showAddAccount;
-    case WindowState::Field::showSummaryFor:
-        return Property::showSummaryFor;
-    case WindowState::Field::collapsedSections:
-        return Property::collapsedSections;
-    case WindowState::Field::expandedAccounts:
-        break;
-    }
-    return Property::expandedAccounts;
-}
-
-WindowColumns::Outlet MailStore::columnsOutlet()
-{
+    using Field = WindowColumns::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::windowWidth, Property::windowWidth},
+        {Field::liveSidebarWidth, Property::liveSidebarWidth},
+        {Field::liveListWidth, Property::liveListWidth},
+        {Field::sidebarFloating, Property::sidebarFloating},
+    }};
+    static_assert(inFieldOrder(properties));
     return {[this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
             [this] { m_windowState.setWideReaderOpen(false); },
-            [this](WindowColumns::Field field) { announce(columnsProperty(field)); }};
-}
-
-MailStore::Property MailStore::columnsProperty(WindowColumns::Field field)
-{
-    switch (field) {
-    case WindowColumns::Field::windowWidth:
-        return Property::windowWidth;
-    case WindowColumns::Field::liveSidebarWidth:
-        return Property::liveSidebarWidth;
-    case WindowColumns::Field::liveListWidth:
-        return Property::liveListWidth;
-    case WindowColumns::Field::sidebarFloating:
-        break;
-    }
-    return Property::sidebarFloating;
+            [this](Field field) { announce(propertyOf(properties, field)); }};
 }
 
 // ---- look-ups and titles ----------------------------------------------------------------------
 
-MailboxTitles::Source MailStore::titlesSource() const
+template <>
+MailboxTitles::Source MailStore::sourceOf<MailboxTitles>() const
 {
     return {[this]() -> const MailboxSelection & { return selection(); },
             [this] { return m_navigation.searchActive(); },

@@ -1,6 +1,7 @@
 // What the organiser reaches of the store, and its tab move that takes optional targets.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 // Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
 // for a read of uninitialised memory.
@@ -9,10 +10,11 @@ void MailStore::setCategory(InboxCategory category, const std::optional<QList<QS
     m_organiser.setCategory(category, ids);
 }
 
-Organiser::Outlet MailStore::organiserOutlet()
+template <>
+Organiser::Outlet MailStore::outletOf<Organiser>()
 {
     return { [this]() -> const QList<const MessageSummary *> & { return m_lists.orderedMessages(); },
-        [this](const QString &lowered) { return messageIndex().bySender.value(lowered); },
+        [this](const QString &lowered) { return m_lists.messageIndex().bySender.value(lowered); },
         [this](const MessageSummary &message) { return role(message); },
         [this] { return m_navigation.actionTargets(); },
         [this](const QList<QString> &ids) { return m_lists.expand(ids); },

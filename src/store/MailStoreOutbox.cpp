@@ -2,6 +2,7 @@
 
 #include "MailError.h"
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "Persistence.h"
 #include "SavedState.h"
 #include "TestModes.h"
@@ -16,7 +17,8 @@ void MailStore::enqueue(OutgoingMessage message, bool scheduled)
     m_outbox.enqueue(std::move(message), scheduled, double(m_settings.undoSendSeconds));
 }
 
-Outbox::Outlet MailStore::outboxOutlet()
+template <>
+Outbox::Outlet MailStore::outletOf<Outbox>()
 {
     using Change = Outbox::Change;
     using Save = Outbox::Save;
@@ -68,7 +70,8 @@ Outbox::Outlet MailStore::outboxOutlet()
         [this] { return m_persistence->root(); }};
 }
 
-SentFiling::Outlet MailStore::sentFilingOutlet()
+template <>
+SentFiling::Outlet MailStore::outletOf<SentFiling>()
 {
     return {
         [this] { return m_clock->now(); },

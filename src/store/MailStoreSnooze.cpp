@@ -2,6 +2,7 @@
 // unread with one notification. The wake-ups, and those of no-reply reminders, are WakeSchedule's.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 #include <QPointer>
 
@@ -11,7 +12,8 @@ const QString snoozeUndoTitle = u"Snooze"_qs;
 
 } // namespace
 
-WakeSchedule::Outlet MailStore::wakeScheduleOutlet()
+template <>
+WakeSchedule::Outlet MailStore::outletOf<WakeSchedule>()
 {
     return {[this]() -> StoreClock & { return *m_clock; },
             [this]() -> const MessageTable & { return m_messages; },

@@ -1,4 +1,5 @@
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 
 void MailStore::unsubscribe(const QString &id)
 {
@@ -9,7 +10,8 @@ void MailStore::unsubscribe(const QString &id)
     m_unsubscriber.unsubscribe(message, account(message.accountID));
 }
 
-Unsubscriber::Outlet MailStore::unsubscriberOutlet()
+template <>
+Unsubscriber::Outlet MailStore::outletOf<Unsubscriber>()
 {
     return {[this](const QString &title, const QString &detail) {
                 m_activityLog.log({.kind = ActivityItem::Kind::unsubscribed, .title = title, .detail = detail});

@@ -1,15 +1,18 @@
 // What the store's upkeep (the Upkeep part holds its rules) reaches in the store.
 
 #include "MailStore.h"
+#include "MailStoreWiring.h"
 #include "Persistence.h"
 
-Upkeep::Source MailStore::upkeepSource() const
+template <>
+Upkeep::Source MailStore::sourceOf<Upkeep>() const
 {
     return {m_settings, m_messages, [this](const MessageSummary &message) { return role(message); },
             [this](QStringView id) { return account(id); }};
 }
 
-Upkeep::Outlet MailStore::upkeepOutlet()
+template <>
+Upkeep::Outlet MailStore::outletOf<Upkeep>()
 {
     return {[this] { announce(Property::signInCodes); },
             [this](const MessageSummary &message) { setMessage(message); },

@@ -34,7 +34,7 @@
 //   came to a message) only on a real change, and that it left every message on each assignment of none.
 class Navigation {
 public:
-    enum class Field { selection, selectedIDs, focusedID, searchText };
+    enum class Field { selection, selectedIDs, focusedID, searchText, count };
 
     // A message opened under the delayed policy is marked read after it stayed focused this long.
     static constexpr int markReadDelayMs = 2000;

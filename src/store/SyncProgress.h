@@ -22,7 +22,7 @@
 // - the time of the line is the latest pass of any account, or now when none has finished one.
 class SyncProgress {
 public:
-    enum class Field { accountsNeedingSignIn, syncState, lastUpdated };
+    enum class Field { accountsNeedingSignIn, syncState, lastUpdated, count };
 
     struct Source {
         std::function<const QList<Account> &()> accounts;

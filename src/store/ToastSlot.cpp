@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-ToastSlot::ToastSlot(std::function<void()> changed) : m_changed(std::move(changed))
+ToastSlot::ToastSlot(Outlet changed) : m_changed(std::move(changed))
 {
     m_timer.setSingleShot(true);
     // A toast stays its seconds, not the up to 5% more a coarse timer allows.

@@ -25,8 +25,10 @@ public:
     static constexpr double undoneSeconds = 2;
     static constexpr double warningSeconds = 5;
 
-    // `changed` is called on every change of the toast up.
-    explicit ToastSlot(std::function<void()> changed);
+    // Called on every change of the toast up.
+    using Outlet = std::function<void()>;
+
+    explicit ToastSlot(Outlet changed);
 
     const std::optional<Toast> &current() const { return m_toast; }
     // Puts the toast up as it is, with no time of its own, or none.

@@ -24,7 +24,7 @@
 class WindowColumns {
 public:
     enum class SidebarMode { full, icons, hidden };
-    enum class Field { windowWidth, liveSidebarWidth, liveListWidth, sidebarFloating };
+    enum class Field { windowWidth, liveSidebarWidth, liveListWidth, sidebarFloating, count };
 
     // What the columns read of the store. Both outlive the part.
     struct Source {

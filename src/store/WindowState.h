@@ -30,6 +30,7 @@ public:
         showSummaryFor,
         collapsedSections,
         expandedAccounts,
+        count
     };
 
     struct Outlet {

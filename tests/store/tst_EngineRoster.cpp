@@ -41,7 +41,7 @@ struct Roster {
     bool factory = true;
     bool refuse = false;
     int changes = 0;
-    EngineRoster roster{{accounts, [this] { ++changes; }}};
+    EngineRoster roster{{accounts}, {[this] { ++changes; }}};
 
     explicit Roster(QList<Account> list)
         : accounts(std::move(list))
