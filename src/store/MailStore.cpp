@@ -88,12 +88,6 @@ void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
     setSettings(std::move(next));
 }
 
-void MailStore::setCategory(InboxCategory value)
-{
-    assign(Property::category, m_category, value);
-    setAllTabs(false);
-}
-
 void MailStore::setMessages(MessageTable value)
 {
     assign(Property::messages, m_messages, std::move(value));
@@ -165,45 +159,11 @@ void MailStore::setKnownSenders(QSet<QString> value)
     assign(Property::knownSenders, m_knownSenders, std::move(value));
 }
 
-void MailStore::setRail(RailSection value)
-{
-    assign(Property::rail, m_rail, std::move(value));
-}
-
-void MailStore::setWorkspaceID(std::optional<QString> value)
-{
-    assign(Property::workspaceID, m_workspaceID, std::move(value));
-    ++m_lookupsRev;
-    ++m_dataRev;
-}
-
-void MailStore::setFocusedAccountID(std::optional<QString> value)
-{
-    assign(Property::focusedAccountID, m_focusedAccountID, std::move(value));
-    ++m_dataRev;
-}
-
-void MailStore::setAllTabs(bool value)
-{
-    assign(Property::allTabs, m_allTabs, std::move(value));
-}
-
-void MailStore::setFilter(ListFilter value)
-{
-    assign(Property::filter, m_filter, std::move(value));
-}
-
 // Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
 // read of uninitialised memory.
 void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 {
     m_windowState.setInlineReply(std::move(value));
-}
-
-void MailStore::setVipFilter(std::optional<QString> value)
-{
-    assign(Property::vipFilter, m_vipFilter, std::move(value));
-    ++m_dataRev;
 }
 
 void MailStore::setToast(std::optional<Toast> value)

@@ -70,7 +70,7 @@ void MailStore::removeAccount(const QString &id)
     if (!TestModes::any())
         m_directory.forgetSecrets(id);
 
-    if (m_focusedAccountID == id)
+    if (m_scope.focusedAccountID() == id)
         setFocusedAccountID(std::nullopt);
     using Case = MailboxSelection::Case;
     if ((selection().kind() == Case::folder || selection().kind() == Case::accountInbox)

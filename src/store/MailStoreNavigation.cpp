@@ -40,14 +40,14 @@ Navigation::Outlet MailStore::navigationOutlet()
         [this](const MessageSummary &message) { return role(message); },
         [this](MailboxSelection::Case kind) {
             m_windowState.setWideReaderOpen(false);
-            if (m_filter != ListFilter::none)
+            if (m_scope.filter() != ListFilter::none)
                 setFilter(ListFilter::none);
             setVipFilter(std::nullopt);
             if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
                 setCategory(InboxCategory::primary);
         },
         [this] {
-            if (m_rail != RailSection::mail)
+            if (m_scope.rail() != RailSection::mail)
                 setRail(RailSection::mail);
         },
         [this](InboxCategory tab) { setCategory(tab); },
@@ -68,10 +68,41 @@ Navigation::Outlet MailStore::navigationOutlet()
         }};
 }
 
+ListScope::Outlet MailStore::listScopeOutlet()
+{
+    return {[this](ListScope::Field field) {
+                switch (field) {
+                case ListScope::Field::rail:
+                    announce(Property::rail);
+                    return;
+                case ListScope::Field::workspaceID:
+                    announce(Property::workspaceID);
+                    return;
+                case ListScope::Field::focusedAccountID:
+                    announce(Property::focusedAccountID);
+                    return;
+                case ListScope::Field::category:
+                    announce(Property::category);
+                    return;
+                case ListScope::Field::allTabs:
+                    announce(Property::allTabs);
+                    return;
+                case ListScope::Field::filter:
+                    announce(Property::filter);
+                    return;
+                case ListScope::Field::vipFilter:
+                    announce(Property::vipFilter);
+                    return;
+                }
+            },
+            [this] { ++m_dataRev; },
+            [this] { ++m_lookupsRev; }};
+}
+
 void MailStore::focusAccount(const std::optional<QString> &id)
 {
     setFocusedAccountID(id);
-    if (m_rail != RailSection::mail)
+    if (m_scope.rail() != RailSection::mail)
         setRail(RailSection::mail);
     setSearchText(QString());
     setSelection(MailboxSelection::allInboxes());
@@ -162,7 +193,7 @@ MailboxTitles::Source MailStore::titlesSource() const
             [this]() -> const QList<Account> & { return accounts(); },
             [this](QStringView id) { return account(id); },
             [this] { return m_membership.focusedAccount(); },
-            m_workspaceID,
+            m_scope.workspaceID(),
             m_workspaces,
             [this]() -> const QList<OutgoingMessage> & { return outgoing(); },
             m_settings,
