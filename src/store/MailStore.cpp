@@ -161,6 +161,12 @@ void MailStore::setKnownSenders(QSet<QString> value)
 
 // Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
 // read of uninitialised memory.
+void MailStore::setWorkspaceID(std::optional<QString> value)
+{
+    m_scope.setWorkspaceID(std::move(value));
+}
+
+// Out of line for the same reason as setWorkspaceID.
 void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 {
     m_windowState.setInlineReply(std::move(value));

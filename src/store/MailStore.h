@@ -154,16 +154,9 @@ public:
     void setRail(RailSection value) { m_scope.setRail(value); }
     const MailboxSelection &selection() const { return m_navigation.selection(); }
     void setSelection(MailboxSelection value) { m_navigation.setSelection(std::move(value)); }
-    const std::optional<QString> &workspaceID() const { return m_scope.workspaceID(); }
-    void setWorkspaceID(std::optional<QString> value) { m_scope.setWorkspaceID(std::move(value)); }
-    const std::optional<QString> &focusedAccountID() const { return m_scope.focusedAccountID(); }
-    void setFocusedAccountID(std::optional<QString> value) { m_scope.setFocusedAccountID(std::move(value)); }
-    const InboxCategory &category() const { return m_scope.category(); }
+    void setWorkspaceID(std::optional<QString> value);
     void setCategory(InboxCategory value) { m_scope.setCategory(value); }
-    const bool &allTabs() const { return m_scope.allTabs(); }
     void setAllTabs(bool value) { m_scope.setAllTabs(value); }
-    const ListFilter &filter() const { return m_scope.filter(); }
-    void setFilter(ListFilter value) { m_scope.setFilter(value); }
     const QSet<QString> &selectedIDs() const { return m_navigation.selectedIDs(); }
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
@@ -176,8 +169,6 @@ public:
     void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
-    const std::optional<QString> &vipFilter() const { return m_scope.vipFilter(); }
-    void setVipFilter(std::optional<QString> value) { m_scope.setVipFilter(std::move(value)); }
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
@@ -346,6 +337,8 @@ public:
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
+    ListScope &listScope() { return m_scope; }
+    const ListScope &listScope() const { return m_scope; }
     LocalState &localState() { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
     const MailboxTitles &mailboxTitles() const { return m_titles; }

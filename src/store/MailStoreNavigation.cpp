@@ -41,16 +41,16 @@ Navigation::Outlet MailStore::navigationOutlet()
         [this](MailboxSelection::Case kind) {
             m_windowState.setWideReaderOpen(false);
             if (m_scope.filter() != ListFilter::none)
-                setFilter(ListFilter::none);
-            setVipFilter(std::nullopt);
+                m_scope.setFilter(ListFilter::none);
+            m_scope.setVipFilter(std::nullopt);
             if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
-                setCategory(InboxCategory::primary);
+                m_scope.setCategory(InboxCategory::primary);
         },
         [this] {
             if (m_scope.rail() != RailSection::mail)
-                setRail(RailSection::mail);
+                m_scope.setRail(RailSection::mail);
         },
-        [this](InboxCategory tab) { setCategory(tab); },
+        [this](InboxCategory tab) { m_scope.setCategory(tab); },
         [this] {
             setInlineReply(std::nullopt);
             m_windowState.setShowSummaryFor(std::nullopt);
@@ -101,9 +101,9 @@ ListScope::Outlet MailStore::listScopeOutlet()
 
 void MailStore::focusAccount(const std::optional<QString> &id)
 {
-    setFocusedAccountID(id);
+    m_scope.setFocusedAccountID(id);
     if (m_scope.rail() != RailSection::mail)
-        setRail(RailSection::mail);
+        m_scope.setRail(RailSection::mail);
     setSearchText(QString());
     setSelection(MailboxSelection::allInboxes());
 }

@@ -43,8 +43,8 @@ Outbox::Outlet MailStore::outboxOutlet()
         },
         [this](const ComposeRequest &request, const OutgoingMessage &message) { openComposer(request, message); },
         [this] {
-            if (rail() != RailSection::mail)
-                setRail(RailSection::mail);
+            if (m_scope.rail() != RailSection::mail)
+                m_scope.setRail(RailSection::mail);
             setSelection(MailboxSelection::scheduled());
         },
         [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
