@@ -50,3 +50,18 @@ void ListScope::setVipFilter(std::optional<QString> value)
     assign(Field::vipFilter, m_vipFilter, std::move(value));
     m_outlet.dataMoved();
 }
+
+void ListScope::mailboxShown(MailboxSelection::Case shown)
+{
+    if (m_filter != ListFilter::none)
+        setFilter(ListFilter::none);
+    setVipFilter(std::nullopt);
+    if (shown != MailboxSelection::Case::allInboxes && shown != MailboxSelection::Case::accountInbox)
+        setCategory(InboxCategory::primary);
+}
+
+void ListScope::showMail()
+{
+    if (m_rail != RailSection::mail)
+        setRail(RailSection::mail);
+}

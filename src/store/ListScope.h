@@ -2,6 +2,7 @@
 
 #include "InboxCategory.h"
 #include "ListFilter.h"
+#include "MailboxSelection.h"
 #include "RailSection.h"
 
 #include <QString>
@@ -16,6 +17,8 @@
 // - a setter stores its value on every call and tells its field through the outlet exactly once when the
 //   value differs from the one held, never when it is equal;
 // - choosing a tab leaves the view of all tabs, even when the tab is the one shown;
+// - a new mailbox shown drops the filter and the VIP filter, and outside the inboxes goes back to the primary
+//   tab (the tabs only split inboxes);
 // - every assignment of the workspace, the focused account or the VIP filter moves the data the lists cache
 //   (changed or not); the workspace's moves the look-ups too, as it decides which accounts are in scope.
 class ListScope {
@@ -44,6 +47,11 @@ public:
     void setFilter(ListFilter value);
     const std::optional<QString> &vipFilter() const { return m_vipFilter; }
     void setVipFilter(std::optional<QString> value);
+
+    // The list's options go back to their plain state for the mailbox of kind `shown`.
+    void mailboxShown(MailboxSelection::Case shown);
+    // Brings the mail section of the rail up.
+    void showMail();
 
 private:
     template <typename T>

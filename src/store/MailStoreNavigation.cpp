@@ -40,16 +40,9 @@ Navigation::Outlet MailStore::navigationOutlet()
         [this](const MessageSummary &message) { return role(message); },
         [this](MailboxSelection::Case kind) {
             m_windowState.setWideReaderOpen(false);
-            if (m_scope.filter() != ListFilter::none)
-                m_scope.setFilter(ListFilter::none);
-            m_scope.setVipFilter(std::nullopt);
-            if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
-                m_scope.setCategory(InboxCategory::primary);
+            m_scope.mailboxShown(kind);
         },
-        [this] {
-            if (m_scope.rail() != RailSection::mail)
-                m_scope.setRail(RailSection::mail);
-        },
+        [this] { m_scope.showMail(); },
         [this](InboxCategory tab) { m_scope.setCategory(tab); },
         [this] {
             setInlineReply(std::nullopt);
@@ -102,8 +95,7 @@ ListScope::Outlet MailStore::listScopeOutlet()
 void MailStore::focusAccount(const std::optional<QString> &id)
 {
     m_scope.setFocusedAccountID(id);
-    if (m_scope.rail() != RailSection::mail)
-        m_scope.setRail(RailSection::mail);
+    m_scope.showMail();
     setSearchText(QString());
     setSelection(MailboxSelection::allInboxes());
 }

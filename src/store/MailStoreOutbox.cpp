@@ -43,8 +43,7 @@ Outbox::Outlet MailStore::outboxOutlet()
         },
         [this](const ComposeRequest &request, const OutgoingMessage &message) { openComposer(request, message); },
         [this] {
-            if (m_scope.rail() != RailSection::mail)
-                m_scope.setRail(RailSection::mail);
+            m_scope.showMail();
             setSelection(MailboxSelection::scheduled());
         },
         [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
