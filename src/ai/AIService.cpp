@@ -257,7 +257,7 @@ QStringList history(const QList<MailAddress> &to, const MailStore &store)
 // real one, else a sample account.
 const Account *sendingAccount(const MailStore &store)
 {
-    if (const std::optional<QString> &focused = store.focusedAccountID()) {
+    if (const std::optional<QString> &focused = store.listScope().focusedAccountID()) {
         if (const Account *account = store.account(*focused))
             return account;
     }

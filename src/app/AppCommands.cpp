@@ -55,7 +55,7 @@ int AppCommands::cycledTab(int position, int step)
 
 void AppCommands::cycleTab(int step)
 {
-    const int now = m_store.allTabs() ? 0 : int(m_store.category()) + 1;
+    const int now = m_store.listScope().allTabs() ? 0 : int(m_store.listScope().category()) + 1;
     const int next = cycledTab(now, step);
     if (next == 0)
         m_store.setAllTabs(true);

@@ -138,7 +138,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         repaint();
         // The account focus goes when the rail leaves the window.
         if (m_lastShowRail && !m_store.settings().showRail)
-            m_store.setFocusedAccountID(std::nullopt);
+            m_store.listScope().setFocusedAccountID(std::nullopt);
         m_lastShowRail = m_store.settings().showRail;
         m_sidebar.setWithRail(m_lastShowRail);
         break;
@@ -151,7 +151,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         if (mode == MailStore::SidebarMode::full)
             m_store.windowColumns().setSidebarFloating(false);
         else
-            m_store.setFocusedAccountID(std::nullopt);
+            m_store.listScope().setFocusedAccountID(std::nullopt);
     }
     relayout();
 }

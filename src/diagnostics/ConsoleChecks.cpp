@@ -44,8 +44,8 @@ void show(MailStore &store, const MailboxSelection &selection)
     if (store.rail() != RailSection::mail)
         store.setRail(RailSection::mail);
     store.setSearchText(QString());
-    if (store.filter() != ListFilter::none)
-        store.setFilter(ListFilter::none);
+    if (store.listScope().filter() != ListFilter::none)
+        store.listScope().setFilter(ListFilter::none);
     store.setSelection(selection);
 }
 

@@ -118,7 +118,7 @@ void DeepTest::organising(MailStore &store)
     workspaces.append(workspace);
     store.setWorkspaces(std::move(workspaces));
     store.setWorkspaceID(workspace.id);
-    store.setFocusedAccountID(std::nullopt);
+    store.listScope().setFocusedAccountID(std::nullopt);
     ConsoleChecks::show(store, MailboxSelection::allInboxes());
     setSmartInbox(store, false);
     const QList<ListItem> &rows = store.listItems();

@@ -113,7 +113,7 @@ void DeepTest::settingsEffects(MailStore &store)
         unreadSum += store.mailLists().categoryUnread(tab);
     check(u"The All tab's count is every tab's unread"_qs, store.mailLists().allTabsUnread() == unreadSum);
     store.setCategory(InboxCategory::social);
-    check(u"Choosing a tab leaves All"_qs, !store.allTabs() && rowCount(store) < allRows);
+    check(u"Choosing a tab leaves All"_qs, !store.listScope().allTabs() && rowCount(store) < allRows);
 
     store.setCategory(InboxCategory::primary);
     const int unreadBefore = store.unreadCount(MailboxSelection::allInboxes());

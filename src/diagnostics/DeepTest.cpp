@@ -143,7 +143,7 @@ void setClockForTesting(std::shared_ptr<StoreClock> clock)
 
 void show(MailStore &store, const MailboxSelection &selection)
 {
-    store.setFocusedAccountID(std::nullopt);
+    store.listScope().setFocusedAccountID(std::nullopt);
     store.setWorkspaceID(std::nullopt);
     ConsoleChecks::show(store, selection);
 }

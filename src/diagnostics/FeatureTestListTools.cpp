@@ -59,13 +59,13 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     for (ListFilter filter : allCases<ListFilter>()) {
         if (filter == ListFilter::none)
             continue;
-        store.setFilter(filter);
+        store.listScope().setFilter(filter);
         const Membership::MatchContext context = store.membership().matchContext();
         check(u"Filter “%1” shows only matching mail"_qs.arg(title(filter)),
               allRows(store, [&](const MessageSummary &m) { return Membership::passesFilter(m, filter, context); }));
     }
 
-    store.setFilter(ListFilter::none);
+    store.listScope().setFilter(ListFilter::none);
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = true; });
     QSet<QString> reachable;
     for (const ListItem &row : store.listItems()) {
@@ -76,7 +76,7 @@ void FeatureTest::listTools(MailStore &store, const MessageSummary &target)
     bool everyReachable = true;
     for (const MessageSummary &message : store.messages()) {
         if (store.membership().matches(message, MailboxSelection::allInboxes(), context)
-            && store.mailLists().tab(message) == store.category())
+            && store.mailLists().tab(message) == store.listScope().category())
             everyReachable = everyReachable && reachable.contains(message.id);
     }
     store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });

@@ -60,9 +60,10 @@ MailStore::MailStore(const QString &root, QObject *parent)
     , m_activityLog{outletOf<ActivityLog>()}
     , m_upkeep{sourceOf<Upkeep>(), outletOf<Upkeep>()}
     , m_localState{{m_messages}, outletOf<LocalState>()}
+    , m_scope{outletOf<ListScope>()}
     , m_navigation{{m_settings, m_messages}, outletOf<Navigation>()}
     , m_windowState{outletOf<WindowState>()}
-    , m_columns{{m_settings, m_rail}, outletOf<WindowColumns>()}
+    , m_columns{{m_settings, m_scope.rail()}, outletOf<WindowColumns>()}
     , m_toastSlot{outletOf<ToastSlot>()}
     , m_syncProgress{{[this]() -> const QList<Account> & { return accounts(); }}, outletOf<SyncProgress>()}
     , m_assistantResults{outletOf<AssistantResults>()}
@@ -113,12 +114,6 @@ void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
     AppSettings next = m_settings;
     change(next);
     setSettings(std::move(next));
-}
-
-void MailStore::setCategory(InboxCategory value)
-{
-    assign(Property::category, m_category, value);
-    setAllTabs(false);
 }
 
 void MailStore::setMessages(MessageTable value)
@@ -192,45 +187,17 @@ void MailStore::setKnownSenders(QSet<QString> value)
     assign(Property::knownSenders, m_knownSenders, std::move(value));
 }
 
-void MailStore::setRail(RailSection value)
-{
-    assign(Property::rail, m_rail, std::move(value));
-}
-
-void MailStore::setWorkspaceID(std::optional<QString> value)
-{
-    assign(Property::workspaceID, m_workspaceID, std::move(value));
-    ++m_lookupsRev;
-    ++m_dataRev;
-}
-
-void MailStore::setFocusedAccountID(std::optional<QString> value)
-{
-    assign(Property::focusedAccountID, m_focusedAccountID, std::move(value));
-    ++m_dataRev;
-}
-
-void MailStore::setAllTabs(bool value)
-{
-    assign(Property::allTabs, m_allTabs, std::move(value));
-}
-
-void MailStore::setFilter(ListFilter value)
-{
-    assign(Property::filter, m_filter, std::move(value));
-}
-
 // Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
 // read of uninitialised memory.
+void MailStore::setWorkspaceID(std::optional<QString> value)
+{
+    m_scope.setWorkspaceID(std::move(value));
+}
+
+// Out of line for the same reason as setWorkspaceID.
 void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 {
     m_windowState.setInlineReply(std::move(value));
-}
-
-void MailStore::setVipFilter(std::optional<QString> value)
-{
-    assign(Property::vipFilter, m_vipFilter, std::move(value));
-    ++m_dataRev;
 }
 
 void MailStore::setToast(std::optional<Toast> value)

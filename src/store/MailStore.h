@@ -10,6 +10,7 @@
 #include "ContactBook.h"
 #include "Drafter.h"
 #include "EngineRoster.h"
+#include "ListScope.h"
 #include "LocalState.h"
 #include "MailLists.h"
 #include "MailMover.h"
@@ -75,7 +76,7 @@ struct SavedState;
 // Outlet (what it asks the root to do). No part includes this header or reaches another part's fields.
 // - mail data: AccountDirectory, MessageBodies, LocalState, EngineRoster, SyncProgress, AssistantResults
 // - lists and counts: Membership, TabRules, MailLists, MailboxTitles
-// - the window: Navigation, WindowColumns, WindowState
+// - the window: ListScope, Navigation, WindowColumns, WindowState
 // - actions and undo: Organiser, BlockList, MailMover, UndoHistory
 // - composing and sending: Drafter, Outbox, SentFiling
 // - on the clock and on arrival: WakeSchedule, Arrivals, Upkeep, Unsubscriber
@@ -149,20 +150,13 @@ public:
     void setOutgoing(QList<OutgoingMessage> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
-    const RailSection &rail() const { return m_rail; }
-    void setRail(RailSection value);
+    const RailSection &rail() const { return m_scope.rail(); }
+    void setRail(RailSection value) { m_scope.setRail(value); }
     const MailboxSelection &selection() const { return m_navigation.selection(); }
     void setSelection(MailboxSelection value) { m_navigation.setSelection(std::move(value)); }
-    const std::optional<QString> &workspaceID() const { return m_workspaceID; }
     void setWorkspaceID(std::optional<QString> value);
-    const std::optional<QString> &focusedAccountID() const { return m_focusedAccountID; }
-    void setFocusedAccountID(std::optional<QString> value);
-    const InboxCategory &category() const { return m_category; }
-    void setCategory(InboxCategory value);
-    const bool &allTabs() const { return m_allTabs; }
-    void setAllTabs(bool value);
-    const ListFilter &filter() const { return m_filter; }
-    void setFilter(ListFilter value);
+    void setCategory(InboxCategory value) { m_scope.setCategory(value); }
+    void setAllTabs(bool value) { m_scope.setAllTabs(value); }
     const QSet<QString> &selectedIDs() const { return m_navigation.selectedIDs(); }
     void setSelectedIDs(QSet<QString> value) { m_navigation.setSelectedIDs(std::move(value)); }
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
@@ -175,8 +169,6 @@ public:
     void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
-    const std::optional<QString> &vipFilter() const { return m_vipFilter; }
-    void setVipFilter(std::optional<QString> value);
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
@@ -345,6 +337,8 @@ public:
     Drafter &drafter() { return m_drafter; }
     const Drafter &drafter() const { return m_drafter; }
     EngineRoster &engineRoster() { return m_engineRoster; }
+    ListScope &listScope() { return m_scope; }
+    const ListScope &listScope() const { return m_scope; }
     LocalState &localState() { return m_localState; }
     const MailLists &mailLists() const { return m_lists; }
     const MailboxTitles &mailboxTitles() const { return m_titles; }
@@ -456,16 +450,10 @@ private:
     Upkeep m_upkeep;
     QSet<QString> m_knownSenders;
     LocalState m_localState;
-    RailSection m_rail{RailSection::mail};
+    ListScope m_scope;
     Navigation m_navigation;
-    std::optional<QString> m_workspaceID;
-    std::optional<QString> m_focusedAccountID;
-    InboxCategory m_category{InboxCategory::primary};
-    bool m_allTabs{false};
-    ListFilter m_filter{ListFilter::none};
     WindowState m_windowState;
     WindowColumns m_columns;
-    std::optional<QString> m_vipFilter;
     ToastSlot m_toastSlot;
     SyncProgress m_syncProgress;
     AssistantResults m_assistantResults;

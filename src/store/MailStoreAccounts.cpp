@@ -57,7 +57,7 @@ void MailStore::install(Account account)
     m_directory.add(account);
     replaceSampleSignature();
     setSelection(MailboxSelection::allInboxes());
-    setWorkspaceID(std::nullopt);
+    m_scope.setWorkspaceID(std::nullopt);
     changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
     if (std::shared_ptr<AccountEngine> made = m_engineRoster.engine(account.id))
         made->start();
@@ -72,8 +72,8 @@ void MailStore::removeAccount(const QString &id)
     if (!TestModes::any())
         m_directory.forgetSecrets(id);
 
-    if (m_focusedAccountID == id)
-        setFocusedAccountID(std::nullopt);
+    if (m_scope.focusedAccountID() == id)
+        m_scope.setFocusedAccountID(std::nullopt);
     using Case = MailboxSelection::Case;
     if ((selection().kind() == Case::folder || selection().kind() == Case::accountInbox)
         && selection().accountID() == id)

@@ -10,7 +10,7 @@ void MailStore::replyInline(bool all)
     const MessageSummary *message = focused();
     if (!message)
         return;
-    const bool readerShows = !m_settings.readerHidden && m_rail == RailSection::mail;
+    const bool readerShows = !m_settings.readerHidden && m_scope.rail() == RailSection::mail;
     if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, inlineReply()))
         setInlineReply(std::move(*card));
 }
@@ -38,9 +38,9 @@ Drafter::Outlet MailStore::outletOf<Drafter>()
         },
         [this] { return m_membership.focusedAccount(); },
         [this]() -> QList<QString> {
-            if (m_workspaceID) {
+            if (m_scope.workspaceID()) {
                 for (const Workspace &workspace : m_workspaces) {
-                    if (workspace.id == *m_workspaceID)
+                    if (workspace.id == *m_scope.workspaceID())
                         return workspace.accountIDs;
                 }
             }

@@ -35,17 +35,10 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
         [this](const MessageSummary &message) { return role(message); },
         [this](MailboxSelection::Case kind) {
             m_windowState.setWideReaderOpen(false);
-            if (m_filter != ListFilter::none)
-                setFilter(ListFilter::none);
-            setVipFilter(std::nullopt);
-            if (kind != MailboxSelection::Case::allInboxes && kind != MailboxSelection::Case::accountInbox)
-                setCategory(InboxCategory::primary);
+            m_scope.mailboxShown(kind);
         },
-        [this] {
-            if (m_rail != RailSection::mail)
-                setRail(RailSection::mail);
-        },
-        [this](InboxCategory tab) { setCategory(tab); },
+        [this] { m_scope.showMail(); },
+        [this](InboxCategory tab) { m_scope.setCategory(tab); },
         [this] {
             setInlineReply(std::nullopt);
             m_windowState.setShowSummaryFor(std::nullopt);
@@ -63,11 +56,29 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
         }};
 }
 
+template <>
+ListScope::Outlet MailStore::outletOf<ListScope>()
+{
+    using Field = ListScope::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::rail, Property::rail},
+        {Field::workspaceID, Property::workspaceID},
+        {Field::focusedAccountID, Property::focusedAccountID},
+        {Field::category, Property::category},
+        {Field::allTabs, Property::allTabs},
+        {Field::filter, Property::filter},
+        {Field::vipFilter, Property::vipFilter},
+    }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); },
+            [this] { ++m_dataRev; },
+            [this] { ++m_lookupsRev; }};
+}
+
 void MailStore::focusAccount(const std::optional<QString> &id)
 {
-    setFocusedAccountID(id);
-    if (m_rail != RailSection::mail)
-        setRail(RailSection::mail);
+    m_scope.setFocusedAccountID(id);
+    m_scope.showMail();
     setSearchText(QString());
     setSelection(MailboxSelection::allInboxes());
 }
@@ -139,7 +150,7 @@ MailboxTitles::Source MailStore::sourceOf<MailboxTitles>() const
             [this]() -> const QList<Account> & { return accounts(); },
             [this](QStringView id) { return account(id); },
             [this] { return m_membership.focusedAccount(); },
-            m_workspaceID,
+            m_scope.workspaceID(),
             m_workspaces,
             [this]() -> const QList<OutgoingMessage> & { return outgoing(); },
             m_settings,

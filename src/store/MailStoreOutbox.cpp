@@ -45,8 +45,7 @@ Outbox::Outlet MailStore::outletOf<Outbox>()
         },
         [this](const ComposeRequest &request, const OutgoingMessage &message) { openComposer(request, message); },
         [this] {
-            if (rail() != RailSection::mail)
-                setRail(RailSection::mail);
+            m_scope.showMail();
             setSelection(MailboxSelection::scheduled());
         },
         [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },

@@ -37,6 +37,7 @@ template <> Arrivals::Outlet MailStore::outletOf<Arrivals>();
 template <> AssistantResults::Outlet MailStore::outletOf<AssistantResults>();
 template <> Drafter::Outlet MailStore::outletOf<Drafter>();
 template <> EngineRoster::Outlet MailStore::outletOf<EngineRoster>();
+template <> ListScope::Outlet MailStore::outletOf<ListScope>();
 template <> LocalState::Outlet MailStore::outletOf<LocalState>();
 template <> MailLists::Outlet MailStore::outletOf<MailLists>();
 template <> MailMover::Outlet MailStore::outletOf<MailMover>();

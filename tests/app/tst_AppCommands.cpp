@@ -92,9 +92,9 @@ private slots:
         else
             m_store->setCategory(InboxCategory(from - 1));
         QVERIFY(m_commands->trigger(step > 0 ? u"nextTab"_qs : u"previousTab"_qs));
-        QCOMPARE(m_store->allTabs(), to == 0);
+        QCOMPARE(m_store->listScope().allTabs(), to == 0);
         if (to != 0)
-            QCOMPARE(m_store->category(), InboxCategory(to - 1));
+            QCOMPARE(m_store->listScope().category(), InboxCategory(to - 1));
     }
 
     // One unread among the targets marks all read, then all unread; the star goes the same way.

@@ -81,7 +81,7 @@ void tst_DeepComposer::checks()
     QCOMPARE(store.messages(), messages);
     QCOMPARE(store.bodies(), bodies);
     QCOMPARE(store.templates(), templates);
-    QCOMPARE(store.focusedAccountID(), std::optional<QString>());
+    QCOMPARE(store.listScope().focusedAccountID(), std::optional<QString>());
     QCOMPARE(QDir(StagedCopies::folder(store.persistence().root())).entryList(QDir::Files), QStringList());
     QCOMPARE(leftInTemp(), temporary);
 }

@@ -31,9 +31,9 @@ const Account *accountWithID(const MailStore &store, const QString &id)
 
 QList<QString> workspaceScope(const MailStore &store)
 {
-    if (store.workspaceID()) {
+    if (store.listScope().workspaceID()) {
         for (const Workspace &workspace : store.workspaces()) {
-            if (workspace.id == *store.workspaceID())
+            if (workspace.id == *store.listScope().workspaceID())
                 return workspace.accountIDs;
         }
     }
@@ -45,13 +45,13 @@ QList<QString> workspaceScope(const MailStore &store)
 
 bool focusedInScope(const MailStore &store)
 {
-    return store.focusedAccountID() && workspaceScope(store).contains(*store.focusedAccountID());
+    return store.listScope().focusedAccountID() && workspaceScope(store).contains(*store.listScope().focusedAccountID());
 }
 
 QList<QString> scope(const MailStore &store)
 {
     if (focusedInScope(store))
-        return {*store.focusedAccountID()};
+        return {*store.listScope().focusedAccountID()};
     return workspaceScope(store);
 }
 
@@ -78,7 +78,7 @@ bool blocked(const MailStore &store, const QString &address)
 
 bool passesFilter(const MailStore &store, const MessageSummary &message)
 {
-    switch (store.filter()) {
+    switch (store.listScope().filter()) {
     case ListFilter::none:
         return true;
     case ListFilter::unread:
@@ -200,7 +200,7 @@ bool matches(const MailStore &store, const Scopes &scopes, const MessageSummary 
     case Case::vips: {
         const QString sender = message.from.email.toLower();
         return (inbox || folderRole == FolderRole::archive || folderRole == FolderRole::all)
-            && store.vips().contains(sender) && (!store.vipFilter() || *store.vipFilter() == sender);
+            && store.vips().contains(sender) && (!store.listScope().vipFilter() || *store.listScope().vipFilter() == sender);
     }
     case Case::starred:
         return message.flagged && !junk;
@@ -278,7 +278,7 @@ QList<ListItem> listItems(const MailStore &store, double now)
     const bool searching = !UnicodeText::trimmedSpaces(store.searchText()).isEmpty();
     const bool byTab = (selection.kind() == MailboxSelection::Case::allInboxes
                         || selection.kind() == MailboxSelection::Case::accountInbox)
-        && store.settings().smartInbox && !store.allTabs();
+        && store.settings().smartInbox && !store.listScope().allTabs();
     const Tallies counted = byTab && !searching ? tallies(store) : Tallies();
     const Scopes inScope = scopes(store);
     for (const MessageSummary *message : inIdOrder(store)) {
@@ -294,7 +294,7 @@ QList<ListItem> listItems(const MailStore &store, double now)
             continue;
         }
         if (matches(store, inScope, *message, selection, now) && passesFilter(store, *message)
-            && (!byTab || tab(store, counted, *message) == store.category()))
+            && (!byTab || tab(store, counted, *message) == store.listScope().category()))
             taken.append(message);
     }
 

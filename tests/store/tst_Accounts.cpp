@@ -216,7 +216,7 @@ void tst_Accounts::addingAPasswordAccount()
     QVERIFY(!m_store->settings().demoMode);
     QVERIFY(m_store->settings().finishedOnboarding);
     QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());
-    QCOMPARE(m_store->workspaceID(), std::optional<QString>());
+    QCOMPARE(m_store->listScope().workspaceID(), std::optional<QString>());
     QCOMPARE(stored(u"password:acct-new"_qs), std::optional<QString>(secret));
     QVERIFY(m_engines.contains(u"acct-new"_qs));
     QCOMPARE(m_engines[u"acct-new"_qs]->starts, 1);
@@ -687,7 +687,7 @@ void tst_Accounts::removingAnAccount()
     workspace.id = u"w"_qs;
     workspace.accountIDs = {u"gone"_qs, u"kept"_qs, u"gone"_qs};
     m_store->setWorkspaces({workspace});
-    m_store->setFocusedAccountID(u"gone"_qs);
+    m_store->listScope().setFocusedAccountID(u"gone"_qs);
     m_store->setSelection(MailboxSelection::accountInbox(u"gone"_qs));
     m_store->setFocusedID(goneMail.id);
     m_store->setSelectedIDs({goneMail.id, keptMail.id, u"unknown"_qs});
@@ -711,7 +711,7 @@ void tst_Accounts::removingAnAccount()
     QVERIFY(m_store->messages().contains(keptMail.id));
     QVERIFY(!m_store->bodies().contains(goneMail.id));
     QVERIFY(m_store->bodies().contains(keptMail.id));
-    QCOMPARE(m_store->focusedAccountID(), std::optional<QString>());
+    QCOMPARE(m_store->listScope().focusedAccountID(), std::optional<QString>());
     QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());
     QCOMPARE(m_store->focusedID(), std::optional<QString>());
     QCOMPARE(m_store->selectedIDs(), (QSet<QString>{keptMail.id, u"unknown"_qs}));

@@ -120,7 +120,7 @@ void tst_Compose::sendingAccount()
     if (!workspace.isEmpty())
         m_store->setWorkspaceID(workspace);
     if (!focused.isEmpty())
-        m_store->setFocusedAccountID(focused);
+        m_store->listScope().setFocusedAccountID(focused);
     m_store->setSelection(selection);
 
     const Account *chosen = m_store->drafter().sendingAccount(fromMessage ? std::optional(message.id) : std::nullopt);

@@ -130,9 +130,9 @@ QString describe(const MailStore &store)
 {
     return u"selection %1/%2/%3 filter %4 tab %5 allTabs %6 search '%7'"_qs.arg(int(store.selection().kind()))
         .arg(store.selection().id(), store.selection().rawPath())
-        .arg(int(store.filter()))
-        .arg(int(store.category()))
-        .arg(store.allTabs())
+        .arg(int(store.listScope().filter()))
+        .arg(int(store.listScope().category()))
+        .arg(store.listScope().allTabs())
         .arg(store.searchText());
 }
 
@@ -216,7 +216,7 @@ void checkEverything(MailStore &store, bool everyFilter = true)
         for (ListFilter filter : allCases<ListFilter>()) {
             if (!everyFilter && filter != ListFilter::none && filter != ListFilter::unread)
                 continue;
-            store.setFilter(filter);
+            store.listScope().setFilter(filter);
             QVERIFY(sameList(store));
             if (!isInbox(selection) || (filter != ListFilter::none && filter != ListFilter::unread))
                 continue;
@@ -228,7 +228,7 @@ void checkEverything(MailStore &store, bool everyFilter = true)
             QVERIFY(sameList(store));
             store.setCategory(InboxCategory::primary);
         }
-        store.setFilter(ListFilter::none);
+        store.listScope().setFilter(ListFilter::none);
         if (isInbox(selection) || selection.kind() == MailboxSelection::Case::starred)
             QVERIFY(sameTabCounts(store));
     }
@@ -271,9 +271,9 @@ void tst_ListBuilding::agreesWithReference()
     // inbox off, and with a VIP filter.
     store.setWorkspaceID(u"w1"_qs);
     checkEverything(store, false);
-    store.setFocusedAccountID(accountID(1));
+    store.listScope().setFocusedAccountID(accountID(1));
     checkEverything(store, false);
-    store.setFocusedAccountID(accountID(5));
+    store.listScope().setFocusedAccountID(accountID(5));
     store.setWorkspaceID(std::nullopt);
     store.changeSettings([](AppSettings &settings) {
         settings.groupConversations = false;
@@ -281,9 +281,9 @@ void tst_ListBuilding::agreesWithReference()
         settings.showSnoozedInInbox = true;
     });
     checkEverything(store, false);
-    store.setFocusedAccountID(std::nullopt);
+    store.listScope().setFocusedAccountID(std::nullopt);
     store.setSelection(MailboxSelection::vips());
-    store.setVipFilter(senderAddress(2));
+    store.listScope().setVipFilter(senderAddress(2));
     QVERIFY(sameList(store));
     QVERIFY(sameCounts(store, {MailboxSelection::vips()}));
 }
@@ -345,7 +345,7 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         // Warm the caches that the change must invalidate.
         const MailboxSelection selection = all[random.bounded(all.size())];
         store.setSelection(selection);
-        store.setFilter(ListFilter(random.bounded(6)));
+        store.listScope().setFilter(ListFilter(random.bounded(6)));
         if (isInbox(selection))
             store.setCategory(InboxCategory(random.bounded(4)));
         const MailboxSelection counted = all[random.bounded(all.size())];
@@ -385,7 +385,7 @@ void tst_ListBuilding::agreesAfterRandomChanges()
             store.setMessage(message);
             break;
         case 9:
-            store.setFocusedAccountID(random.bounded(2) ? std::optional<QString>(accountID(int(random.bounded(accountCount)))) : std::nullopt);
+            store.listScope().setFocusedAccountID(random.bounded(2) ? std::optional<QString>(accountID(int(random.bounded(accountCount)))) : std::nullopt);
             break;
         case 10:
             store.setWorkspaceID(random.bounded(2) ? std::optional<QString>(u"w1"_qs) : std::nullopt);
@@ -578,7 +578,7 @@ void tst_ListBuilding::agreesAfterChanges()
         const MailboxSelection selection = all[random.bounded(all.size())];
         const MailboxSelection counted = all[random.bounded(all.size())];
         store.setSelection(selection);
-        store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
+        store.listScope().setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
         if (isInbox(selection))
             store.setCategory(InboxCategory(random.bounded(4)));
         store.mailLists().listSections();
@@ -756,7 +756,7 @@ void tst_ListBuilding::agreesAfterActions()
             if (!sequence || round % 4 == 0) {
                 const MailboxSelection selection = all[random.bounded(all.size())];
                 store.setSelection(selection);
-                store.setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
+                store.listScope().setFilter(random.bounded(4) == 0 ? ListFilter(random.bounded(6)) : ListFilter::none);
                 store.setAllTabs(random.bounded(2));
                 if (isInbox(selection))
                     store.setCategory(InboxCategory(random.bounded(4)));
@@ -807,9 +807,9 @@ void tst_ListBuilding::equalDatesKeepPositionOrder()
     const std::int64_t built = m_store->mailLists().listCacheRev();
     m_store->listItems();
     QCOMPARE(m_store->mailLists().listCacheRev(), built);
-    m_store->setFilter(ListFilter::unread);
+    m_store->listScope().setFilter(ListFilter::unread);
     m_store->listItems();
-    m_store->setFilter(ListFilter::none);
+    m_store->listScope().setFilter(ListFilter::none);
     QCOMPARE(ids(m_store->listItems()), (QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
     QCOMPARE(m_store->mailLists().listCacheRev(), built + 2);
 }
@@ -1041,11 +1041,11 @@ void tst_ListBuilding::warmedUpListAgrees()
             store.changeSettings([](AppSettings &settings) { settings.groupConversations = false; });
         store.setSelection(all[i]);
         for (ListFilter filter : {ListFilter::none, ListFilter::unread, ListFilter::waiting}) {
-            store.setFilter(filter);
+            store.listScope().setFilter(filter);
             warmUp();
             QVERIFY(sameList(store));
         }
-        store.setFilter(ListFilter::none);
+        store.listScope().setFilter(ListFilter::none);
         if (!isInbox(all[i]))
             continue;
         for (InboxCategory category : allCases<InboxCategory>()) {
@@ -1060,9 +1060,9 @@ void tst_ListBuilding::warmedUpListAgrees()
 
     store.setSelection(MailboxSelection::allInboxes());
     warmUp();
-    store.setFilter(ListFilter::unread);
+    store.listScope().setFilter(ListFilter::unread);
     QVERIFY(sameList(store));
-    store.setFilter(ListFilter::none);
+    store.listScope().setFilter(ListFilter::none);
     warmUp();
     MessageSummary read = store.listItems().constFirst().message;
     warmUp();
@@ -1154,7 +1154,7 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
         store.setAllTabs(true);
     else
         store.setCategory(InboxCategory(tab));
-    store.setFilter(ListFilter(filter));
+    store.listScope().setFilter(ListFilter(filter));
     store.setSearchText(search);
     const std::optional<QList<ListItem>> first = store.mailLists().firstRows(firstRowCount);
     QVERIFY2(store.mailLists().warmingUp(), "the first rows waited for the warm-up");
@@ -1365,12 +1365,12 @@ void tst_ListBuilding::selectionKeepsFocusOnlyWhileListed()
     // Going to an account's inbox keeps the tab; going to Starred resets it and the filter.
     m_store->setSelection(MailboxSelection::allInboxes());
     m_store->setCategory(InboxCategory::social);
-    m_store->setFilter(ListFilter::unread);
+    m_store->listScope().setFilter(ListFilter::unread);
     m_store->setSelection(MailboxSelection::accountInbox(u"a"_qs));
-    QCOMPARE(m_store->category(), InboxCategory::social);
+    QCOMPARE(m_store->listScope().category(), InboxCategory::social);
     m_store->setSelection(MailboxSelection::starred());
-    QCOMPARE(m_store->category(), InboxCategory::primary);
-    QCOMPARE(m_store->filter(), ListFilter::none);
+    QCOMPARE(m_store->listScope().category(), InboxCategory::primary);
+    QCOMPARE(m_store->listScope().filter(), ListFilter::none);
 
     // moveFocus: nothing focused opens the first (1) or last (-1) row; no wrap-around.
     m_store->setSelection(MailboxSelection::allInboxes());
@@ -1427,7 +1427,7 @@ void tst_ListBuilding::reveal()
     QCOMPARE(m_store->navigation().reveal(id), known);
     QCOMPARE(m_store->rail(), known ? RailSection::mail : rail);
     QCOMPARE(m_store->selection(), shows);
-    QCOMPARE(m_store->category(), tab);
+    QCOMPARE(m_store->listScope().category(), tab);
     QCOMPARE(m_store->focusedID(), known ? std::optional<QString>(id) : std::nullopt);
 }
 

@@ -192,7 +192,7 @@ void tst_MailStore::observation()
     store.setWorkspaceID(u"ws-studio"_qs);
     QCOMPARE(store.lookupsRev(), lookups + 1);
     QCOMPARE(store.dataRev(), rev + 1);
-    store.setFocusedAccountID(u"demo-studio"_qs);
+    store.listScope().setFocusedAccountID(u"demo-studio"_qs);
     QCOMPARE(store.lookupsRev(), lookups + 1);
     QCOMPARE(store.dataRev(), rev + 2);
     store.setOutgoing({});
@@ -215,8 +215,8 @@ void tst_MailStore::observation()
     QCOMPARE(store.announcements(P::undoStack), announced + 2);
 
     store.setAllTabs(true);
-    store.setCategory(store.category());
-    QVERIFY(!store.allTabs());
+    store.setCategory(store.listScope().category());
+    QVERIFY(!store.listScope().allTabs());
 
     // Announcements are batched: one signal per property per event-loop turn.
     QCoreApplication::processEvents();
@@ -261,11 +261,11 @@ void tst_MailStore::focusRule()
     store.setFocusedID(store.messages().begin().key());
     QVERIFY(!store.settings().readerHidden);
 
-    store.setFilter(ListFilter::unread);
+    store.listScope().setFilter(ListFilter::unread);
     store.setCategory(InboxCategory::social);
     store.setSelection(MailboxSelection::starred());
-    QCOMPARE(store.filter(), ListFilter::none);
-    QCOMPARE(store.category(), InboxCategory::primary);
+    QCOMPARE(store.listScope().filter(), ListFilter::none);
+    QCOMPARE(store.listScope().category(), InboxCategory::primary);
 }
 
 void tst_MailStore::loadRestoresAndMigrates()

@@ -279,7 +279,7 @@ bool ListCard::showVIPStrip() const
 
 QString ListCard::filterTitle() const
 {
-    return m_store.filter() == ListFilter::none ? QString() : ::title(m_store.filter());
+    return m_store.listScope().filter() == ListFilter::none ? QString() : ::title(m_store.listScope().filter());
 }
 
 QStringList ListCard::subtitleParts() const
@@ -360,7 +360,7 @@ QVariantList ListCard::filterMenu() const
     };
     QVariantList rows{row(u"Show"_qs, u"header"_qs)};
     for (const ListFilter filter : filterOrder)
-        rows.append(row(::title(filter), u"action"_qs, filter == m_store.filter()));
+        rows.append(row(::title(filter), u"action"_qs, filter == m_store.listScope().filter()));
     rows.append(row({}, u"divider"_qs));
     rows.append(row(u"Mark All as Read"_qs, u"action"_qs, false, u"mail-open-01"_qs));
     rows.append(row(u"Group Conversations"_qs, u"action"_qs, m_store.settings().groupConversations, {},
@@ -371,7 +371,7 @@ QVariantList ListCard::filterMenu() const
 QVariantMap ListCard::emptyState() const
 {
     const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(),
-        m_store.filter(), m_store.selection(), m_store.allTabs(), m_store.category());
+        m_store.listScope().filter(), m_store.selection(), m_store.listScope().allTabs(), m_store.listScope().category());
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
 
@@ -516,8 +516,8 @@ bool ListCard::key(int key, const QString &text, int modifiers)
             m_store.windowState().setWideReaderOpen(true);
         return true;
     case Qt::Key_Escape:
-        if (m_store.vipFilter()) {
-            m_store.setVipFilter(std::nullopt);
+        if (m_store.listScope().vipFilter()) {
+            m_store.listScope().setVipFilter(std::nullopt);
             return true;
         }
         if (m_store.navigation().searchActive()) {
@@ -671,8 +671,8 @@ void ListCard::chooseFilter(int filter)
 {
     if (filter < 0 || filter >= int(filterOrder.size()))
         return;
-    if (m_store.filter() != filterOrder[filter])
-        m_store.setFilter(filterOrder[filter]);
+    if (m_store.listScope().filter() != filterOrder[filter])
+        m_store.listScope().setFilter(filterOrder[filter]);
 }
 
 void ListCard::filterMenuChosen(int row)

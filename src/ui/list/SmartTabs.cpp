@@ -55,10 +55,10 @@ QVariantList SmartTabs::tabs() const
                                 {u"accessibleName"_qs, accessibleName(title, count)},
                                 {u"drops"_qs, drops}});
     };
-    add(allTab, m_store.mailLists().allTabsUnread(), m_store.allTabs(), false);
+    add(allTab, m_store.mailLists().allTabsUnread(), m_store.listScope().allTabs(), false);
     for (int i = 0; i < int(categoryTabs.size()); ++i) {
         const InboxCategory tab = InboxCategory(i);
-        add(categoryTabs[i], m_store.mailLists().categoryUnread(tab), !m_store.allTabs() && m_store.category() == tab,
+        add(categoryTabs[i], m_store.mailLists().categoryUnread(tab), !m_store.listScope().allTabs() && m_store.listScope().category() == tab,
             true);
     }
     return list;

@@ -21,14 +21,14 @@ QVariantList VIPStrip::chips() const
         list.append(QVariantMap{{u"vip"_qs, vip},
                                 {u"name"_qs, person.display()},
                                 {u"label"_qs, person.firstName()},
-                                {u"chosen"_qs, m_store.vipFilter() == vip}});
+                                {u"chosen"_qs, m_store.listScope().vipFilter() == vip}});
     }
     return list;
 }
 
 void VIPStrip::click(const QString &vip)
 {
-    m_store.setVipFilter(m_store.vipFilter() == vip ? std::nullopt : std::optional<QString>(vip));
+    m_store.listScope().setVipFilter(m_store.listScope().vipFilter() == vip ? std::nullopt : std::optional<QString>(vip));
 }
 
 void VIPStrip::remove(const QString &vip)

@@ -16,7 +16,7 @@ QList<SidebarRowData> AccountRailRows::build(const MailStore &store)
     QList<Row> rows;
     const QList<Account> accounts = store.sidebarAccounts();
     const bool mail = store.rail() == RailSection::mail;
-    const std::optional<QString> &focused = store.focusedAccountID();
+    const std::optional<QString> &focused = store.listScope().focusedAccountID();
 
     // Accounts left out of All Inboxes add nothing to its count.
     std::int64_t allUnread = 0;

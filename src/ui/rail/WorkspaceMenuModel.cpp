@@ -14,7 +14,7 @@ WorkspaceMenuModel::WorkspaceMenuModel(MailStore &store, QObject *parent) : QObj
 
 const Workspace *WorkspaceMenuModel::current() const
 {
-    const std::optional<QString> &id = m_store.workspaceID();
+    const std::optional<QString> &id = m_store.listScope().workspaceID();
     if (!id)
         return nullptr;
     for (const Workspace &workspace : m_store.workspaces()) {

@@ -196,7 +196,7 @@ void tst_SnapshotScenes::delayedStoreCalls()
     const auto staged = [&] {
         return switches.contains(u"--inline-reply"_qs)
             ? m_store->inlineReply().has_value()
-            : m_store->focusedAccountID() == m_store->sidebarAccounts().first().id;
+            : m_store->listScope().focusedAccountID() == m_store->sidebarAccounts().first().id;
     };
     auto scene = scenes(switches);
     scene->start();

@@ -192,7 +192,7 @@ void tst_SnapshotStaging::windowState()
     const QHash<QString, bool> probes{
         {u"commands"_qs, m_store->windowState().paletteStartsWithCommands()},
         {u"palette"_qs, m_store->showPalette()},
-        {u"allTabs"_qs, m_store->allTabs()},
+        {u"allTabs"_qs, m_store->listScope().allTabs()},
         {u"assistant"_qs, m_store->showAssistant()},
         {u"activity"_qs, m_store->windowState().showActivity()},
         {u"wideOpen"_qs, m_store->windowState().wideReaderOpen()},
@@ -241,7 +241,7 @@ void tst_SnapshotStaging::firstAccount()
 {
     m_store->setSearchText(u"invoice"_qs);
     stage({u"--first-account"_qs});
-    QCOMPARE(m_store->focusedAccountID(), std::optional(m_store->sidebarAccounts().first().id));
+    QCOMPARE(m_store->listScope().focusedAccountID(), std::optional(m_store->sidebarAccounts().first().id));
     QVERIFY(m_store->searchText().isEmpty());
 }
 
@@ -272,14 +272,14 @@ void tst_SnapshotStaging::workspace()
     QFETCH(bool, skipped);
     m_store->setSelection(MailboxSelection::accountInbox(u"demo-personal"_qs));
     stage(switches);
-    QCOMPARE(m_store->workspaceID().value_or(QString()), workspace);
+    QCOMPARE(m_store->listScope().workspaceID().value_or(QString()), workspace);
     QStringList shown;
     for (const Account &account : m_store->sidebarAccounts())
         shown.append(account.id);
     QCOMPARE(shown, accounts);
     QCOMPARE(m_skipped.size(), skipped ? 1 : 0);
     if (switches.contains(u"--first-account"_qs)) {
-        QCOMPARE(m_store->focusedAccountID(), std::optional(accounts.first()));
+        QCOMPARE(m_store->listScope().focusedAccountID(), std::optional(accounts.first()));
     } else if (!workspace.isEmpty()) {
         // The account inbox chosen before does not outlive the change of scope.
         QCOMPARE(m_store->selection(), MailboxSelection::allInboxes());

@@ -228,9 +228,9 @@ private slots:
         QCOMPARE(store.focusedID(), ids[3]);
         // Escape: the VIP filter first, then the search, then nothing to do.
         store.setSearchText(u"invoice"_qs);
-        store.setVipFilter(u"vip@fixture.example"_qs);
+        store.listScope().setVipFilter(u"vip@fixture.example"_qs);
         QVERIFY(card.key(Qt::Key_Escape, {}, Qt::NoModifier));
-        QVERIFY(!store.vipFilter());
+        QVERIFY(!store.listScope().vipFilter());
         QCOMPARE(store.searchText(), u"invoice"_qs);
         QVERIFY(card.key(Qt::Key_Escape, {}, Qt::NoModifier));
         QCOMPARE(store.searchText(), QString());
@@ -869,11 +869,11 @@ private slots:
         QVERIFY(card.showVIPStrip());
         // The filter chip and the menu follow the store; choosing the current filter changes nothing.
         card.chooseFilter(1);
-        QCOMPARE(store.filter(), ListFilter::unread);
+        QCOMPARE(store.listScope().filter(), ListFilter::unread);
         QCOMPARE(card.filterTitle(), u"Unread"_qs);
         QCOMPARE(card.filterMenu()[2].toMap()[u"checked"_qs].toBool(), true);
         card.filterMenuChosen(0);
-        QCOMPARE(store.filter(), ListFilter::unread);
+        QCOMPARE(store.listScope().filter(), ListFilter::unread);
         card.filterMenuChosen(1);
         QCOMPARE(card.filterTitle(), QString());
         const bool grouping = store.settings().groupConversations;

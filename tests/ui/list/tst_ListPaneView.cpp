@@ -427,7 +427,7 @@ private slots:
         // A click moves the highlight onto the tab clicked.
         QQuickItem *promotions = ViewDriver::item(*m_window, u"tab:Promotions");
         QVERIFY(ViewDriver::click(*m_window, u"tab:Promotions"));
-        QCOMPARE(store().category(), InboxCategory::promotions);
+        QCOMPARE(store().listScope().category(), InboxCategory::promotions);
         QQuickItem *highlight = ViewDriver::item(*m_window, u"tabHighlight");
         QTRY_VERIFY(qAbs(highlight->x() - promotions->x()) < 0.5 && qAbs(highlight->width() - promotions->width()) < 0.5);
     }

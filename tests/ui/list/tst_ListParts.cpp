@@ -130,11 +130,11 @@ private slots:
         QCOMPARE(tabs.tabs()[3].toMap()[u"shortTitle"_qs].toString(), u"Promos"_qs);
         // Clicking the tab that is on still clears the focus.
         tabs.click(0);
-        QVERIFY(store.allTabs());
+        QVERIFY(store.listScope().allTabs());
         QVERIFY(!store.focusedID());
         tabs.click(3);
         QCOMPARE(on(), u"00010"_qs);
-        QCOMPARE(store.category(), InboxCategory::promotions);
+        QCOMPARE(store.listScope().category(), InboxCategory::promotions);
         store.open(ids[1]);
         tabs.click(3);
         QVERIFY(!store.focusedID());
@@ -167,17 +167,17 @@ private slots:
         QCOMPARE(chip(1, u"label"_qs).toString(), u"Ada"_qs);
         QCOMPARE(chip(2, u"label"_qs).toString(), u"odd.example"_qs);
         strip.click(u"zed@vip.example"_qs);
-        QCOMPARE(store.vipFilter(), u"zed@vip.example"_qs);
+        QCOMPARE(store.listScope().vipFilter(), u"zed@vip.example"_qs);
         QVERIFY(chip(0, u"chosen"_qs).toBool());
         strip.click(u"ada@sender.example"_qs);
-        QCOMPARE(store.vipFilter(), u"ada@sender.example"_qs);
+        QCOMPARE(store.listScope().vipFilter(), u"ada@sender.example"_qs);
         strip.click(u"ada@sender.example"_qs);
-        QVERIFY(!store.vipFilter());
+        QVERIFY(!store.listScope().vipFilter());
         // Removing the chosen VIP keeps the filter naming it.
         strip.click(u"zed@vip.example"_qs);
         strip.remove(u"zed@vip.example"_qs);
         QCOMPARE(strip.chips().size(), 2);
-        QCOMPARE(store.vipFilter(), u"zed@vip.example"_qs);
+        QCOMPARE(store.listScope().vipFilter(), u"zed@vip.example"_qs);
         QCOMPARE(store.toast()->message, u"Removed from VIPs"_qs);
     }
 

@@ -235,7 +235,7 @@ private slots:
         table.store().setWorkspaces({work});
         table.store().setRail(RailSection::notes);
         table.run(u"ws-w1"_qs);
-        QCOMPARE(table.store().workspaceID(), std::optional(u"w1"_qs));
+        QCOMPARE(table.store().listScope().workspaceID(), std::optional(u"w1"_qs));
         QCOMPARE(table.store().rail(), RailSection::notes);
     }
 

@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(selected(), QStringList{u"app:allInboxes"_qs});
 
         model.activate(u"app:account:acct-2"_qs);
-        QCOMPARE(store.focusedAccountID(), u"acct-2"_qs);
+        QCOMPARE(store.listScope().focusedAccountID(), u"acct-2"_qs);
         // The store announces its changes once per turn of the event loop.
         QTRY_COMPARE(selected(), QStringList{u"app:account:acct-2"_qs});
 
@@ -161,10 +161,10 @@ private slots:
         model.activate(u"app:tool:templates"_qs);
         QCOMPARE(store.rail(), RailSection::templates);
         QTRY_COMPARE(selected(), QStringList{u"app:tool:templates"_qs});
-        QCOMPARE(store.focusedAccountID(), u"acct-2"_qs);
+        QCOMPARE(store.listScope().focusedAccountID(), u"acct-2"_qs);
 
         model.activate(u"app:allInboxes"_qs);
-        QCOMPARE(store.focusedAccountID(), std::nullopt);
+        QCOMPARE(store.listScope().focusedAccountID(), std::nullopt);
         QCOMPARE(store.rail(), RailSection::mail);
         QTRY_COMPARE(selected(), QStringList{u"app:allInboxes"_qs});
 

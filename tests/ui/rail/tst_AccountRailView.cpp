@@ -90,13 +90,13 @@ private slots:
         show(false);
         const QString second = m_store->sidebarAccounts().at(1).id;
         QVERIFY(ViewDriver::click(*m_window, QString(u"tile:app:account:"_qs + second)));
-        QCOMPARE(m_store->focusedAccountID(), second);
+        QCOMPARE(m_store->listScope().focusedAccountID(), second);
         QQuickItem *pill = ViewDriver::item(*m_window, u"selectionPill");
         QVERIFY(pill);
         QVERIFY(ViewDriver::click(*m_window, u"tile:app:tool:notes"));
         QCOMPARE(m_store->rail(), RailSection::notes);
         QVERIFY(ViewDriver::click(*m_window, u"tile:app:allInboxes"));
-        QCOMPARE(m_store->focusedAccountID(), std::nullopt);
+        QCOMPARE(m_store->listScope().focusedAccountID(), std::nullopt);
         QCOMPARE(m_store->rail(), RailSection::mail);
         QVERIFY(ViewDriver::click(*m_window, u"tile:app:addAccount"));
         QVERIFY(m_store->windowState().showAddAccount());
@@ -139,12 +139,12 @@ private slots:
         QCOMPARE(home.accountIDs, QList<QString>{first});
         QTRY_COMPARE(m_workspaces->editor(), nullptr);
         // Saving does not choose it.
-        QCOMPARE(m_store->workspaceID(), std::nullopt);
+        QCOMPARE(m_store->listScope().workspaceID(), std::nullopt);
 
         QVERIFY(ViewDriver::click(*m_window, u"workspaceMenu"));
         QTRY_VERIFY(ViewDriver::menuShown());
         QVERIFY(ViewDriver::choose(u"Home"));
-        QTRY_COMPARE(m_store->workspaceID(), std::optional<QString>(home.id));
+        QTRY_COMPARE(m_store->listScope().workspaceID(), std::optional<QString>(home.id));
         QCOMPARE(m_store->sidebarAccounts().size(), 1);
         QTRY_VERIFY(!ViewDriver::item(*m_window, QString(u"tile:app:account:"_qs + m_store->accounts().at(1).id)));
 
@@ -152,7 +152,7 @@ private slots:
         QTRY_VERIFY(ViewDriver::menuShown());
         QVERIFY(ViewDriver::choose(u"Delete “Home”"));
         QTRY_COMPARE(m_store->workspaces(), before);
-        QCOMPARE(m_store->workspaceID(), std::nullopt);
+        QCOMPARE(m_store->listScope().workspaceID(), std::nullopt);
     }
 
     void pictures_data()

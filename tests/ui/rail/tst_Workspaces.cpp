@@ -149,7 +149,7 @@ private slots:
         for (const QString &row : {u"Work"_qs, u"All Accounts"_qs}) {
             store.setSelection(before);
             choose(menu, row);
-            QCOMPARE(store.workspaceID(), row == u"Work" ? std::optional<QString>(work.id) : std::nullopt);
+            QCOMPARE(store.listScope().workspaceID(), row == u"Work" ? std::optional<QString>(work.id) : std::nullopt);
             QCOMPARE(store.selection(), after);
         }
     }
@@ -165,7 +165,7 @@ private slots:
         WorkspaceMenuModel menu(store);
         choose(menu, u"Delete “B”"_qs);
         QCOMPARE(store.workspaces(), (QList<Workspace>{three[0], three[2]}));
-        QCOMPARE(store.workspaceID(), std::nullopt);
+        QCOMPARE(store.listScope().workspaceID(), std::nullopt);
         QVERIFY(store.savePending());
     }
 
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(saved.tint, WorkspaceTint::orange);
         QCOMPARE(saved.accountIDs, (QList<QString>{u"c"_qs, u"a"_qs, u"b"_qs}));
         QCOMPARE(store.workspaces().at(1), second);
-        QCOMPARE(store.workspaceID(), std::optional<QString>(first.id));
+        QCOMPARE(store.listScope().workspaceID(), std::optional<QString>(first.id));
         QTRY_COMPARE(menu.editor(), nullptr);
 
         // Deleted elsewhere while the sheet was open: it turns into a new one and Save appends it.
