@@ -383,8 +383,6 @@ public:
     // then they come back unread with one notification. Undoable; a time already passed wakes a
     // second later.
     void snooze(const std::optional<QList<QString>> &ids, double until);
-    // Clears the snooze of exactly these messages, nothing else.
-    void unsnooze(const QList<QString> &ids);
 
 signals:
     void changed(MailStore::Property property);
