@@ -15,6 +15,7 @@
 #include "WaitedPool.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QPointer>
 
@@ -361,7 +362,7 @@ void MailStore::saveNow()
 
 SaveScheduler::Outlet MailStore::savingOutlet()
 {
-    return {[this] { return saveClock(); }, [this] { saveNow(); },
+    return {[] { return QDeadlineTimer::current().deadline(); }, [this] { saveNow(); },
             [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
 }
 

@@ -48,7 +48,6 @@
 #include "Template.h"
 #include "Workspace.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -222,8 +221,6 @@ public:
     // a burst goes on.
     void scheduleSave() { m_saving.schedule(); }
     bool savePending() const { return m_saving.pending(); }
-    // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
-    std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
     // Writes the state file at once and returns when it is on disk, for what must outlive a crash
@@ -355,7 +352,7 @@ public:
     const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
     Outbox &outbox() { return m_outbox; }
-    const SaveScheduler &saveScheduler() const { return m_saving; }
+    SaveScheduler &saveScheduler() { return m_saving; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
     SyncProgress &syncProgress() { return m_syncProgress; }
     const SyncProgress &syncProgress() const { return m_syncProgress; }
