@@ -255,10 +255,6 @@ public:
     QList<Contact> contacts() const;
     QList<MailAddress> suggestions(const QString &text, int limit) const;
 
-    // ---- unsubscribing (Unsubscriber) ----
-    // A toast and an activity entry tell how it went; a request that did not go through says so.
-    void unsubscribe(const QString &id);
-
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
     int unreadCount(const MailboxSelection &selection) const { return m_lists.unreadCount(selection); }
@@ -514,7 +510,7 @@ private:
     SaveScheduler m_saving{savingOutlet()};
     ChangeNotices m_notices{size_t(Property::count), this,
                             [this](size_t property) { emit changed(Property(property)); }};
-    Unsubscriber m_unsubscriber{unsubscriberOutlet()};
+    Unsubscriber m_unsubscriber{{m_messages, [this](const QString &id) { return account(id); }}, unsubscriberOutlet()};
     // Every change of mail, accounts, folders or settings raises the data or the look-up revision.
     ContactBook m_contactBook;
 };

@@ -1,14 +1,5 @@
 #include "MailStore.h"
 
-void MailStore::unsubscribe(const QString &id)
-{
-    const auto found = m_messages.constFind(id);
-    if (found == m_messages.cend())
-        return;
-    const MessageSummary message = *found;
-    m_unsubscriber.unsubscribe(message, account(message.accountID));
-}
-
 Unsubscriber::Outlet MailStore::unsubscriberOutlet()
 {
     return {[this](const QString &title, const QString &detail) {
