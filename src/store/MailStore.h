@@ -223,13 +223,8 @@ public:
     bool savePending() const { return m_saving.pending(); }
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
-    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
-    // the moment the user is told it is done (a queued message). Nothing in a test mode.
-    void saveStateDurably();
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
-    // The state file's content as saveNow builds it.
-    SavedState savedState() const;
 
     // ---- activity and toasts ----
     void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
@@ -454,6 +449,11 @@ private:
     QSet<QString> ownAddresses() const;
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
+    // The state file's content as saveNow builds it.
+    SavedState savedState() const;
+    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
+    // the moment the user is told it is done (a queued message). Nothing in a test mode.
+    void saveStateDurably();
     Membership::Source membershipSource() const;
     MailboxTitles::Source titlesSource() const;
     Navigation::Outlet navigationOutlet();
