@@ -138,7 +138,7 @@ void DeepTest::settingsEffects(MailStore &store)
         store.changeSettings([](AppSettings &settings) { settings.showSnoozedInInbox = false; });
         const bool shownOff = rowShows(store, isIt);
         check(u"“Show snoozed mail in the inbox” shows it"_qs, shownOn && !shownOff);
-        store.unsnooze({id});
+        store.localState().unsnooze({id});
     }
 
     const QList<Account> sidebar = store.sidebarAccounts();

@@ -89,3 +89,11 @@ void LocalState::setPending(const QString &id, bool pending)
         return;
     m_outlet.changed(Field::pendingIDs);
 }
+
+void LocalState::unsnooze(const QList<QString> &ids)
+{
+    update(ids, [](LocalMeta &meta, MessageSummary &message) {
+        meta.snoozedUntil.reset();
+        message.snoozedUntil.reset();
+    });
+}

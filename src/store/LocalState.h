@@ -62,6 +62,8 @@ public:
     void apply(MessageSummary &message) const;
     // `change` edits each listed message's entry and summary; see the invariants.
     void update(const QList<QString> &ids, const Change &change);
+    // Clears the snooze of exactly these messages (and their copies), nothing else.
+    void unsnooze(const QList<QString> &ids);
 
     // Placeholders shown until their server copy arrives.
     const QSet<QString> &pendingIDs() const { return m_pendingIDs; }

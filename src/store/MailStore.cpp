@@ -16,6 +16,7 @@
 #include "WaitedPool.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QPointer>
 
@@ -76,7 +77,7 @@ MailStore::MailStore(const QString &root, QObject *parent)
     , m_lists{sourceOf<MailLists>(), outletOf<MailLists>()}
     , m_persistence(std::make_unique<Persistence>(root))
     , m_saving{outletOf<SaveScheduler>()}
-    , m_unsubscriber{outletOf<Unsubscriber>()}
+    , m_unsubscriber{{m_messages, [this](const QString &id) { return account(id); }}, outletOf<Unsubscriber>()}
 {
     connect(
         m_persistence.get(), &Persistence::writeFailed, this,
@@ -361,7 +362,7 @@ void MailStore::saveNow()
 template <>
 SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
 {
-    return {[this] { return saveClock(); }, [this] { saveNow(); },
+    return {[] { return QDeadlineTimer::current().deadline(); }, [this] { saveNow(); },
             [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
 }
 

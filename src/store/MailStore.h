@@ -49,7 +49,6 @@
 #include "Template.h"
 #include "Workspace.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -214,17 +213,10 @@ public:
     // a burst goes on.
     void scheduleSave() { m_saving.schedule(); }
     bool savePending() const { return m_saving.pending(); }
-    // A steady clock in milliseconds for the bursts of saves; tests play a burst on their own.
-    std::function<qint64()> saveClock = [] { return QDeadlineTimer::current().deadline(); };
     // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
     void saveNow();
-    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
-    // the moment the user is told it is done (a queued message). Nothing in a test mode.
-    void saveStateDurably();
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
-    // The state file's content as saveNow builds it.
-    SavedState savedState() const;
 
     // ---- activity and toasts ----
     void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
@@ -249,10 +241,6 @@ public:
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
     QList<MailAddress> suggestions(const QString &text, int limit) const;
-
-    // ---- unsubscribing (Unsubscriber) ----
-    // A toast and an activity entry tell how it went; a request that did not go through says so.
-    void unsubscribe(const QString &id);
 
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
@@ -349,7 +337,7 @@ public:
     const Navigation &navigation() const { return m_navigation; }
     Organiser &organiser() { return m_organiser; }
     Outbox &outbox() { return m_outbox; }
-    const SaveScheduler &saveScheduler() const { return m_saving; }
+    SaveScheduler &saveScheduler() { return m_saving; }
     const SentFiling &sentFiling() const { return m_sentFiling; }
     SyncProgress &syncProgress() { return m_syncProgress; }
     const SyncProgress &syncProgress() const { return m_syncProgress; }
@@ -376,8 +364,6 @@ public:
     // then they come back unread with one notification. Undoable; a time already passed wakes a
     // second later.
     void snooze(const std::optional<QList<QString>> &ids, double until);
-    // Clears the snooze of exactly these messages, nothing else.
-    void unsnooze(const QList<QString> &ids);
 
 signals:
     void changed(MailStore::Property property);
@@ -434,6 +420,11 @@ private:
     QSet<QString> ownAddresses() const;
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
+    // The state file's content as saveNow builds it.
+    SavedState savedState() const;
+    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
+    // the moment the user is told it is done (a queued message). Nothing in a test mode.
+    void saveStateDurably();
 
     AppSettings m_settings;
     AccountDirectory m_directory;

@@ -17,7 +17,7 @@ WakeSchedule::Outlet MailStore::outletOf<WakeSchedule>()
 {
     return {[this]() -> StoreClock & { return *m_clock; },
             [this]() -> const MessageTable & { return m_messages; },
-            [this](const QList<QString> &ids) { unsnooze(ids); },
+            [this](const QList<QString> &ids) { m_localState.unsnooze(ids); },
             [this](const QList<QString> &ids) {
                 setSeen(ids, false, false);
                 updateDockBadge();
@@ -48,19 +48,11 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
     }
     log(ActivityItem::Kind::snoozed, text, detail);
     // An undo clears the snooze outright: an earlier snooze time of the same mail is not restored.
-    m_undoHistory.push(UndoAction{snoozeUndoTitle, [this, targets] { unsnooze(targets); }});
+    m_undoHistory.push(UndoAction{snoozeUndoTitle, [this, targets] { m_localState.unsnooze(targets); }});
     QPointer<MailStore> store(this);
     showToast(text, u"alarm-clock"_qs, u"Undo"_qs, ToastSlot::actionSeconds, [store] {
         if (store)
             store->undoLast();
     });
     m_wakeSchedule.wakeSnoozed(until);
-}
-
-void MailStore::unsnooze(const QList<QString> &ids)
-{
-    m_localState.update(ids, [](LocalMeta &meta, MessageSummary &message) {
-        meta.snoozedUntil.reset();
-        message.snoozedUntil.reset();
-    });
 }

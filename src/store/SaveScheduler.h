@@ -49,6 +49,8 @@ public:
     SaveScheduler &operator=(const SaveScheduler &) = delete;
 
     void schedule();
+    // Replaces the outlet's clock: tests play a burst on their own.
+    void setClock(std::function<qint64()> clock) { m_outlet.clock = std::move(clock); }
     bool pending() const { return m_timer.isActive(); }
     // Milliseconds the pending save was given when it was last scheduled.
     int wait() const { return m_timer.interval(); }

@@ -137,9 +137,19 @@ QCoro::Task<void> sendRequest(Outlet reach, std::shared_ptr<AccountEngine> engin
 
 } // namespace
 
-Unsubscriber::Unsubscriber(Outlet outlet)
-    : m_outlet(std::make_shared<const Outlet>(std::move(outlet)))
+Unsubscriber::Unsubscriber(Source source, Outlet outlet)
+    : m_source(std::move(source))
+    , m_outlet(std::make_shared<const Outlet>(std::move(outlet)))
 {
+}
+
+void Unsubscriber::unsubscribe(const QString &id)
+{
+    const auto found = m_source.messages.constFind(id);
+    if (found == m_source.messages.cend())
+        return;
+    const MessageSummary message = *found;
+    unsubscribe(message, m_source.account(message.accountID));
 }
 
 void Unsubscriber::unsubscribe(const MessageSummary &message, const Account *owner)

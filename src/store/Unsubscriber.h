@@ -4,6 +4,7 @@
 
 #include "Account.h"
 #include "MessageSummary.h"
+#include "MessageTable.h"
 
 #include <QString>
 
@@ -24,6 +25,12 @@ class AccountEngine;
 //   its Unsubscriber is gone reports nothing.
 class Unsubscriber {
 public:
+    // What the part reads of the store; outlives the part.
+    struct Source {
+        const MessageTable &messages;
+        // The account of that id, none when it is gone.
+        std::function<const Account *(const QString &accountID)> account;
+    };
     // What unsubscribing reaches outside itself.
     struct Outlet {
         // An entry in the activity log.
@@ -33,14 +40,18 @@ public:
         std::function<std::shared_ptr<AccountEngine>(const QString &accountID)> engine;
     };
 
-    explicit Unsubscriber(Outlet outlet);
+    Unsubscriber(Source source, Outlet outlet);
 
-    // `owner` is the message's account, none when it is gone.
-    void unsubscribe(const MessageSummary &message, const Account *owner);
+    // An unknown message, or one without a List-Unsubscribe header, asks nothing.
+    void unsubscribe(const QString &id);
     // What one-click requests go through; a test lets its own reach a loopback server.
     OneClickUnsubscribe &oneClick() { return *m_oneClick; }
 
 private:
+    // `owner` is the message's account, none when it is gone.
+    void unsubscribe(const MessageSummary &message, const Account *owner);
+
+    Source m_source;
     // Shared with the requests under way, which may outlive the Unsubscriber.
     std::shared_ptr<const Outlet> m_outlet;
     std::shared_ptr<OneClickUnsubscribe> m_oneClick = std::make_shared<OneClickUnsubscribe>();

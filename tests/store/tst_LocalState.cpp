@@ -15,6 +15,7 @@ private slots:
     void mirror();
     void update_data();
     void update();
+    void unsnooze();
     void pending_data();
     void pending();
 };
@@ -185,6 +186,29 @@ void tst_LocalState::update()
         QCOMPARE(meta, LocalMeta());
     for (const MessageSummary &message : local.messages.values())
         QVERIFY2(!message.pinned, qPrintable(message.id));
+    QCOMPARE(local.saves, 2);
+}
+
+// Only the snooze of the listed mail goes (its copy in another folder with it); its other choices stay, and
+// the snooze of mail not listed is kept.
+void tst_LocalState::unsnooze()
+{
+    Local local;
+    local.part.update({u"inbox"_qs, u"reply"_qs}, [](LocalMeta &meta, MessageSummary &message) {
+        meta.snoozedUntil = 5000;
+        meta.pinned = true;
+        message.snoozedUntil = 5000;
+        message.pinned = true;
+    });
+    local.part.unsnooze({u"inbox"_qs});
+    for (const QString &id : {u"inbox"_qs, u"archive"_qs}) {
+        QVERIFY2(!local.messages.value(id).snoozedUntil, qPrintable(id));
+        QVERIFY2(local.messages.value(id).pinned, qPrintable(id));
+    }
+    QCOMPARE(local.messages.value(u"reply"_qs).snoozedUntil, std::optional<double>(5000));
+    LocalMeta kept;
+    kept.pinned = true;
+    QCOMPARE(local.part.entry(local.messages.value(u"inbox"_qs)), kept);
     QCOMPARE(local.saves, 2);
 }
 

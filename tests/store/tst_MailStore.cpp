@@ -395,7 +395,7 @@ void tst_MailStore::saveIsDebounced()
     const QString path = store.persistence().root() + u"/state.json"_qs;
     QFile::remove(path);
     qint64 now = 0;
-    store.saveClock = [&now] { return now; };
+    store.saveScheduler().setClock([&now] { return now; });
     for (qint64 at : std::as_const(calls)) {
         now = at;
         // Each call has something new to write: an unchanged state is not written again.

@@ -223,7 +223,7 @@ bool tst_Unsubscribe::unsubscribe(const QString &id)
 {
     const qsizetype logged = activityTitles().size();
     const std::optional<QString> shown = m_store->toast() ? std::optional(m_store->toast()->id) : std::nullopt;
-    m_store->unsubscribe(id);
+    m_store->unsubscriber().unsubscribe(id);
     return QTest::qWaitFor(
         [&] {
             return activityTitles().size() > logged
@@ -417,7 +417,7 @@ void tst_Unsubscribe::mailFailures()
     // The account gone: the mail route stops without a word.
     const QString orphan = addMessage(u"<mailto:leave@list.example>"_qs, false, u"gone"_qs);
     m_store->setToast(std::nullopt);
-    m_store->unsubscribe(orphan);
+    m_store->unsubscriber().unsubscribe(orphan);
     QCoreApplication::processEvents();
     QVERIFY(!m_store->toast());
     QCOMPARE(m_engine->sent.size(), withEngine ? 1 : 0);
@@ -427,7 +427,7 @@ void tst_Unsubscribe::sampleAccountOnlyPretends()
 {
     const QString id = addMessage(u"<mailto:leave@list.example>, <"_qs + m_https.url(u"/u"_qs) + u">"_qs, true,
                                   u"sample"_qs);
-    m_store->unsubscribe(id);
+    m_store->unsubscriber().unsubscribe(id);
     QCOMPARE(m_store->toast()->message, u"Unsubscribed from News Team"_qs);
     QCOMPARE(activityTitles(), QStringList{u"Unsubscribed from News Team / news@list.example"_qs});
     QCoreApplication::processEvents();
@@ -437,7 +437,7 @@ void tst_Unsubscribe::sampleAccountOnlyPretends()
     // Nothing to go on: no message, no header, nothing usable in it.
     m_store->setToast(std::nullopt);
     for (const QString &nothing : {u"unknown"_qs, addMessage(std::nullopt, true), addMessage(u"<>, ,"_qs, true)})
-        m_store->unsubscribe(nothing);
+        m_store->unsubscriber().unsubscribe(nothing);
     QVERIFY(!m_store->toast());
     QCOMPARE(activityTitles().size(), 1);
 }

@@ -14,8 +14,12 @@ private slots:
     void aRequestEndingLaterReportsNothingOnceGone();
 
 private:
+    // Each a fresh table and no account, like outlet()'s fresh engine and reports.
+    Unsubscriber::Source source();
     Unsubscriber::Outlet outlet();
 
+    MessageTable m_messages;
+    std::optional<Account> m_owner;
     std::shared_ptr<ScriptedEngine> m_engine;
     QStringList m_reports;
 };
@@ -44,6 +48,13 @@ Account account(bool sample)
 
 } // namespace
 
+Unsubscriber::Source tst_Unsubscriber::source()
+{
+    m_messages = {};
+    m_owner.reset();
+    return {m_messages, [this](const QString &) { return m_owner ? &*m_owner : nullptr; }};
+}
+
 Unsubscriber::Outlet tst_Unsubscriber::outlet()
 {
     m_engine = std::make_shared<ScriptedEngine>();
@@ -69,6 +80,7 @@ void tst_Unsubscriber::byMail_data()
         << QStringList{u"Unsubscribed from The List / news@list.example"_qs, u"Unsubscribed from The List"_qs};
     QTest::newRow("account gone") << u"<mailto:leave@list.example>"_qs << 0 << QString() << QStringList();
     QTest::newRow("no recipient") << u"<mailto:?subject=x>"_qs << 1 << QString() << QStringList();
+    QTest::newRow("unknown message") << QString() << 1 << QString() << QStringList();
 }
 
 void tst_Unsubscriber::byMail()
@@ -77,9 +89,12 @@ void tst_Unsubscriber::byMail()
     QFETCH(int, owner);
     QFETCH(QString, subject);
     QFETCH(QStringList, reports);
-    Unsubscriber unsubscriber(outlet());
-    const Account given = account(owner == 2);
-    unsubscriber.unsubscribe(listMail(header), owner == 0 ? nullptr : &given);
+    Unsubscriber unsubscriber(source(), outlet());
+    if (owner != 0)
+        m_owner = account(owner == 2);
+    if (!header.isEmpty())
+        m_messages.insert(u"m1"_qs, listMail(header));
+    unsubscriber.unsubscribe(u"m1"_qs);
     QCOMPARE(m_reports, reports);
     QCOMPARE(m_engine->sendCalls.size(), subject.isEmpty() ? 0 : 1);
     if (!subject.isEmpty()) {
@@ -91,10 +106,11 @@ void tst_Unsubscriber::byMail()
 // The store goes (the window closes) while a request is on its way; its answer must not reach it.
 void tst_Unsubscriber::aRequestEndingLaterReportsNothingOnceGone()
 {
-    auto unsubscriber = std::make_unique<Unsubscriber>(outlet());
+    auto unsubscriber = std::make_unique<Unsubscriber>(source(), outlet());
     m_engine->holding = true;
-    const Account owner = account(false);
-    unsubscriber->unsubscribe(listMail(u"<mailto:leave@list.example>"_qs), &owner);
+    m_owner = account(false);
+    m_messages.insert(u"m1"_qs, listMail(u"<mailto:leave@list.example>"_qs));
+    unsubscriber->unsubscribe(u"m1"_qs);
     QVERIFY(m_engine->waiting());
     unsubscriber.reset();
     m_engine->release();

@@ -88,7 +88,7 @@ QList<PaletteCommand> all(const MailStore &store, LabelPrompt &labelPrompt, Mess
         {u"unsubscribe"_qs, u"mail-remove-01"_qs, u"Unsubscribe"_qs, QString(), true,
          [](MailStore &s) {
              if (const std::optional<QString> id = s.focusedID())
-                 s.unsubscribe(*id);
+                 s.unsubscriber().unsubscribe(*id);
          }},
         {u"block"_qs, u"user-block-01"_qs, u"Block Sender"_qs, QString(), true,
          [](MailStore &s) {

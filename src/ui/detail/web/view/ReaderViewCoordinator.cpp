@@ -348,7 +348,7 @@ void ReaderViewCoordinator::answerUnsubscribe(bool unsubscribe)
 {
     const QString id = std::exchange(m_unsubscribeID, {});
     if (unsubscribe && !id.isEmpty() && m_store.messages().contains(id))
-        m_store.unsubscribe(id);
+        m_store.unsubscriber().unsubscribe(id);
 }
 
 std::optional<MessageSummary> ReaderViewCoordinator::shown() const
