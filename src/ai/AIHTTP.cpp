@@ -4,6 +4,7 @@
 #include "AIError.h"
 #include "BoundedReply.h"
 #include "Graphemes.h"
+#include "LaterDeleter.h"
 #include "NaturalOrder.h"
 #include "StatelessNetwork.h"
 #include "UnicodeText.h"
@@ -268,9 +269,8 @@ QCoro::Task<AIHTTP::Answer> AIHTTP::transfer(AIHTTPRequest request, QString serv
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
     QNetworkAccessManager &network = statelessNetwork();
-    std::unique_ptr<QNetworkReply> reply(request.method == "GET"
-                                             ? network.get(outgoing)
-                                             : network.sendCustomRequest(outgoing, request.method, request.body));
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        request.method == "GET" ? network.get(outgoing) : network.sendCustomRequest(outgoing, request.method, request.body));
     QNetworkReply *pending = reply.get();
     // The stop may be requested from another thread; the reply is aborted on its own.
     const std::stop_callback abortOnStop(stop, [pending] {

@@ -3,6 +3,7 @@
 #include "BoundedReply.h"
 #include "CredentialsLog.h"
 #include "IDToken.h"
+#include "LaterDeleter.h"
 #include "LoopbackReceiver.h"
 #include "MailError.h"
 #include "OAuthApps.h"
@@ -66,7 +67,7 @@ QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray body, std::stop
     if (stop.stop_requested())
         throw MailError::cancelled();
     QNetworkReply *reply = statelessNetwork().post(request, body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const std::unique_ptr<QNetworkReply, LaterDeleter> owner(reply);
     QPointer<QNetworkReply> watched(reply);
     std::stop_callback onStop(stop, [watched] {
         QMetaObject::invokeMethod(

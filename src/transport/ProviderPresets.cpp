@@ -2,6 +2,7 @@
 
 #include "AutoconfigParser.h"
 #include "BoundedReply.h"
+#include "LaterDeleter.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -136,11 +137,12 @@ QStringList candidateURLs(const QString &email)
 
 QCoro::Task<std::optional<QByteArray>> autoconfigDocument(QUrl url, double timeoutSeconds)
 {
-    QNetworkAccessManager network;
+    // The manager deletes its replies with it, so it goes later too.
+    const std::unique_ptr<QNetworkAccessManager, LaterDeleter> network(new QNetworkAccessManager);
     QNetworkRequest request(url);
     const int timeoutMs = int(timeoutSeconds * 1000);
     request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(network->get(request));
     const BoundedReply bound(reply.get(), maxAutoconfigBytes, timeoutMs);
     co_await reply.get();
     if (bound.exceeded() || reply->error() != QNetworkReply::NoError
