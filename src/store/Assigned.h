@@ -11,3 +11,13 @@ bool assigned(T &field, T value)
     field = std::move(value);
     return differs;
 }
+
+// `assigned`, then `changed(field)` on a real change: the setter of a part that announces its own fields.
+template <typename Changed, typename Field, typename T>
+bool assignAndTell(const Changed &changed, Field field, T &member, T value)
+{
+    const bool differs = assigned(member, std::move(value));
+    if (differs)
+        changed(field);
+    return differs;
+}

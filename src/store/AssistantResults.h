@@ -30,9 +30,6 @@ public:
     void setSummaries(QHash<QString, QString> value);
 
 private:
-    template<typename T>
-    void assign(Field field, T &member, T value);
-
     Outlet m_outlet;
     QHash<QString, TranslatedBody> m_translations;
     QHash<QString, QString> m_summaries;

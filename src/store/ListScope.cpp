@@ -4,50 +4,43 @@
 
 ListScope::ListScope(Outlet outlet) : m_outlet(std::move(outlet)) {}
 
-template <typename T>
-void ListScope::assign(Field field, T &member, T value)
-{
-    if (assigned(member, std::move(value)))
-        m_outlet.changed(field);
-}
-
 void ListScope::setCategory(InboxCategory value)
 {
-    assign(Field::category, m_category, value);
+    assignAndTell(m_outlet.changed, Field::category, m_category, value);
     setAllTabs(false);
 }
 
 void ListScope::setRail(RailSection value)
 {
-    assign(Field::rail, m_rail, std::move(value));
+    assignAndTell(m_outlet.changed, Field::rail, m_rail, std::move(value));
 }
 
 void ListScope::setWorkspaceID(std::optional<QString> value)
 {
-    assign(Field::workspaceID, m_workspaceID, std::move(value));
+    assignAndTell(m_outlet.changed, Field::workspaceID, m_workspaceID, std::move(value));
     m_outlet.lookupsMoved();
     m_outlet.dataMoved();
 }
 
 void ListScope::setFocusedAccountID(std::optional<QString> value)
 {
-    assign(Field::focusedAccountID, m_focusedAccountID, std::move(value));
+    assignAndTell(m_outlet.changed, Field::focusedAccountID, m_focusedAccountID, std::move(value));
     m_outlet.dataMoved();
 }
 
 void ListScope::setAllTabs(bool value)
 {
-    assign(Field::allTabs, m_allTabs, std::move(value));
+    assignAndTell(m_outlet.changed, Field::allTabs, m_allTabs, std::move(value));
 }
 
 void ListScope::setFilter(ListFilter value)
 {
-    assign(Field::filter, m_filter, std::move(value));
+    assignAndTell(m_outlet.changed, Field::filter, m_filter, std::move(value));
 }
 
 void ListScope::setVipFilter(std::optional<QString> value)
 {
-    assign(Field::vipFilter, m_vipFilter, std::move(value));
+    assignAndTell(m_outlet.changed, Field::vipFilter, m_vipFilter, std::move(value));
     m_outlet.dataMoved();
 }
 

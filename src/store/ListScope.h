@@ -54,9 +54,6 @@ public:
     void showMail();
 
 private:
-    template <typename T>
-    void assign(Field field, T &member, T value);
-
     Outlet m_outlet;
     RailSection m_rail{RailSection::mail};
     std::optional<QString> m_workspaceID;

@@ -2,6 +2,7 @@
 #include "MailStoreWiring.h"
 
 #include "AIKeyring.h"
+#include "Assigned.h"
 #include "DemoData.h"
 #include "DemoMailbox.h"
 #include "Persistence.h"
@@ -101,7 +102,9 @@ QList<MailStore::Property> MailStore::watchInputs()
 
 void MailStore::setSettings(AppSettings value)
 {
-    const bool differs = assign(Property::settings, m_settings, std::move(value));
+    const bool differs = assigned(m_settings, std::move(value));
+    if (differs)
+        announce(Property::settings);
     ++m_dataRev;
     ++m_tabInputsRev;
     if (differs)
@@ -119,7 +122,8 @@ void MailStore::changeSettings(const std::function<void(AppSettings &)> &change)
 
 void MailStore::setMessages(MessageTable value)
 {
-    assign(Property::messages, m_messages, std::move(value));
+    if (assigned(m_messages, std::move(value)))
+        announce(Property::messages);
     m_saving.noteWholeTable();
     ++m_keysRev;
     ++m_tabInputsRev;

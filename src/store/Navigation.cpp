@@ -13,18 +13,9 @@ Navigation::Navigation(Source source, Outlet outlet)
 {
 }
 
-template <typename T>
-bool Navigation::assign(Field field, T &member, T value)
-{
-    const bool differs = assigned(member, std::move(value));
-    if (differs)
-        m_outlet.changed(field);
-    return differs;
-}
-
 void Navigation::setSelection(MailboxSelection value)
 {
-    if (!assign(Field::selection, m_selection, std::move(value)))
+    if (!assignAndTell(m_outlet.changed, Field::selection, m_selection, std::move(value)))
         return;
     m_outlet.mailboxChanged(m_selection.kind());
     if (m_focusedID && rowOf(m_outlet.rows(), *m_focusedID) >= 0)
@@ -35,13 +26,13 @@ void Navigation::setSelection(MailboxSelection value)
 
 void Navigation::setSelectedIDs(QSet<QString> value)
 {
-    assign(Field::selectedIDs, m_selectedIDs, std::move(value));
+    assignAndTell(m_outlet.changed, Field::selectedIDs, m_selectedIDs, std::move(value));
 }
 
 void Navigation::setFocusedID(std::optional<QString> value)
 {
     const std::optional<QString> previous = m_focusedID;
-    assign(Field::focusedID, m_focusedID, std::move(value));
+    assignAndTell(m_outlet.changed, Field::focusedID, m_focusedID, std::move(value));
     if (m_focusedID != previous)
         m_outlet.focusMoved();
     if (!m_focusedID)
@@ -52,7 +43,7 @@ void Navigation::setFocusedID(std::optional<QString> value)
 
 void Navigation::setSearchText(QString value)
 {
-    assign(Field::searchText, m_searchText, std::move(value));
+    assignAndTell(m_outlet.changed, Field::searchText, m_searchText, std::move(value));
 }
 
 bool Navigation::searchActive() const

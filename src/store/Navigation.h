@@ -98,8 +98,6 @@ public:
     void focusAfterMove(const std::optional<QString> &next);
 
 private:
-    template <typename T>
-    bool assign(Field field, T &member, T value);
     // Where the row headed by `id` stands in `rows`; -1 when none is.
     static qsizetype rowOf(const QList<ListItem> &rows, const QString &id);
 

@@ -19,26 +19,19 @@ bool underWay(const SyncStatus &status)
 
 SyncProgress::SyncProgress(Source source, Outlet outlet) : m_source(std::move(source)), m_outlet(std::move(outlet)) {}
 
-template<typename T>
-void SyncProgress::assign(Field field, T &member, T value)
-{
-    if (assigned(member, std::move(value)))
-        m_outlet.changed(field);
-}
-
 void SyncProgress::setAccountsNeedingSignIn(QSet<QString> value)
 {
-    assign(Field::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
+    assignAndTell(m_outlet.changed, Field::accountsNeedingSignIn, m_accountsNeedingSignIn, std::move(value));
 }
 
 void SyncProgress::setSyncState(QHash<QString, SyncStatus> value)
 {
-    assign(Field::syncState, m_syncState, std::move(value));
+    assignAndTell(m_outlet.changed, Field::syncState, m_syncState, std::move(value));
 }
 
 void SyncProgress::setLastUpdated(QHash<QString, double> value)
 {
-    assign(Field::lastUpdated, m_lastUpdated, std::move(value));
+    assignAndTell(m_outlet.changed, Field::lastUpdated, m_lastUpdated, std::move(value));
 }
 
 template<typename T>

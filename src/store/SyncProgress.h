@@ -55,8 +55,6 @@ public:
 
 private:
     template<typename T>
-    void assign(Field field, T &member, T value);
-    template<typename T>
     void put(Field field, QHash<QString, T> &entries, const QString &accountID, T value);
 
     Source m_source;

@@ -20,31 +20,24 @@ constexpr double readerSpacing = 6;
 
 WindowColumns::WindowColumns(Source source, Outlet outlet) : m_source(source), m_outlet(std::move(outlet)) {}
 
-template<typename T>
-void WindowColumns::assign(Field field, T &member, T value)
-{
-    if (assigned(member, std::move(value)))
-        m_outlet.changed(field);
-}
-
 void WindowColumns::setLiveSidebarWidth(std::optional<double> value)
 {
-    assign(Field::liveSidebarWidth, m_liveSidebarWidth, value);
+    assignAndTell(m_outlet.changed, Field::liveSidebarWidth, m_liveSidebarWidth, value);
 }
 
 void WindowColumns::setLiveListWidth(std::optional<double> value)
 {
-    assign(Field::liveListWidth, m_liveListWidth, value);
+    assignAndTell(m_outlet.changed, Field::liveListWidth, m_liveListWidth, value);
 }
 
 void WindowColumns::setWindowWidth(double value)
 {
-    assign(Field::windowWidth, m_windowWidth, value);
+    assignAndTell(m_outlet.changed, Field::windowWidth, m_windowWidth, value);
 }
 
 void WindowColumns::setSidebarFloating(bool value)
 {
-    assign(Field::sidebarFloating, m_sidebarFloating, value);
+    assignAndTell(m_outlet.changed, Field::sidebarFloating, m_sidebarFloating, value);
 }
 
 double WindowColumns::mailColumnsNeed() const

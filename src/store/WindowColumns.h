@@ -62,8 +62,6 @@ public:
     void toggleReader();
 
 private:
-    template<typename T>
-    void assign(Field field, T &member, T value);
     // The width the list and reader need beside the sidebar.
     double mailColumnsNeed() const;
 

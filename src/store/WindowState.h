@@ -63,9 +63,6 @@ public:
     void setExpandedAccounts(QSet<QString> value);
 
 private:
-    template<typename T>
-    void assign(Field field, T &member, T value);
-
     Outlet m_outlet;
     bool m_wideReaderOpen{false};
     std::optional<InlineReplyRequest> m_inlineReply;
