@@ -115,7 +115,7 @@ void MailLists::follow(const std::optional<MessageSummary> &before, const std::o
     m_outlet.write(before, after, touchesTabs && !tabsInPlace);
     if (!after)
         m_topicCache.remove(id);
-    if (m_index) {
+    if (m_index && !(before && after && MessageIndex::sameEntries(*before, *after))) {
         if (before)
             m_index->remove(*before);
         if (after)

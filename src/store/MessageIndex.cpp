@@ -33,3 +33,9 @@ void MessageIndex::remove(const MessageSummary &message)
             copies.erase(copy);
     }
 }
+
+bool MessageIndex::sameEntries(const MessageSummary &a, const MessageSummary &b)
+{
+    return a.id == b.id && a.accountID == b.accountID && a.messageID == b.messageID
+           && a.from.email == b.from.email && a.threadRoot() == b.threadRoot();
+}

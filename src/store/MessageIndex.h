@@ -20,4 +20,7 @@ struct MessageIndex {
 
     void add(const MessageSummary &message);
     void remove(const MessageSummary &message);
+    // Whether the two have the same entries here: a change of read state, flags or labels leaves the index
+    // as it is, which saves a click two hash look-ups per map.
+    static bool sameEntries(const MessageSummary &a, const MessageSummary &b);
 };
