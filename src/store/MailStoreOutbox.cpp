@@ -90,7 +90,7 @@ SentFiling::Outlet MailStore::outletOf<SentFiling>()
             m_localState.setPendingIDs(std::move(pending));
         },
         [this](const QList<QString> &addresses) {
-            QSet<QString> known = m_knownSenders;
+            QSet<QString> known = m_collections.knownSenders();
             for (const QString &address : addresses)
                 known.insert(address);
             setKnownSenders(std::move(known));
