@@ -210,17 +210,17 @@ void MailStore::load()
         setSettings(state->settings);
         setAccounts(TestModes::any() ? QList<Account>() : state->accounts);
         setLabels(state->labels);
-        setSmartFolders(state->smartFolders);
+        m_collections.setSmartFolders(state->smartFolders);
         setWorkspaces(state->workspaces);
-        setVips(state->vips);
-        setTemplates(state->templates);
-        setSignatures(state->signatures);
-        setNotes(state->notes);
+        m_collections.setVips(state->vips);
+        m_collections.setTemplates(state->templates);
+        m_collections.setSignatures(state->signatures);
+        m_collections.setNotes(state->notes);
         setActivity(state->activity);
         m_outbox.restore(state->outgoing);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
-        setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
+        m_collections.setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
         m_localState.setEntries(state->localMeta.value_or(QMap<QString, LocalMeta>()));
@@ -236,14 +236,14 @@ void MailStore::load()
                 settings.translateTo = u"zh-Hans"_qs;
         });
     } else {
-        setTemplates({
+        m_collections.setTemplates({
             starterTemplate(u"Thanks, I'll get back to you"_qs, QString(),
                             u"Thanks for your message. I'll look at it today and get back to you by tomorrow."_qs),
             starterTemplate(u"Meeting times"_qs, u"Times for a call"_qs,
                             u"Here are a few times that work for me this week:\n\n\u2022 Tuesday 10:00\n\u2022 "
                             "Wednesday 14:30\n\u2022 Thursday 16:00\n\nPick whichever suits you best."_qs),
         });
-        setSignatures({DemoData::sampleSignature()});
+        m_collections.setSignatures({DemoData::sampleSignature()});
         changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
     }
 

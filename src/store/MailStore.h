@@ -130,22 +130,15 @@ public:
     void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value) { m_collections.setLabels(std::move(value)); }
     const QList<SmartFolder> &smartFolders() const { return m_collections.smartFolders(); }
-    void setSmartFolders(QList<SmartFolder> value) { m_collections.setSmartFolders(std::move(value)); }
     const QList<Workspace> &workspaces() const { return m_collections.workspaces(); }
     void setWorkspaces(QList<Workspace> value) { m_collections.setWorkspaces(std::move(value)); }
-    void setVips(QList<QString> value) { m_collections.setVips(std::move(value)); }
     const QList<Template> &templates() const { return m_collections.templates(); }
-    void setTemplates(QList<Template> value) { m_collections.setTemplates(std::move(value)); }
     const QList<Signature> &signatures() const { return m_collections.signatures(); }
-    void setSignatures(QList<Signature> value) { m_collections.setSignatures(std::move(value)); }
     const QList<Note> &notes() const { return m_collections.notes(); }
-    void setNotes(QList<Note> value) { m_collections.setNotes(std::move(value)); }
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
-    const QSet<QString> &knownSenders() const { return m_collections.knownSenders(); }
-    void setKnownSenders(QSet<QString> value) { m_collections.setKnownSenders(std::move(value)); }
     const RailSection &rail() const { return m_scope.rail(); }
     void setRail(RailSection value) { m_scope.setRail(value); }
     const MailboxSelection &selection() const { return m_navigation.selection(); }

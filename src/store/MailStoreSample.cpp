@@ -25,11 +25,11 @@ void MailStore::installDemo()
     if (m_collections.labels().isEmpty())
         setLabels(DemoData::labels());
     if (m_collections.smartFolders().isEmpty())
-        setSmartFolders(DemoData::smartFolders());
+        m_collections.setSmartFolders(DemoData::smartFolders());
     if (m_collections.workspaces().isEmpty())
         setWorkspaces(DemoData::workspaces());
     if (m_collections.vips().isEmpty())
-        setVips(DemoData::vips());
+        m_collections.setVips(DemoData::vips());
 
     const double now = Timestamp::now();
     QHash<QString, double> updated = m_syncProgress.lastUpdated();
@@ -89,6 +89,6 @@ void MailStore::replaceSampleSignature()
         DemoMailbox::signedByRealAccount(accounts(), m_collections.signatures());
     if (!signatures)
         return;
-    setSignatures(std::move(*signatures));
+    m_collections.setSignatures(std::move(*signatures));
     scheduleSave();
 }
