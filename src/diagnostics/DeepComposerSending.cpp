@@ -51,7 +51,7 @@ void checkTemplate(MailStore &store)
     test.to = templateRecipient;
     QList<Template> templates = store.templates();
     templates.append(test);
-    store.setTemplates(templates);
+    store.userCollections().setTemplates(templates);
     ComposeRequest fromTemplate = DeepTest::composeRequest(ComposeRequest::Kind::template_);
     fromTemplate.templateID = test.id;
     const std::shared_ptr<ComposerModel> filled = DeepTest::composerFor(store, fromTemplate);
@@ -60,7 +60,7 @@ void checkTemplate(MailStore &store)
                         && filled->to().first().email == templateRecipient
                         && filled->initialBody().toPlainText().contains(u"Here they are."_qs));
     templates.removeIf([&](const Template &each) { return each.id == test.id; });
-    store.setTemplates(templates);
+    store.userCollections().setTemplates(templates);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ void SignaturesController::add()
     made.name = u"New Signature"_qs;
     QList<Signature> all = target->signatures();
     all.append(made);
-    target->setSignatures(std::move(all));
+    target->userCollections().setSignatures(std::move(all));
     target->scheduleSave();
     select(made.id);
 }
@@ -81,7 +81,7 @@ void SignaturesController::deleteSelected()
         return;
     QList<Signature> all = target->signatures();
     all.removeIf([this](const Signature &each) { return each.id == m_selected; });
-    target->setSignatures(std::move(all));
+    target->userCollections().setSignatures(std::move(all));
     target->scheduleSave();
     select(QString());
 }
@@ -94,7 +94,7 @@ void SignaturesController::edit(Change change)
         return;
     QList<Signature> all = store()->signatures();
     change(all[at]);
-    store()->setSignatures(std::move(all));
+    store()->userCollections().setSignatures(std::move(all));
     store()->scheduleSave();
 }
 

@@ -59,6 +59,7 @@ MailStore::MailStore(const QString &root, QObject *parent)
     , m_drafter{outletOf<Drafter>()}
     , m_directory{outletOf<AccountDirectory>()}
     , m_messageBodies{outletOf<MessageBodies>()}
+    , m_collections{outletOf<UserCollections>()}
     , m_activityLog{outletOf<ActivityLog>()}
     , m_upkeep{sourceOf<Upkeep>(), outletOf<Upkeep>()}
     , m_localState{{m_messages}, outletOf<LocalState>()}
@@ -71,7 +72,8 @@ MailStore::MailStore(const QString &root, QObject *parent)
     , m_assistantResults{outletOf<AssistantResults>()}
     , m_undoHistory{outletOf<UndoHistory>()}
     , m_mover{outletOf<MailMover>()}
-    , m_organiser{{m_settings, m_messages, m_labels, m_vips, m_knownSenders}, outletOf<Organiser>()}
+    , m_organiser{{m_settings, m_messages, m_collections.labels(), m_collections.vips(), m_collections.knownSenders()},
+                   outletOf<Organiser>()}
     , m_engineRoster{{m_directory.accounts()}, outletOf<EngineRoster>()}
     , m_membership{sourceOf<Membership>()}
     , m_titles{sourceOf<MailboxTitles>()}
@@ -137,46 +139,6 @@ void MailStore::setBodies(QHash<QString, MessageBody> value)
     m_messageBodies.setAll(std::move(value));
 }
 
-void MailStore::setLabels(QList<MailLabel> value)
-{
-    assign(Property::labels, m_labels, std::move(value));
-    ++m_dataRev;
-}
-
-void MailStore::setSmartFolders(QList<SmartFolder> value)
-{
-    assign(Property::smartFolders, m_smartFolders, std::move(value));
-    ++m_dataRev;
-}
-
-void MailStore::setWorkspaces(QList<Workspace> value)
-{
-    assign(Property::workspaces, m_workspaces, std::move(value));
-    ++m_lookupsRev;
-    ++m_dataRev;
-}
-
-void MailStore::setVips(QList<QString> value)
-{
-    assign(Property::vips, m_vips, std::move(value));
-    ++m_dataRev;
-}
-
-void MailStore::setTemplates(QList<Template> value)
-{
-    assign(Property::templates, m_templates, std::move(value));
-}
-
-void MailStore::setSignatures(QList<Signature> value)
-{
-    assign(Property::signatures, m_signatures, std::move(value));
-}
-
-void MailStore::setNotes(QList<Note> value)
-{
-    assign(Property::notes, m_notes, std::move(value));
-}
-
 void MailStore::setActivity(QList<ActivityItem> value)
 {
     m_activityLog.set(std::move(value));
@@ -185,11 +147,6 @@ void MailStore::setActivity(QList<ActivityItem> value)
 void MailStore::setOutgoing(QList<OutgoingMessage> value)
 {
     m_outbox.setOutgoing(std::move(value));
-}
-
-void MailStore::setKnownSenders(QSet<QString> value)
-{
-    assign(Property::knownSenders, m_knownSenders, std::move(value));
 }
 
 // Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
@@ -208,6 +165,26 @@ void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
 void MailStore::setToast(std::optional<Toast> value)
 {
     m_toastSlot.set(std::move(value));
+}
+
+template <>
+UserCollections::Outlet MailStore::outletOf<UserCollections>()
+{
+    using Field = UserCollections::Field;
+    static constexpr FieldProperties<Field> properties{{
+        {Field::labels, Property::labels},
+        {Field::smartFolders, Property::smartFolders},
+        {Field::workspaces, Property::workspaces},
+        {Field::vips, Property::vips},
+        {Field::templates, Property::templates},
+        {Field::signatures, Property::signatures},
+        {Field::notes, Property::notes},
+        {Field::knownSenders, Property::knownSenders},
+    }};
+    static_assert(inFieldOrder(properties));
+    return {[this](Field field) { announce(propertyOf(properties, field)); },
+            [this] { ++m_dataRev; },
+            [this] { ++m_lookupsRev; }};
 }
 
 template <>
@@ -237,17 +214,17 @@ void MailStore::load()
         setSettings(state->settings);
         setAccounts(TestModes::any() ? QList<Account>() : state->accounts);
         setLabels(state->labels);
-        setSmartFolders(state->smartFolders);
+        m_collections.setSmartFolders(state->smartFolders);
         setWorkspaces(state->workspaces);
-        setVips(state->vips);
-        setTemplates(state->templates);
-        setSignatures(state->signatures);
-        setNotes(state->notes);
+        m_collections.setVips(state->vips);
+        m_collections.setTemplates(state->templates);
+        m_collections.setSignatures(state->signatures);
+        m_collections.setNotes(state->notes);
         setActivity(state->activity);
         m_outbox.restore(state->outgoing);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
-        setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
+        m_collections.setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
         m_localState.setEntries(state->localMeta.value_or(QMap<QString, LocalMeta>()));
@@ -263,14 +240,14 @@ void MailStore::load()
                 settings.translateTo = u"zh-Hans"_qs;
         });
     } else {
-        setTemplates({
+        m_collections.setTemplates({
             starterTemplate(u"Thanks, I'll get back to you"_qs, QString(),
                             u"Thanks for your message. I'll look at it today and get back to you by tomorrow."_qs),
             starterTemplate(u"Meeting times"_qs, u"Times for a call"_qs,
                             u"Here are a few times that work for me this week:\n\n\u2022 Tuesday 10:00\n\u2022 "
                             "Wednesday 14:30\n\u2022 Thursday 16:00\n\nPick whichever suits you best."_qs),
         });
-        setSignatures({DemoData::sampleSignature()});
+        m_collections.setSignatures({DemoData::sampleSignature()});
         changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
     }
 
@@ -321,21 +298,21 @@ SavedState MailStore::savedState() const
         if (!account.isDemo)
             state.accounts.append(account);
     }
-    state.labels = m_labels;
-    state.smartFolders = m_smartFolders;
-    for (Workspace workspace : m_workspaces) {
+    state.labels = m_collections.labels();
+    state.smartFolders = m_collections.smartFolders();
+    for (Workspace workspace : m_collections.workspaces()) {
         workspace.accountIDs.removeIf([](const QString &id) { return id.startsWith(u"demo-"); });
         if (workspace.accountIDs.isEmpty() && !state.accounts.isEmpty())
             continue;
         state.workspaces.append(std::move(workspace));
     }
-    state.vips = m_vips;
-    state.templates = m_templates;
-    state.signatures = m_signatures;
-    state.notes = m_notes;
+    state.vips = m_collections.vips();
+    state.templates = m_collections.templates();
+    state.signatures = m_collections.signatures();
+    state.notes = m_collections.notes();
     state.activity = m_activityLog.saved();
     state.outgoing = m_outbox.outgoing();
-    for (const QString &sender : m_knownSenders) {
+    for (const QString &sender : m_collections.knownSenders()) {
         if (state.knownSenders.size() == maxKnownSenders)
             break;
         state.knownSenders.append(sender);

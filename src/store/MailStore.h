@@ -30,6 +30,7 @@
 #include "UndoHistory.h"
 #include "Unsubscriber.h"
 #include "Upkeep.h"
+#include "UserCollections.h"
 #include "WakeSchedule.h"
 #include "WindowColumns.h"
 #include "WindowState.h"
@@ -41,13 +42,8 @@
 #include "MailLabel.h"
 #include "MessageSummary.h"
 #include "MessageTable.h"
-#include "Note.h"
 #include "OutgoingMessage.h"
 #include "RailSection.h"
-#include "Signature.h"
-#include "SmartFolder.h"
-#include "Template.h"
-#include "Workspace.h"
 
 #include <QHash>
 #include <QList>
@@ -73,7 +69,8 @@ struct SavedState;
 // The parts the store owns, each a class with its own state; its job and the invariants it keeps head its own
 // header. The root makes each with a Source (what it reads, often references to the root's own fields) and an
 // Outlet (what it asks the root to do). No part includes this header or reaches another part's fields.
-// - mail data: AccountDirectory, MessageBodies, LocalState, EngineRoster, SyncProgress, AssistantResults
+// - mail data: AccountDirectory, MessageBodies, LocalState, EngineRoster, SyncProgress, AssistantResults,
+//   UserCollections
 // - lists and counts: Membership, TabRules, MailLists, MailboxTitles
 // - the window: ListScope, Navigation, WindowColumns, WindowState
 // - actions and undo: Organiser, BlockList, MailMover, UndoHistory
@@ -131,24 +128,17 @@ public:
     void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_messageBodies.held(); }
     void setBodies(QHash<QString, MessageBody> value);
-    void setLabels(QList<MailLabel> value);
-    const QList<SmartFolder> &smartFolders() const { return m_smartFolders; }
-    void setSmartFolders(QList<SmartFolder> value);
-    const QList<Workspace> &workspaces() const { return m_workspaces; }
-    void setWorkspaces(QList<Workspace> value);
-    void setVips(QList<QString> value);
-    const QList<Template> &templates() const { return m_templates; }
-    void setTemplates(QList<Template> value);
-    const QList<Signature> &signatures() const { return m_signatures; }
-    void setSignatures(QList<Signature> value);
-    const QList<Note> &notes() const { return m_notes; }
-    void setNotes(QList<Note> value);
+    void setLabels(QList<MailLabel> value) { m_collections.setLabels(std::move(value)); }
+    const QList<SmartFolder> &smartFolders() const { return m_collections.smartFolders(); }
+    const QList<Workspace> &workspaces() const { return m_collections.workspaces(); }
+    void setWorkspaces(QList<Workspace> value) { m_collections.setWorkspaces(std::move(value)); }
+    const QList<Template> &templates() const { return m_collections.templates(); }
+    const QList<Signature> &signatures() const { return m_collections.signatures(); }
+    const QList<Note> &notes() const { return m_collections.notes(); }
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
-    const QSet<QString> &knownSenders() const { return m_knownSenders; }
-    void setKnownSenders(QSet<QString> value);
     const RailSection &rail() const { return m_scope.rail(); }
     void setRail(RailSection value) { m_scope.setRail(value); }
     const MailboxSelection &selection() const { return m_navigation.selection(); }
@@ -344,6 +334,7 @@ public:
     ToastSlot &toastSlot() { return m_toastSlot; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     Upkeep &upkeep() { return m_upkeep; }
+    UserCollections &userCollections() { return m_collections; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }
     WindowColumns &windowColumns() { return m_columns; }
     const WindowColumns &windowColumns() const { return m_columns; }
@@ -355,8 +346,8 @@ public:
     const MessageTable &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
     quint64 bodyRevision(const QString &id) const override;
-    const QList<MailLabel> &labels() const override { return m_labels; }
-    const QList<QString> &vips() const override { return m_vips; }
+    const QList<MailLabel> &labels() const override { return m_collections.labels(); }
+    const QList<QString> &vips() const override { return m_collections.vips(); }
     std::optional<MessageBody> loadBody(const QString &id) const override;
 
     // ---- snooze and wake (MailStoreSnooze.cpp) ----
@@ -430,16 +421,9 @@ private:
     AccountDirectory m_directory;
     MessageTable m_messages;
     MessageBodies m_messageBodies;
-    QList<MailLabel> m_labels;
-    QList<SmartFolder> m_smartFolders;
-    QList<Workspace> m_workspaces;
-    QList<QString> m_vips;
-    QList<Template> m_templates;
-    QList<Signature> m_signatures;
-    QList<Note> m_notes;
+    UserCollections m_collections;
     ActivityLog m_activityLog;
     Upkeep m_upkeep;
-    QSet<QString> m_knownSenders;
     LocalState m_localState;
     ListScope m_scope;
     Navigation m_navigation;

@@ -113,7 +113,7 @@ void MailStore::removeAccount(const QString &id)
     m_outbox.dropAccount(id);
     setUndoStack({});
 
-    QList<Workspace> workspaces = m_workspaces;
+    QList<Workspace> workspaces = m_collections.workspaces();
     for (Workspace &workspace : workspaces)
         workspace.accountIDs.removeAll(id);
     setWorkspaces(std::move(workspaces));

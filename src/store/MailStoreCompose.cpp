@@ -39,7 +39,7 @@ Drafter::Outlet MailStore::outletOf<Drafter>()
         [this] { return m_membership.focusedAccount(); },
         [this]() -> QList<QString> {
             if (m_scope.workspaceID()) {
-                for (const Workspace &workspace : m_workspaces) {
+                for (const Workspace &workspace : m_collections.workspaces()) {
                     if (workspace.id == *m_scope.workspaceID())
                         return workspace.accountIDs;
                 }

@@ -50,10 +50,7 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
         },
         [this](const QString &id) { setSeen({id}, true, false); },
         [this](const QString &id) { loadBody(id, false); },
-        [this](const QString &address) {
-            m_knownSenders.insert(address);
-            announce(Property::knownSenders);
-        }};
+        [this](const QString &address) { m_collections.addKnownSender(address); }};
 }
 
 template <>
@@ -145,13 +142,13 @@ MailboxTitles::Source MailStore::sourceOf<MailboxTitles>() const
     return {[this]() -> const MailboxSelection & { return selection(); },
             [this] { return m_navigation.searchActive(); },
             [this](QStringView id) { return label(id); },
-            m_smartFolders,
+            m_collections.smartFolders(),
             [this](const QString &accountID, const QString &rawPath) { return folder(accountID, rawPath); },
             [this]() -> const QList<Account> & { return accounts(); },
             [this](QStringView id) { return account(id); },
             [this] { return m_membership.focusedAccount(); },
             m_scope.workspaceID(),
-            m_workspaces,
+            m_collections.workspaces(),
             [this]() -> const QList<OutgoingMessage> & { return outgoing(); },
             m_settings,
             [this] { return m_clock->now(); }};

@@ -23,8 +23,8 @@ Organiser::Outlet MailStore::outletOf<Organiser>()
         [this](const QList<QString> &ids, const Organiser::MetaChange &change) { m_localState.update(ids, change); },
         [this](const std::function<void(AppSettings &)> &change) { changeSettings(change); },
         [this](QList<MailLabel> labels) { setLabels(std::move(labels)); },
-        [this](QList<QString> vips) { setVips(std::move(vips)); },
-        [this](QSet<QString> senders) { setKnownSenders(std::move(senders)); },
+        [this](QList<QString> vips) { m_collections.setVips(std::move(vips)); },
+        [this](QSet<QString> senders) { m_collections.setKnownSenders(std::move(senders)); },
         [this](const QList<QString> &ids, const QString &flag, bool value) {
             const MailMover::Grouping groups = m_mover.grouped(ids);
             for (auto group = groups.cbegin(); group != groups.cend(); ++group) {

@@ -90,10 +90,10 @@ SentFiling::Outlet MailStore::outletOf<SentFiling>()
             m_localState.setPendingIDs(std::move(pending));
         },
         [this](const QList<QString> &addresses) {
-            QSet<QString> known = m_knownSenders;
+            QSet<QString> known = m_collections.knownSenders();
             for (const QString &address : addresses)
                 known.insert(address);
-            setKnownSenders(std::move(known));
+            m_collections.setKnownSenders(std::move(known));
         },
         [this](const QString &id) {
             // The conversation no longer waits for the user's answer, and stays so after the next pass.

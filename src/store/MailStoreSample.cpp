@@ -22,14 +22,14 @@ void MailStore::installDemo()
         setBody(summary.id, body);
     }
 
-    if (m_labels.isEmpty())
+    if (m_collections.labels().isEmpty())
         setLabels(DemoData::labels());
-    if (m_smartFolders.isEmpty())
-        setSmartFolders(DemoData::smartFolders());
-    if (m_workspaces.isEmpty())
+    if (m_collections.smartFolders().isEmpty())
+        m_collections.setSmartFolders(DemoData::smartFolders());
+    if (m_collections.workspaces().isEmpty())
         setWorkspaces(DemoData::workspaces());
-    if (m_vips.isEmpty())
-        setVips(DemoData::vips());
+    if (m_collections.vips().isEmpty())
+        m_collections.setVips(DemoData::vips());
 
     const double now = Timestamp::now();
     QHash<QString, double> updated = m_syncProgress.lastUpdated();
@@ -72,7 +72,7 @@ void MailStore::removeDemo()
     bodies.removeIf([&](const auto &entry) { return !m_messages.contains(entry.key()); });
     setBodies(std::move(bodies));
 
-    setWorkspaces(DemoMailbox::workspacesWithout(m_workspaces, sample));
+    setWorkspaces(DemoMailbox::workspacesWithout(m_collections.workspaces(), sample));
 
     if (focusedID() && !m_messages.contains(*focusedID())) {
         setFocusedID(std::nullopt);
@@ -85,9 +85,10 @@ void MailStore::removeDemo()
 
 void MailStore::replaceSampleSignature()
 {
-    std::optional<QList<Signature>> signatures = DemoMailbox::signedByRealAccount(accounts(), m_signatures);
+    std::optional<QList<Signature>> signatures =
+        DemoMailbox::signedByRealAccount(accounts(), m_collections.signatures());
     if (!signatures)
         return;
-    setSignatures(std::move(*signatures));
+    m_collections.setSignatures(std::move(*signatures));
     scheduleSave();
 }

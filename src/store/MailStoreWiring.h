@@ -52,6 +52,7 @@ template <> ToastSlot::Outlet MailStore::outletOf<ToastSlot>();
 template <> UndoHistory::Outlet MailStore::outletOf<UndoHistory>();
 template <> Unsubscriber::Outlet MailStore::outletOf<Unsubscriber>();
 template <> Upkeep::Outlet MailStore::outletOf<Upkeep>();
+template <> UserCollections::Outlet MailStore::outletOf<UserCollections>();
 template <> WakeSchedule::Outlet MailStore::outletOf<WakeSchedule>();
 template <> WindowColumns::Outlet MailStore::outletOf<WindowColumns>();
 template <> WindowState::Outlet MailStore::outletOf<WindowState>();

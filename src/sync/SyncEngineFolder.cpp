@@ -320,7 +320,7 @@ std::optional<SyncEngine::Made> SyncEngine::making() const
     const Account *account = m_store.account(m_accountID);
     if (!account)
         return std::nullopt;
-    return Made{*account, Timestamp::now(), m_store.knownSenders(), {}};
+    return Made{*account, Timestamp::now(), m_store.userCollections().knownSenders(), {}};
 }
 
 std::optional<MessageSummary> SyncEngine::summaryOf(const FetchItem &item, const Folder &folder, const Made &made,
@@ -361,11 +361,12 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
         if (m.uid == 0 && m.accountID == m_accountID && m.folderRawPath == folder.rawPath && !m.messageID.isEmpty())
             placeholders[m.messageID].append(m.id);
 
+    UserCollections &collections = m_store.userCollections();
     for (qsizetype at = 0; at < items.size(); ++at) {
         // Sent mail earlier in the batch may have made its recipients known, which a summary reads.
-        std::optional<MessageSummary> fetched = m_store.knownSenders().size() == made.knownBefore.size()
+        std::optional<MessageSummary> fetched = collections.knownSenders().size() == made.knownBefore.size()
             ? std::move(made.summaries[at])
-            : summaryOf(items[at], folder, made, m_store.knownSenders());
+            : summaryOf(items[at], folder, made, collections.knownSenders());
         if (!fetched)
             continue;
         MessageSummary summary = std::move(*fetched);
@@ -404,13 +405,13 @@ void SyncEngine::ingest(const QList<FetchItem> &items, Made made, const Folder &
         if (notify && !ours && folder.role == FolderRole::inbox && !summary.seen
             && summary.date > now - announceWindow)
             arrived.append(summary);
-        if (folder.role == FolderRole::sent && !m_store.knownSenders().contains(summary.from.email.toLower())) {
+        if (folder.role == FolderRole::sent && !collections.knownSenders().contains(summary.from.email.toLower())) {
             for (const MailAddress &to : summary.to) {
-                QSet<QString> known = m_store.knownSenders();
+                QSet<QString> known = collections.knownSenders();
                 if (known.contains(to.email.toLower()))
                     continue;
                 known.insert(to.email.toLower());
-                m_store.setKnownSenders(std::move(known));
+                collections.setKnownSenders(std::move(known));
             }
         }
         batch.append(std::move(summary));

@@ -117,7 +117,7 @@ void tst_ComposerAI::init()
     signature.id = u"sig-work"_qs;
     signature.name = signature.id;
     signature.text = signatureLine;
-    m_store->setSignatures({signature});
+    m_store->userCollections().setSignatures({signature});
 
     m_answered = StoreFixtures::message(u"work"_qs, inbox, 7, start - 3600);
     m_answered.subject = u"Lunch"_qs;

@@ -140,9 +140,9 @@ void tst_ComposerModel::init()
                             StoreFixtures::folder(id, draftsPath, FolderRole::drafts)});
     folders.insert(u"plain"_qs, {StoreFixtures::folder(u"plain"_qs, inbox, FolderRole::inbox)});
     m_store->setFolders(folders);
-    m_store->setSignatures({signature(u"sig-work"_qs, u"Noor at work"_qs),
-                            signature(u"sig-home"_qs, u"<b>Noor</b> at home"_qs, true),
-                            signature(u"sig-default"_qs, u"Default sign-off"_qs)});
+    m_store->userCollections().setSignatures({signature(u"sig-work"_qs, u"Noor at work"_qs),
+                                              signature(u"sig-home"_qs, u"<b>Noor</b> at home"_qs, true),
+                                              signature(u"sig-default"_qs, u"Default sign-off"_qs)});
     m_store->changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
 
     m_answered = StoreFixtures::message(u"work"_qs, inbox, 7, start - 3600);
@@ -409,7 +409,7 @@ void tst_ComposerModel::signatureSwitching()
     model->switchSignature(u"sig-work"_qs);
     QCOMPARE(editor.toPlainText(), u"Hi\n\nNoor at work"_qs);
     // A multi-line signature goes as a whole.
-    m_store->setSignatures({signature(u"sig-work"_qs, u"Noor\nTeam lead\n\nExample Ltd"_qs)});
+    m_store->userCollections().setSignatures({signature(u"sig-work"_qs, u"Noor\nTeam lead\n\nExample Ltd"_qs)});
     model->switchSignature(u"sig-work"_qs);
     QCOMPARE(editor.toPlainText(), u"Hi\n\nNoor\nTeam lead\n\nExample Ltd"_qs);
     model->switchSignature(std::nullopt);
@@ -463,7 +463,7 @@ void tst_ComposerModel::templateInsertion()
     chosen.subject = u"Weekly report"_qs;
     chosen.to = u"Boss <boss@work.example>"_qs;
     chosen.body = u"<b>Done</b> this week"_qs;
-    m_store->setTemplates({chosen});
+    m_store->userCollections().setTemplates({chosen});
 
     ComposeRequest request;
     request.kind = ComposeRequest::Kind::template_;

@@ -193,7 +193,8 @@ private slots:
     // A signature chosen and then "Default" leaves none; unknown ids read "Default".
     void signature()
     {
-        m_store->setSignatures({Signature{u"sig-1"_qs, u"Work"_qs, u"--"_qs}, Signature{u"sig-1"_qs, u"Twin"_qs, u"--"_qs}});
+        m_store->userCollections().setSignatures(
+            {Signature{u"sig-1"_qs, u"Work"_qs, u"--"_qs}, Signature{u"sig-1"_qs, u"Twin"_qs, u"--"_qs}});
         edit(own(AuthKind::password, ProviderKind::imap));
         QCOMPARE(m_editor->signatureChoices(), (QVariantList{QString(), u"sig-1"_qs, u"sig-1"_qs}));
         QCOMPARE(m_editor->signatureTitle(u"sig-1"_qs), u"Work"_qs);
@@ -447,7 +448,7 @@ private slots:
         SettingsViewFixture view;
         Account account = own(AuthKind::password, ProviderKind::imap);
         account.aliases = {MailAddress{u"Ann Work"_qs, u"ann@work.test"_qs}};
-        view.store().setSignatures({Signature{u"sig-1"_qs, u"Work"_qs, u"--"_qs}});
+        view.store().userCollections().setSignatures({Signature{u"sig-1"_qs, u"Work"_qs, u"--"_qs}});
         account.signatureID = u"sig-1"_qs;
         Account google = own(AuthKind::oauth2, ProviderKind::gmail);
         google.id = u"acc-google"_qs;

@@ -64,9 +64,9 @@ void fill(MailStore &store, quint32 seed, int generatedMessages)
     SmartFolder unreadOrStarred{u"sf2"_qs, u"Unread or starred"_qs, false, {}};
     unreadOrStarred.rules.append(SmartRule{u"r2"_qs, SmartRule::Field::unread, SmartRule::Op::equals, u"true"_qs});
     unreadOrStarred.rules.append(SmartRule{u"r3"_qs, SmartRule::Field::starred, SmartRule::Op::equals, u"true"_qs});
-    store.setSmartFolders({fromDomain, unreadOrStarred});
+    store.userCollections().setSmartFolders({fromDomain, unreadOrStarred});
     store.setWorkspaces({Workspace{u"w1"_qs, u"Team"_qs, WorkspaceTint(), {accountID(0), accountID(1), accountID(2)}}});
-    store.setVips({senderAddress(1), senderAddress(2), senderAddress(44)});
+    store.userCollections().setVips({senderAddress(1), senderAddress(2), senderAddress(44)});
     store.changeSettings([](AppSettings &settings) {
         settings.blockedSenders = {senderAddress(5), u"@d7.example"_qs};
         settings.smartInbox = true;

@@ -404,7 +404,7 @@ void tst_ListBuilding::agreesAfterRandomChanges()
         case 13: {
             QList<QString> vips = store.vips();
             vips.append(message.from.email.toLower());
-            store.setVips(vips);
+            store.userCollections().setVips(vips);
             break;
         }
         }
@@ -1456,7 +1456,7 @@ void tst_ListBuilding::markReadPolicies()
     m_store->changeSettings([](AppSettings &settings) { settings.markRead = MarkReadPolicy::immediately; });
     m_store->open(u"1"_qs);
     QVERIFY(m_store->messages().value(u"1"_qs).seen);
-    QVERIFY(m_store->knownSenders().contains(u"x@d.example"_qs));
+    QVERIFY(m_store->userCollections().knownSenders().contains(u"x@d.example"_qs));
 }
 
 void tst_ListBuilding::layout_data()

@@ -283,7 +283,7 @@ void tst_MailStore::loadRestoresAndMigrates()
     QCOMPARE(store.settings().customBaseURL, u"https://llm.fixture.example/v1"_qs);
     QCOMPARE(store.settings().customModel, u"some/model"_qs);
     QCOMPARE(store.settings().aiProvider, AIProvider::custom);
-    QCOMPARE(store.knownSenders().size(), 1);
+    QCOMPARE(store.userCollections().knownSenders().size(), 1);
     QCOMPARE(store.localState().entries(), *state.localMeta);
     // A real account and demo mode off: no sample mailbox.
     QCOMPARE(store.accounts().size(), 1);
@@ -352,7 +352,7 @@ void tst_MailStore::saveNowWritesOnlyRealData()
     QSet<QString> senders;
     for (int i = 0; i < 6000; ++i)
         senders.insert(u"s%1@x.example"_qs.arg(i));
-    store.setKnownSenders(senders);
+    store.userCollections().setKnownSenders(senders);
     QList<Workspace> workspaces = store.workspaces();
     workspaces.append(Workspace{u"ws-sample"_qs, u"Sample"_qs, WorkspaceTint::blue, {u"demo-side"_qs}});
     store.setWorkspaces(workspaces);
@@ -399,7 +399,7 @@ void tst_MailStore::saveIsDebounced()
     for (qint64 at : std::as_const(calls)) {
         now = at;
         // Each call has something new to write: an unchanged state is not written again.
-        store.setVips({u"vip"_qs + QString::number(at) + u"@example.org"_qs});
+        store.userCollections().setVips({u"vip"_qs + QString::number(at) + u"@example.org"_qs});
         store.scheduleSave();
     }
     QVERIFY(store.savePending());
@@ -611,7 +611,7 @@ void tst_MailStore::writeFailuresReachTheActivityLogOnce()
     };
     // Each save has something new to write: an unchanged state is not written again.
     const auto changeAndSave = [&store](int round) {
-        store.setVips({u"vip%1@example.org"_qs.arg(round)});
+        store.userCollections().setVips({u"vip%1@example.org"_qs.arg(round)});
         store.saveNow();
     };
     for (int i = 0; i < 3; ++i)
@@ -758,7 +758,7 @@ void tst_MailStore::replaceSampleSignature()
     if (edited) {
         QList<Signature> signatures = store.signatures();
         signatures[0].text = u"Cheers"_qs;
-        store.setSignatures(signatures);
+        store.userCollections().setSignatures(signatures);
     }
     Account real = StoreFixtures::account(u"acct-1"_qs);
     real.senderName = senderName;

@@ -607,7 +607,7 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     QCOMPARE(copy.date, start + 1);
     QCOMPARE(copy.preview, u"See you"_qs);
     QCOMPARE(m_store->body(copyID)->html, std::optional(m.html));
-    QCOMPARE(m_store->knownSenders(),
+    QCOMPARE(m_store->userCollections().knownSenders(),
              (QSet<QString>{u"ann@team.example"_qs, u"bob@team.example"_qs, u"cal@team.example"_qs}));
 
     // The answered message is marked here and on the server, and no longer waits for an answer.

@@ -841,7 +841,7 @@ void tst_MailboxActions::acceptSender()
     }
     m.from(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1), u"PAT@shop.example"_qs);
     m.store->organiser().acceptSender(u"Pat@shop.EXAMPLE"_qs);
-    QVERIFY(m.store->knownSenders().contains(u"pat@shop.example"_qs));
+    QVERIFY(m.store->userCollections().knownSenders().contains(u"pat@shop.example"_qs));
     QVERIFY(!m.store->messages().value(Mailboxes::a(1)).isNewSender);
     QVERIFY(!m.store->messages().value(Mailboxes::a(2)).isNewSender);
     QVERIFY(!m.store->messages().value(Mailboxes::id(u"acct-b"_qs, u"INBOX"_qs, 1)).isNewSender);
@@ -1225,7 +1225,7 @@ void tst_MailboxActions::togglePin()
 void tst_MailboxActions::toggleVIP()
 {
     Mailboxes m;
-    m.store->setVips({});
+    m.store->userCollections().setVips({});
     m.store->saveNow();
     const std::int64_t rev = m.store->dataRev();
     m.store->organiser().toggleVIP(u"Ann@Shop.EXAMPLE"_qs);

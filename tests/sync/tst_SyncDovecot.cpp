@@ -199,7 +199,7 @@ void tst_SyncDovecot::firstPassAgreesWithServer()
     expectAgreement(p, u"alice"_qs, f, {u"INBOX"_qs, u"Sent"_qs, u"Archive"_qs, u"Junk"_qs, u"Drafts"_qs});
     // The first pass of an account announces nothing; Sent teaches the known senders.
     QCOMPARE(announced.size(), 0);
-    QVERIFY(f.store.knownSenders().contains(u"alice@example.test"_qs));
+    QVERIFY(f.store.userCollections().knownSenders().contains(u"alice@example.test"_qs));
     const Folder inbox = *f.store.folder(f.accountID, FolderRole::inbox);
     QCOMPARE(inbox.total, 40);
     QVERIFY(inbox.uidValidity != 0);

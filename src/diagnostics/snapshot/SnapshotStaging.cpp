@@ -244,10 +244,11 @@ void SnapshotStaging::addNotesAndTemplates()
         return made;
     };
     if (m_store.notes().isEmpty()) {
-        m_store.setNotes({note(u"Flight to Lisbon"_qs, u"TP 1351, seat 14A. Check in opens the day before."_qs, 600, false),
-                          note(u"Questions for Maya"_qs, u"Budget for the second round?\nWho signs off the type sizes?"_qs,
-                               90'000, true),
-                          note(QString(), QString(), 400'000, false)});
+        m_store.userCollections().setNotes(
+            {note(u"Flight to Lisbon"_qs, u"TP 1351, seat 14A. Check in opens the day before."_qs, 600, false),
+             note(u"Questions for Maya"_qs, u"Budget for the second round?\nWho signs off the type sizes?"_qs, 90'000,
+                  true),
+             note(QString(), QString(), 400'000, false)});
     }
     const auto model = [](const QString &name, const QString &subject, const QString &body) {
         Template made;
@@ -257,9 +258,10 @@ void SnapshotStaging::addNotesAndTemplates()
         return made;
     };
     if (m_store.templates().isEmpty()) {
-        m_store.setTemplates({model(u"Weekly update"_qs, u"This week"_qs, u"Done:\nNext:\nBlocked:"_qs),
-                              model(u"Invoice reminder"_qs, u"A gentle reminder"_qs,
-                                    u"Hello, the invoice from last month is still open."_qs),
-                              model(u"Out of office"_qs, QString(), QString())});
+        m_store.userCollections().setTemplates(
+            {model(u"Weekly update"_qs, u"This week"_qs, u"Done:\nNext:\nBlocked:"_qs),
+             model(u"Invoice reminder"_qs, u"A gentle reminder"_qs,
+                   u"Hello, the invoice from last month is still open."_qs),
+             model(u"Out of office"_qs, QString(), QString())});
     }
 }

@@ -73,7 +73,7 @@ void NotesModel::create()
     note.updated = m_store.clock().now();
     QList<Note> notes = m_store.notes();
     notes.prepend(note);
-    m_store.setNotes(std::move(notes));
+    m_store.userCollections().setNotes(std::move(notes));
     setSelected(note.id);
     m_store.scheduleSave();
 }
@@ -90,7 +90,7 @@ void NotesModel::edit(const QString &noteID, const std::function<void(Note &)> &
     if (found == notes.end())
         return;
     change(*found);
-    m_store.setNotes(std::move(notes));
+    m_store.userCollections().setNotes(std::move(notes));
     m_store.scheduleSave();
 }
 
@@ -112,7 +112,7 @@ void NotesModel::remove(const QString &noteID)
         setSelected(std::nullopt);
     QList<Note> notes = m_store.notes();
     notes.removeIf([&](const Note &note) { return note.id == noteID; });
-    m_store.setNotes(std::move(notes));
+    m_store.userCollections().setNotes(std::move(notes));
     m_store.scheduleSave();
 }
 

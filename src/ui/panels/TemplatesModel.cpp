@@ -63,7 +63,7 @@ void TemplatesModel::create()
     made.name = u"New Template"_qs;
     QList<Template> templates = m_store.templates();
     templates.append(made);
-    m_store.setTemplates(std::move(templates));
+    m_store.userCollections().setTemplates(std::move(templates));
     setSelected(made.id);
     m_store.scheduleSave();
 }
@@ -90,7 +90,7 @@ void TemplatesModel::remove(const QString &templateID)
         setSelected(std::nullopt);
     QList<Template> templates = m_store.templates();
     templates.removeIf([&](const Template &each) { return each.id == templateID; });
-    m_store.setTemplates(std::move(templates));
+    m_store.userCollections().setTemplates(std::move(templates));
     m_store.scheduleSave();
 }
 
@@ -117,7 +117,7 @@ void TemplatesModel::setField(const QString &templateID, int field, const QStrin
     if (found == templates.end())
         return;
     (*found).*member(field) = text;
-    m_store.setTemplates(std::move(templates));
+    m_store.userCollections().setTemplates(std::move(templates));
     m_store.scheduleSave();
 }
 

@@ -324,7 +324,7 @@ void SidebarModel::deleteItem(const QString &key)
     } else if (selection.kind() == MailboxSelection::Case::smart) {
         QList<SmartFolder> folders = m_store.smartFolders();
         folders.removeIf([&](const SmartFolder &folder) { return folder.id == id; });
-        m_store.setSmartFolders(std::move(folders));
+        m_store.userCollections().setSmartFolders(std::move(folders));
     } else {
         return;
     }

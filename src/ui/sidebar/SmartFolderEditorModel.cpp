@@ -160,7 +160,7 @@ bool SmartFolderEditorModel::save()
         *found = m_folder;
     else
         folders.append(m_folder);
-    m_store.setSmartFolders(std::move(folders));
+    m_store.userCollections().setSmartFolders(std::move(folders));
     m_store.setSelection(MailboxSelection::smart(m_folder.id));
     m_store.scheduleSave();
     return true;

@@ -452,8 +452,8 @@ private slots:
             kept.body = u"Template "_qs + kept.name;
             keptTemplates.append(kept);
         }
-        m_store->setSignatures(keptSignatures);
-        m_store->setTemplates(keptTemplates);
+        m_store->userCollections().setSignatures(keptSignatures);
+        m_store->userCollections().setTemplates(keptTemplates);
         open(ComposeRequest::Kind::new_);
         const std::shared_ptr<ComposerModel> model = m_session->model();
         model->switchSignature(std::nullopt);

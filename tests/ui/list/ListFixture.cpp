@@ -16,7 +16,7 @@ ListFixture::ListFixture(int accounts)
     m_store->removeDemo();
     m_store->setClock(m_clock);
     m_store->setLabels({});
-    m_store->setSmartFolders({});
+    m_store->userCollections().setSmartFolders({});
     QList<Account> list;
     QHash<QString, QList<Folder>> folders;
     for (int i = 1; i <= accounts; ++i) {

@@ -157,7 +157,7 @@ private slots:
         MessageSummary message = StoreFixtures::message(u"acct-1"_qs, u"INBOX"_qs, 1, ListFixture::noon - 60);
         message.from = MailAddress{u"Ada Lovelace"_qs, u"Ada@Sender.example"_qs};
         store.setMessage(message);
-        store.setVips({u"zed@vip.example"_qs, u"ada@sender.example"_qs, u"@odd.example"_qs});
+        store.userCollections().setVips({u"zed@vip.example"_qs, u"ada@sender.example"_qs, u"@odd.example"_qs});
         VIPStrip strip(store);
         auto chip = [&](int i, const QString &field) { return strip.chips()[i].toMap()[field]; };
         QCOMPARE(strip.chips().size(), 3);

@@ -172,7 +172,7 @@ private slots:
             message.needsReply = needsReply;
         });
         if (vip)
-            table.store().setVips({table.fixture.message(id).from.email});
+            table.store().userCollections().setVips({table.fixture.message(id).from.email});
         QCOMPARE((QStringList{table.title(u"unread"_qs), table.title(u"star"_qs), table.title(u"pin"_qs),
                               table.title(u"needsreply"_qs)}),
                  titles);

@@ -306,7 +306,7 @@ private slots:
         QFETCH(QList<Note>, stored);
         QFETCH(QStringList, shown);
         Panels p(RailSection::notes);
-        p.store().setNotes(stored);
+        p.store().userCollections().setNotes(stored);
         settle();
         QCOMPARE(noteIDs(*p.panels->notes()), shown);
         // The stored list keeps its order.
@@ -317,7 +317,7 @@ private slots:
     void creatingANote()
     {
         Panels p(RailSection::notes);
-        p.store().setNotes({note(u"p"_qs, u"Pinned"_qs, 5, true), note(u"a"_qs, u"Older"_qs, 10)});
+        p.store().userCollections().setNotes({note(u"p"_qs, u"Pinned"_qs, 5, true), note(u"a"_qs, u"Older"_qs, 10)});
         settle();
         NotesModel &notes = *p.panels->notes();
         QVERIFY(notes.editorID().isEmpty());
@@ -341,7 +341,7 @@ private slots:
         Panels p(RailSection::notes);
         const QList<Note> stored{note(u"new"_qs, u"Newer"_qs, MenuStore::now - 10),
                                  note(u"old"_qs, QString(), MenuStore::now - 5000)};
-        p.store().setNotes(stored);
+        p.store().userCollections().setNotes(stored);
         settle();
         NotesModel &notes = *p.panels->notes();
         notes.select(u"old"_qs);
@@ -375,7 +375,8 @@ private slots:
     void deletingNotes()
     {
         Panels p(RailSection::notes);
-        p.store().setNotes({note(u"a"_qs, u"A"_qs, 10), note(u"b"_qs, u"B"_qs, 20), note(u"c"_qs, u"C"_qs, 30)});
+        p.store().userCollections().setNotes(
+            {note(u"a"_qs, u"A"_qs, 10), note(u"b"_qs, u"B"_qs, 20), note(u"c"_qs, u"C"_qs, 30)});
         settle();
         NotesModel &notes = *p.panels->notes();
         notes.select(u"a"_qs);
@@ -407,7 +408,7 @@ private slots:
         Panels p(RailSection::notes);
         Note pinned = note(u"a"_qs, QString(), 10, true);
         pinned.body = u"<b>bold</b>"_qs;
-        p.store().setNotes({pinned});
+        p.store().userCollections().setNotes({pinned});
         settle();
         NotesModel &notes = *p.panels->notes();
         QCOMPARE(notes.menuItems(u"a"_qs)[0].title, u"Unpin"_qs);
@@ -433,7 +434,7 @@ private slots:
         first.name = u"Weekly"_qs;
         first.to = u"\"Stone, Bob\" <bob@stone.example>"_qs;
         first.subject = u"This week"_qs;
-        p.store().setTemplates({first});
+        p.store().userCollections().setTemplates({first});
         settle();
         TemplatesModel &templates = *p.panels->templates();
         QCOMPARE(templates.data(templates.index(0), TemplatesModel::BodyRole), u"Empty"_qs);

@@ -40,7 +40,7 @@ class tst_RailPanelsView : public QObject {
         p.mail(u"INBOX"_qs, 1, {u"Ada Sender"_qs, u"ada@sender.example"_qs}, me, MenuStore::now - 100);
         const QString bobs = p.mail(u"INBOX"_qs, 2, bob(), me, MenuStore::now - 200, {}, bobsSubject);
         p.mail(u"INBOX"_qs, 3, {QString(), u"carol@cc.example"_qs}, me, MenuStore::now - 300);
-        p.store().setVips({bob().email});
+        p.store().userCollections().setVips({bob().email});
         QCoreApplication::processEvents();
         return bobs;
     }
@@ -211,8 +211,9 @@ private slots:
     void typingInANote()
     {
         Panels p(RailSection::notes);
-        p.store().setNotes({note(u"new"_qs, u"Newer"_qs, u"Fresh"_qs, MenuStore::now - 60, false),
-                            note(u"old"_qs, u"Older"_qs, u"Stale"_qs, MenuStore::now - 90000, false)});
+        p.store().userCollections().setNotes(
+            {note(u"new"_qs, u"Newer"_qs, u"Fresh"_qs, MenuStore::now - 60, false),
+             note(u"old"_qs, u"Older"_qs, u"Stale"_qs, MenuStore::now - 90000, false)});
         auto window = show(*p.panels);
         QVERIFY(window);
         QVERIFY(ViewDriver::click(*window, u"note:Older"));
@@ -249,7 +250,7 @@ private slots:
     void noteMenus()
     {
         Panels p(RailSection::notes);
-        p.store().setNotes({note(u"a"_qs, u"Alpha"_qs, QString(), MenuStore::now - 60, false)});
+        p.store().userCollections().setNotes({note(u"a"_qs, u"Alpha"_qs, QString(), MenuStore::now - 60, false)});
         auto window = show(*p.panels);
         QVERIFY(window);
         QVERIFY(ViewDriver::click(*window, u"note:Alpha", Qt::RightButton));
@@ -270,7 +271,7 @@ private slots:
     void templatesFromTheKeyboard()
     {
         Panels p(RailSection::templates);
-        p.store().setTemplates({});
+        p.store().userCollections().setTemplates({});
         auto window = show(*p.panels);
         QVERIFY(window);
         QVERIFY(tabTo(*window, u"newTemplate"));
@@ -319,8 +320,9 @@ private slots:
         }
         {
             Panels p(RailSection::notes);
-            p.store().setNotes({note(u"a"_qs, u"Pinned"_qs, u"Kept at the top"_qs, MenuStore::now - 60, true),
-                                note(u"b"_qs, QString(), QString(), MenuStore::now - 90000, false)});
+            p.store().userCollections().setNotes(
+                {note(u"a"_qs, u"Pinned"_qs, u"Kept at the top"_qs, MenuStore::now - 60, true),
+                 note(u"b"_qs, QString(), QString(), MenuStore::now - 90000, false)});
             QCoreApplication::processEvents();
             p.panels->notes()->select(u"a"_qs);
             auto window = show(*p.panels, dark);
@@ -337,7 +339,7 @@ private slots:
             weekly.name = u"Weekly update"_qs;
             weekly.subject = u"This week"_qs;
             weekly.body = u"Done:\nNext:"_qs;
-            p.store().setTemplates({weekly});
+            p.store().userCollections().setTemplates({weekly});
             QCoreApplication::processEvents();
             p.panels->templates()->select(weekly.id);
             auto window = show(*p.panels, dark);

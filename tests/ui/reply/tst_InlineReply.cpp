@@ -249,8 +249,8 @@ private slots:
         QFETCH(QString, accountSignature);
         QFETCH(QString, defaultSignature);
         QFETCH(QString, shown);
-        store().setSignatures({Signature{u"work"_qs, u"Work"_qs, u"<b>Work desk</b>"_qs, true},
-                               Signature{u"home"_qs, u"Home"_qs, u"At home"_qs, false}});
+        store().userCollections().setSignatures({Signature{u"work"_qs, u"Work"_qs, u"<b>Work desk</b>"_qs, true},
+                                                 Signature{u"home"_qs, u"Home"_qs, u"At home"_qs, false}});
         MessageSummary message = received({person(u"Me"_qs, mine())});
         QList<Account> accounts = store().accounts();
         for (Account &account : accounts) {
@@ -544,7 +544,7 @@ private slots:
     // out as the editor's rich text, its pictures inline after the files.
     void sendsFilesAndRichText()
     {
-        store().setSignatures({});
+        store().userCollections().setSignatures({});
         auto reply = open(received({person(u"Me"_qs, mine())}));
         reply->add({file(u"notes.txt"_qs)});
         QTRY_COMPARE(reply->attachments().size(), 1);

@@ -9,7 +9,7 @@ SidebarFixture::SidebarFixture(const QStringList &customFolders)
 {
     m_store->removeDemo();
     m_store->setLabels({});
-    m_store->setSmartFolders({});
+    m_store->userCollections().setSmartFolders({});
     m_store->setAccounts({StoreFixtures::account(u"acct-1"_qs)});
     QList<Folder> folders{StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox),
                           StoreFixtures::folder(u"acct-1"_qs, u"Sent"_qs, FolderRole::sent),

@@ -71,7 +71,7 @@ private slots:
         if (setUp.contains(u"smart folder")) {
             SmartFolder folder;
             folder.name = u"Big"_qs;
-            store.setSmartFolders({folder});
+            store.userCollections().setSmartFolders({folder});
         }
         if (setUp.contains(u"tools off") || setUp.contains(u"notes only"))
             store.changeSettings([&](AppSettings &s) {

@@ -516,7 +516,7 @@ private slots:
         store.localState().setEntries({{LocalState::key(message), meta}});
         SmartFolder smart;
         smart.name = u"Invoices"_qs;
-        store.setSmartFolders({smart});
+        store.userCollections().setSmartFolders({smart});
 
         SidebarModel model(store, false);
         model.open(u"label:"_qs + kept.id);
@@ -543,7 +543,7 @@ private slots:
         existing.rules = {SmartRule{}};
         SmartFolder other;
         other.name = u"Other"_qs;
-        store.setSmartFolders({existing, other});
+        store.userCollections().setSmartFolders({existing, other});
         SidebarModel model(store, false);
 
         // The head's add button opens a collapsed section and the sheet on a fresh folder.
