@@ -6,6 +6,7 @@
 #include "AIPrompts.h"
 #include "AIService.h"
 #include "ComposerBody.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "RichText.h"
 #include "UnicodeText.h"
@@ -98,7 +99,7 @@ QCoro::Task<void> ComposerModel::instruct(std::shared_ptr<ComposerModel> self, Q
             self->replaceBody(draft.body);
         }
     } catch (...) {
-        error = MailStore::errorText(std::current_exception());
+        error = MailError::describe(std::current_exception());
     }
     if (!error.isEmpty()) {
         self->failAI(error);
@@ -126,7 +127,7 @@ QCoro::Task<void> ComposerModel::correct(std::shared_ptr<ComposerModel> self, QS
         auto asking = AIService::complete(AIPrompts::grammarSystem, text, self->m_store, false);
         answer = co_await asking;
     } catch (...) {
-        error = MailStore::errorText(std::current_exception());
+        error = MailError::describe(std::current_exception());
     }
     if (!error.isEmpty()) {
         self->failAI(error);

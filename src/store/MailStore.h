@@ -58,7 +58,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -307,8 +306,6 @@ public:
     }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    // The user's sentence for what a server operation threw.
-    static QString errorText(std::exception_ptr error);
 
     // ---- accounts: removing (MailStoreAccounts.cpp) ----
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),

@@ -1,16 +1,10 @@
 // What sending reaches in the store (the Outbox and SentFiling parts hold its rules).
 
-#include "MailError.h"
 #include "MailStore.h"
 #include "MailStoreWiring.h"
 #include "Persistence.h"
 #include "SavedState.h"
 #include "TestModes.h"
-
-QString MailStore::errorText(std::exception_ptr error)
-{
-    return MailError::describe(error);
-}
 
 void MailStore::enqueue(OutgoingMessage message, bool scheduled)
 {

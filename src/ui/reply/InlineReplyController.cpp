@@ -4,6 +4,7 @@
 #include "AttachmentStaging.h"
 #include "CommandKeys.h"
 #include "HTMLText.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "Persistence.h"
 #include "QuickReplyAreaController.h"
@@ -334,7 +335,7 @@ QCoro::Task<void> InlineReplyController::writing(QPointer<InlineReplyController>
         auto asking = self->m_assistant.assist(self->m_message, instruction, self->m_store, start);
         result = co_await asking;
     } catch (...) {
-        failure = MailStore::errorText(std::current_exception());
+        failure = MailError::describe(std::current_exception());
     }
     // The card went while the assistant worked.
     if (!self)
@@ -385,7 +386,7 @@ QCoro::Task<void> InlineReplyController::correcting(QPointer<InlineReplyControll
         auto asking = self->m_assistant.complete(AIPrompts::grammarSystem, start, self->m_store);
         answer = co_await asking;
     } catch (...) {
-        failure = MailStore::errorText(std::current_exception());
+        failure = MailError::describe(std::current_exception());
     }
     if (!self)
         co_return;
