@@ -128,11 +128,6 @@ void MailStore::setMessages(MessageTable value)
     m_lists.tableReplaced();
 }
 
-void MailStore::setBodies(QHash<QString, MessageBody> value)
-{
-    m_messageBodies.setAll(std::move(value));
-}
-
 void MailStore::setLabels(QList<MailLabel> value)
 {
     assign(Property::labels, m_labels, std::move(value));

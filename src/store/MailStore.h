@@ -129,7 +129,6 @@ public:
     void setFolders(QHash<QString, QList<Folder>> value);
     void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_messageBodies.held(); }
-    void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value);
     const QList<SmartFolder> &smartFolders() const { return m_smartFolders; }
     void setSmartFolders(QList<SmartFolder> value);
@@ -263,8 +262,6 @@ public:
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
-    // Memory first, then the stored copy, else a download by the account's engine in the background.
-    void loadBody(const QString &id, bool force);
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)

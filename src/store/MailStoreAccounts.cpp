@@ -107,7 +107,7 @@ void MailStore::removeAccount(const QString &id)
         bodies.remove(each);
         pending.remove(each);
     }
-    setBodies(std::move(bodies));
+    m_messageBodies.setAll(std::move(bodies));
     m_localState.setPendingIDs(std::move(pending));
 
     m_outbox.dropAccount(id);

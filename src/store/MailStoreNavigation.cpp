@@ -49,7 +49,7 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
                 changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
         },
         [this](const QString &id) { setSeen({id}, true, false); },
-        [this](const QString &id) { loadBody(id, false); },
+        [this](const QString &id) { m_messageBodies.load(id, false); },
         [this](const QString &address) {
             m_knownSenders.insert(address);
             announce(Property::knownSenders);

@@ -919,7 +919,7 @@ void tst_MailStore::openedBodyAfterAPrefetchEnds()
 
     store.messageBodies().setLoading({opened.id});
     store.setFocusedID(opened.id);
-    store.loadBody(opened.id, false);
+    store.messageBodies().load(opened.id, false);
     QCOMPARE(engine->fetchCalls.size(), 0);
     if (!stillOpen)
         store.setFocusedID(other.id);

@@ -75,7 +75,7 @@ struct Card {
             settings.aiProvider = provider;
             settings.translateAutomatically = automatic;
         });
-        store.loadBody(id, false);
+        store.messageBodies().load(id, false);
         MessageBody body = store.bodies().value(id);
         body.language = language;
         store.setBody(id, body);
