@@ -170,7 +170,6 @@ public:
     void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
-    void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
 
     // ---- engines (EngineRoster) ----
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
@@ -336,6 +335,7 @@ public:
     SyncProgress &syncProgress() { return m_syncProgress; }
     const SyncProgress &syncProgress() const { return m_syncProgress; }
     ToastSlot &toastSlot() { return m_toastSlot; }
+    UndoHistory &undoHistory() { return m_undoHistory; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     Upkeep &upkeep() { return m_upkeep; }
     WakeSchedule &wakeSchedule() { return m_wakeSchedule; }

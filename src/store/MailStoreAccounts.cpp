@@ -111,7 +111,7 @@ void MailStore::removeAccount(const QString &id)
     m_localState.setPendingIDs(std::move(pending));
 
     m_outbox.dropAccount(id);
-    setUndoStack({});
+    m_undoHistory.set({});
 
     QList<Workspace> workspaces = m_workspaces;
     for (Workspace &workspace : workspaces)

@@ -210,8 +210,8 @@ void tst_MailStore::observation()
     QCOMPARE(store.announcements(P::toast), announced + 1);
 
     announced = store.announcements(P::undoStack);
-    store.setUndoStack(store.undoStack());
-    store.setUndoStack(store.undoStack());
+    store.undoHistory().set(store.undoStack());
+    store.undoHistory().set(store.undoStack());
     QCOMPARE(store.announcements(P::undoStack), announced + 2);
 
     store.setAllTabs(true);
