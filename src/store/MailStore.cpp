@@ -168,11 +168,6 @@ void MailStore::setNotes(QList<Note> value)
     assign(Property::notes, m_notes, std::move(value));
 }
 
-void MailStore::setActivity(QList<ActivityItem> value)
-{
-    m_activityLog.set(std::move(value));
-}
-
 void MailStore::setOutgoing(QList<OutgoingMessage> value)
 {
     m_outbox.setOutgoing(std::move(value));
@@ -234,7 +229,7 @@ void MailStore::load()
         setTemplates(state->templates);
         setSignatures(state->signatures);
         setNotes(state->notes);
-        setActivity(state->activity);
+        m_activityLog.set(state->activity);
         m_outbox.restore(state->outgoing);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());

@@ -142,7 +142,6 @@ public:
     const QList<Note> &notes() const { return m_notes; }
     void setNotes(QList<Note> value);
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
-    void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
     void setOutgoing(QList<OutgoingMessage> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
@@ -312,6 +311,7 @@ public:
     // ---- the parts, for what only a few callers reach (the rules are theirs; see their headers) ----
     AccountDirectory &accountDirectory() { return m_directory; }
     const AccountDirectory &accountDirectory() const { return m_directory; }
+    ActivityLog &activityLog() { return m_activityLog; }
     Arrivals &arrivals() { return m_arrivals; }
     AssistantResults &assistantResults() { return m_assistantResults; }
     const AssistantResults &assistantResults() const { return m_assistantResults; }

@@ -348,7 +348,7 @@ void tst_MailStore::saveNowWritesOnlyRealData()
         item.title = QString::number(i);
         activity.append(item);
     }
-    store.setActivity(activity);
+    store.activityLog().set(activity);
     QSet<QString> senders;
     for (int i = 0; i < 6000; ++i)
         senders.insert(u"s%1@x.example"_qs.arg(i));
@@ -635,7 +635,7 @@ void tst_MailStore::activityLog()
     ActivityItem recent;
     recent.title = u"recent"_qs;
     recent.date = Timestamp::now() - 60;
-    store.setActivity({recent, old});
+    store.activityLog().set({recent, old});
     store.log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
     QCOMPARE(store.activity().size(), 2);
     QCOMPARE(store.activity()[0].title, u"Sent"_qs);
@@ -649,7 +649,7 @@ void tst_MailStore::activityLog()
         item.title = QString::number(i);
         hundred.append(item);
     }
-    store.setActivity(hundred);
+    store.activityLog().set(hundred);
     store.log(ActivityItem::Kind::error, u"New"_qs, QString());
     QCOMPARE(store.activity().size(), 100);
     QCOMPARE(store.activity().first().title, u"New"_qs);
