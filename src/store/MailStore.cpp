@@ -191,11 +191,6 @@ void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
     m_windowState.setInlineReply(std::move(value));
 }
 
-void MailStore::setToast(std::optional<Toast> value)
-{
-    m_toastSlot.set(std::move(value));
-}
-
 template <>
 AssistantResults::Outlet MailStore::outletOf<AssistantResults>()
 {

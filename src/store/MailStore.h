@@ -166,7 +166,6 @@ public:
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
     void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
-    void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
 

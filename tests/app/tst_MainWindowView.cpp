@@ -188,7 +188,7 @@ private slots:
         // The replaced view slides away and is gone.
         QTRY_COMPARE(toasts().size(), 1);
 
-        m_store->setToast(std::nullopt);
+        m_store->toastSlot().set(std::nullopt);
         QTRY_VERIFY(shownToasts().isEmpty());
         QTRY_VERIFY(toasts().isEmpty());
     }

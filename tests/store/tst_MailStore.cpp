@@ -203,7 +203,7 @@ void tst_MailStore::observation()
     announced = store.announcements(P::toast);
     Toast sameID = shown;
     sameID.message = u"Something else"_qs;
-    store.setToast(sameID);
+    store.toastSlot().set(sameID);
     QCOMPARE(store.announcements(P::toast), announced);
     QCOMPARE(store.toast()->message, u"Something else"_qs);
     store.showToast(u"Archived"_qs);
@@ -673,7 +673,7 @@ void tst_MailStore::toasts()
     QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 30'000);
 
     store.showToast(u"Dismissed"_qs, std::nullopt, std::nullopt, 0.1);
-    store.setToast(std::nullopt);
+    store.toastSlot().set(std::nullopt);
     QVERIFY(!toastWhenDue(store, std::chrono::milliseconds(200)));
 }
 

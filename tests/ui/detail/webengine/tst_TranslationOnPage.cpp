@@ -273,7 +273,7 @@ void tst_TranslationOnPage::automaticTranslationOnLoad()
     }
     const QString shown = card.mailText();
     QVERIFY2(shown.contains(u"Hola"), qPrintable(shown));
-    card.store.setToast(std::nullopt);
+    card.store.toastSlot().set(std::nullopt);
 
     card.redraw();
     if (translated)
