@@ -185,12 +185,6 @@ void MailStore::setWorkspaceID(std::optional<QString> value)
     m_scope.setWorkspaceID(std::move(value));
 }
 
-// Out of line for the same reason as setWorkspaceID.
-void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
-{
-    m_windowState.setInlineReply(std::move(value));
-}
-
 template <>
 AssistantResults::Outlet MailStore::outletOf<AssistantResults>()
 {

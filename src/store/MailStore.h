@@ -158,13 +158,10 @@ public:
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
-    void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_windowState.showPalette(); }
-    void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
-    void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }

@@ -40,7 +40,7 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
         [this] { m_scope.showMail(); },
         [this](InboxCategory tab) { m_scope.setCategory(tab); },
         [this] {
-            setInlineReply(std::nullopt);
+            m_windowState.setInlineReply(std::nullopt);
             m_windowState.setShowSummaryFor(std::nullopt);
         },
         [this] { m_windowState.setWideReaderOpen(false); },

@@ -247,7 +247,7 @@ void tst_MailStore::settingsReaction()
 void tst_MailStore::focusRule()
 {
     MailStore store(m_dir->path());
-    store.setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
+    store.windowState().setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
     store.windowState().setShowSummaryFor(store.focusedID());
     store.setFocusedID(store.focusedID());
     QVERIFY(store.inlineReply());

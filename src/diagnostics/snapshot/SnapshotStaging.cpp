@@ -94,17 +94,17 @@ void SnapshotStaging::logSampleActivity()
 void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
 {
     if (options.palette) {
-        m_store.setShowPalette(true);
+        m_store.windowState().setShowPalette(true);
         m_store.windowState().setPaletteStartsWithCommands(true);
     }
     if (options.paletteQuery) {
-        m_store.setShowPalette(true);
+        m_store.windowState().setShowPalette(true);
         m_store.windowState().setPaletteStartsWithCommands(false);
     }
     if (options.allTab)
         m_store.setAllTabs(true);
     if (options.assistant)
-        m_store.setShowAssistant(true);
+        m_store.windowState().setShowAssistant(true);
     if (options.activity) {
         logSampleActivity();
         m_store.windowState().setShowActivity(true);

@@ -119,7 +119,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
         }));
         rows.append(button(u"Search Mail from "_qs + from.firstName(), [&store, email = from.email] {
             store.setSearchText(u"from:"_qs + email);
-            store.setShowPalette(false);
+            store.windowState().setShowPalette(false);
         }));
         rows.append(button(u"Save as EML…"_qs, [exporter = &m_export, message = *first] { exporter->saveEML(message); }));
         rows.append(button(u"Show Raw Source"_qs, [&store, id = first->id] { RawSourceWindow::showMessage(store, id); }));

@@ -326,7 +326,7 @@ void PaletteModel::runRow(int position)
 
 void PaletteModel::close()
 {
-    m_store.setShowPalette(false);
+    m_store.windowState().setShowPalette(false);
 }
 
 void PaletteModel::run(const std::optional<Row> &chosen)

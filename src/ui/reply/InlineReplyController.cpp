@@ -271,7 +271,7 @@ void InlineReplyController::forward()
     store.compose(ComposeRequest::Kind::forward, id, {}, {}, text);
 }
 
-void InlineReplyController::close() { m_store.setInlineReply(std::nullopt); }
+void InlineReplyController::close() { m_store.windowState().setInlineReply(std::nullopt); }
 
 void InlineReplyController::dismissError()
 {
