@@ -168,11 +168,6 @@ void MailStore::setNotes(QList<Note> value)
     assign(Property::notes, m_notes, std::move(value));
 }
 
-void MailStore::setOutgoing(QList<OutgoingMessage> value)
-{
-    m_outbox.setOutgoing(std::move(value));
-}
-
 void MailStore::setKnownSenders(QSet<QString> value)
 {
     assign(Property::knownSenders, m_knownSenders, std::move(value));

@@ -143,7 +143,6 @@ public:
     void setNotes(QList<Note> value);
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
-    void setOutgoing(QList<OutgoingMessage> value);
     const QSet<QString> &knownSenders() const { return m_knownSenders; }
     void setKnownSenders(QSet<QString> value);
     const RailSection &rail() const { return m_scope.rail(); }

@@ -699,7 +699,7 @@ void tst_Accounts::removingAnAccount()
     OutgoingMessage other = queued;
     other.id = u"other"_qs;
     other.accountID = u"kept"_qs;
-    m_store->setOutgoing({queued, other});
+    m_store->outbox().setOutgoing({queued, other});
 
     m_store->removeAccount(u"gone"_qs);
 

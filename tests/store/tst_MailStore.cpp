@@ -195,7 +195,7 @@ void tst_MailStore::observation()
     store.listScope().setFocusedAccountID(u"demo-studio"_qs);
     QCOMPARE(store.lookupsRev(), lookups + 1);
     QCOMPARE(store.dataRev(), rev + 2);
-    store.setOutgoing({});
+    store.outbox().setOutgoing({});
     QCOMPARE(store.dataRev(), rev + 3);
 
     store.showToast(u"Archived"_qs);
