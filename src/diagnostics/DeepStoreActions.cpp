@@ -322,8 +322,8 @@ void replies(MailStore &store)
 void people(MailStore &store)
 {
     DeepTest::check(u"Address suggestions find people by part of their name"_qs,
-                    !store.suggestions(nameA.left(3), suggestionLimit).isEmpty());
-    const QList<MailAddress> own = store.suggestions(userPrefix, suggestionLimit);
+                    !ContactBook::suggestions(store.contacts(), nameA.left(3), suggestionLimit).isEmpty());
+    const QList<MailAddress> own = ContactBook::suggestions(store.contacts(), userPrefix, suggestionLimit);
     DeepTest::check(u"Suggestions never offer your own address"_qs,
                     std::none_of(own.cbegin(), own.cend(), [&store](const MailAddress &a) { return store.accountDirectory().isMine(a); }));
     QSet<QString> distinct;

@@ -226,12 +226,11 @@ public:
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
 
-    // ---- contacts and address suggestions (ContactBook) ----
+    // ---- contacts (ContactBook; its suggestions are made from them) ----
     using Contact = ContactBook::Contact;
     // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
-    QList<MailAddress> suggestions(const QString &text, int limit) const;
 
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }

@@ -210,7 +210,7 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
             ++shown;
         }
     }
-    for (const MailAddress &person : m_store.suggestions(text, searchPeople))
+    for (const MailAddress &person : ContactBook::suggestions(m_store.contacts(), text, searchPeople))
         rows.append({Row::Kind::person, {}, {}, person, {}});
     const QList<PaletteCommand> matching = titled(commands, text);
     for (const PaletteCommand &command : matching.first(std::min(matching.size(), searchCommands)))
