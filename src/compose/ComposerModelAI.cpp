@@ -106,7 +106,7 @@ QCoro::Task<void> ComposerModel::instruct(std::shared_ptr<ComposerModel> self, Q
         co_return;
     }
     self->m_aiPrompt.clear();
-    store.log(ActivityItem::Kind::ai, u"Drafted with AI"_qs, prompt);
+    store.activityLog().log(ActivityItem::Kind::ai, u"Drafted with AI"_qs, prompt);
     self->setAIWorking(false);
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<void> ComposerModel::correct(std::shared_ptr<ComposerModel> self, QS
         co_return;
     }
     self->replaceBody(answer);
-    self->m_store.log(ActivityItem::Kind::ai, u"Fixed the grammar"_qs, self->m_subject);
+    self->m_store.activityLog().log(ActivityItem::Kind::ai, u"Fixed the grammar"_qs, self->m_subject);
     self->setAIWorking(false);
 }
 

@@ -337,7 +337,9 @@ template <>
 SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
 {
     return {[] { return QDeadlineTimer::current().deadline(); }, [this] { saveNow(); },
-            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
+            [this](const QString &title, const QString &detail) {
+                m_activityLog.log(ActivityItem::Kind::error, title, detail);
+            }};
 }
 
 void MailStore::saveStateDurably()
@@ -349,12 +351,6 @@ void MailStore::saveStateDurably()
 }
 
 // ---- activity and toasts ----------------------------------------------------------------------
-
-void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
-                    const std::optional<QString> &messageID)
-{
-    m_activityLog.log({.kind = kind, .title = title, .detail = detail, .messageID = messageID});
-}
 
 void MailStore::showToast(const QString &message, const std::optional<QString> &icon,
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)

@@ -209,9 +209,7 @@ public:
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
 
-    // ---- activity and toasts ----
-    void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
-             const std::optional<QString> &messageID = std::nullopt);
+    // ---- toasts ----
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});

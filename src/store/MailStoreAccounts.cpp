@@ -62,7 +62,7 @@ void MailStore::install(Account account)
     if (std::shared_ptr<AccountEngine> made = m_engineRoster.engine(account.id))
         made->start();
     m_outbox.start();
-    log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));
+    m_activityLog.log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));
     saveNow();
 }
 

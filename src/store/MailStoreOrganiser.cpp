@@ -42,6 +42,8 @@ Organiser::Outlet MailStore::outletOf<Organiser>()
         },
         [this](const QString &message, const QString &icon, const std::optional<QString> &actionTitle, double seconds,
             std::function<void()> action) { showToast(message, icon, actionTitle, seconds, std::move(action)); },
-        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
+        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) {
+            m_activityLog.log(kind, title, detail);
+        },
         [this] { updateDockBadge(); }, [this] { scheduleSave(); } };
 }

@@ -636,7 +636,7 @@ void tst_MailStore::activityLog()
     recent.title = u"recent"_qs;
     recent.date = Timestamp::now() - 60;
     store.activityLog().set({recent, old});
-    store.log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
+    store.activityLog().log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
     QCOMPARE(store.activity().size(), 2);
     QCOMPARE(store.activity()[0].title, u"Sent"_qs);
     QCOMPARE(store.activity()[0].messageID, std::optional<QString>(u"msg-1"_qs));
@@ -650,7 +650,7 @@ void tst_MailStore::activityLog()
         hundred.append(item);
     }
     store.activityLog().set(hundred);
-    store.log(ActivityItem::Kind::error, u"New"_qs, QString());
+    store.activityLog().log(ActivityItem::Kind::error, u"New"_qs, QString());
     QCOMPARE(store.activity().size(), 100);
     QCOMPARE(store.activity().first().title, u"New"_qs);
     QCOMPARE(store.activity().last().title, u"98"_qs);

@@ -264,7 +264,7 @@ QCoro::Task<void> AssistantPanelModel::runAssistant(QPointer<AssistantPanelModel
         turn.found = answer.foundIDs;
         turn.searchQuery = answer.searchQuery;
         turn.foundReasons = answer.foundReasons;
-        store->log(ActivityItem::Kind::ai, u"WrenfieldAI: "_qs + turn.request, answer.reply);
+        store->activityLog().log(ActivityItem::Kind::ai, u"WrenfieldAI: "_qs + turn.request, answer.reply);
     }
     if (self)
         self->m_turns.replace(turn);

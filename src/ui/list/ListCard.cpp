@@ -423,7 +423,7 @@ bool ListCard::copyCode(const QString &id)
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(*found->code);
-    m_store.log(ActivityItem::Kind::code, u"Copied a sign-in code"_qs, *found->code, id);
+    m_store.activityLog().log(ActivityItem::Kind::code, u"Copied a sign-in code"_qs, *found->code, id);
     return true;
 }
 

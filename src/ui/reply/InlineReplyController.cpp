@@ -352,7 +352,8 @@ QCoro::Task<void> InlineReplyController::writing(QPointer<InlineReplyController>
     } else {
         self->m_aiOpen = false;
         self->m_prompt.clear();
-        self->m_store.log(ActivityItem::Kind::ai, u"Wrote a reply to "_qs + self->m_message.from.display(), instruction);
+        self->m_store.activityLog().log(ActivityItem::Kind::ai,
+                                        u"Wrote a reply to "_qs + self->m_message.from.display(), instruction);
         self->setText(result.text);
     }
     emit self->changed();

@@ -505,8 +505,8 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     } else if (act == u"copycode") {
         if (summary && summary->code) {
             m_copyText(QString(*summary->code).remove(u' '));
-            m_store.log(ActivityItem::Kind::code, u"Copied "_qs + summary->from.display() + u"'s code"_qs,
-                        *summary->code);
+            m_store.activityLog().log(ActivityItem::Kind::code,
+                                      u"Copied "_qs + summary->from.display() + u"'s code"_qs, *summary->code);
         }
     } else if (act == u"unsub") {
         if (summary) {
