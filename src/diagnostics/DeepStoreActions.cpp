@@ -140,12 +140,12 @@ void tabMove(MailStore &store)
     if (store.listItems().isEmpty())
         return;
     const QString moved = store.listItems().first().message.id;
-    store.setCategory(InboxCategory::updates, QList<QString>{moved});
+    store.organiser().setCategory(InboxCategory::updates, QList<QString>{moved});
     store.setCategory(InboxCategory::updates);
     DeepTest::check(u"Moved to Updates shows in Updates"_qs,
                     std::any_of(store.listItems().cbegin(), store.listItems().cend(),
                                 [&moved](const ListItem &row) { return row.message.id == moved; }));
-    store.setCategory(InboxCategory::primary, QList<QString>{moved});
+    store.organiser().setCategory(InboxCategory::primary, QList<QString>{moved});
     store.setCategory(InboxCategory::primary);
 }
 

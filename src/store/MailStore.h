@@ -270,12 +270,6 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
-    // ---- organising: smart-inbox tabs (Organiser) ----
-    // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
-    // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
-    // setter of the tab the list shows.
-    void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
-
     // ---- composing, the outbox and no-reply reminders ----
     // Where composer windows open; none installed opens nothing.
     void setComposerWindows(std::shared_ptr<ComposerWindows> windows) { m_composerWindows = std::move(windows); }

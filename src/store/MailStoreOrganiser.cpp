@@ -1,14 +1,7 @@
-// What the organiser reaches of the store, and its tab move that takes optional targets.
+// What the organiser reaches of the store.
 
 #include "MailStore.h"
 #include "MailStoreWiring.h"
-
-// Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
-// for a read of uninitialised memory.
-void MailStore::setCategory(InboxCategory category, const std::optional<QList<QString>> &ids)
-{
-    m_organiser.setCategory(category, ids);
-}
 
 template <>
 Organiser::Outlet MailStore::outletOf<Organiser>()

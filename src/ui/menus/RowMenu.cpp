@@ -90,7 +90,9 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
                                                           {InboxCategory::social, u"Social"_qs}};
         QList<DropItem> smart;
         for (const auto &[category, name] : tabs)
-            smart.append(button(u"Move to "_qs + name, [&store, ids, category = category] { store.setCategory(category, ids); }));
+            smart.append(button(u"Move to "_qs + name, [&store, ids, category = category] {
+                store.organiser().setCategory(category, ids);
+            }));
         rows.append(submenu(u"Smart Inbox"_qs, std::move(smart)));
     }
     rows.append(DropItem::divider());
