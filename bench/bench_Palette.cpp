@@ -27,7 +27,7 @@ struct Open {
     {
         GeneratedMailbox::fill(store, 11, mailbox);
         store.setSelection(MailboxSelection::allInboxes());
-        store.setShowPalette(true);
+        store.windowState().setShowPalette(true);
         palette = std::make_unique<PaletteModel>(store, labels, exporter);
     }
 };

@@ -73,7 +73,8 @@ void suggestionsPerKeystroke(benchmark::State &state)
     const QString typed = u"sender 12"_qs;
     int key = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(large.store.suggestions(typed.left(key % typed.size() + 1), 8).size());
+        benchmark::DoNotOptimize(
+            ContactBook::suggestions(large.store.contacts(), typed.left(key % typed.size() + 1), 8).size());
         ++key;
     }
 }

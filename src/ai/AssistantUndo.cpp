@@ -36,7 +36,7 @@ std::optional<AssistantUndo> AssistantUndo::adopt(MailStore &store, qsizetype de
     auto token = std::make_shared<const Token>();
     UndoAction &pushed = stack[depthBefore];
     pushed.undo = OwnedUndo{token, std::move(pushed.undo)};
-    store.setUndoStack(std::move(stack));
+    store.undoHistory().set(std::move(stack));
     return AssistantUndo(std::move(token));
 }
 
@@ -52,7 +52,7 @@ bool AssistantUndo::run(MailStore &store) const
     if (at < 0)
         return false;
     const UndoAction entry = stack.takeAt(at);
-    store.setUndoStack(std::move(stack));
+    store.undoHistory().set(std::move(stack));
     entry.undo();
     store.showToast(u"Undid "_qs + entry.title, u"undo"_qs, std::nullopt, undoneToastSeconds);
     return true;

@@ -123,13 +123,13 @@ void AppCommands::build()
     button(u"Edit"_qs, u"searchEverywhere"_qs, u"Search Everywhere\u2026"_qs, u"\u2318K"_qs,
            [&store] {
                store.windowState().setPaletteStartsWithCommands(false);
-               store.setShowPalette(true);
+               store.windowState().setShowPalette(true);
            },
            always);
     button(u"Edit"_qs, u"commands"_qs, u"Commands\u2026"_qs, u"\u21e7\u2318K"_qs,
            [&store] {
                store.windowState().setPaletteStartsWithCommands(true);
-               store.setShowPalette(true);
+               store.windowState().setShowPalette(true);
            },
            always);
 
@@ -145,7 +145,7 @@ void AppCommands::build()
          [&store] { return store.settings().readerHidden ? u"Show Reading Pane"_qs : u"Hide Reading Pane"_qs; },
          u"\u2325\u2318R"_qs, Kind::button, always, never, [&store] { store.windowColumns().toggleReader(); }});
     button(u"View"_qs, u"assistant"_qs, u"WrenfieldAI"_qs, u"\u2318J"_qs,
-           [&store] { store.setShowAssistant(!store.showAssistant()); }, always);
+           [&store] { store.windowState().setShowAssistant(!store.showAssistant()); }, always);
     button(u"View"_qs, u"activity"_qs, u"Activity"_qs, QString(),
            [&store] { store.windowState().setShowActivity(!store.windowState().showActivity()); }, always);
     add({u"View"_qs, u"compactMode"_qs, fixed(u"Compact Mode"_qs), QString(), Kind::toggle, always,

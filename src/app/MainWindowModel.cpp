@@ -185,10 +185,10 @@ void MainWindowModel::closeOverlay(Overlay overlay)
 {
     switch (overlay) {
     case PaletteOverlay:
-        m_store.setShowPalette(false);
+        m_store.windowState().setShowPalette(false);
         break;
     case AssistantOverlay:
-        m_store.setShowAssistant(false);
+        m_store.windowState().setShowAssistant(false);
         break;
     case ActivityOverlay:
         m_store.windowState().setShowActivity(false);

@@ -152,7 +152,8 @@ void NotchPanels::copy()
     const NotchAlert &alert = *m_model.alert();
     m_host->setClipboard(QString(alert.code).remove(u' '));
     if (MailStore *store = m_model.store())
-        store->log(ActivityItem::Kind::code, u"Copied "_qs + alert.message.from.display() + u"'s code"_qs, alert.code);
+        store->activityLog().log(ActivityItem::Kind::code, u"Copied "_qs + alert.message.from.display() + u"'s code"_qs,
+                                 alert.code);
     m_model.setCopied(true);
     scheduleHide(afterCopy, true);
 }

@@ -6,6 +6,7 @@
 #include "AIPrompts.h"
 #include "AIService.h"
 #include "ComposerBody.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "RichText.h"
 #include "UnicodeText.h"
@@ -98,14 +99,14 @@ QCoro::Task<void> ComposerModel::instruct(std::shared_ptr<ComposerModel> self, Q
             self->replaceBody(draft.body);
         }
     } catch (...) {
-        error = MailStore::errorText(std::current_exception());
+        error = MailError::describe(std::current_exception());
     }
     if (!error.isEmpty()) {
         self->failAI(error);
         co_return;
     }
     self->m_aiPrompt.clear();
-    store.log(ActivityItem::Kind::ai, u"Drafted with AI"_qs, prompt);
+    store.activityLog().log(ActivityItem::Kind::ai, u"Drafted with AI"_qs, prompt);
     self->setAIWorking(false);
 }
 
@@ -126,14 +127,14 @@ QCoro::Task<void> ComposerModel::correct(std::shared_ptr<ComposerModel> self, QS
         auto asking = AIService::complete(AIPrompts::grammarSystem, text, self->m_store, false);
         answer = co_await asking;
     } catch (...) {
-        error = MailStore::errorText(std::current_exception());
+        error = MailError::describe(std::current_exception());
     }
     if (!error.isEmpty()) {
         self->failAI(error);
         co_return;
     }
     self->replaceBody(answer);
-    self->m_store.log(ActivityItem::Kind::ai, u"Fixed the grammar"_qs, self->m_subject);
+    self->m_store.activityLog().log(ActivityItem::Kind::ai, u"Fixed the grammar"_qs, self->m_subject);
     self->setAIWorking(false);
 }
 

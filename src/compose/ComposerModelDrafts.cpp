@@ -3,6 +3,7 @@
 #include "ComposerModel.h"
 
 #include "MIMEBuilder.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "SyncEngine.h"
 
@@ -79,7 +80,7 @@ QCoro::Task<void> ComposerModel::upload(std::shared_ptr<ComposerModel> self, Out
         auto appending = engine->append(drafts.rawPath, bytes, {u"\\Draft"_qs, u"\\Seen"_qs});
         uid = co_await appending;
     } catch (...) {
-        error = MailStore::errorText(std::current_exception());
+        error = MailError::describe(std::current_exception());
     }
     if (!error.isEmpty()) {
         self->m_savingDraft = false;

@@ -103,7 +103,7 @@ void DeepTest::palette(MailStore &store)
         }
     }
     store.setRail(RailSection::mail);
-    store.setShowAssistant(false);
+    store.windowState().setShowAssistant(false);
     store.windowState().setShowSummaryFor(std::nullopt);
     check(QString::number(ran) + u" commands run without a crash"_qs, ran >= leastRun);
 

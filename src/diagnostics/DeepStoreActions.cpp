@@ -140,12 +140,12 @@ void tabMove(MailStore &store)
     if (store.listItems().isEmpty())
         return;
     const QString moved = store.listItems().first().message.id;
-    store.setCategory(InboxCategory::updates, QList<QString>{moved});
+    store.organiser().setCategory(InboxCategory::updates, QList<QString>{moved});
     store.setCategory(InboxCategory::updates);
     DeepTest::check(u"Moved to Updates shows in Updates"_qs,
                     std::any_of(store.listItems().cbegin(), store.listItems().cend(),
                                 [&moved](const ListItem &row) { return row.message.id == moved; }));
-    store.setCategory(InboxCategory::primary, QList<QString>{moved});
+    store.organiser().setCategory(InboxCategory::primary, QList<QString>{moved});
     store.setCategory(InboxCategory::primary);
 }
 
@@ -322,8 +322,8 @@ void replies(MailStore &store)
 void people(MailStore &store)
 {
     DeepTest::check(u"Address suggestions find people by part of their name"_qs,
-                    !store.suggestions(nameA.left(3), suggestionLimit).isEmpty());
-    const QList<MailAddress> own = store.suggestions(userPrefix, suggestionLimit);
+                    !ContactBook::suggestions(store.contacts(), nameA.left(3), suggestionLimit).isEmpty());
+    const QList<MailAddress> own = ContactBook::suggestions(store.contacts(), userPrefix, suggestionLimit);
     DeepTest::check(u"Suggestions never offer your own address"_qs,
                     std::none_of(own.cbegin(), own.cend(), [&store](const MailAddress &a) { return store.accountDirectory().isMine(a); }));
     QSet<QString> distinct;

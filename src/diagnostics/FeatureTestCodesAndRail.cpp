@@ -38,7 +38,7 @@ void FeatureTest::codesAndRail(MailStore &store)
     while (!store.undoStack().isEmpty()) {
         QList<UndoAction> stack = store.undoStack();
         stack.removeLast();
-        store.setUndoStack(std::move(stack));
+        store.undoHistory().set(std::move(stack));
     }
     store.undoLast();
     check(u"Undo with nothing left doesn't crash"_qs, true, [] { return QString(); });

@@ -47,7 +47,7 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
 
     const InboxCategory oldTab = message().category;
     const InboxCategory newTab = oldTab == InboxCategory::updates ? InboxCategory::social : InboxCategory::updates;
-    store.setCategory(newTab, QList<QString>{readID});
+    store.organiser().setCategory(newTab, QList<QString>{readID});
     ConsoleChecks::show(store, MailboxSelection::allInboxes());
     store.setCategory(newTab);
     check(u"Move to another tab"_qs, found && ids(store).contains(readID));
@@ -66,7 +66,7 @@ void FeatureTest::organising(MailStore &store, const QString &readID)
     check(u"…the sender's other mail moves with it"_qs, followed, [others] { return u"%1 others"_qs.arg(others); });
 
     // The tab goes back, and the sender keeps no tab of its own.
-    store.setCategory(oldTab, QList<QString>{readID});
+    store.organiser().setCategory(oldTab, QList<QString>{readID});
     store.changeSettings([&sender](AppSettings &settings) { settings.senderTabs.remove(sender); });
 
     // An hour ahead, so the message never wakes while the run goes on.

@@ -103,7 +103,8 @@ bool FeatureTest::writing(MailStore &store, const MessageSummary &target)
     check(u"Quoted text carries the original"_qs, !store.drafter().quoteHTML(message).isEmpty());
     const QList<MailStore::Contact> contacts = store.contacts();
     const bool suggested = !contacts.isEmpty()
-        && !store.suggestions(Graphemes::prefix(contacts.first().address.email, 2), suggestionLimit).isEmpty();
+        && !ContactBook::suggestions(contacts, Graphemes::prefix(contacts.first().address.email, 2), suggestionLimit)
+                .isEmpty();
     check(u"Address suggestions come from people you write with"_qs, suggested);
     checkSendLater(store, message, from);
     return true;

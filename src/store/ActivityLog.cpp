@@ -29,6 +29,12 @@ void ActivityLog::log(ActivityItem entry)
     m_outlet.save();
 }
 
+void ActivityLog::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
+                      const std::optional<QString> &messageID)
+{
+    log({.kind = kind, .title = title, .detail = detail, .messageID = messageID});
+}
+
 QList<ActivityItem> ActivityLog::saved() const
 {
     return m_entries.size() > maxEntries ? m_entries.first(maxEntries) : m_entries;

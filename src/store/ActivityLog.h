@@ -35,6 +35,9 @@ public:
     void set(QList<ActivityItem> entries);
     // `entry.date` is the moment of logging, the one the age of the others is measured from.
     void log(ActivityItem entry);
+    // An entry of this moment.
+    void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
+             const std::optional<QString> &messageID = std::nullopt);
     // What the state file keeps.
     QList<ActivityItem> saved() const;
 

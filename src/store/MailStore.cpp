@@ -134,37 +134,11 @@ void MailStore::setMessages(MessageTable value)
     m_lists.tableReplaced();
 }
 
-void MailStore::setBodies(QHash<QString, MessageBody> value)
-{
-    m_messageBodies.setAll(std::move(value));
-}
-
-void MailStore::setActivity(QList<ActivityItem> value)
-{
-    m_activityLog.set(std::move(value));
-}
-
-void MailStore::setOutgoing(QList<OutgoingMessage> value)
-{
-    m_outbox.setOutgoing(std::move(value));
-}
-
 // Out of line: inlined into a caller that passes nothing, g++ 12 takes the copy of the empty optional for a
 // read of uninitialised memory.
 void MailStore::setWorkspaceID(std::optional<QString> value)
 {
     m_scope.setWorkspaceID(std::move(value));
-}
-
-// Out of line for the same reason as setWorkspaceID.
-void MailStore::setInlineReply(std::optional<InlineReplyRequest> value)
-{
-    m_windowState.setInlineReply(std::move(value));
-}
-
-void MailStore::setToast(std::optional<Toast> value)
-{
-    m_toastSlot.set(std::move(value));
 }
 
 template <>
@@ -220,7 +194,7 @@ void MailStore::load()
         m_collections.setTemplates(state->templates);
         m_collections.setSignatures(state->signatures);
         m_collections.setNotes(state->notes);
-        setActivity(state->activity);
+        m_activityLog.set(state->activity);
         m_outbox.restore(state->outgoing);
         // Copies left behind by messages that went or were given up when the program last stopped.
         StagedCopies::sweep(state->outgoing, m_persistence->root());
@@ -344,7 +318,9 @@ template <>
 SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
 {
     return {[] { return QDeadlineTimer::current().deadline(); }, [this] { saveNow(); },
-            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::error, title, detail); }};
+            [this](const QString &title, const QString &detail) {
+                m_activityLog.log(ActivityItem::Kind::error, title, detail);
+            }};
 }
 
 void MailStore::saveStateDurably()
@@ -356,12 +332,6 @@ void MailStore::saveStateDurably()
 }
 
 // ---- activity and toasts ----------------------------------------------------------------------
-
-void MailStore::log(ActivityItem::Kind kind, const QString &title, const QString &detail,
-                    const std::optional<QString> &messageID)
-{
-    m_activityLog.log({.kind = kind, .title = title, .detail = detail, .messageID = messageID});
-}
 
 void MailStore::showToast(const QString &message, const std::optional<QString> &icon,
                           const std::optional<QString> &actionTitle, double seconds, std::function<void()> action)

@@ -54,7 +54,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,7 +126,6 @@ public:
     void setFolders(QHash<QString, QList<Folder>> value);
     void setMessages(MessageTable value);
     const QHash<QString, MessageBody> &bodies() const { return m_messageBodies.held(); }
-    void setBodies(QHash<QString, MessageBody> value);
     void setLabels(QList<MailLabel> value) { m_collections.setLabels(std::move(value)); }
     const QList<SmartFolder> &smartFolders() const { return m_collections.smartFolders(); }
     const QList<Workspace> &workspaces() const { return m_collections.workspaces(); }
@@ -136,9 +134,7 @@ public:
     const QList<Signature> &signatures() const { return m_collections.signatures(); }
     const QList<Note> &notes() const { return m_collections.notes(); }
     const QList<ActivityItem> &activity() const { return m_activityLog.entries(); }
-    void setActivity(QList<ActivityItem> value);
     const QList<OutgoingMessage> &outgoing() const { return m_outbox.outgoing(); }
-    void setOutgoing(QList<OutgoingMessage> value);
     const RailSection &rail() const { return m_scope.rail(); }
     void setRail(RailSection value) { m_scope.setRail(value); }
     const MailboxSelection &selection() const { return m_navigation.selection(); }
@@ -151,18 +147,13 @@ public:
     const std::optional<QString> &focusedID() const { return m_navigation.focusedID(); }
     void setFocusedID(std::optional<QString> value);
     const std::optional<InlineReplyRequest> &inlineReply() const { return m_windowState.inlineReply(); }
-    void setInlineReply(std::optional<InlineReplyRequest> value);
     const QString &searchText() const { return m_navigation.searchText(); }
     void setSearchText(QString value) { m_navigation.setSearchText(std::move(value)); }
     const bool &showPalette() const { return m_windowState.showPalette(); }
-    void setShowPalette(bool value) { m_windowState.setShowPalette(value); }
     const bool &showAssistant() const { return m_windowState.showAssistant(); }
-    void setShowAssistant(bool value) { m_windowState.setShowAssistant(value); }
     const std::optional<Toast> &toast() const { return m_toastSlot.current(); }
-    void setToast(std::optional<Toast> value);
     const QHash<QString, SyncStatus> &syncState() const { return m_syncProgress.syncState(); }
     const QList<UndoAction> &undoStack() const { return m_undoHistory.entries(); }
-    void setUndoStack(QList<UndoAction> value) { m_undoHistory.set(std::move(value)); }
 
     // ---- engines (EngineRoster) ----
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
@@ -208,9 +199,7 @@ public:
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
 
-    // ---- activity and toasts ----
-    void log(ActivityItem::Kind kind, const QString &title, const QString &detail,
-             const std::optional<QString> &messageID = std::nullopt);
+    // ---- toasts ----
     void showToast(const QString &message, const std::optional<QString> &icon = std::nullopt,
                    const std::optional<QString> &actionTitle = std::nullopt, double seconds = 3,
                    std::function<void()> action = {});
@@ -225,12 +214,11 @@ public:
     FolderRole role(const MessageSummary &message) const override;
     const Account *account(QStringView id) const override { return m_directory.account(id); }
 
-    // ---- contacts and address suggestions (ContactBook) ----
+    // ---- contacts (ContactBook; its suggestions are made from them) ----
     using Contact = ContactBook::Contact;
     // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
-    QList<MailAddress> suggestions(const QString &text, int limit) const;
 
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
@@ -254,8 +242,6 @@ public:
 
     // ---- local changes the window needs of later subsystems ----
     void setSeen(const QList<QString> &ids, bool seen, bool undoable) { m_organiser.setSeen(ids, seen, undoable); }
-    // Memory first, then the stored copy, else a download by the account's engine in the background.
-    void loadBody(const QString &id, bool force);
 
     // ---- mailbox actions: changed here at once, handed to the accounts' engines, undoable ----
     // (MailMover, UndoHistory)
@@ -274,12 +260,6 @@ public:
     // Messages already in a Trash folder are deleted for good, the others moved to Trash.
     void trash(const std::optional<QList<QString>> &ids);
 
-    // ---- organising: smart-inbox tabs (Organiser) ----
-    // Moves the targets (none: the action targets) to a smart-inbox tab, and with them every message of
-    // their senders, now and later. The ids are not optional to write: `setCategory(tab)` alone is the
-    // setter of the tab the list shows.
-    void setCategory(InboxCategory category, const std::optional<QList<QString>> &ids);
-
     // ---- composing, the outbox and no-reply reminders ----
     // Where composer windows open; none installed opens nothing.
     void setComposerWindows(std::shared_ptr<ComposerWindows> windows) { m_composerWindows = std::move(windows); }
@@ -297,8 +277,6 @@ public:
     }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
     void enqueue(OutgoingMessage message, bool scheduled);
-    // The user's sentence for what a server operation threw.
-    static QString errorText(std::exception_ptr error);
 
     // ---- accounts: removing (MailStoreAccounts.cpp) ----
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),
@@ -309,6 +287,7 @@ public:
     // ---- the parts, for what only a few callers reach (the rules are theirs; see their headers) ----
     AccountDirectory &accountDirectory() { return m_directory; }
     const AccountDirectory &accountDirectory() const { return m_directory; }
+    ActivityLog &activityLog() { return m_activityLog; }
     Arrivals &arrivals() { return m_arrivals; }
     AssistantResults &assistantResults() { return m_assistantResults; }
     const AssistantResults &assistantResults() const { return m_assistantResults; }
@@ -332,6 +311,7 @@ public:
     SyncProgress &syncProgress() { return m_syncProgress; }
     const SyncProgress &syncProgress() const { return m_syncProgress; }
     ToastSlot &toastSlot() { return m_toastSlot; }
+    UndoHistory &undoHistory() { return m_undoHistory; }
     Unsubscriber &unsubscriber() { return m_unsubscriber; }
     Upkeep &upkeep() { return m_upkeep; }
     UserCollections &userCollections() { return m_collections; }
@@ -388,16 +368,6 @@ private:
     // ---- accounts: adding, signing in again, removing ----
     // Puts a tested account into the store and starts it; the one road by which an account enters.
     void install(Account account);
-
-    template <typename T>
-    bool assign(Property property, T &field, T value)
-    {
-        const bool differs = !(field == value);
-        field = std::move(value);
-        if (differs)
-            announce(property);
-        return differs;
-    }
 
     // The table's side of a single change: the record, the revisions it moves and the note for the next save.
     // `tabInputsMove`: other messages' tabs may move with it and are judged afresh.

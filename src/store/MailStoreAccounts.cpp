@@ -62,7 +62,7 @@ void MailStore::install(Account account)
     if (std::shared_ptr<AccountEngine> made = m_engineRoster.engine(account.id))
         made->start();
     m_outbox.start();
-    log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));
+    m_activityLog.log(ActivityItem::Kind::sent, u"Added "_qs + account.email, AccountDirectory::howSignedIn(account));
     saveNow();
 }
 
@@ -107,11 +107,11 @@ void MailStore::removeAccount(const QString &id)
         bodies.remove(each);
         pending.remove(each);
     }
-    setBodies(std::move(bodies));
+    m_messageBodies.setAll(std::move(bodies));
     m_localState.setPendingIDs(std::move(pending));
 
     m_outbox.dropAccount(id);
-    setUndoStack({});
+    m_undoHistory.set({});
 
     QList<Workspace> workspaces = m_collections.workspaces();
     for (Workspace &workspace : workspaces)

@@ -15,7 +15,9 @@ Arrivals::Outlet MailStore::outletOf<Arrivals>()
         [this](const MessageSummary &message) { return m_lists.tab(message); },
         [this](const QList<MessageSummary> &arrived) { return m_organiser.divertBlocked(arrived); },
         [this](const QList<MessageSummary> &kept) { emit newMail(kept); },
-        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
+        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) {
+            m_activityLog.log(kind, title, detail);
+        },
         [this] {
             m_upkeep.rebuildCodes();
             updateDockBadge();

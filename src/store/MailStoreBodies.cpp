@@ -20,8 +20,3 @@ MessageBodies::Outlet MailStore::outletOf<MessageBodies>()
         [this] { announce(Property::bodies); },
         [this] { announce(Property::loadingBodies); }};
 }
-
-void MailStore::loadBody(const QString &id, bool force)
-{
-    m_messageBodies.load(id, force);
-}

@@ -12,7 +12,7 @@ void MailStore::replyInline(bool all)
         return;
     const bool readerShows = !m_settings.readerHidden && m_scope.rail() == RailSection::mail;
     if (std::optional<InlineReplyRequest> card = m_drafter.reply(*message, all, readerShows, inlineReply()))
-        setInlineReply(std::move(*card));
+        m_windowState.setInlineReply(std::move(*card));
 }
 
 void MailStore::openComposer(const ComposeRequest &request, const std::optional<OutgoingMessage> &restoring)

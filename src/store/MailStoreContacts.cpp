@@ -10,8 +10,3 @@ QList<MailStore::Contact> MailStore::contacts() const
             ownAddresses()};
     });
 }
-
-QList<MailAddress> MailStore::suggestions(const QString &text, int limit) const
-{
-    return ContactBook::suggestions(contacts(), text, limit);
-}

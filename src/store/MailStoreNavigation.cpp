@@ -40,7 +40,7 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
         [this] { m_scope.showMail(); },
         [this](InboxCategory tab) { m_scope.setCategory(tab); },
         [this] {
-            setInlineReply(std::nullopt);
+            m_windowState.setInlineReply(std::nullopt);
             m_windowState.setShowSummaryFor(std::nullopt);
         },
         [this] { m_windowState.setWideReaderOpen(false); },
@@ -49,7 +49,7 @@ Navigation::Outlet MailStore::outletOf<Navigation>()
                 changeSettings([](AppSettings &settings) { settings.readerHidden = false; });
         },
         [this](const QString &id) { setSeen({id}, true, false); },
-        [this](const QString &id) { loadBody(id, false); },
+        [this](const QString &id) { m_messageBodies.load(id, false); },
         [this](const QString &address) { m_collections.addKnownSender(address); }};
 }
 

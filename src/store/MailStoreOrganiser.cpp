@@ -1,14 +1,7 @@
-// What the organiser reaches of the store, and its tab move that takes optional targets.
+// What the organiser reaches of the store.
 
 #include "MailStore.h"
 #include "MailStoreWiring.h"
-
-// Out of line: inlined into a caller that passes no targets, g++ 12 takes the copy of the empty optional
-// for a read of uninitialised memory.
-void MailStore::setCategory(InboxCategory category, const std::optional<QList<QString>> &ids)
-{
-    m_organiser.setCategory(category, ids);
-}
 
 template <>
 Organiser::Outlet MailStore::outletOf<Organiser>()
@@ -42,6 +35,8 @@ Organiser::Outlet MailStore::outletOf<Organiser>()
         },
         [this](const QString &message, const QString &icon, const std::optional<QString> &actionTitle, double seconds,
             std::function<void()> action) { showToast(message, icon, actionTitle, seconds, std::move(action)); },
-        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
+        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) {
+            m_activityLog.log(kind, title, detail);
+        },
         [this] { updateDockBadge(); }, [this] { scheduleSave(); } };
 }

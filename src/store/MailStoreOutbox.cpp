@@ -1,16 +1,10 @@
 // What sending reaches in the store (the Outbox and SentFiling parts hold its rules).
 
-#include "MailError.h"
 #include "MailStore.h"
 #include "MailStoreWiring.h"
 #include "Persistence.h"
 #include "SavedState.h"
 #include "TestModes.h"
-
-QString MailStore::errorText(std::exception_ptr error)
-{
-    return MailError::describe(error);
-}
 
 void MailStore::enqueue(OutgoingMessage message, bool scheduled)
 {
@@ -48,7 +42,9 @@ Outbox::Outlet MailStore::outletOf<Outbox>()
             m_scope.showMail();
             setSelection(MailboxSelection::scheduled());
         },
-        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) { log(kind, title, detail); },
+        [this](ActivityItem::Kind kind, const QString &title, const QString &detail) {
+            m_activityLog.log(kind, title, detail);
+        },
         [this](const QString &message, const QString &icon, const std::optional<QString> &actionTitle,
                double seconds, std::function<void()> action) {
             showToast(message, icon, actionTitle, seconds, std::move(action));

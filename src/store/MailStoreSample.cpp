@@ -70,7 +70,7 @@ void MailStore::removeDemo()
 
     QHash<QString, MessageBody> bodies = this->bodies();
     bodies.removeIf([&](const auto &entry) { return !m_messages.contains(entry.key()); });
-    setBodies(std::move(bodies));
+    m_messageBodies.setAll(std::move(bodies));
 
     setWorkspaces(DemoMailbox::workspacesWithout(m_collections.workspaces(), sample));
 

@@ -23,7 +23,9 @@ WakeSchedule::Outlet MailStore::outletOf<WakeSchedule>()
                 updateDockBadge();
             },
             [this](const MessageSummary &message, const QString &headline) { m_arrivals.post(message, headline); },
-            [this](const QString &title, const QString &detail) { log(ActivityItem::Kind::scheduled, title, detail); },
+            [this](const QString &title, const QString &detail) {
+                m_activityLog.log(ActivityItem::Kind::scheduled, title, detail);
+            },
             [this](const QString &title, const QString &body) { emit notification(title, body); }};
 }
 
@@ -46,7 +48,7 @@ void MailStore::snooze(const std::optional<QList<QString>> &ids, double until)
             break;
         }
     }
-    log(ActivityItem::Kind::snoozed, text, detail);
+    m_activityLog.log(ActivityItem::Kind::snoozed, text, detail);
     // An undo clears the snooze outright: an earlier snooze time of the same mail is not restored.
     m_undoHistory.push(UndoAction{snoozeUndoTitle, [this, targets] { m_localState.unsnooze(targets); }});
     QPointer<MailStore> store(this);

@@ -54,9 +54,6 @@ public:
     void addKnownSender(const QString &address);
 
 private:
-    template <typename T>
-    void assign(Field field, T &member, T value);
-
     Outlet m_outlet;
     QList<MailLabel> m_labels;
     QList<SmartFolder> m_smartFolders;

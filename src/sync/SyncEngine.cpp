@@ -256,5 +256,5 @@ void SyncEngine::setError(const Account &account, std::exception_ptr error)
             needing.insert(it.key());
     m_store.syncProgress().setAccountsNeedingSignIn(std::move(needing));
     if (m_needsSignIn && !wasListed)
-        m_store.log(ActivityItem::Kind::error, u"Signed out of "_qs + account.email, description);
+        m_store.activityLog().log(ActivityItem::Kind::error, u"Signed out of "_qs + account.email, description);
 }

@@ -163,7 +163,7 @@ QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QSt
     const QString description = ErrorDescription::of(failure);
     engine->m_store.showToast(u"Couldn't "_qs + label + u": "_qs + description, u"alert-circle"_qs, std::nullopt,
                               failureToastSeconds);
-    engine->m_store.log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
+    engine->m_store.activityLog().log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
     if (failed)
         failed();
 }

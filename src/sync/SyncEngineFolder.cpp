@@ -81,7 +81,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         for (const QString &id : purged)
             bodies.remove(id);
         m_store.changeMessages({}, purged);
-        m_store.setBodies(std::move(bodies));
+        m_store.messageBodies().setAll(std::move(bodies));
         m_store.persistence().removeDownloads(purged);
         m_lastSeen.remove(raw);
         remembered.reset();

@@ -188,7 +188,7 @@ private slots:
         // The replaced view slides away and is gone.
         QTRY_COMPARE(toasts().size(), 1);
 
-        m_store->setToast(std::nullopt);
+        m_store->toastSlot().set(std::nullopt);
         QTRY_VERIFY(shownToasts().isEmpty());
         QTRY_VERIFY(toasts().isEmpty());
     }
@@ -398,7 +398,7 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Down);
         QTRY_VERIFY(m_store->focusedID().has_value() && *m_store->focusedID() != first);
 
-        m_store->setShowPalette(true);
+        m_store->windowState().setShowPalette(true);
         m_store->windowState().setShowActivity(true);
         // The store tells the window on its next turn.
         QTRY_COMPARE(openness("activityOverlay"), 1.0);
@@ -468,7 +468,7 @@ private slots:
     {
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_store->setShowPalette(true);
+        m_store->windowState().setShowPalette(true);
         m_store->windowState().setShowAddAccount(true);
         const auto focusedName = [this] {
             for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem())
@@ -697,10 +697,10 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
         QCOMPARE(m_store->selectedIDs(), before);
         // Escape closes nothing beneath; Return goes on to the accounts page.
-        m_store->setShowPalette(true);
+        m_store->windowState().setShowPalette(true);
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(m_store->showPalette());
-        m_store->setShowPalette(false);
+        m_store->windowState().setShowPalette(false);
         // The store tells the window on its next turn; until the palette has gone its field may hold the keys.
         QTRY_COMPARE(openness("paletteOverlay"), 0.0);
         QTest::keyClick(m_window.get(), Qt::Key_Return);

@@ -250,7 +250,7 @@ private slots:
         };
         click(0);
         QTRY_COMPARE(opened, 1);
-        store.setToast(std::nullopt);
+        store.toastSlot().set(std::nullopt);
         click(1);
         QTRY_VERIFY(store.toast());
         QCOMPARE(store.toast()->message, u"Sample mail is up to date"_qs);

@@ -120,7 +120,7 @@ private slots:
             body.text = u"Thanks for your order."_qs;
             downloaded.insert(id, body);
         }
-        m_panes.store().setBodies(downloaded);
+        m_panes.store().messageBodies().setAll(downloaded);
         QCOMPARE(tried(), shown);
         QVERIFY(!m_panes.store().toast());
     }

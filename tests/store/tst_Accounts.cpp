@@ -691,7 +691,7 @@ void tst_Accounts::removingAnAccount()
     m_store->setSelection(MailboxSelection::accountInbox(u"gone"_qs));
     m_store->setFocusedID(goneMail.id);
     m_store->setSelectedIDs({goneMail.id, keptMail.id, u"unknown"_qs});
-    m_store->setUndoStack({UndoAction{}});
+    m_store->undoHistory().set({UndoAction{}});
     OutgoingMessage queued;
     queued.accountID = u"gone"_qs;
     queued.subject = u"Plans"_qs;
@@ -699,7 +699,7 @@ void tst_Accounts::removingAnAccount()
     OutgoingMessage other = queued;
     other.id = u"other"_qs;
     other.accountID = u"kept"_qs;
-    m_store->setOutgoing({queued, other});
+    m_store->outbox().setOutgoing({queued, other});
 
     m_store->removeAccount(u"gone"_qs);
 

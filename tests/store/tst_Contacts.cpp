@@ -146,7 +146,7 @@ void tst_Contacts::suggestions()
     QFETCH(int, limit);
     QFETCH(QStringList, expected);
     QStringList got;
-    for (const MailAddress &address : m_store->suggestions(text, limit))
+    for (const MailAddress &address : ContactBook::suggestions(m_store->contacts(), text, limit))
         got.append(address.email);
     QCOMPARE(got, expected);
 }

@@ -1626,11 +1626,11 @@ void tst_ListBuilding::scheduled()
     OutgoingMessage failed = undoWindow;
     failed.deliveryError = u"Refused"_qs;
     failed.sendAt = now + 1;
-    m_store->setOutgoing({later, undoWindow});
+    m_store->outbox().setOutgoing({later, undoWindow});
     QCOMPARE(m_store->mailboxTitles().scheduledMessages().size(), 1);
     QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Scheduled"_qs);
     QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 1);
-    m_store->setOutgoing({later, undoWindow, failed});
+    m_store->outbox().setOutgoing({later, undoWindow, failed});
     QCOMPARE(m_store->mailboxTitles().scheduledMessages().first().id, failed.id);
     QCOMPARE(m_store->mailboxTitles().scheduledTitle(), u"Outbox"_qs);
     QCOMPARE(m_store->unreadCount(MailboxSelection::scheduled()), 2);

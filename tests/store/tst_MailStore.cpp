@@ -195,7 +195,7 @@ void tst_MailStore::observation()
     store.listScope().setFocusedAccountID(u"demo-studio"_qs);
     QCOMPARE(store.lookupsRev(), lookups + 1);
     QCOMPARE(store.dataRev(), rev + 2);
-    store.setOutgoing({});
+    store.outbox().setOutgoing({});
     QCOMPARE(store.dataRev(), rev + 3);
 
     store.showToast(u"Archived"_qs);
@@ -203,15 +203,15 @@ void tst_MailStore::observation()
     announced = store.announcements(P::toast);
     Toast sameID = shown;
     sameID.message = u"Something else"_qs;
-    store.setToast(sameID);
+    store.toastSlot().set(sameID);
     QCOMPARE(store.announcements(P::toast), announced);
     QCOMPARE(store.toast()->message, u"Something else"_qs);
     store.showToast(u"Archived"_qs);
     QCOMPARE(store.announcements(P::toast), announced + 1);
 
     announced = store.announcements(P::undoStack);
-    store.setUndoStack(store.undoStack());
-    store.setUndoStack(store.undoStack());
+    store.undoHistory().set(store.undoStack());
+    store.undoHistory().set(store.undoStack());
     QCOMPARE(store.announcements(P::undoStack), announced + 2);
 
     store.setAllTabs(true);
@@ -247,7 +247,7 @@ void tst_MailStore::settingsReaction()
 void tst_MailStore::focusRule()
 {
     MailStore store(m_dir->path());
-    store.setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
+    store.windowState().setInlineReply(InlineReplyRequest{false, u"Hi"_qs});
     store.windowState().setShowSummaryFor(store.focusedID());
     store.setFocusedID(store.focusedID());
     QVERIFY(store.inlineReply());
@@ -348,7 +348,7 @@ void tst_MailStore::saveNowWritesOnlyRealData()
         item.title = QString::number(i);
         activity.append(item);
     }
-    store.setActivity(activity);
+    store.activityLog().set(activity);
     QSet<QString> senders;
     for (int i = 0; i < 6000; ++i)
         senders.insert(u"s%1@x.example"_qs.arg(i));
@@ -635,8 +635,8 @@ void tst_MailStore::activityLog()
     ActivityItem recent;
     recent.title = u"recent"_qs;
     recent.date = Timestamp::now() - 60;
-    store.setActivity({recent, old});
-    store.log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
+    store.activityLog().set({recent, old});
+    store.activityLog().log(ActivityItem::Kind::sent, u"Sent"_qs, u"To Ada"_qs, u"msg-1"_qs);
     QCOMPARE(store.activity().size(), 2);
     QCOMPARE(store.activity()[0].title, u"Sent"_qs);
     QCOMPARE(store.activity()[0].messageID, std::optional<QString>(u"msg-1"_qs));
@@ -649,8 +649,8 @@ void tst_MailStore::activityLog()
         item.title = QString::number(i);
         hundred.append(item);
     }
-    store.setActivity(hundred);
-    store.log(ActivityItem::Kind::error, u"New"_qs, QString());
+    store.activityLog().set(hundred);
+    store.activityLog().log(ActivityItem::Kind::error, u"New"_qs, QString());
     QCOMPARE(store.activity().size(), 100);
     QCOMPARE(store.activity().first().title, u"New"_qs);
     QCOMPARE(store.activity().last().title, u"98"_qs);
@@ -673,7 +673,7 @@ void tst_MailStore::toasts()
     QTRY_VERIFY_WITH_TIMEOUT(!store.toast(), 30'000);
 
     store.showToast(u"Dismissed"_qs, std::nullopt, std::nullopt, 0.1);
-    store.setToast(std::nullopt);
+    store.toastSlot().set(std::nullopt);
     QVERIFY(!toastWhenDue(store, std::chrono::milliseconds(200)));
 }
 
@@ -919,7 +919,7 @@ void tst_MailStore::openedBodyAfterAPrefetchEnds()
 
     store.messageBodies().setLoading({opened.id});
     store.setFocusedID(opened.id);
-    store.loadBody(opened.id, false);
+    store.messageBodies().load(opened.id, false);
     QCOMPARE(engine->fetchCalls.size(), 0);
     if (!stillOpen)
         store.setFocusedID(other.id);

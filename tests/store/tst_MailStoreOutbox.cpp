@@ -92,7 +92,7 @@ QList<ActivityItem> tst_MailStoreOutbox::activity(int count) const
 
 void tst_MailStoreOutbox::restartWith(const OutgoingMessage &left)
 {
-    m_store->setOutgoing({left});
+    m_store->outbox().setOutgoing({left});
     m_store->saveNow();
     m_store->persistence().flush();
     m_store.reset();

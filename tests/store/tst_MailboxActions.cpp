@@ -1281,7 +1281,7 @@ void tst_MailboxActions::setCategory()
     QList<QString> ids;
     for (int uid : targets)
         ids.append(Mailboxes::a(quint32(uid)));
-    m.store->setCategory(InboxCategory::promotions, ids);
+    m.store->organiser().setCategory(InboxCategory::promotions, ids);
 
     QCOMPARE(m.store->toast()->message, toast);
     QCOMPARE(m.store->toast()->icon, u"filter-mail-circle"_qs);

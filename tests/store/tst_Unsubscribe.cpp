@@ -416,7 +416,7 @@ void tst_Unsubscribe::mailFailures()
 
     // The account gone: the mail route stops without a word.
     const QString orphan = addMessage(u"<mailto:leave@list.example>"_qs, false, u"gone"_qs);
-    m_store->setToast(std::nullopt);
+    m_store->toastSlot().set(std::nullopt);
     m_store->unsubscriber().unsubscribe(orphan);
     QCoreApplication::processEvents();
     QVERIFY(!m_store->toast());
@@ -435,7 +435,7 @@ void tst_Unsubscribe::sampleAccountOnlyPretends()
     QVERIFY(m_engine->sent.isEmpty());
 
     // Nothing to go on: no message, no header, nothing usable in it.
-    m_store->setToast(std::nullopt);
+    m_store->toastSlot().set(std::nullopt);
     for (const QString &nothing : {u"unknown"_qs, addMessage(std::nullopt, true), addMessage(u"<>, ,"_qs, true)})
         m_store->unsubscriber().unsubscribe(nothing);
     QVERIFY(!m_store->toast());

@@ -81,7 +81,7 @@ void SnapshotStaging::logSampleActivity()
         item.date = now - ago;
         return item;
     };
-    m_store.setActivity({
+    m_store.activityLog().set({
         entry(K::sent, u"Sent \u201cQ4 roadmap\u201d"_qs, u"To Jonas Berg"_qs, 2 * minute),
         entry(K::error, u"Couldn't send \u201cLisbon trip\u201d"_qs, u"The server refused the connection."_qs, 3 * hour),
         entry(K::ai, u"Drafted with AI"_qs, u"Thank the team for the launch"_qs, 5 * hour),
@@ -94,17 +94,17 @@ void SnapshotStaging::logSampleActivity()
 void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
 {
     if (options.palette) {
-        m_store.setShowPalette(true);
+        m_store.windowState().setShowPalette(true);
         m_store.windowState().setPaletteStartsWithCommands(true);
     }
     if (options.paletteQuery) {
-        m_store.setShowPalette(true);
+        m_store.windowState().setShowPalette(true);
         m_store.windowState().setPaletteStartsWithCommands(false);
     }
     if (options.allTab)
         m_store.setAllTabs(true);
     if (options.assistant)
-        m_store.setShowAssistant(true);
+        m_store.windowState().setShowAssistant(true);
     if (options.activity) {
         logSampleActivity();
         m_store.windowState().setShowActivity(true);

@@ -264,7 +264,7 @@ QCoro::Task<void> AssistantPanelModel::runAssistant(QPointer<AssistantPanelModel
         turn.found = answer.foundIDs;
         turn.searchQuery = answer.searchQuery;
         turn.foundReasons = answer.foundReasons;
-        store->log(ActivityItem::Kind::ai, u"WrenfieldAI: "_qs + turn.request, answer.reply);
+        store->activityLog().log(ActivityItem::Kind::ai, u"WrenfieldAI: "_qs + turn.request, answer.reply);
     }
     if (self)
         self->m_turns.replace(turn);
@@ -297,7 +297,7 @@ QCoro::Task<void> AssistantPanelModel::runReply(QPointer<AssistantPanelModel> se
     }
     if (!failure && store && result.kind == AIService::ReplyAssistance::Kind::reply) {
         // The panel goes first, so the composer opens over the window rather than under the panel.
-        store->setShowAssistant(false);
+        store->windowState().setShowAssistant(false);
         store->compose(ComposeRequest::Kind::reply, message.id, QString(), QString(), result.text);
     }
     if (!self)
@@ -322,7 +322,7 @@ void AssistantPanelModel::clear()
 
 void AssistantPanelModel::close()
 {
-    m_store.setShowAssistant(false);
+    m_store.windowState().setShowAssistant(false);
 }
 
 void AssistantPanelModel::undoStep(const QString &turnID, int step)
@@ -341,7 +341,7 @@ void AssistantPanelModel::toggleShowAll(const QString &turnID)
 
 void AssistantPanelModel::openFound(const QString &messageID)
 {
-    m_store.setShowAssistant(false);
+    m_store.windowState().setShowAssistant(false);
     m_store.navigation().reveal(messageID);
 }
 
@@ -353,7 +353,7 @@ void AssistantPanelModel::editDraft(const QString &turnID)
     const AIService::AssistantDraft draft = *turn->draft;
     // Closing may free this panel: nothing of it is read afterwards.
     MailStore &store = m_store;
-    store.setShowAssistant(false);
+    store.windowState().setShowAssistant(false);
     store.compose(ComposeRequest::Kind::new_, std::nullopt, draft.to, draft.subject, draft.body);
 }
 

@@ -248,7 +248,8 @@ void RecipientFieldLogic::refreshSuggestions()
         QSet<QString> present;
         for (const MailAddress &address : addresses())
             present.insert(address.id());
-        for (const MailAddress &address : model->store().suggestions(m_text, suggestionLimit)) {
+        const QList<MailAddress> found = ContactBook::suggestions(model->store().contacts(), m_text, suggestionLimit);
+        for (const MailAddress &address : found) {
             if (!present.contains(address.id()))
                 rows.append(address);
         }

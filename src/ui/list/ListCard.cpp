@@ -423,7 +423,7 @@ bool ListCard::copyCode(const QString &id)
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(*found->code);
-    m_store.log(ActivityItem::Kind::code, u"Copied a sign-in code"_qs, *found->code, id);
+    m_store.activityLog().log(ActivityItem::Kind::code, u"Copied a sign-in code"_qs, *found->code, id);
     return true;
 }
 
@@ -575,7 +575,7 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"z")
         m_store.undoLast();
     else if (text == u"/")
-        m_store.setShowPalette(true);
+        m_store.windowState().setShowPalette(true);
     else
         return false;
     return true;
@@ -703,7 +703,7 @@ void ListCard::showSidebar()
 void ListCard::openSearch()
 {
     m_store.windowState().setPaletteStartsWithCommands(false);
-    m_store.setShowPalette(true);
+    m_store.windowState().setShowPalette(true);
 }
 
 void ListCard::clearSearch()

@@ -80,7 +80,7 @@ bool SmartTabs::drop(int tab, const QStringList &texts)
     const std::optional<InboxCategory> chosen = category(tab);
     if (!chosen)
         return false;
-    m_store.setCategory(*chosen, droppedIDs(texts));
+    m_store.organiser().setCategory(*chosen, droppedIDs(texts));
     return true;
 }
 

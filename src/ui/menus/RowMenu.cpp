@@ -90,7 +90,9 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
                                                           {InboxCategory::social, u"Social"_qs}};
         QList<DropItem> smart;
         for (const auto &[category, name] : tabs)
-            smart.append(button(u"Move to "_qs + name, [&store, ids, category = category] { store.setCategory(category, ids); }));
+            smart.append(button(u"Move to "_qs + name, [&store, ids, category = category] {
+                store.organiser().setCategory(category, ids);
+            }));
         rows.append(submenu(u"Smart Inbox"_qs, std::move(smart)));
     }
     rows.append(DropItem::divider());
@@ -119,7 +121,7 @@ QList<DropItem> RowMenu::items(const QList<QString> &ids)
         }));
         rows.append(button(u"Search Mail from "_qs + from.firstName(), [&store, email = from.email] {
             store.setSearchText(u"from:"_qs + email);
-            store.setShowPalette(false);
+            store.windowState().setShowPalette(false);
         }));
         rows.append(button(u"Save as EML…"_qs, [exporter = &m_export, message = *first] { exporter->saveEML(message); }));
         rows.append(button(u"Show Raw Source"_qs, [&store, id = first->id] { RawSourceWindow::showMessage(store, id); }));

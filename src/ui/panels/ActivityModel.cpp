@@ -121,7 +121,7 @@ void ActivityModel::toggleFace()
 
 void ActivityModel::clear()
 {
-    m_store.setActivity({});
+    m_store.activityLog().set({});
     m_store.scheduleSave();
 }
 

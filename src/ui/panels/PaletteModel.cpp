@@ -210,7 +210,7 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
             ++shown;
         }
     }
-    for (const MailAddress &person : m_store.suggestions(text, searchPeople))
+    for (const MailAddress &person : ContactBook::suggestions(m_store.contacts(), text, searchPeople))
         rows.append({Row::Kind::person, {}, {}, person, {}});
     const QList<PaletteCommand> matching = titled(commands, text);
     for (const PaletteCommand &command : matching.first(std::min(matching.size(), searchCommands)))
@@ -326,7 +326,7 @@ void PaletteModel::runRow(int position)
 
 void PaletteModel::close()
 {
-    m_store.setShowPalette(false);
+    m_store.windowState().setShowPalette(false);
 }
 
 void PaletteModel::run(const std::optional<Row> &chosen)

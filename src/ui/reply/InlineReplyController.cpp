@@ -4,6 +4,7 @@
 #include "AttachmentStaging.h"
 #include "CommandKeys.h"
 #include "HTMLText.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "Persistence.h"
 #include "QuickReplyAreaController.h"
@@ -270,7 +271,7 @@ void InlineReplyController::forward()
     store.compose(ComposeRequest::Kind::forward, id, {}, {}, text);
 }
 
-void InlineReplyController::close() { m_store.setInlineReply(std::nullopt); }
+void InlineReplyController::close() { m_store.windowState().setInlineReply(std::nullopt); }
 
 void InlineReplyController::dismissError()
 {
@@ -334,7 +335,7 @@ QCoro::Task<void> InlineReplyController::writing(QPointer<InlineReplyController>
         auto asking = self->m_assistant.assist(self->m_message, instruction, self->m_store, start);
         result = co_await asking;
     } catch (...) {
-        failure = MailStore::errorText(std::current_exception());
+        failure = MailError::describe(std::current_exception());
     }
     // The card went while the assistant worked.
     if (!self)
@@ -351,7 +352,8 @@ QCoro::Task<void> InlineReplyController::writing(QPointer<InlineReplyController>
     } else {
         self->m_aiOpen = false;
         self->m_prompt.clear();
-        self->m_store.log(ActivityItem::Kind::ai, u"Wrote a reply to "_qs + self->m_message.from.display(), instruction);
+        self->m_store.activityLog().log(ActivityItem::Kind::ai,
+                                        u"Wrote a reply to "_qs + self->m_message.from.display(), instruction);
         self->setText(result.text);
     }
     emit self->changed();
@@ -385,7 +387,7 @@ QCoro::Task<void> InlineReplyController::correcting(QPointer<InlineReplyControll
         auto asking = self->m_assistant.complete(AIPrompts::grammarSystem, start, self->m_store);
         answer = co_await asking;
     } catch (...) {
-        failure = MailStore::errorText(std::current_exception());
+        failure = MailError::describe(std::current_exception());
     }
     if (!self)
         co_return;

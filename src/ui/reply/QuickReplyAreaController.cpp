@@ -32,16 +32,16 @@ QString QuickReplyAreaController::replyAllHelp() { return CommandKeys::text(u"Re
 QString QuickReplyAreaController::forwardHelp() { return CommandKeys::text(u"Forward (⇧⌘F)"_qs); }
 QString QuickReplyAreaController::suggestHelp() { return u"WrenfieldAI suggests short replies"_qs; }
 
-void QuickReplyAreaController::reply() { m_store.setInlineReply(InlineReplyRequest{false, {}}); }
+void QuickReplyAreaController::reply() { m_store.windowState().setInlineReply(InlineReplyRequest{false, {}}); }
 
-void QuickReplyAreaController::replyAll() { m_store.setInlineReply(InlineReplyRequest{true, {}}); }
+void QuickReplyAreaController::replyAll() { m_store.windowState().setInlineReply(InlineReplyRequest{true, {}}); }
 
 void QuickReplyAreaController::forward() { m_store.compose(ComposeRequest::Kind::forward, m_message.id); }
 
 void QuickReplyAreaController::choose(const QString &suggestion)
 {
     const bool all = m_store.settings().quickReplyTarget != QuickReplyTarget::sender;
-    m_store.setInlineReply(InlineReplyRequest{all, suggestion});
+    m_store.windowState().setInlineReply(InlineReplyRequest{all, suggestion});
     m_suggestions.clear();
     emit changed();
 }

@@ -340,7 +340,7 @@ void SidebarModel::showAllAccounts()
 
 void SidebarModel::toggleAssistant()
 {
-    m_store.setShowAssistant(!m_store.showAssistant());
+    m_store.windowState().setShowAssistant(!m_store.showAssistant());
 }
 
 void SidebarModel::newMessage()

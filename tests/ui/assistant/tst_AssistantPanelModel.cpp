@@ -381,7 +381,7 @@ private slots:
     {
         const QString id = firstMessageID();
         store().open(id);
-        store().setShowAssistant(true);
+        store().windowState().setShowAssistant(true);
         auto model = panel();
         model->setTab(AssistantPanelModel::ReplyTab);
         model->quickAsk(u"does it need a reply"_qs);
@@ -590,7 +590,7 @@ private slots:
             answer.draft = AIService::AssistantDraft{QString(), u"Hello"_qs, u"Body"_qs};
             return answer;
         };
-        store().setShowAssistant(true);
+        store().windowState().setShowAssistant(true);
         auto model = panel();
         model->quickAsk(u"draft"_qs);
         settle();
@@ -601,7 +601,7 @@ private slots:
         QCOMPARE(m_composers->opened[0].subject, u"Hello"_qs);
         QCOMPARE(m_composers->opened[0].body, u"Body"_qs);
 
-        store().setShowAssistant(true);
+        store().windowState().setShowAssistant(true);
         model->openFound(id);
         QVERIFY(!store().showAssistant());
         QCOMPARE(store().focusedID(), std::optional(id));

@@ -154,7 +154,7 @@ private slots:
                                               + QString::number(QRandomGenerator::global()->generate()));
         m_composers = std::make_shared<ComposerRecorder>();
         m_store->setComposerWindows(m_composers);
-        m_store->setShowAssistant(true);
+        m_store->windowState().setShowAssistant(true);
         m_asked.clear();
         m_answer = [](const QString &request, MailStore &) {
             AIService::AssistantAnswer answer;
@@ -214,7 +214,7 @@ private slots:
         show(false);
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(!store().showAssistant());
-        store().setShowAssistant(true);
+        store().windowState().setShowAssistant(true);
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QVERIFY(!item(u"assistantField")->hasActiveFocus());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!store().showAssistant());
         QCOMPARE(m_composers->opened.size(), 1);
         QCOMPARE(m_composers->opened[0].first.to, u"ida@fixture.example"_qs);
-        store().setShowAssistant(true);
+        store().windowState().setShowAssistant(true);
         click(u"found:"_qs + ids[2]);
         QVERIFY(!store().showAssistant());
         QCOMPARE(store().focusedID(), std::optional(ids[2]));

@@ -234,7 +234,8 @@ private slots:
                 message.submission = OutgoingMessage::Submission::possiblyAccepted;
             return message;
         };
-        store().setOutgoing({outgoing(u"arrived"_qs, true), outgoing(u"again"_qs, true), outgoing(u"refused"_qs, false)});
+        store().outbox().setOutgoing(
+            {outgoing(u"arrived"_qs, true), outgoing(u"again"_qs, true), outgoing(u"refused"_qs, false)});
         store().setSelection(MailboxSelection::scheduled());
         settle();
         QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledList")->isVisible());
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(find(u"again"_qs).deliveryError, std::nullopt);
         QCOMPARE(find(u"refused"_qs).deliveryError, std::optional(u"Cut off"_qs));
 
-        store().setOutgoing({outgoing(u"held"_qs, true), outgoing(u"refused"_qs, false)});
+        store().outbox().setOutgoing({outgoing(u"held"_qs, true), outgoing(u"refused"_qs, false)});
         for (const bool dark : {false, true}) {
             QVERIFY(showPane(QSize(420, 760), dark));
             QTRY_VERIFY(ViewDriver::item(*m_window, u"scheduledArrived:held"));

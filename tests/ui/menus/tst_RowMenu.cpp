@@ -141,7 +141,7 @@ private slots:
         RowMenu menu(fixture.store());
         const QString id = fixture.add(u"work"_qs, u"INBOX"_qs, 1);
         fixture.change(id, [](MessageSummary &m) { m.from = MailAddress{u"Ada Lovelace"_qs, u"Ada@Sender.example"_qs}; });
-        fixture.store().setShowPalette(true);
+        fixture.store().windowState().setShowPalette(true);
         const QList<DropItem> rows = menu.items({id});
         QVERIFY(titles(rows).contains(u"Block Ada Lovelace"_qs));
         choose(rows, u"Search Mail from Ada"_qs);

@@ -26,7 +26,7 @@ class tst_ActivityModel : public QObject {
         // The store announces its changes once per turn of the event loop.
         void setLog(const QList<ActivityItem> &log)
         {
-            store().setActivity(log);
+            store().activityLog().set(log);
             QCoreApplication::processEvents();
         }
         QVariant data(int row, ActivityModel::Role role) const { return model.data(model.index(row), role); }

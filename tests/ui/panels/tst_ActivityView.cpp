@@ -51,7 +51,7 @@ class tst_ActivityView : public QObject {
             sent.detail = u"To Jonas Berg"_qs;
             sent.date = MenuStore::now - 86400;
             sent.messageID = messageID;
-            fixture.store().setActivity({error, sent});
+            fixture.store().activityLog().set({error, sent});
             fixture.store().windowState().setShowActivity(true);
             QCoreApplication::processEvents();
         }

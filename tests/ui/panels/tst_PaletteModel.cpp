@@ -48,10 +48,10 @@ class tst_PaletteModel : public QObject {
         MailStore &store() { return fixture.store(); }
         void open(bool commands)
         {
-            store().setShowPalette(false);
+            store().windowState().setShowPalette(false);
             model.reset();
             store().windowState().setPaletteStartsWithCommands(commands);
-            store().setShowPalette(true);
+            store().windowState().setShowPalette(true);
             settle();
             model = std::make_unique<PaletteModel>(store(), labels, exporter);
         }

@@ -45,7 +45,7 @@ class tst_PaletteView : public QObject {
                     message.subject = uid == 3 ? subjectOfNewest : u"Invoice %1"_qs.arg(uid);
                 });
             }
-            fixture.store().setShowPalette(true);
+            fixture.store().windowState().setShowPalette(true);
             QCoreApplication::processEvents();
             model = std::make_unique<PaletteModel>(fixture.store(), labels, exporter);
         }

@@ -103,7 +103,7 @@ class tst_InlineReply : public QObject {
     {
         store().setMessage(message);
         store().open(message.id);
-        store().setInlineReply(request);
+        store().windowState().setInlineReply(request);
         return std::make_unique<InlineReplyController>(store(), message, assistant());
     }
 
@@ -277,15 +277,15 @@ private slots:
         auto reply = open(received({person(u"Me"_qs, mine())}), InlineReplyRequest{false, u"Hi"_qs});
         QCOMPARE(reply->text(), u"Hi"_qs);
         reply->setText(u"Typed"_qs);
-        store().setInlineReply(InlineReplyRequest{true, QString()});
+        store().windowState().setInlineReply(InlineReplyRequest{true, QString()});
         QCoreApplication::processEvents();
         QVERIFY(reply->all());
         QCOMPARE(reply->text(), u"Typed"_qs);
-        store().setInlineReply(InlineReplyRequest{false, u"Sure!"_qs});
+        store().windowState().setInlineReply(InlineReplyRequest{false, u"Sure!"_qs});
         QCoreApplication::processEvents();
         QVERIFY(!reply->all());
         QCOMPARE(reply->text(), u"Sure!"_qs);
-        store().setInlineReply(std::nullopt);
+        store().windowState().setInlineReply(std::nullopt);
         QCoreApplication::processEvents();
         QCOMPARE(reply->text(), u"Sure!"_qs);
     }

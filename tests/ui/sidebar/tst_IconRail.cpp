@@ -83,7 +83,7 @@ private slots:
             OutgoingMessage waiting;
             waiting.accountID = u"acct-1"_qs;
             waiting.isScheduled = true;
-            store.setOutgoing({waiting});
+            store.outbox().setOutgoing({waiting});
         }
         QVERIFY(store.mailLists().visibleSmartBoxes().isEmpty());
         QCOMPARE(outline(RailTiles::build(store)), tiles);

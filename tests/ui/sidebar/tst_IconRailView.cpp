@@ -171,7 +171,7 @@ private slots:
             QVERIFY2(ViewGrab::named(panel->contentItem(), u"statusLine:"_qs + account.name), qPrintable(account.name));
         QQuickItem *check = ViewGrab::named(panel->contentItem(), u"checkAllAccounts"_qs);
         QVERIFY(check);
-        m_store->setToast(std::nullopt);
+        m_store->toastSlot().set(std::nullopt);
         ViewDriver::click(*check);
         // Only sample accounts: the store says so instead of checking.
         QTRY_VERIFY(m_store->toast());

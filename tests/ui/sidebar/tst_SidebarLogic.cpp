@@ -244,7 +244,7 @@ private slots:
         OutgoingMessage waiting;
         waiting.accountID = u"acct-1"_qs;
         waiting.isScheduled = true;
-        store.setOutgoing({waiting});
+        store.outbox().setOutgoing({waiting});
         const QList<Row> rows = SidebarRows::build(store, {});
         const Row *scheduled = findRow(rows, u"scheduled");
         QVERIFY(scheduled);

@@ -68,7 +68,7 @@ private slots:
         auto browser = std::make_shared<Browser>();
         browser->outcome = refusal.isEmpty() ? OAuthError::cancelled() : OAuthError::denied(refusal);
         needsBrowser(store, browser);
-        store.setToast(std::nullopt);
+        store.toastSlot().set(std::nullopt);
         SidebarModel model(store, false);
         QTRY_VERIFY(model.rows()->row(u"signIn:acct-1"_qs));
         QVERIFY(!model.rows()->row(u"signIn:acct-1"_qs)->working);

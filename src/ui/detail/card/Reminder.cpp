@@ -57,8 +57,8 @@ void Reminder::add(const std::optional<MessageSummary> &message, std::optional<d
     const QDateTime at = due(QDateTime::fromMSecsSinceEpoch(qint64(now * 1000.0)), after,
                              int(m_store.settings().eveningHour));
     const double deadline = double(at.toMSecsSinceEpoch()) / 1000.0;
-    m_store.log(ActivityItem::Kind::scheduled, u"Reminder for “"_qs + message->subject + u"”"_qs,
-                Drafter::localDate(deadline, false), message->id);
+    m_store.activityLog().log(ActivityItem::Kind::scheduled, u"Reminder for “"_qs + message->subject + u"”"_qs,
+                              Drafter::localDate(deadline, false), message->id);
     m_store.showToast(u"I'll remind you "_qs + timeOfDay(deadline), u"notification-01"_qs, std::nullopt, toastSeconds);
     // At least a second, so that a reminder never fires inside the click that set it.
     wakeAt(std::max(deadline, now + 1), ++m_next, message->id);

@@ -122,6 +122,7 @@ QCoro::Task<void> SummaryCardModel::ask(QPointer<SummaryCardModel> self, QPointe
     QHash<QString, QString> summaries = store->assistantResults().summaries();
     summaries.insert(message.threadKey(), summary);
     store->assistantResults().setSummaries(std::move(summaries));
-    store->log(ActivityItem::Kind::ai, u"Summed up “"_qs + message.subject + u"”"_qs, messagesText(thread.size()));
+    store->activityLog().log(ActivityItem::Kind::ai, u"Summed up “"_qs + message.subject + u"”"_qs,
+                             messagesText(thread.size()));
     emit self->changed();
 }

@@ -78,7 +78,7 @@ private slots:
     void inlineReplyAndDrafts()
     {
         store().open(m_card->message(u"Dinner"_qs).id);
-        store().setInlineReply(InlineReplyRequest{});
+        store().windowState().setInlineReply(InlineReplyRequest{});
         settle();
         QVERIFY(!m_model->replyFoot());
         QVERIFY(m_model->inlineReplyOpen());
@@ -89,7 +89,7 @@ private slots:
         settle();
         QVERIFY(m_model->draft());
         QVERIFY(m_model->replyFoot());
-        store().setInlineReply(InlineReplyRequest{});
+        store().windowState().setInlineReply(InlineReplyRequest{});
         settle();
         QVERIFY(!m_model->inlineReplyOpen());
         QVERIFY(!m_model->replyFoot());
@@ -113,7 +113,7 @@ private slots:
         area->reply();
         settle();
         QCOMPARE(m_model->replyArea(), nullptr);
-        store().setInlineReply(std::nullopt);
+        store().windowState().setInlineReply(std::nullopt);
         settle();
         QVERIFY(m_model->replyArea());
         QVERIFY(m_model->replyArea()->suggestions().isEmpty());

@@ -343,11 +343,11 @@ private slots:
         QCOMPARE(store().inlineReply(), (InlineReplyRequest{false, QString()}));
         QTRY_VERIFY(!item(u"replyPill"_qs));
         QVERIFY(!item(u"replyFade"_qs)->isVisible());
-        store().setInlineReply(std::nullopt);
+        store().windowState().setInlineReply(std::nullopt);
         QTRY_VERIFY(item(u"replyAllPill"_qs));
         click(u"replyAllPill"_qs);
         QCOMPARE(store().inlineReply(), (InlineReplyRequest{true, QString()}));
-        store().setInlineReply(std::nullopt);
+        store().windowState().setInlineReply(std::nullopt);
         QTRY_VERIFY(item(u"forwardPill"_qs));
         click(u"forwardPill"_qs);
         QTRY_COMPARE(m_composers->opened, QList<ComposeRequest::Kind>{ComposeRequest::Kind::forward});
@@ -708,7 +708,7 @@ private slots:
         } else if (scene.startsWith(u"inline-reply")) {
             store().changeSettings([](AppSettings &s) { s.quickReplyShowsFormatting = true; });
             store().open(m_card->message(u"Dinner"_qs).id);
-            store().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
+            store().windowState().setInlineReply(InlineReplyRequest{true, u"Saturday works for us."_qs});
         } else {
             const MessageSummary dinner = m_card->message(u"Dinner"_qs);
             store().open(dinner.id);

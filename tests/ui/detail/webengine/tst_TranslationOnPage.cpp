@@ -75,7 +75,7 @@ struct Card {
             settings.aiProvider = provider;
             settings.translateAutomatically = automatic;
         });
-        store.loadBody(id, false);
+        store.messageBodies().load(id, false);
         MessageBody body = store.bodies().value(id);
         body.language = language;
         store.setBody(id, body);
@@ -273,7 +273,7 @@ void tst_TranslationOnPage::automaticTranslationOnLoad()
     }
     const QString shown = card.mailText();
     QVERIFY2(shown.contains(u"Hola"), qPrintable(shown));
-    card.store.setToast(std::nullopt);
+    card.store.toastSlot().set(std::nullopt);
 
     card.redraw();
     if (translated)

@@ -424,7 +424,7 @@ void ReaderViewCoordinator::render()
     m_thread = thread;
     for (const MessageSummary &member : thread)
         if (!m_store.bodies().contains(member.id))
-            m_store.loadBody(member.id, false);
+            m_store.messageBodies().load(member.id, false);
     if (!drawsPages)
         return;
 
@@ -491,7 +491,7 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
         m_controller.toggleDarkLook(id);
     } else if (act == u"expand") {
         if (!id.isEmpty())
-            m_store.loadBody(id, false);
+            m_store.messageBodies().load(id, false);
     } else if (act == u"att" || act == u"attql" || act == u"attsave") {
         const auto body = m_store.bodies().constFind(id);
         if (body != m_store.bodies().cend())
@@ -505,8 +505,8 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     } else if (act == u"copycode") {
         if (summary && summary->code) {
             m_copyText(QString(*summary->code).remove(u' '));
-            m_store.log(ActivityItem::Kind::code, u"Copied "_qs + summary->from.display() + u"'s code"_qs,
-                        *summary->code);
+            m_store.activityLog().log(ActivityItem::Kind::code,
+                                      u"Copied "_qs + summary->from.display() + u"'s code"_qs, *summary->code);
         }
     } else if (act == u"unsub") {
         if (summary) {
