@@ -78,6 +78,7 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusScroller { flickable: scroller }
 
         Column {
             id: stack
