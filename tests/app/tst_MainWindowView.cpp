@@ -11,6 +11,7 @@
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QApplication>
@@ -31,6 +32,49 @@ Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
+
+// How many handlers a signal has, QML's included: QObject keeps the count to itself and its
+// subclasses, and a pointer to the member taken through one of them reads it.
+struct SignalHandlers : QObject {
+    static int of(const QObject &object, const char *signal) { return (object.*(&SignalHandlers::receivers))(signal); }
+};
+
+// The controls under `root` a click reaches (a MouseArea that does something on a press or a
+// click) which a screen reader could not name: neither the area nor the item it stands for
+// carries an accessible name, nor is either marked as no control (Accessible.ignored, as a panel's
+// catcher of outside clicks is).
+QStringList unnamedControls(const QQuickItem &root)
+{
+    QStringList unnamed;
+    const auto name = [](QObject *object) {
+        QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        return face ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    // The Accessible attached object is a child of its item.
+    const auto ignored = [](const QObject *object) {
+        for (const QObject *child : object->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                return child->property("ignored").toBool();
+        return false;
+    };
+    for (QQuickItem *area : root.findChildren<QQuickItem *>()) {
+        if (!area->inherits("QQuickMouseArea") || !area->isVisible() || !area->isEnabled() || ignored(area)
+            || ignored(area->parentItem()))
+            continue;
+        int handlers = 0;
+        for (const char *signal : {SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
+                                   SIGNAL(released(QQuickMouseEvent *)), SIGNAL(doubleClicked(QQuickMouseEvent *))})
+            handlers += SignalHandlers::of(*area, signal);
+        if (handlers == 0 || !name(area).isEmpty() || !name(area->parentItem()).isEmpty())
+            continue;
+        QStringList path;
+        for (const QQuickItem *at = area; at && at != &root; at = at->parentItem())
+            if (!at->objectName().isEmpty())
+                path.prepend(at->objectName());
+        unnamed.append(path.join(u'/') + u" in "_qs + QString::fromLatin1(area->parentItem()->metaObject()->className()));
+    }
+    return unnamed;
+}
 
 // The main window driven as a user would, offscreen on the sample mailbox: what the store and the
 // settings see after a drag, a double click, a resize and an appearance change, and pictures of
@@ -569,6 +613,35 @@ private slots:
         QTRY_VERIFY(focused && focused->isVisible());
         const QRectF shown = focused->mapRectToItem(rows, QRectF(0, 0, focused->width(), focused->height()));
         QVERIFY(shown.top() >= 0 && shown.bottom() <= rows->height());
+    }
+
+    // Every control a click reaches in a panel and on the tour's accounts page has a name a screen
+    // reader can say.
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<QString>("scene");
+        for (const char *scene : {"paletteOverlay", "assistantOverlay", "activityOverlay", "tourOverlay", "main"})
+            QTest::newRow(scene) << QString::fromLatin1(scene);
+    }
+    void controlsHaveNames()
+    {
+        QFETCH(QString, scene);
+        m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::off; });
+        for (const PanelFlag &flag : panelFlags)
+            if (scene == QLatin1String(flag.card))
+                (m_store->windowState().*flag.set)(true);
+        if (scene == u"tourOverlay") {
+            m_model->runMenuCommand(u"welcomeTour"_qs);
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+            m_model->tour()->go(TourController::Accounts);
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"provider-gmail"));
+        }
+        QQuickItem *root = scene == u"main" ? m_window->contentItem() : ViewDriver::item(*m_window, scene == u"tourOverlay" ? scene : scene + u"Layer"_qs);
+        QVERIFY(root);
+        QTRY_COMPARE(root->opacity(), 1.0);
+        QTRY_VERIFY(scene == u"main" || ViewDriver::item(*m_window, scene));
+        const QStringList unnamed = unnamedControls(*root);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
     }
 
     // Over the window the add-account sheet takes the keyboard: its first provider holds the focus,

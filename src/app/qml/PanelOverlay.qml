@@ -57,6 +57,8 @@ Item {
         MouseArea {
             anchors.fill: parent
             enabled: group.open
+            // The window beyond the card, no control of its own; Escape closes the panel too.
+            Accessible.ignored: true
             acceptedButtons: Qt.AllButtons
             // Rows beneath show no hover either.
             hoverEnabled: true

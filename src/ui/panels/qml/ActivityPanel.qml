@@ -41,6 +41,7 @@ FocusScope {
                 focus: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
+                Accessible.name: root.activity.switchTip
                 Keys.onSpacePressed: root.activity.toggleFace()
                 Keys.onReturnPressed: root.activity.toggleFace()
                 Keys.onEnterPressed: root.activity.toggleFace()
