@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -14,7 +17,8 @@
 
 // The store's JSON reading at the edges: numbers a hand-edited or damaged file may hold, cut files and
 // bytes that are not UTF-8. Each gives the exact value or a clear error, through all three readers: a
-// whole document, an array element by element, and summaries straight from the parser's events.
+// whole document, an array element by element, and summaries straight from the parser's events. And the
+// writer's bytes, which must stay those the files have always had.
 
 namespace {
 
@@ -195,6 +199,62 @@ private slots:
         QVERIFY2(error.startsWith(u"not valid JSON: "_qs), qPrintable(error));
         QList<MessageSummary> direct;
         QVERIFY(!JsonCodec::decodeRecords("[" + record + "]", direct));
+    }
+
+    // The writer spells everything as RapidJSON's writer, which wrote the files so far: the same bytes.
+    void writerSpellsAsRapidJson()
+    {
+        rapidjson::StringBuffer reference;
+        rapidjson::Writer<rapidjson::StringBuffer> expected(reference);
+        JsonWriter writer;
+        expected.StartObject();
+        writer.startObject();
+        QByteArray everyByte;
+        for (int byte = 1; byte < 256; ++byte)
+            everyByte.append(char(byte));
+        const QList<QByteArray> texts{QByteArray(), QByteArray("\0nul", 4), everyByte, "Zo\xc3\xab \"Z\" \\ / \xf0\x9f\x8d\x9c"};
+        for (const QByteArray &text : texts) {
+            expected.Key(text.constData(), rapidjson::SizeType(text.size()));
+            writer.key(std::string_view(text.constData(), size_t(text.size())));
+            expected.String(text.constData(), rapidjson::SizeType(text.size()));
+            writer.value(std::string_view(text.constData(), size_t(text.size())));
+        }
+        expected.Key("numbers");
+        writer.key("numbers");
+        expected.StartArray();
+        writer.startArray();
+        for (const double value : hardDoubles() + QList<double>{0.0, -0.0, 1.0, 1e21, 1e-7, 123456789012345680.0}) {
+            expected.Double(value);
+            writer.value(value);
+        }
+        for (const std::int64_t value : {std::numeric_limits<std::int64_t>::min(), std::int64_t(-1), std::int64_t(0),
+                                         std::numeric_limits<std::int64_t>::max()}) {
+            expected.Int64(value);
+            writer.value(value);
+        }
+        expected.Uint64(std::numeric_limits<std::uint64_t>::max());
+        writer.value(std::numeric_limits<std::uint64_t>::max());
+        expected.Bool(true);
+        writer.value(true);
+        expected.Bool(false);
+        writer.value(false);
+        expected.Null();
+        writer.null();
+        expected.StartObject();
+        writer.startObject();
+        expected.EndObject();
+        writer.endObject();
+        expected.StartArray();
+        writer.startArray();
+        expected.EndArray();
+        writer.endArray();
+        expected.EndArray();
+        writer.endArray();
+        expected.EndObject();
+        writer.endObject();
+        QVERIFY(writer.ok());
+        QCOMPARE(QByteArray(writer.view().data(), qsizetype(writer.view().size())),
+                 QByteArray(reference.GetString(), qsizetype(reference.GetSize())));
     }
 
     // Nesting deeper than the reader follows is an error, not a stack overflow.
