@@ -186,6 +186,8 @@ void tst_TourView::show(bool dark, int page, QSize size)
             id: window
             required property TourController tour
             property bool dark: false
+            // A window of no size draws no frame on a real display server.
+            width: 1180; height: 760
             // Under the tour: a click that reaches it is counted.
             property int beneath: 0
             MouseArea { anchors.fill: parent; onClicked: window.beneath += 1 }
