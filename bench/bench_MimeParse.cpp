@@ -7,6 +7,7 @@
 #include "BenchCorpus.h"
 #include "MIMEParser.h"
 #include "ParsedMessage.h"
+#include "TransferEncoding.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -190,6 +191,64 @@ void BM_GMime(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * messages(withHostile).size());
 }
 BENCHMARK(BM_GMime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Transfer decoding alone, the step between the tree and the text: the corpus's samples of each encoding,
+// the short quoted-printable one repeated to the others' size. GMime decodes through the filter its parts
+// use, which also finds the uuencoded data's "begin" line.
+struct EncodedSample {
+    QByteArray bytes;
+    const char *label;
+    GMimeContentEncoding gmimeEncoding;
+};
+
+const EncodedSample &encodedSample(int which)
+{
+    static const QList<EncodedSample> samples = [] {
+        const auto read = [](const char *name) {
+            QFile file(benchCorpusFolder() + u"/gmime/encodings/"_qs + QLatin1StringView(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray qp = read("wikipedia.qp");
+        return QList<EncodedSample> {
+            {read("photo.b64"), "base64", GMIME_CONTENT_ENCODING_BASE64},
+            {qp.repeated(qp.isEmpty() ? 0 : 176000 / qp.size()), "quoted-printable",
+             GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE},
+            {read("photo.uu"), "x-uuencode", GMIME_CONTENT_ENCODING_UUENCODE},
+        };
+    }();
+    return samples.at(which);
+}
+
+void BM_OurTransferDecode(benchmark::State &state)
+{
+    const EncodedSample &sample = encodedSample(int(state.range(0)));
+    const QString label = QString::fromLatin1(sample.label);
+    state.SetLabel(sample.label);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TransferEncoding::decode(sample.bytes, label).size());
+    state.SetBytesProcessed(state.iterations() * sample.bytes.size());
+}
+// Argument 0: base64; 1: quoted-printable; 2: uuencode.
+BENCHMARK(BM_OurTransferDecode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_GMimeTransferDecode(benchmark::State &state)
+{
+    const EncodedSample &sample = encodedSample(int(state.range(0)));
+    state.SetLabel(sample.label);
+    g_mime_init();
+    for (auto _ : state) {
+        GMimeStream *in = g_mime_stream_mem_new_with_buffer(sample.bytes.constData(), size_t(sample.bytes.size()));
+        GMimeDataWrapper *content = g_mime_data_wrapper_new_with_stream(in, sample.gmimeEncoding);
+        GMimeStream *out = g_mime_stream_mem_new();
+        g_mime_data_wrapper_write_to_stream(content, out);
+        benchmark::DoNotOptimize(g_mime_stream_length(out));
+        g_object_unref(out);
+        g_object_unref(content);
+        g_object_unref(in);
+    }
+    state.SetBytesProcessed(state.iterations() * sample.bytes.size());
+}
+BENCHMARK(BM_GMimeTransferDecode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // A hostile message of 20 MB of delimiter lines: "--b" alone (argument 0), or each followed by a one-line
 // part (argument 1). Bounded memory is the point; run one row under /usr/bin/time -v to read the peak.

@@ -80,11 +80,10 @@ struct TreeBuilder {
         // Past the total limit a nested message stays a leaf, which the parsed message offers as an attachment.
         if (part.contentType == u"message/rfc822" && part.disposition != u"attachment"
             && totalDepth < MIMEParser::maxTotalDepth) {
-            const QString encoding = part.transferEncoding.value_or(QString());
+            std::optional<QByteArray> decoded
+                = TransferEncoding::decoded(part.rawBody.view(), part.transferEncoding.value_or(QString()));
             // An unencoded nested message is read in place, as a slice of the same buffer.
-            const ByteSlice message = TransferEncoding::changesBytes(encoding)
-                ? ByteSlice(TransferEncoding::decode(part.rawBody.view(), encoding))
-                : part.rawBody;
+            const ByteSlice message = decoded ? ByteSlice(*std::move(decoded)) : part.rawBody;
             --partsLeft;
             auto root = std::make_shared<MIMEPart>(makePart(message, message.view()));
             // A nested message counts its own multipart depth afresh.
