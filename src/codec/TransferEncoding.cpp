@@ -157,8 +157,17 @@ QByteArray base64(QByteArrayView bytes)
         // Whole groups of four alphabet characters, most of every line, decode at once; anything else (a
         // line end, a pad, a stray character, a group cut by one) goes through the loop below one
         // character at a time.
-        // Each group stores four bytes and keeps three: the last store's extra byte falls in the three
-        // spare bytes at the end of `out`, which no group before the last reaches.
+        // Stores are wider than what they keep (eight bytes for six, four for three): the extra bytes
+        // fall in the three spare bytes at the end of `out` at most, and the next store overwrites them.
+        while (held == 0 && end - p >= 8) {
+            const quint32 first = at0[p[0]] | at1[p[1]] | at2[p[2]] | at3[p[3]];
+            const quint32 second = at0[p[4]] | at1[p[5]] | at2[p[6]] | at3[p[7]];
+            if ((first | second) & notInAlphabet)
+                break;
+            qToBigEndian(quint64(first) << 40 | quint64(second) << 16, o);
+            o += 6;
+            p += 8;
+        }
         while (held == 0 && end - p >= 4) {
             const quint32 whole = at0[p[0]] | at1[p[1]] | at2[p[2]] | at3[p[3]];
             if (whole & notInAlphabet)

@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("foreign characters skipped") << QByteArray("S*G.V\x80s\x00" "bG8h", 12) << QByteArray("Hello!");
         QTest::newRow("one whole group, nothing after") << QByteArray("QUJD") << QByteArray("ABC");
         QTest::newRow("whole groups across a CR LF") << QByteArray("QUJDREVG\r\nR0hJ") << QByteArray("ABCDEFGHI");
+        QTest::newRow("two whole groups and one more") << QByteArray("QUJDREVGR0hJ") << QByteArray("ABCDEFGHI");
+        QTest::newRow("stray in the second of two groups") << QByteArray("QUJDRE*VGSElK") << QByteArray("ABCDEFHIJ");
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("only a pad") << QByteArray("=") << QByteArray();
         QTest::newRow("single character") << QByteArray("Q") << QByteArray();
