@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -256,10 +257,22 @@ QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace)
 // length says (the missing bytes are dropped), and CR LF line ends.
 QByteArray uudecode(QByteArrayView bytes)
 {
+    // The first CR or LF from `from` on, or the end. Two vectorised scans instead of a test per
+    // character; the next LF is kept, so data with CR line ends alone is not searched to its end per line.
+    const char *const data = bytes.data();
+    qsizetype nextNewline = -1;
+    const auto lineEndFrom = [&](qsizetype from) {
+        if (nextNewline < from) {
+            const void *newline = std::memchr(data + from, '\n', size_t(bytes.size() - from));
+            nextNewline = newline ? static_cast<const char *>(newline) - data : bytes.size();
+        }
+        const void *cr = std::memchr(data + from, '\r', size_t(nextNewline - from));
+        return cr ? static_cast<const char *>(cr) - data : nextNewline;
+    };
+
     qsizetype at = 0;
     while (at < bytes.size() && !bytes.sliced(at).startsWith("begin ")) {
-        while (at < bytes.size() && !isLineEnd(bytes[at]))
-            ++at;
+        at = lineEndFrom(at);
         while (at < bytes.size() && isLineEnd(bytes[at]))
             ++at;
     }
@@ -272,9 +285,7 @@ QByteArray uudecode(QByteArrayView bytes)
     char *o = out.data();
     bool headerLine = true;
     while (at < bytes.size()) {
-        qsizetype lineEnd = at;
-        while (lineEnd < bytes.size() && !isLineEnd(bytes[lineEnd]))
-            ++lineEnd;
+        const qsizetype lineEnd = lineEndFrom(at);
         const QByteArrayView line = bytes.sliced(at, lineEnd - at);
         at = lineEnd;
         while (at < bytes.size() && isLineEnd(bytes[at]))

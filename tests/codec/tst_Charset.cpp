@@ -153,6 +153,9 @@ private slots:
                                  "`\nend\n";
         QTest::newRow("full lines and a short last line, LF") << lines << hundred;
         QTest::newRow("full lines and a short last line, CR LF") << QByteArray(lines).replace("\n", "\r\n") << hundred;
+        QTest::newRow("full lines and a short last line, CR") << QByteArray(lines).replace("\n", "\r") << hundred;
+        QTest::newRow("text before the begin line, CR and LF mixed")
+            << "note\rmore\n" + QByteArray(lines).replace("M+2", "\rM+2") << hundred;
         QTest::newRow("length under a whole group") << QByteArray("begin 644 a\n!86)C\n`\nend\n") << QByteArray("a");
         // Transports strip trailing blanks, and a blank encodes zero bits.
         QTest::newRow("last group cut to two characters reads the rest as zero")
