@@ -212,6 +212,16 @@ QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace)
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     while (p < end) {
+        // Body text runs long between escapes: copied whole up to the next "=".
+        if (!underscoreIsSpace) {
+            const void *escape = std::memchr(p, '=', size_t(end - p));
+            const char *const runEnd = escape ? static_cast<const char *>(escape) : end;
+            std::memcpy(o, p, size_t(runEnd - p));
+            o += runEnd - p;
+            p = runEnd;
+            if (p == end)
+                break;
+        }
         const char c = *p;
         if (c != '=') {
             *o++ = (underscoreIsSpace && c == '_') ? ' ' : c;
