@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,16 @@ const QList<QByteArray> &messages(bool withHostile = true)
     return withHostile ? all : ordinary;
 }
 
+// The corpus's messages are most of the bytes; without them the rows would measure something else
+// and still print figures. A checkout outside the default place passes -DWRENFIELD_CORPUS_DIR.
+bool corpusMissing(benchmark::State &state)
+{
+    if (QFileInfo(benchCorpusFolder()).isDir())
+        return false;
+    state.SkipWithError("the mail corpus folder is absent (configure with -DWRENFIELD_CORPUS_DIR)");
+    return true;
+}
+
 qint64 totalBytes(bool withHostile)
 {
     qint64 total = 0;
@@ -75,6 +86,8 @@ qint64 ourLeaves(const MIMEPart &part)
 
 void BM_OurParser(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     for (auto _ : state) {
         for (const QByteArray &message : messages(withHostile))
@@ -89,6 +102,8 @@ BENCHMARK(BM_OurParser)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // What synchronisation runs per message: the tree plus the choice of bodies and attachments.
 void BM_OurParsedMessage(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     for (auto _ : state) {
         for (const QByteArray &message : messages(withHostile))
@@ -179,6 +194,8 @@ void keepConvertersLoaded()
 
 void BM_GMime(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     g_mime_init();
     keepConvertersLoaded();
@@ -221,6 +238,8 @@ const EncodedSample &encodedSample(int which)
 
 void BM_OurTransferDecode(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const EncodedSample &sample = encodedSample(int(state.range(0)));
     const QString label = QString::fromLatin1(sample.label);
     state.SetLabel(sample.label);
@@ -233,6 +252,8 @@ BENCHMARK(BM_OurTransferDecode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)
 
 void BM_GMimeTransferDecode(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const EncodedSample &sample = encodedSample(int(state.range(0)));
     state.SetLabel(sample.label);
     g_mime_init();
