@@ -7,10 +7,12 @@
 #include "BenchCorpus.h"
 #include "MIMEParser.h"
 #include "ParsedMessage.h"
+#include "TransferEncoding.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <benchmark/benchmark.h>
@@ -49,6 +51,16 @@ const QList<QByteArray> &messages(bool withHostile = true)
     return withHostile ? all : ordinary;
 }
 
+// The corpus's messages are most of the bytes; without them the rows would measure something else
+// and still print figures. A checkout outside the default place passes -DWRENFIELD_CORPUS_DIR.
+bool corpusMissing(benchmark::State &state)
+{
+    if (QFileInfo(benchCorpusFolder()).isDir())
+        return false;
+    state.SkipWithError("the mail corpus folder is absent (configure with -DWRENFIELD_CORPUS_DIR)");
+    return true;
+}
+
 qint64 totalBytes(bool withHostile)
 {
     qint64 total = 0;
@@ -74,6 +86,8 @@ qint64 ourLeaves(const MIMEPart &part)
 
 void BM_OurParser(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     for (auto _ : state) {
         for (const QByteArray &message : messages(withHostile))
@@ -88,6 +102,8 @@ BENCHMARK(BM_OurParser)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // What synchronisation runs per message: the tree plus the choice of bodies and attachments.
 void BM_OurParsedMessage(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     for (auto _ : state) {
         for (const QByteArray &message : messages(withHostile))
@@ -178,6 +194,8 @@ void keepConvertersLoaded()
 
 void BM_GMime(benchmark::State &state)
 {
+    if (corpusMissing(state))
+        return;
     const bool withHostile = state.range(0) == 1;
     g_mime_init();
     keepConvertersLoaded();
@@ -190,6 +208,68 @@ void BM_GMime(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * messages(withHostile).size());
 }
 BENCHMARK(BM_GMime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Transfer decoding alone, the step between the tree and the text: the corpus's samples of each encoding,
+// the short quoted-printable one repeated to the others' size. GMime decodes through the filter its parts
+// use, which also finds the uuencoded data's "begin" line.
+struct EncodedSample {
+    QByteArray bytes;
+    const char *label;
+    GMimeContentEncoding gmimeEncoding;
+};
+
+const EncodedSample &encodedSample(int which)
+{
+    static const QList<EncodedSample> samples = [] {
+        const auto read = [](const char *name) {
+            QFile file(benchCorpusFolder() + u"/gmime/encodings/"_qs + QLatin1StringView(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray qp = read("wikipedia.qp");
+        return QList<EncodedSample> {
+            {read("photo.b64"), "base64", GMIME_CONTENT_ENCODING_BASE64},
+            {qp.repeated(qp.isEmpty() ? 0 : 176000 / qp.size()), "quoted-printable",
+             GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE},
+            {read("photo.uu"), "x-uuencode", GMIME_CONTENT_ENCODING_UUENCODE},
+        };
+    }();
+    return samples.at(which);
+}
+
+void BM_OurTransferDecode(benchmark::State &state)
+{
+    if (corpusMissing(state))
+        return;
+    const EncodedSample &sample = encodedSample(int(state.range(0)));
+    const QString label = QString::fromLatin1(sample.label);
+    state.SetLabel(sample.label);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TransferEncoding::decode(sample.bytes, label).size());
+    state.SetBytesProcessed(state.iterations() * sample.bytes.size());
+}
+// Argument 0: base64; 1: quoted-printable; 2: uuencode.
+BENCHMARK(BM_OurTransferDecode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_GMimeTransferDecode(benchmark::State &state)
+{
+    if (corpusMissing(state))
+        return;
+    const EncodedSample &sample = encodedSample(int(state.range(0)));
+    state.SetLabel(sample.label);
+    g_mime_init();
+    for (auto _ : state) {
+        GMimeStream *in = g_mime_stream_mem_new_with_buffer(sample.bytes.constData(), size_t(sample.bytes.size()));
+        GMimeDataWrapper *content = g_mime_data_wrapper_new_with_stream(in, sample.gmimeEncoding);
+        GMimeStream *out = g_mime_stream_mem_new();
+        g_mime_data_wrapper_write_to_stream(content, out);
+        benchmark::DoNotOptimize(g_mime_stream_length(out));
+        g_object_unref(out);
+        g_object_unref(content);
+        g_object_unref(in);
+    }
+    state.SetBytesProcessed(state.iterations() * sample.bytes.size());
+}
+BENCHMARK(BM_GMimeTransferDecode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // A hostile message of 20 MB of delimiter lines: "--b" alone (argument 0), or each followed by a one-line
 // part (argument 1). Bounded memory is the point; run one row under /usr/bin/time -v to read the peak.

@@ -13,6 +13,23 @@ bool startsWithAt(QByteArrayView data, qsizetype at, QByteArrayView prefix)
     return data.size() - at >= prefix.size() && std::memcmp(data.data() + at, prefix.data(), prefix.size()) == 0;
 }
 
+// The first `delimiter` ("--" boundary) at or after `from`, or -1. Bodies are mostly base64, which has
+// no "-", so a vectorised scan for the first byte skips them whole, where a general substring search
+// steps through every body byte by byte.
+qsizetype findDelimiter(QByteArrayView data, QByteArrayView delimiter, qsizetype from)
+{
+    const char *const begin = data.data();
+    const char *const last = begin + data.size() - delimiter.size();
+    for (const char *p = begin + from; p <= last; ++p) {
+        p = static_cast<const char *>(std::memchr(p, delimiter.front(), size_t(last - p) + 1));
+        if (!p)
+            return -1;
+        if (std::memcmp(p, delimiter.data(), size_t(delimiter.size())) == 0)
+            return p - begin;
+    }
+    return -1;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -80,11 +97,10 @@ struct TreeBuilder {
         // Past the total limit a nested message stays a leaf, which the parsed message offers as an attachment.
         if (part.contentType == u"message/rfc822" && part.disposition != u"attachment"
             && totalDepth < MIMEParser::maxTotalDepth) {
-            const QString encoding = part.transferEncoding.value_or(QString());
+            std::optional<QByteArray> decoded
+                = TransferEncoding::decoded(part.rawBody.view(), part.transferEncoding.value_or(QString()));
             // An unencoded nested message is read in place, as a slice of the same buffer.
-            const ByteSlice message = TransferEncoding::changesBytes(encoding)
-                ? ByteSlice(TransferEncoding::decode(part.rawBody.view(), encoding))
-                : part.rawBody;
+            const ByteSlice message = decoded ? ByteSlice(*std::move(decoded)) : part.rawBody;
             --partsLeft;
             auto root = std::make_shared<MIMEPart>(makePart(message, message.view()));
             // A nested message counts its own multipart depth afresh.
@@ -153,7 +169,7 @@ QList<QByteArrayView> split(QByteArrayView data, QStringView boundary, qsizetype
 
     qsizetype from = 0;
     while (from <= data.size() - delimiter.size()) {
-        const qsizetype at = data.indexOf(delimiter, from);
+        const qsizetype at = findDelimiter(data, delimiter, from);
         if (at < 0)
             break;
         from = at + 1;

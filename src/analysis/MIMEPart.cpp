@@ -14,6 +14,12 @@ bool isTypeAndSubtype(QStringView value)
     return slash > 0 && slash + 1 < value.size() && value.indexOf(u'/', slash + 1) < 0;
 }
 
+// Content-Transfer-Encoding as written, empty when missing.
+QStringView label(const std::optional<QString> &transferEncoding)
+{
+    return transferEncoding ? QStringView(*transferEncoding) : QStringView();
+}
+
 } // namespace
 
 MIMEPart::MIMEPart(HeaderBlock headerBlock, ByteSlice body, QStringView defaultType)
@@ -51,17 +57,16 @@ std::optional<QString> MIMEPart::filename() const
 
 QByteArray MIMEPart::decodedBody() const
 {
-    const QString encoding = transferEncoding.value_or(QString());
-    if (!TransferEncoding::changesBytes(encoding))
-        return rawBody.toByteArray();
-    return TransferEncoding::decode(rawBody.view(), encoding);
+    if (std::optional<QByteArray> decoded = TransferEncoding::decoded(rawBody.view(), label(transferEncoding)))
+        return *std::move(decoded);
+    return rawBody.toByteArray();
 }
 
 QString MIMEPart::text() const
 {
     const QString charset = params.value(u"charset"_qs);
-    if (TransferEncoding::changesBytes(transferEncoding.value_or(QString())))
-        return Charset::decode(decodedBody(), charset);
+    if (const std::optional<QByteArray> decoded = TransferEncoding::decoded(rawBody.view(), label(transferEncoding)))
+        return Charset::decode(*decoded, charset);
     // Read in place, without a copy: the conversion keeps nothing of its input.
     const QByteArrayView body = rawBody.view();
     return Charset::decode(QByteArray::fromRawData(body.data(), body.size()), charset);

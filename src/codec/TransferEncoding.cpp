@@ -1,6 +1,9 @@
 #include "TransferEncoding.h"
 
+#include <QtEndian>
+
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -25,26 +28,49 @@ constexpr Base64Table base64Table(char c62, char c63)
     return values;
 }
 
-constexpr Base64Table standardValues = base64Table('+', '/');
-constexpr Base64Table urlSafeValues = base64Table('-', '_');
+// Marks a byte outside the alphabet in the shifted tables; no 24-bit group has this bit.
+constexpr quint32 notInAlphabet = 0x80000000;
+
+struct Base64Alphabet {
+    Base64Table values;
+    // Each byte's value already shifted to its place in a group of four: a group is the OR of four
+    // lookups, and one test of the OR finds any byte outside the alphabet.
+    std::array<std::array<quint32, 256>, 4> shifted;
+};
+
+constexpr Base64Alphabet base64Alphabet(char c62, char c63)
+{
+    Base64Alphabet alphabet {base64Table(c62, c63), {}};
+    for (int place = 0; place < 4; ++place) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const int value = alphabet.values[byte];
+            alphabet.shifted[place][byte] = value < 0 ? notInAlphabet : quint32(value) << (18 - 6 * place);
+        }
+    }
+    return alphabet;
+}
+
+constexpr Base64Alphabet standardAlphabet = base64Alphabet('+', '/');
+constexpr Base64Alphabet urlSafeAlphabet = base64Alphabet('-', '_');
+constexpr const Base64Table &urlSafeValues = urlSafeAlphabet.values;
 
 // RFC 2045 section 6.8 has decoders ignore characters outside the alphabet, and a stray "-" or "_" (the
 // remains of a delimiter or a signature line) is common, so the URL-safe alphabet is read only when the
 // data has no "+" or "/" at all and a "-" or "_" stands inside a run of encoded text, as it does in data
 // really written in that alphabet.
-const Base64Table &base64Alphabet(QByteArrayView bytes)
+const Base64Alphabet &base64Alphabet(QByteArrayView bytes)
 {
     bool urlSafeInside = false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '+' || c == '/')
-            return standardValues;
+            return standardAlphabet;
         if ((c == '-' || c == '_') && i > 0 && i + 1 < bytes.size()
             && urlSafeValues[static_cast<unsigned char>(bytes[i - 1])] >= 0
             && urlSafeValues[static_cast<unsigned char>(bytes[i + 1])] >= 0)
             urlSafeInside = true;
     }
-    return urlSafeInside ? urlSafeValues : standardValues;
+    return urlSafeInside ? urlSafeAlphabet : standardAlphabet;
 }
 
 bool isLineEnd(char c)
@@ -95,12 +121,14 @@ Encoding encodingOf(QStringView label)
 
 } // namespace
 
-bool changesBytes(QStringView encoding)
+QByteArray decode(QByteArrayView bytes, QStringView encoding)
 {
-    return encodingOf(encoding) != Encoding::Identity;
+    if (std::optional<QByteArray> changed = decoded(bytes, encoding))
+        return *std::move(changed);
+    return bytes.toByteArray();
 }
 
-QByteArray decode(QByteArrayView bytes, QStringView encoding)
+std::optional<QByteArray> decoded(QByteArrayView bytes, QStringView encoding)
 {
     switch (encodingOf(encoding)) {
     case Encoding::Base64:
@@ -112,12 +140,14 @@ QByteArray decode(QByteArrayView bytes, QStringView encoding)
     case Encoding::Identity:
         break;
     }
-    return bytes.toByteArray();
+    return std::nullopt;
 }
 
 QByteArray base64(QByteArrayView bytes)
 {
-    const Base64Table &values = base64Alphabet(bytes);
+    const Base64Alphabet &alphabet = base64Alphabet(bytes);
+    const Base64Table &values = alphabet.values;
+    const auto &[at0, at1, at2, at3] = alphabet.shifted;
     QByteArray out(bytes.size() / 4 * 3 + 3, Qt::Uninitialized);
     char *o = out.data();
     quint32 group = 0;
@@ -128,17 +158,23 @@ QByteArray base64(QByteArrayView bytes)
         // Whole groups of four alphabet characters, most of every line, decode at once; anything else (a
         // line end, a pad, a stray character, a group cut by one) goes through the loop below one
         // character at a time.
-        while (held == 0 && end - p >= 4) {
-            const int a = values[p[0]];
-            const int b = values[p[1]];
-            const int c = values[p[2]];
-            const int d = values[p[3]];
-            if ((a | b | c | d) < 0)
+        // Stores are wider than what they keep (eight bytes for six, four for three): the extra bytes
+        // fall in the three spare bytes at the end of `out` at most, and the next store overwrites them.
+        while (held == 0 && end - p >= 8) {
+            const quint32 first = at0[p[0]] | at1[p[1]] | at2[p[2]] | at3[p[3]];
+            const quint32 second = at0[p[4]] | at1[p[5]] | at2[p[6]] | at3[p[7]];
+            if ((first | second) & notInAlphabet)
                 break;
-            const quint32 whole = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
-            *o++ = char(whole >> 16);
-            *o++ = char(whole >> 8);
-            *o++ = char(whole);
+            qToBigEndian(quint64(first) << 40 | quint64(second) << 16, o);
+            o += 6;
+            p += 8;
+        }
+        while (held == 0 && end - p >= 4) {
+            const quint32 whole = at0[p[0]] | at1[p[1]] | at2[p[2]] | at3[p[3]];
+            if (whole & notInAlphabet)
+                break;
+            qToBigEndian(whole << 8, o);
+            o += 3;
             p += 4;
         }
         if (p == end)
@@ -176,6 +212,16 @@ QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace)
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     while (p < end) {
+        // Body text runs long between escapes: copied whole up to the next "=".
+        if (!underscoreIsSpace) {
+            const void *escape = std::memchr(p, '=', size_t(end - p));
+            const char *const runEnd = escape ? static_cast<const char *>(escape) : end;
+            std::memcpy(o, p, size_t(runEnd - p));
+            o += runEnd - p;
+            p = runEnd;
+            if (p == end)
+                break;
+        }
         const char c = *p;
         if (c != '=') {
             *o++ = (underscoreIsSpace && c == '_') ? ' ' : c;
@@ -221,23 +267,35 @@ QByteArray quotedPrintable(QByteArrayView bytes, bool underscoreIsSpace)
 // length says (the missing bytes are dropped), and CR LF line ends.
 QByteArray uudecode(QByteArrayView bytes)
 {
+    // The first CR or LF from `from` on, or the end. Two vectorised scans instead of a test per
+    // character; the next LF is kept, so data with CR line ends alone is not searched to its end per line.
+    const char *const data = bytes.data();
+    qsizetype nextNewline = -1;
+    const auto lineEndFrom = [&](qsizetype from) {
+        if (nextNewline < from) {
+            const void *newline = std::memchr(data + from, '\n', size_t(bytes.size() - from));
+            nextNewline = newline ? static_cast<const char *>(newline) - data : bytes.size();
+        }
+        const void *cr = std::memchr(data + from, '\r', size_t(nextNewline - from));
+        return cr ? static_cast<const char *>(cr) - data : nextNewline;
+    };
+
     qsizetype at = 0;
     while (at < bytes.size() && !bytes.sliced(at).startsWith("begin ")) {
-        while (at < bytes.size() && !isLineEnd(bytes[at]))
-            ++at;
+        at = lineEndFrom(at);
         while (at < bytes.size() && isLineEnd(bytes[at]))
             ++at;
     }
     if (at >= bytes.size())
         return bytes.toByteArray();
 
-    QByteArray out;
-    out.reserve(bytes.size() / 4 * 3);
+    // Each line gives at most three bytes per four characters after its length character, so this bound
+    // holds for any input and the loop below writes without a check.
+    QByteArray out((bytes.size() - at) / 4 * 3 + 3, Qt::Uninitialized);
+    char *o = out.data();
     bool headerLine = true;
     while (at < bytes.size()) {
-        qsizetype lineEnd = at;
-        while (lineEnd < bytes.size() && !isLineEnd(bytes[lineEnd]))
-            ++lineEnd;
+        const qsizetype lineEnd = lineEndFrom(at);
         const QByteArrayView line = bytes.sliced(at, lineEnd - at);
         at = lineEnd;
         while (at < bytes.size() && isLineEnd(bytes[at]))
@@ -251,18 +309,34 @@ QByteArray uudecode(QByteArrayView bytes)
         const int length = uuValue(line[0]);
         if (length == 0)
             break;
-        qsizetype written = 0;
-        for (qsizetype i = 1; i + 1 < line.size() && written < length; i += 4) {
-            const int a = uuValue(line[i]);
-            const int b = uuValue(line[i + 1]);
-            const int c = i + 2 < line.size() ? uuValue(line[i + 2]) : 0;
-            const int d = i + 3 < line.size() ? uuValue(line[i + 3]) : 0;
+        const char *p = line.data() + 1;
+        const char *const lineStop = line.data() + line.size();
+        qsizetype left = length;
+        // Whole groups: four characters present and three bytes still owed, as on every full line.
+        while (left >= 3 && lineStop - p >= 4) {
+            const int a = uuValue(p[0]);
+            const int b = uuValue(p[1]);
+            const int c = uuValue(p[2]);
+            const int d = uuValue(p[3]);
+            *o++ = char(a << 2 | b >> 4);
+            *o++ = char((b & 0xF) << 4 | c >> 2);
+            *o++ = char((c & 0x3) << 6 | d);
+            p += 4;
+            left -= 3;
+        }
+        // The last group of a line: fewer bytes owed, or characters cut off; one character alone holds
+        // no whole byte.
+        if (left > 0 && lineStop - p >= 2) {
+            const int a = uuValue(p[0]);
+            const int b = uuValue(p[1]);
+            const int c = lineStop - p > 2 ? uuValue(p[2]) : 0;
+            const int d = lineStop - p > 3 ? uuValue(p[3]) : 0;
             const char group[3] = {char(a << 2 | b >> 4), char((b & 0xF) << 4 | c >> 2), char((c & 0x3) << 6 | d)};
-            const qsizetype take = qMin<qsizetype>(3, length - written);
-            out.append(group, take);
-            written += take;
+            for (qsizetype k = 0; k < qMin<qsizetype>(3, left); ++k)
+                *o++ = group[k];
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

@@ -5,15 +5,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Content-Transfer-Encoding: tolerant decoding of base64, quoted-printable and uuencode (damaged mail is
 // common), and quoted-printable encoding for outgoing text.
 namespace TransferEncoding {
 
-// Whether `decode` under this label can give other bytes than it was given: false for 7bit, 8bit,
-// binary, none and labels it does not know, which leave the bytes as they are.
-bool changesBytes(QStringView encoding);
-
 QByteArray decode(QByteArrayView bytes, QStringView encoding);
+
+// `decode`'s result, or nothing when the label leaves the bytes as they are (7bit, 8bit, binary, none and
+// labels it does not know), so a caller can keep reading them in place.
+std::optional<QByteArray> decoded(QByteArrayView bytes, QStringView encoding);
 
 // Skips characters outside the alphabet and stops at the first "=". Reads the URL-safe alphabet (RFC 4648
 // section 5) instead when the data looks written in it.

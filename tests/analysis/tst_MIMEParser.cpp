@@ -238,6 +238,8 @@ void tst_MIMEParser::split_data()
     QTest::newRow("boundary line at the end of data") << QByteArray("--b\r\nx\r\n--b") << u"b"_qs << Chunks{"x"};
     QTest::newRow("nothing after the closing line counts") << QByteArray("--b\r\nx\r\n--b--\r\n--b\r\ny") << u"b"_qs
                                                            << Chunks{"x"};
+    QTest::newRow("dash runs before and around the delimiter")
+        << QByteArray("---b\r\n-\r\n--b\r\ny - --\r\n--b--") << u"b"_qs << Chunks{"y - --"};
     QTest::newRow("boundary never occurs") << QByteArray("no parts here") << u"b"_qs << Chunks{};
     QTest::newRow("data shorter than the delimiter") << QByteArray("--") << u"bb"_qs << Chunks{};
     QTest::newRow("non-ASCII boundary as UTF-8") << QByteArray("--\xC3\xA9\r\nx\r\n--\xC3\xA9--") << u"é"_qs

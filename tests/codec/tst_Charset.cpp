@@ -138,6 +138,43 @@ private slots:
         QCOMPARE(TransferEncoding::decode(input, encoding), output);
     }
 
+    void uudecode_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+
+        QByteArray hundred;
+        for (int i = 0; i < 100; ++i)
+            hundred.append(char(i));
+        const QByteArray lines = "begin 644 r.bin\n"
+                                 "M``$\"`P0%!@<(\"0H+#`T.#Q`1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\n"
+                                 "M+2XO,#$R,S0U-C<X.3H[/#T^/T!!0D-$149'2$E*2TQ-3D]045)35%565UA9\n"
+                                 "*6EM<75Y?8&%B8P``\n"
+                                 "`\nend\n";
+        QTest::newRow("full lines and a short last line, LF") << lines << hundred;
+        QTest::newRow("full lines and a short last line, CR LF") << QByteArray(lines).replace("\n", "\r\n") << hundred;
+        QTest::newRow("full lines and a short last line, CR") << QByteArray(lines).replace("\n", "\r") << hundred;
+        QTest::newRow("text before the begin line, CR and LF mixed")
+            << "note\rmore\n" + QByteArray(lines).replace("M+2", "\rM+2") << hundred;
+        QTest::newRow("length under a whole group") << QByteArray("begin 644 a\n!86)C\n`\nend\n") << QByteArray("a");
+        // Transports strip trailing blanks, and a blank encodes zero bits.
+        QTest::newRow("last group cut to two characters reads the rest as zero")
+            << QByteArray("begin 644 a\n#80\n`\nend\n") << bytes({'a', 0, 0});
+        QTest::newRow("last group cut to three characters") << QByteArray("begin 644 a\n#86)\n") << QByteArray("ab@");
+        QTest::newRow("one character left over holds no byte") << QByteArray("begin 644 a\n&86)C9\n`\nend\n") << QByteArray("abc");
+        QTest::newRow("blank lines between data lines")
+            << QByteArray("begin 644 a\n\n#86)C\n\r\n#86)C\nend\n") << QByteArray("abcabc");
+        QTest::newRow("begin counts only at the start of a line")
+            << QByteArray("x begin 644 b\nbegin 644 a\n#86)C\n") << QByteArray("abc");
+        QTest::newRow("begin line alone") << QByteArray("begin 644 a") << QByteArray();
+    }
+    void uudecode()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QCOMPARE(TransferEncoding::uudecode(input), output);
+    }
+
     void base64_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -156,6 +193,10 @@ private slots:
         QTest::newRow("pad inside a group of four ends the data") << QByteArray("QUJDRE=GQUJD") << QByteArray("ABCD");
         QTest::newRow("lone last character dropped") << QByteArray("SGVsbG8hA") << QByteArray("Hello!");
         QTest::newRow("foreign characters skipped") << QByteArray("S*G.V\x80s\x00" "bG8h", 12) << QByteArray("Hello!");
+        QTest::newRow("one whole group, nothing after") << QByteArray("QUJD") << QByteArray("ABC");
+        QTest::newRow("whole groups across a CR LF") << QByteArray("QUJDREVG\r\nR0hJ") << QByteArray("ABCDEFGHI");
+        QTest::newRow("two whole groups and one more") << QByteArray("QUJDREVGR0hJ") << QByteArray("ABCDEFGHI");
+        QTest::newRow("stray in the second of two groups") << QByteArray("QUJDRE*VGSElK") << QByteArray("ABCDEFHIJ");
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("only a pad") << QByteArray("=") << QByteArray();
         QTest::newRow("single character") << QByteArray("Q") << QByteArray();

@@ -341,6 +341,7 @@ private slots:
             const QString dir = corpus + folder;
             QTest::newRow(qPrintable(folder + u"photo.b64"_qs)) << dir + u"photo.b64"_qs << u"base64"_qs << dir + u"photo.jpg"_qs;
             QTest::newRow(qPrintable(folder + u"wikipedia.qp"_qs)) << dir + u"wikipedia.qp"_qs << u"quoted-printable"_qs << dir + u"wikipedia.txt"_qs;
+            QTest::newRow(qPrintable(folder + u"photo.uu"_qs)) << dir + u"photo.uu"_qs << u"x-uuencode"_qs << dir + u"photo.jpg"_qs;
         }
     }
     void transferFiles()
@@ -352,7 +353,7 @@ private slots:
         const QByteArray original = readFile(decodedPath);
         QVERIFY(!encoded.isEmpty() && !original.isEmpty());
         const QByteArray decoded = TransferEncoding::decode(encoded, encoding);
-        if (encoding == u"base64") {
+        if (encoding != u"quoted-printable") {
             QCOMPARE(decoded, original);
             return;
         }
