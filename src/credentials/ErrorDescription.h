@@ -4,11 +4,9 @@
 
 #include <exception>
 
-// The sentence the user sees for an error of sign-in, the keychain or a mail connection: its own
-// user-facing description where it has one, else its general text.
+// What sign-in and mail errors tell beyond their sentence, which MailError::describe gives for all.
 namespace ErrorDescription {
 
-QString of(const std::exception_ptr &error);
 // A cancelled operation (the mail layer's or the sign-in flow's), which ends without a word.
 bool isCancellation(const std::exception_ptr &error);
 

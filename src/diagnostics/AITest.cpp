@@ -4,7 +4,7 @@
 #include "ConsoleChecks.h"
 #include "ConsoleModes.h"
 #include "EnumCases.h"
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "MailStore.h"
 #include "TestModes.h"
 
@@ -149,7 +149,7 @@ QString timed(const QString &head, std::chrono::steady_clock::duration elapsed)
 
 QString currentError()
 {
-    return ErrorDescription::of(std::current_exception());
+    return MailError::describe(std::current_exception());
 }
 
 QCoro::Task<> groups(MailStore &store, MessageSummary sample, Switches given)

@@ -1,6 +1,6 @@
 #include "DeepTest.h"
 
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "MIMEBuilder.h"
 #include "MockSMTPServer.h"
 #include "SMTPClient.h"
@@ -68,7 +68,7 @@ bool unreadableAttachmentStops()
     try {
         SyncEngine::readAttachments(message.attachments);
     } catch (...) {
-        return ErrorDescription::of(std::current_exception())
+        return MailError::describe(std::current_exception())
                == u"Couldn’t read the attachment “Missing.pdf”. Attach it again or remove it."_qs;
     }
     return false;
@@ -101,7 +101,7 @@ QCoro::Task<> DeepTest::smtpDelivery()
     try {
         refusing = std::make_unique<MockSMTPServer>(refused, u"PLAIN"_qs, std::nullopt);
     } catch (...) {
-        setupFailed(u"SMTP loopback"_qs, ErrorDescription::of(std::current_exception()));
+        setupFailed(u"SMTP loopback"_qs, MailError::describe(std::current_exception()));
         co_return;
     }
     std::exception_ptr refusal;
@@ -111,7 +111,7 @@ QCoro::Task<> DeepTest::smtpDelivery()
         refusal = std::current_exception();
     }
     check(u"Rejecting one recipient blocks submission"_qs,
-          refusal && !refusing->commands().contains(u"DATA"_qs) && ErrorDescription::of(refusal).contains(refused));
+          refusal && !refusing->commands().contains(u"DATA"_qs) && MailError::describe(refusal).contains(refused));
 
     std::unique_ptr<MockSMTPServer> accepting;
     std::exception_ptr failure;
@@ -122,7 +122,7 @@ QCoro::Task<> DeepTest::smtpDelivery()
         failure = std::current_exception();
     }
     if (failure) {
-        setupFailed(u"SMTP loopback"_qs, ErrorDescription::of(failure));
+        setupFailed(u"SMTP loopback"_qs, MailError::describe(failure));
         co_return;
     }
 

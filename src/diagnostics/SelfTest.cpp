@@ -1,6 +1,5 @@
 #include "SelfTest.h"
 
-#include "ErrorDescription.h"
 
 #include "ConsoleChecks.h"
 #include "ConsoleModes.h"
@@ -76,7 +75,7 @@ QString summary(std::int64_t failures)
 
 QString describe(const std::exception_ptr &error)
 {
-    return ErrorDescription::of(error);
+    return MailError::describe(error);
 }
 
 QString itemName()

@@ -8,6 +8,7 @@
 #include "AIProviders.h"
 #include "CaseTitle.h"
 #include "ErrorDescription.h"
+#include "MailError.h"
 #include "SummaryKind.h"
 #include "UnicodeText.h"
 
@@ -41,7 +42,7 @@ bool isLoopback(const QString &address)
 
 QString describe(const std::exception_ptr &failure)
 {
-    return ErrorDescription::of(failure);
+    return MailError::describe(failure);
 }
 
 bool isCancelled(const std::exception_ptr &failure)

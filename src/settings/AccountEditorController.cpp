@@ -1,7 +1,7 @@
 #include "AccountEditorController.h"
 
 #include "AccountsController.h"
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "Keychain.h"
 #include "ProviderPresets.h"
 #include "SenderPhotos.h"
@@ -283,7 +283,7 @@ QCoro::Task<> AccountEditorController::write(QPointer<AccountEditorController> s
             co_await Keychain::setPassword(*password, copy.id);
         } catch (...) {
             // Nothing is stored: the account keeps its record and the editor stays open.
-            const QString sentence = ErrorDescription::of(std::current_exception());
+            const QString sentence = MailError::describe(std::current_exception());
             if (self)
                 self->fail(sentence);
             co_return;

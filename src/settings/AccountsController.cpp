@@ -169,7 +169,7 @@ void AccountsController::finish(quint64 attempt, const std::optional<QString> &w
     if (attempt != m_attempt)
         return;
     if (failure)
-        m_error = ErrorDescription::isCancellation(failure) ? QString() : ErrorDescription::of(failure);
+        m_error = ErrorDescription::isCancellation(failure) ? QString() : MailError::describe(failure);
     else
         m_error = warning.value_or(QString());
     m_signingIn.clear();

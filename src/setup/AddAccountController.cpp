@@ -277,7 +277,7 @@ void AddAccountController::cancelSignIn()
 
 void AddAccountController::show(const std::exception_ptr &failure)
 {
-    const QString text = ErrorDescription::of(failure);
+    const QString text = MailError::describe(failure);
     if (text.contains(AccountDirectory::noAddressWords))
         m_askEmail = true;
     m_error = text;

@@ -3,6 +3,8 @@
 #include "AsyncLock.h"
 #include "TestModes.h"
 
+#include <algorithm>
+
 EngineRoster::EngineRoster(Source source, Outlet outlet)
     : m_source(std::move(source))
     , m_outlet(std::move(outlet))
@@ -63,6 +65,46 @@ void EngineRoster::drop(const QString &accountID)
     old->stop();
     m_engines.remove(accountID);
     m_outlet.changed();
+}
+
+bool EngineRoster::hasPending(const QString &accountID) const
+{
+    return std::any_of(m_pending.cbegin(), m_pending.cend(),
+                       [&](const PendingAction &action) { return action.accountID == accountID; });
+}
+
+std::optional<PendingAction> EngineRoster::nextPending(const QString &accountID) const
+{
+    for (const PendingAction &action : m_pending)
+        if (action.accountID == accountID)
+            return action;
+    return std::nullopt;
+}
+
+std::optional<PendingAction> EngineRoster::newestPending(const QString &accountID) const
+{
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it)
+        if (it->accountID == accountID)
+            return *it;
+    return std::nullopt;
+}
+
+void EngineRoster::keep(PendingAction action)
+{
+    m_pending.append(std::move(action));
+    m_outlet.save();
+}
+
+void EngineRoster::settle(const QString &actionID)
+{
+    if (m_pending.removeIf([&](const PendingAction &action) { return action.id == actionID; }) > 0)
+        m_outlet.save();
+}
+
+void EngineRoster::forgetPending(const QString &accountID)
+{
+    if (m_pending.removeIf([&](const PendingAction &action) { return action.accountID == accountID; }) > 0)
+        m_outlet.save();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountEngine.h"
+#include "PendingAction.h"
 
 #include "Account.h"
 
@@ -22,7 +23,9 @@ class AsyncLock;
 // - an account's action queue outlives its engines: a replaced engine's actions finish before its
 //   successor's start, because both take turns on the same queue;
 // - a dropped engine is stopped before it leaves the roster;
-// - `changed` follows every change of the set of engines, and nothing else.
+// - `changed` follows every change of the set of engines, and nothing else;
+// - the kept actions of an account stay in the order asked, outlive its engines and the program (`save`
+//   follows every change of them), and go with the account.
 class EngineRoster {
 public:
     // Makes the engine of a real account; none when it cannot.
@@ -36,6 +39,7 @@ public:
     // What the roster tells the store.
     struct Outlet {
         std::function<void()> changed;
+        std::function<void()> save;
     };
 
     EngineRoster(Source source, Outlet outlet);
@@ -57,6 +61,20 @@ public:
     // Starts a pass of every real account's engine; whether there is a real account at all.
     bool syncAll();
 
+    // ---- server actions kept while their server could not be reached ----
+    const QList<PendingAction> &pending() const { return m_pending; }
+    void restorePending(QList<PendingAction> actions) { m_pending = std::move(actions); }
+    bool hasPending(const QString &accountID) const;
+    // The oldest kept action of the account.
+    std::optional<PendingAction> nextPending(const QString &accountID) const;
+    std::optional<PendingAction> newestPending(const QString &accountID) const;
+    // Keeps the action after the account's others.
+    void keep(PendingAction action);
+    // Forgets the kept action with this id (sent or given up).
+    void settle(const QString &actionID);
+    // Forgets every kept action of the account.
+    void forgetPending(const QString &accountID);
+
 private:
     const Account *account(const QString &accountID) const;
 
@@ -65,4 +83,5 @@ private:
     Factory m_factory;
     QHash<QString, std::shared_ptr<AccountEngine>> m_engines;
     QHash<QString, std::shared_ptr<AsyncLock>> m_actionQueues;
+    QList<PendingAction> m_pending;
 };

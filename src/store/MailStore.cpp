@@ -127,6 +127,7 @@ void MailStore::setMessages(MessageTable value)
     if (assigned(m_messages, std::move(value)))
         announce(Property::messages);
     m_saving.noteWholeTable();
+    m_heldUIDs.reset();
     ++m_keysRev;
     ++m_tabInputsRev;
     ++m_messagesRev;
@@ -202,6 +203,7 @@ void MailStore::load()
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
         m_localState.setEntries(state->localMeta.value_or(QMap<QString, LocalMeta>()));
+        m_engineRoster.restorePending(state->pendingActions.value_or(QList<PendingAction>()));
 
         AppSettings migrated = m_settings;
         const bool moved = SettingsMigration::moveOldCustomAddress(migrated);
@@ -294,6 +296,8 @@ SavedState MailStore::savedState() const
     const QSet<QString> &collapsed = m_windowState.collapsedSections();
     state.collapsedSections = QList<QString>(collapsed.cbegin(), collapsed.cend());
     state.localMeta = m_localState.entries();
+    if (!m_engineRoster.pending().isEmpty())
+        state.pendingActions = m_engineRoster.pending();
     return state;
 }
 
@@ -305,13 +309,14 @@ void MailStore::saveNow()
     const SavedState state = savedState();
     m_persistence->saveState(state);
     QList<QString> real;
+    QList<std::pair<QString, QList<Folder>>> lists;
     for (const Account &account : accounts()) {
         if (account.isDemo)
             continue;
-        m_persistence->saveFolders(folders().value(account.id), account.id);
+        lists.append({account.id, folders().value(account.id)});
         real.append(account.id);
     }
-    m_persistence->saveMessages(m_messages, unsaved.among(std::move(real)));
+    m_persistence->saveAccounts(m_messages, unsaved.among(std::move(real)), lists);
 }
 
 template <>
@@ -352,6 +357,36 @@ ToastSlot::Outlet MailStore::outletOf<ToastSlot>()
 }
 
 // ---- look-ups ---------------------------------------------------------------------------------
+
+QHash<quint32, QString> MailStore::heldUIDs(const QString &accountID, const QString &rawPath) const
+{
+    if (!m_heldUIDs) {
+        m_heldUIDs.emplace();
+        for (const MessageSummary &message : m_messages)
+            if (message.uid != 0)
+                (*m_heldUIDs)[{message.accountID, message.folderRawPath}].insert(message.uid, message.id);
+    }
+    return m_heldUIDs->value({accountID, rawPath});
+}
+
+void MailStore::noteHeldUID(const MessageSummary &message, bool held)
+{
+    if (!m_heldUIDs || message.uid == 0)
+        return;
+    const std::pair<QString, QString> folder{message.accountID, message.folderRawPath};
+    if (held) {
+        (*m_heldUIDs)[folder].insert(message.uid, message.id);
+        return;
+    }
+    const auto entries = m_heldUIDs->find(folder);
+    if (entries == m_heldUIDs->end())
+        return;
+    const auto entry = entries->constFind(message.uid);
+    if (entry != entries->cend() && *entry == message.id)
+        entries->erase(entry);
+    if (entries->isEmpty())
+        m_heldUIDs->erase(entries);
+}
 
 FolderRole MailStore::role(const MessageSummary &message) const
 {

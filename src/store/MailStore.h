@@ -175,6 +175,9 @@ public:
     // A batch (a sync pass's fetch): the ids removed, then the messages put, each changed in place as by
     // removeMessage and setMessage so the caches follow; a batch that rewrites a good part of the table is
     // taken in whole, and the caches are worked out again.
+    // UID -> id of the messages held in one folder of an account (placeholders, UID 0, left out), kept
+    // as an index instead of a scan of the whole table per folder and pass.
+    QHash<quint32, QString> heldUIDs(const QString &accountID, const QString &rawPath) const;
     void changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed = {});
     void setBody(const QString &id, const MessageBody &body);
     // Applies `change` to the settings in place; the settings' after-step runs as for an assignment.
@@ -390,6 +393,13 @@ private:
     AppSettings m_settings;
     AccountDirectory m_directory;
     MessageTable m_messages;
+    // (account id, folder raw path) -> UID -> id of the messages held there with a UID: what the
+    // synchroniser compares with its server, folder by folder. Made from the table on first read,
+    // followed by single changes, dropped by whole-table ones.
+    using HeldUIDs = QHash<std::pair<QString, QString>, QHash<quint32, QString>>;
+    mutable std::optional<HeldUIDs> m_heldUIDs;
+    // The message's entry in m_heldUIDs, added or taken out.
+    void noteHeldUID(const MessageSummary &message, bool held);
     MessageBodies m_messageBodies;
     UserCollections m_collections;
     ActivityLog m_activityLog;

@@ -69,6 +69,7 @@ void MailStore::install(Account account)
 void MailStore::removeAccount(const QString &id)
 {
     m_engineRoster.drop(id);
+    m_engineRoster.forgetPending(id);
     if (!TestModes::any())
         m_directory.forgetSecrets(id);
 

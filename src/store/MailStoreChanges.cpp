@@ -68,10 +68,14 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
     if (keysChange || m_messages.isShared(id))
         ++m_messagesRev;
     m_saving.noteChanged(before ? &*before : nullptr, after ? &*after : nullptr);
-    if (after)
+    if (before)
+        noteHeldUID(*before, false);
+    if (after) {
         m_messages.insert(id, *after);
-    else
+        noteHeldUID(*after, true);
+    } else {
         m_messages.remove(id);
+    }
     announce(Property::messages);
     ++m_dataRev;
     if (tabInputsMove)
@@ -81,6 +85,7 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
 void MailStore::restoreHeld(const QList<HeldChange> &held)
 {
     HeldChange::restore(m_messages, held);
+    m_heldUIDs.reset();
     ++m_messagesRev;
 }
 
@@ -113,6 +118,7 @@ void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QSt
         if (existing == m_messages.cend())
             continue;
         m_saving.noteChanged(&*existing, nullptr);
+        noteHeldUID(*existing, false);
         m_messages.remove(id);
         m_lists.messageRemoved(id);
     }
@@ -129,8 +135,15 @@ void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QSt
 void MailStore::insertMessages(const QList<MessageSummary> &list)
 {
     m_messages.reserve(m_messages.size() + list.size());
-    for (const MessageSummary &message : list)
+    for (const MessageSummary &message : list) {
+        if (m_heldUIDs) {
+            // A record replaced in place leaves its old folder's entry.
+            if (const auto existing = std::as_const(m_messages).constFind(message.id); existing != m_messages.cend())
+                noteHeldUID(*existing, false);
+            noteHeldUID(message, true);
+        }
         m_messages.insert(message.id, message);
+    }
     m_lists.messagesInserted();
     ++m_keysRev;
     ++m_tabInputsRev;

@@ -8,7 +8,7 @@
 template <>
 EngineRoster::Outlet MailStore::outletOf<EngineRoster>()
 {
-    return {[this] { announce(Property::engines); }};
+    return {[this] { announce(Property::engines); }, [this] { scheduleSave(); }};
 }
 
 template <>
@@ -56,15 +56,13 @@ void MailStore::reconnect(const QString &accountID)
 
 void MailStore::moveFailed(const AccountEngine::LocalMove &move)
 {
-    MessageTable messages = m_messages;
+    if (move.originals.isEmpty() && move.placeholderIDs.isEmpty())
+        return;
     QSet<QString> pending = m_localState.pendingIDs();
-    for (const QString &id : move.placeholderIDs) {
-        messages.remove(id);
+    for (const QString &id : move.placeholderIDs)
         pending.remove(id);
-    }
-    for (const MessageSummary &original : move.originals)
-        messages.insert(original.id, original);
-    setMessages(std::move(messages));
+    // Only the messages concerned: a whole new table would start a warm-up and a whole save.
+    changeMessages(move.originals, move.placeholderIDs);
     m_localState.setPendingIDs(std::move(pending));
     scheduleSave();
 }

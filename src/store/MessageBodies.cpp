@@ -37,17 +37,6 @@ MessageBody errorBody(const QString &description)
     return body;
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"The message couldn't be downloaded."_qs;
-    }
-}
-
 } // namespace
 
 MessageBodies::MessageBodies(Outlet outlet)
@@ -211,7 +200,7 @@ QCoro::Task<std::optional<MessageBody>> MessageBodies::download(Self self, QStri
     // The body, or the error shown in its place, is in before the id leaves the loading set: a
     // download that ends without one is started again for the focused message.
     if (failure)
-        bodies->put(id, errorBody(describe(failure)));
+        bodies->put(id, errorBody(MailError::describe(failure)));
     else
         bodies->put(id, download->body);
     bodies->markLoading(id, false);
@@ -219,6 +208,11 @@ QCoro::Task<std::optional<MessageBody>> MessageBodies::download(Self self, QStri
         co_return std::nullopt;
     const MessageBody &body = download->body;
     Persistence &persistence = bodies->m_outlet.persistence();
+    // A message removed while its body was on its way leaves no files behind.
+    if (!bodies->m_outlet.messages().contains(id)) {
+        persistence.removeDownloads({id});
+        co_return std::nullopt;
+    }
     persistence.saveBody(body, id);
     persistence.saveRaw(download->raw, id);
 
@@ -412,8 +406,13 @@ QCoro::Task<std::optional<QByteArray>> MessageBodies::downloadSource(Self self, 
     std::exception_ptr failure;
     try {
         const AccountEngine::Download download = co_await engine->fetchBody(message);
-        if (MessageBodies *kept = alive(self))
-            kept->m_outlet.persistence().saveRaw(download.raw, id);
+        if (MessageBodies *kept = alive(self)) {
+            // Only for a message still there: a removed one leaves no files behind.
+            if (kept->m_outlet.messages().contains(id))
+                kept->m_outlet.persistence().saveRaw(download.raw, id);
+            else
+                kept->m_outlet.persistence().removeDownloads({id});
+        }
         QByteArray raw = download.raw;
         co_return raw;
     } catch (...) {

@@ -27,21 +27,27 @@ QCoro::Task<std::optional<PictureFetcher::Answer>> NetworkPictureFetcher::get(QU
     for (int hop = 0; hop <= maxRedirects; ++hop) {
         if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
             co_return std::nullopt;
-        const std::optional<QHostAddress> address =
-            co_await PublicAddress::checkedAddress(url.host(), addressAllowed, resolver);
-        if (!address)
-            co_return std::nullopt;
-
-        QNetworkRequest request = PublicAddress::request(url, *address, stallMs);
-        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-        QPointer<QNetworkReply> reply = m_network->get(request);
-        const BoundedReply bound(reply, maxBytes, resourceMs);
-        co_await qCoro(reply.get()).waitForFinished();
+        const QList<QHostAddress> addresses =
+            co_await PublicAddress::checkedAddresses(url.host(), addressAllowed, resolver);
+        QPointer<QNetworkReply> reply;
+        bool tooLarge = false;
+        for (const QHostAddress &address : addresses) {
+            QNetworkRequest request = PublicAddress::request(url, address, stallMs);
+            request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+            reply = m_network->get(request);
+            const BoundedReply bound(reply, maxBytes, resourceMs);
+            co_await qCoro(reply.get()).waitForFinished();
+            if (!reply)
+                co_return std::nullopt;
+            reply->deleteLater();
+            tooLarge = bound.tooLarge();
+            if (!PublicAddress::neverConnected(reply->error()))
+                break;
+        }
         if (!reply)
             co_return std::nullopt;
-        reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (bound.tooLarge())
+        if (tooLarge)
             co_return std::nullopt;
         if (status >= 300 && status < 400) {
             const QUrl next = url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());

@@ -31,23 +31,28 @@ QCoro::Task<std::optional<QString>> OneClickUnsubscribe::post(QUrl url)
     for (int hop = 0; hop <= maxRedirects; ++hop) {
         if (!eligible(url))
             co_return u"the list's address is not a secure web address."_qs;
-        const std::optional<QHostAddress> address =
-            co_await PublicAddress::checkedAddress(url.host(), addressAllowed, resolver);
-        if (!address)
+        const QList<QHostAddress> addresses =
+            co_await PublicAddress::checkedAddresses(url.host(), addressAllowed, resolver);
+        if (addresses.isEmpty())
             co_return u"the list's address %1 is not on the public internet."_qs.arg(url.host());
 
-        QNetworkRequest request = PublicAddress::request(url, *address, timeoutMs);
         QPointer<QNetworkReply> reply;
-        if (asPost) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-            reply = m_network->post(request, oneClickBody);
-        } else {
-            reply = m_network->get(request);
+        for (const QHostAddress &address : addresses) {
+            QNetworkRequest request = PublicAddress::request(url, address, timeoutMs);
+            if (asPost) {
+                request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                  QByteArrayLiteral("application/x-www-form-urlencoded"));
+                reply = m_network->post(request, oneClickBody);
+            } else {
+                reply = m_network->get(request);
+            }
+            co_await qCoro(reply.get()).waitForFinished();
+            if (!reply)
+                co_return u"the request was cancelled."_qs;
+            reply->deleteLater();
+            if (!PublicAddress::neverConnected(reply->error()))
+                break;
         }
-        co_await qCoro(reply.get()).waitForFinished();
-        if (!reply)
-            co_return u"the request was cancelled."_qs;
-        reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 0)
             co_return reply->error() == QNetworkReply::OperationCanceledError

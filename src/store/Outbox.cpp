@@ -3,6 +3,8 @@
 
 #include "Outbox.h"
 
+#include "IMAPClient.h"
+
 #include "AccountEngine.h"
 #include "MIMEBuilder.h"
 #include "MailError.h"
@@ -157,6 +159,19 @@ void Outbox::sendNow(const QString &id)
     m_outlet.save(Save::later);
 }
 
+void Outbox::networkReturned(const QString &accountID)
+{
+    const QSet<QString> waiting = m_waitingForNetwork;
+    for (const QString &id : waiting) {
+        const qsizetype index = positionOf(m_outgoing, id);
+        if (index >= 0 && m_outgoing[index].accountID != accountID)
+            continue;
+        m_waitingForNetwork.remove(id);
+        if (index >= 0 && m_outgoing[index].deliveryError && !m_outgoing[index].submission)
+            sendNow(id);
+    }
+}
+
 void Outbox::confirmSent(const QString &id)
 {
     const qsizetype index = positionOf(m_outgoing, id);
@@ -203,7 +218,7 @@ void Outbox::flush()
     const double now = m_outlet.clock()->now();
     QList<OutgoingMessage> due;
     for (const OutgoingMessage &message : m_outgoing) {
-        // A failed message waits for the user's Send Now: it is never retried on its own.
+        // A failed message waits for the user's Send Now, or for its server to answer again.
         if (!message.deliveryError && message.sendAt <= now && !m_sendingIDs.contains(message.id))
             due.append(message);
     }
@@ -231,6 +246,7 @@ QCoro::Task<void> Outbox::deliver(Self self, OutgoingMessage message)
         const QString messageID = MIMEBuilder::messageIDOf(message, fresh).value_or(fresh);
         std::optional<QString> sentAs;
         QString error;
+        bool unreachable = false;
         bool filed = false;
         if (account.isDemo) {
             // Sample accounts have no server: the message is taken as sent after a short pause.
@@ -268,6 +284,7 @@ QCoro::Task<void> Outbox::deliver(Self self, OutgoingMessage message)
                     sentAs = co_await engine->send(message, mark);
                 } catch (...) {
                     error = MailError::describe(std::current_exception());
+                    unreachable = IMAPClient::isUnreachable(std::current_exception());
                 }
             }
         } else {
@@ -282,7 +299,7 @@ QCoro::Task<void> Outbox::deliver(Self self, OutgoingMessage message)
         else if (sentAs)
             outbox->delivered(message, *sentAs, account, false);
         else
-            outbox->failed(message, error);
+            outbox->failed(message, error, unreachable);
     }
     QSet<QString> sending = outbox->m_sendingIDs;
     sending.remove(message.id);
@@ -335,11 +352,14 @@ void Outbox::delivered(const OutgoingMessage &message, const QString &messageID,
     m_outlet.save(Save::now);
 }
 
-void Outbox::failed(const OutgoingMessage &message, const QString &error)
+void Outbox::failed(const OutgoingMessage &message, const QString &error, bool unreachable)
 {
     const qsizetype index = positionOf(m_outgoing, message.id);
     if (index < 0)
         return;
+    // Only one none of which went out: a submission recorded may have reached the server.
+    if (unreachable && !m_outgoing[index].submission)
+        m_waitingForNetwork.insert(message.id);
     QList<OutgoingMessage> outgoing = m_outgoing;
     outgoing[index].deliveryError = error;
     setOutgoing(std::move(outgoing));

@@ -28,7 +28,8 @@ class AccountEngine;
 // Invariants:
 // - a message is handed to delivery at most once at a time (`sendingIDs`); while it is being delivered,
 //   taking it back, Send Now and the user's word that it arrived leave it alone;
-// - a message whose delivery failed waits for the user's Send Now: it is never retried on its own;
+// - a message whose delivery failed waits for the user's Send Now, except one whose server could not be
+//   reached before any of it went out: that one goes again, once, when its account's server next answers;
 // - a message keeps the Message-ID it was queued with, so every delivery of it sends the same one;
 // - how far a submission got is on disk before the dialogue goes on; when that cannot be written the
 //   message does not go;
@@ -99,6 +100,8 @@ public:
     // The user's word that a message held because its submission may have reached the server did
     // arrive: at the next tick it completes as delivered, its copy filed in Sent, without a second send.
     void confirmSent(const QString &id);
+    // The account's server answered again: messages that failed only because it could not be reached go now.
+    void networkReturned(const QString &accountID);
     // Drops the messages of a removed account unsent, an error entry each.
     void dropAccount(const QString &accountID);
 
@@ -118,13 +121,16 @@ private:
     void markSubmission(const QString &id, std::optional<OutgoingMessage::Submission> submission);
     // `filed`: the server's Sent copy is already there, so no local one is added.
     void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed);
-    void failed(const OutgoingMessage &message, const QString &error);
+    // `unreachable`: the server could not be reached, so the message goes again when it answers.
+    void failed(const OutgoingMessage &message, const QString &error, bool unreachable);
 
     Outlet m_outlet;
     QList<OutgoingMessage> m_outgoing;
     QSet<QString> m_sendingIDs;
     // Found in the outbox at start: each may have gone just before the program ended.
     QSet<QString> m_unconfirmedIDs;
+    // Failed while their server could not be reached, before any of them went out.
+    QSet<QString> m_waitingForNetwork;
     // The pending wake-up of the loop; once set, always set.
     StoreClock::Wake m_tick;
     // Lets deliveries and toast actions that outlive the outbox find it gone.

@@ -404,6 +404,8 @@ std::optional<SavedState> Persistence::decodeState(const QByteArray &bytes, bool
     state.knownSenders = list<QString>(member(document, "knownSenders"));
     state.collapsedSections = list<QString>(member(document, "collapsedSections"));
     state.localMeta = map<LocalMeta>(member(document, "localMeta"));
+    if (const QList<PendingAction> pending = list<PendingAction>(member(document, "pendingActions")); !pending.isEmpty())
+        state.pendingActions = pending;
     return state;
 }
 
@@ -483,28 +485,76 @@ void Persistence::saveMessages(const QList<MessageSummary> &messages, const QStr
     });
 }
 
-void Persistence::saveMessages(const MessageTable &snapshot, const QList<QString> &accountIDs)
+void Persistence::saveAccounts(const MessageTable &snapshot, const QList<QString> &changed,
+                               const QList<std::pair<QString, QList<Folder>>> &folders)
 {
-    QList<QString> targets;
-    for (const QString &accountID : accountIDs) {
-        if (accountDir(accountID))
-            targets.append(accountID);
+    struct FolderFile {
+        QString accountID;
+        QString path;
+        QByteArray bytes;
+    };
+    QList<FolderFile> lists;
+    {
+        const std::lock_guard lock(m_contentLock);
+        for (const auto &[accountID, list] : folders) {
+            const std::optional<QString> dir = accountDir(accountID);
+            std::optional<QByteArray> bytes = JsonCodec::encode(list);
+            if (!dir || !bytes)
+                continue;
+            const QString path = *dir + u"/folders.json"_qs;
+            const auto known = m_content.constFind(path);
+            if (known != m_content.cend() && *known == *bytes)
+                continue;
+            m_content.insert(path, *bytes);
+            lists.append({accountID, path, std::move(*bytes)});
+        }
     }
-    if (targets.isEmpty())
+    QList<QString> targets;
+    {
+        // An account whose records could not be written is written again, whether it changed or not.
+        const std::lock_guard lock(m_failureLock);
+        for (const QString &accountID : changed)
+            if (accountDir(accountID) && !m_messagesOwed.contains(accountID))
+                targets.append(accountID);
+        for (const QString &accountID : std::as_const(m_messagesOwed))
+            if (accountDir(accountID))
+                targets.append(accountID);
+    }
+    if (targets.isEmpty() && lists.isEmpty())
         return;
-    m_queue->submit([this, snapshot = MessageTable(snapshot), targets]() mutable {
-        for (const QString &accountID : std::as_const(targets))
-            writeMessages(snapshot, accountID);
+    m_queue->submit([this, snapshot = MessageTable(snapshot), targets, lists]() mutable {
+        for (const QString &accountID : std::as_const(targets)) {
+            const bool written = writeMessages(snapshot, accountID);
+            const std::lock_guard lock(m_failureLock);
+            if (written)
+                m_messagesOwed.remove(accountID);
+            else
+                m_messagesOwed.insert(accountID);
+        }
         // While the table is shared, each bucket the main thread changes is copied first.
         snapshot = {};
+        for (const FolderFile &list : std::as_const(lists)) {
+            bool owed = false;
+            {
+                const std::lock_guard lock(m_failureLock);
+                owed = m_messagesOwed.contains(list.accountID);
+            }
+            if (!owed) {
+                writeKnown(list.path, list.bytes);
+                continue;
+            }
+            // Left for a save that has written the records first.
+            const std::lock_guard lock(m_contentLock);
+            m_content.remove(list.path);
+        }
     });
 }
 
-void Persistence::writeMessages(const MessageTable &messages, const QString &accountID)
+bool Persistence::writeMessages(const MessageTable &messages, const QString &accountID)
 {
     const std::optional<QString> dir = accountDir(accountID);
     if (!dir)
-        return;
+        return false;
     JsonWriter writer;
     writer.startArray();
     for (const MessageSummary &message : messages) {
@@ -512,8 +562,7 @@ void Persistence::writeMessages(const MessageTable &messages, const QString &acc
             message.toJson(writer);
     }
     writer.endArray();
-    if (writer.ok())
-        writeFile(*dir + u"/messages.json"_qs, writer.takeBytes());
+    return writer.ok() && writeFile(*dir + u"/messages.json"_qs, writer.takeBytes());
 }
 
 QList<Folder> Persistence::loadFolders(const QString &accountID) const

@@ -71,10 +71,16 @@ public:
     // ---- per-account lists ----
     void saveFolders(const QList<Folder> &folders, const QString &accountID);
     void saveMessages(const QList<MessageSummary> &messages, const QString &accountID);
-    // The messages of each account in `accountIDs`, taken from a snapshot of the store's table on the writer
+    // The messages of the accounts in `changed`, taken from a snapshot of the store's table on the writer
     // thread. The writer keeps no copy of its own: the snapshot shares every bucket with the store's table,
     // and goes once the files are written, so the main thread's changes meanwhile copy one bucket each.
-    void saveMessages(const MessageTable &snapshot, const QList<QString> &accountIDs);
+    // Then every folder list of
+    // `folders`: a folder list names the UIDVALIDITY its messages' UIDs belong to, so it is written
+    // only after its account's messages, and not at all when they could not be written. A crash in
+    // between leaves the older UIDVALIDITY, which the next pass finds changed, never the newer one
+    // beside older UIDs.
+    void saveAccounts(const MessageTable &snapshot, const QList<QString> &changed,
+                      const QList<std::pair<QString, QList<Folder>>> &folders);
     // Strict, then element by element; an empty list for a missing or unusable file.
     QList<Folder> loadFolders(const QString &accountID) const;
     QList<MessageSummary> loadMessages(const QString &accountID) const;
@@ -111,8 +117,9 @@ signals:
 private:
     void backup(const QByteArray &bytes, const QString &name);
     QString bodyPath(const QString &id, const char *suffix) const;
-    // Writer thread: the account's file from its records in `messages`, in the table's order.
-    void writeMessages(const MessageTable &messages, const QString &accountID);
+    // Writer thread: the account's file from its records in `messages`, in the table's order; whether
+    // it was written.
+    bool writeMessages(const MessageTable &messages, const QString &accountID);
     // Queues the write unless the file is known to hold these bytes already (read or written by this
     // process), so a save that changes nothing writes nothing.
     void writeIfChanged(const QString &path, QByteArray bytes);
@@ -126,6 +133,9 @@ private:
     std::mutex m_failureLock;
     QSet<QString> m_loggedFailures;
     int m_failures = 0;
+    // Accounts whose messages.json could not be written: written again at each save, and their
+    // folders.json held back until it is.
+    QSet<QString> m_messagesOwed;
     // What the small files (state, folder lists) hold, as last read or queued; a failed write forgets it.
     mutable std::mutex m_contentLock;
     mutable QHash<QString, QByteArray> m_content;

@@ -49,15 +49,21 @@ bool isPublic(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
-QCoro::Task<std::optional<QHostAddress>> checkedAddress(QString host, Policy allowed, Resolver resolve)
+QCoro::Task<QList<QHostAddress>> checkedAddresses(QString host, Policy allowed, Resolver resolve)
 {
     if (host.isEmpty())
-        co_return std::nullopt;
-    const QList<QHostAddress> addresses = co_await QtConcurrent::run(resolve, host);
-    if (addresses.isEmpty()
-        || !std::all_of(addresses.cbegin(), addresses.cend(), [&allowed](const QHostAddress &a) { return allowed(a); }))
-        co_return std::nullopt;
-    co_return addresses.front();
+        co_return QList<QHostAddress>();
+    QList<QHostAddress> addresses = co_await QtConcurrent::run(resolve, host);
+    if (!std::all_of(addresses.cbegin(), addresses.cend(), [&allowed](const QHostAddress &a) { return allowed(a); }))
+        addresses.clear();
+    co_return addresses;
+}
+
+bool neverConnected(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError
+        || error == QNetworkReply::UnknownNetworkError || error == QNetworkReply::TemporaryNetworkFailureError
+        || error == QNetworkReply::NetworkSessionFailedError;
 }
 
 QNetworkRequest request(const QUrl &url, const QHostAddress &address, int stallMs)

@@ -17,7 +17,8 @@ constexpr auto fields = std::make_tuple(
     JsonCodec::JsonField{"outgoing", &SavedState::outgoing},
     JsonCodec::JsonField{"knownSenders", &SavedState::knownSenders},
     JsonCodec::JsonField{"collapsedSections", &SavedState::collapsedSections},
-    JsonCodec::JsonField{"localMeta", &SavedState::localMeta});
+    JsonCodec::JsonField{"localMeta", &SavedState::localMeta},
+    JsonCodec::JsonField{"pendingActions", &SavedState::pendingActions});
 } // namespace
 
 std::optional<SavedState> SavedState::fromJson(const rapidjson::Value &json, QString *error)

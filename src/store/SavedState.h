@@ -7,6 +7,7 @@
 #include "MailLabel.h"
 #include "Note.h"
 #include "OutgoingMessage.h"
+#include "PendingAction.h"
 #include "Signature.h"
 #include "SmartFolder.h"
 #include "Template.h"
@@ -23,7 +24,7 @@
 class JsonWriter;
 
 // The content of "state.json": everything the store keeps apart from the per-account mail files
-// and the bodies. Written in field order; every key but "localMeta" is required in a strict read.
+// and the bodies. Written in field order; every key but "localMeta" and "pendingActions" is required in a strict read.
 struct SavedState {
     AppSettings settings;
     QList<Account> accounts;
@@ -40,6 +41,8 @@ struct SavedState {
     QList<QString> collapsedSections;
     // Meta key -> local state; left out of the file when absent.
     std::optional<QMap<QString, LocalMeta>> localMeta;
+    // Server actions kept until their account's next connection; left out of the file when none.
+    std::optional<QList<PendingAction>> pendingActions;
 
     static std::optional<SavedState> fromJson(const rapidjson::Value &json, QString *error = nullptr);
     void toJson(JsonWriter &writer) const;

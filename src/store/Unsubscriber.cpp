@@ -89,19 +89,6 @@ void reportFailure(const Unsubscriber::Outlet &outlet, const QString &why)
     outlet.toast(u"Couldn't unsubscribe: "_qs + why, u"alert-circle"_qs, toastSeconds);
 }
 
-QString descriptionOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const MailError &mailError) {
-        return mailError.errorDescription();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"The message couldn't be sent."_qs;
-    }
-}
-
 QCoro::Task<void> postOneClick(Outlet reach, std::shared_ptr<OneClickUnsubscribe> poster, QUrl url, MailAddress sender)
 {
     const std::optional<QString> problem = co_await poster->post(url);
@@ -130,7 +117,7 @@ QCoro::Task<void> sendRequest(Outlet reach, std::shared_ptr<AccountEngine> engin
     if (!outlet)
         co_return;
     if (failure)
-        reportFailure(*outlet, descriptionOf(failure));
+        reportFailure(*outlet, MailError::describe(failure));
     else
         reportSuccess(*outlet, sender, request.to.first().email);
 }

@@ -1,7 +1,6 @@
 #include "SyncEngine.h"
 
 #include "CredentialStore.h"
-#include "ErrorDescription.h"
 #include "Keychain.h"
 #include "MailError.h"
 #include "OAuthError.h"
@@ -227,7 +226,7 @@ void SyncEngine::setPhase(SyncStatus::Phase phase)
 
 void SyncEngine::setError(const Account &account, std::exception_ptr error)
 {
-    const QString description = ErrorDescription::of(error);
+    const QString description = MailError::describe(error);
     bool keychain = false;
     try {
         std::rethrow_exception(error);

@@ -8,6 +8,7 @@
 #include "InboxCategory.h"
 #include "MailError.h"
 #include "OutgoingMessage.h"
+#include "PendingAction.h"
 #include "StopToken.h"
 #include "SyncStatus.h"
 
@@ -50,6 +51,8 @@ public:
         double quickPoll = 30;
         // An IDLE that returns sooner than this without news ended at once.
         double quickIdleEnd = 1;
+        // The wait for each SMTP reply; a server silent this long is taken as out of reach.
+        double smtpWait = 60;
         // How the loops wait between their rounds; tests see the waits asked for.
         using Sleep = std::function<QCoro::Task<void>(std::shared_ptr<StopToken>, double seconds)>;
         Sleep sleep = &StopToken::sleep;
@@ -93,11 +96,19 @@ public:
     // The failure of an action whose UIDs belong to an earlier incarnation of their folder.
     static MailError staleFolder();
     static bool isStale(std::exception_ptr error);
+    // The failure of a kept action none of whose messages are left on the server.
+    static MailError goneMail();
+    // Sends the account's kept actions in order on the action connection, each checked against what
+    // the server still holds; stops, keeping the rest, while the server cannot be reached (`tell`: with
+    // the failure toast of the newest).
+    static QCoro::Task<void> sendKept(std::shared_ptr<SyncEngine> engine, bool tell);
     // ---- end of server actions ----
 
     // The reader's body from a raw message; writes the attachments under the data root, named
     // after `messageID` (the store's id). Runs on any thread and never fails.
     static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
+    // The "cid:" address the stored page names a part by: its content id URL-encoded.
+    static QString reference(const QString &contentID);
 
     // Whether an error means the OAuth access token was refused or expired (one renewal is worth it).
     static bool isTokenProblem(std::exception_ptr error);
@@ -178,8 +189,24 @@ private:
     // Queues `work` behind the engine's earlier actions; one retry on a new connection, then the
     // failure toast and activity entry with `label`, then `failed`.
     void perform(QString label, ActionWork work, std::function<void()> failed = {});
+    // A change of mail: performed as above, or kept for the next connection when the server cannot be
+    // reached or earlier changes of the account are still kept.
+    void act(PendingAction action, std::shared_ptr<MoveReceipt> receipt, std::function<void()> then);
+    // The work of a change; a kept one (`kept`) first narrows its UIDs to the messages still there. A
+    // move notes in `moved` each source folder the server has moved from.
+    ActionWork workOf(const PendingAction &action, std::shared_ptr<MoveReceipt> receipt, std::function<void()> then,
+                      bool kept, std::shared_ptr<QSet<QString>> moved);
+    // What a change that finally failed takes back: the local copies of a move, except those of the
+    // folders in `moved`.
+    std::function<void()> failedOf(const PendingAction &action, std::shared_ptr<const QSet<QString>> moved);
+    // `keepable`: the change to keep when the server cannot be reached.
     static QCoro::Task<void> performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
-                                        std::function<void()> failed);
+                                        std::function<void()> failed, std::optional<PendingAction> keepable);
+    // The failure toast and activity entry of an action.
+    void reportFailure(const QString &label, std::exception_ptr failure);
+    static bool is(std::exception_ptr error, const MailError &expected);
+    // The UIDs of `uids` the server still holds, in the incarnations named; recreated folders left out.
+    static QCoro::Task<UIDMap> stillThere(std::shared_ptr<IMAPClient> client, UIDMap uids);
     QCoro::Task<void> attempt(ActionWork work, bool forceRefresh);
     // Selects `folder` afresh: whether the server shows the incarnation `uidValidity` names (0: any).
     static QCoro::Task<bool> selectSame(std::shared_ptr<IMAPClient> client, QString folder, quint32 uidValidity);
@@ -291,6 +318,8 @@ private:
     // Monotonic seconds (QElapsedTimer of the engine); `never` before the first listing.
     std::optional<double> m_lastFolderList;
     QHash<QString, Seen> m_lastSeen;
+    // Folder raw path -> UIDs hidden while another client has them marked \Deleted.
+    QHash<QString, QSet<quint32>> m_hidden;
     QHash<QString, double> m_lastFullFlags;
     QHash<QString, double> m_lastCategoryRefresh;
     QElapsedTimer m_clock;

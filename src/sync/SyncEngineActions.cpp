@@ -1,7 +1,6 @@
 // The user's changes to mail on the server, and messages filed into folders, on the action
 // connection: one action at a time in order of request, each retried once on a new connection.
 
-#include "ErrorDescription.h"
 #include "HeaderBlock.h"
 #include "MailError.h"
 #include "SyncEngine.h"
@@ -83,7 +82,24 @@ void SyncEngine::dropAction()
 void SyncEngine::perform(QString label, ActionWork work, std::function<void()> failed)
 {
     // The task takes its place in the queue before this returns: actions keep the order asked.
-    performRun(shared_from_this(), std::move(label), std::move(work), std::move(failed));
+    performRun(shared_from_this(), std::move(label), std::move(work), std::move(failed), std::nullopt);
+}
+
+void SyncEngine::act(PendingAction action, std::shared_ptr<MoveReceipt> receipt, std::function<void()> then)
+{
+    action.accountID = m_accountID;
+    EngineRoster &roster = m_store.engineRoster();
+    // Behind the changes still waiting for the server: the server sees them in the order they were made.
+    if (roster.hasPending(m_accountID)) {
+        roster.keep(std::move(action));
+        sendKept(shared_from_this(), true);
+        return;
+    }
+    const QString label = action.label();
+    const auto moved = std::make_shared<QSet<QString>>();
+    ActionWork work = workOf(action, std::move(receipt), std::move(then), false, moved);
+    std::function<void()> failed = failedOf(action, moved);
+    performRun(shared_from_this(), label, std::move(work), std::move(failed), std::move(action));
 }
 
 QCoro::Task<void> SyncEngine::attempt(ActionWork work, bool forceRefresh)
@@ -107,10 +123,15 @@ MailError SyncEngine::staleFolder()
 
 bool SyncEngine::isStale(std::exception_ptr error)
 {
+    return is(error, staleFolder());
+}
+
+bool SyncEngine::is(std::exception_ptr error, const MailError &expected)
+{
     try {
         std::rethrow_exception(error);
     } catch (const MailError &e) {
-        return e == staleFolder();
+        return e == expected;
     } catch (...) {
         return false;
     }
@@ -130,11 +151,17 @@ quint32 SyncEngine::heldUIDValidity(const QString &folder) const
 }
 
 QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QString label, ActionWork work,
-                                         std::function<void()> failed)
+                                         std::function<void()> failed, std::optional<PendingAction> keepable)
 {
     engine->actionBegan();
     const auto ended = qScopeGuard([engine] { engine->actionEnded(); });
     AsyncLock::Hold turn = co_await engine->m_actionQueue->acquire();
+    EngineRoster &roster = engine->m_store.engineRoster();
+    // An action queued before an earlier one was kept goes after it.
+    if (keepable && roster.hasPending(engine->m_accountID)) {
+        roster.keep(std::move(*keepable));
+        co_return;
+    }
     std::exception_ptr failure;
     try {
         co_await engine->attempt(work, false);
@@ -160,12 +187,107 @@ QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QSt
         engine->dropAction();
     }
 
-    const QString description = ErrorDescription::of(failure);
-    engine->m_store.showToast(u"Couldn't "_qs + label + u": "_qs + description, u"alert-circle"_qs, std::nullopt,
-                              failureToastSeconds);
-    engine->m_store.activityLog().log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
+    engine->reportFailure(label, failure);
+    // Out of reach, not refused: the change stays as the user made it and waits for the connection.
+    if (keepable && IMAPClient::isUnreachable(failure) && engine->m_store.account(engine->m_accountID)) {
+        roster.keep(std::move(*keepable));
+        co_return;
+    }
     if (failed)
         failed();
+}
+
+void SyncEngine::reportFailure(const QString &label, std::exception_ptr failure)
+{
+    const QString description = MailError::describe(failure);
+    m_store.showToast(u"Couldn't "_qs + label + u": "_qs + description, u"alert-circle"_qs, std::nullopt,
+                      failureToastSeconds);
+    m_store.activityLog().log(ActivityItem::Kind::error, u"Couldn't "_qs + label, description);
+}
+
+MailError SyncEngine::goneMail()
+{
+    return MailError::server(u"The mail is no longer on the server."_qs);
+}
+
+// ---- actions kept while the server could not be reached ----------------------------------------
+
+QCoro::Task<AccountEngine::UIDMap> SyncEngine::stillThere(std::shared_ptr<IMAPClient> client, UIDMap uids)
+{
+    UIDMap present;
+    for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
+        if (it->uids.isEmpty())
+            continue;
+        const bool same = co_await selectSame(client, it.key(), it->uidValidity);
+        if (!same)
+            continue;
+        const QList<quint32> found = co_await client->searchUIDs(u"UID "_qs + IMAPClient::uidSet(it->uids));
+        QList<quint32> kept = it->uids;
+        kept.removeIf([&](quint32 uid) { return !found.contains(uid); });
+        if (!kept.isEmpty())
+            present.insert(it.key(), {kept, it->uidValidity});
+    }
+    co_return present;
+}
+
+QCoro::Task<void> SyncEngine::sendKept(std::shared_ptr<SyncEngine> engine, bool tell)
+{
+    engine->actionBegan();
+    const auto ended = qScopeGuard([engine] { engine->actionEnded(); });
+    AsyncLock::Hold turn = co_await engine->m_actionQueue->acquire();
+    EngineRoster &roster = engine->m_store.engineRoster();
+    while (!engine->m_engineStop->stopped()) {
+        const std::optional<PendingAction> next = roster.nextPending(engine->m_accountID);
+        if (!next)
+            co_return;
+        const auto moved = std::make_shared<QSet<QString>>();
+        const ActionWork work = engine->workOf(*next, nullptr, {}, true, moved);
+        std::exception_ptr failure;
+        try {
+            co_await engine->attempt(work, false);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && IMAPClient::isUnreachable(failure)) {
+            engine->dropAction();
+            // A change made while the server is out of reach says so once; it stays as made.
+            if (tell) {
+                const std::optional<PendingAction> newest = roster.newestPending(engine->m_accountID);
+                engine->reportFailure(newest ? newest->label() : next->label(), failure);
+            }
+            co_return;
+        }
+        roster.settle(next->id);
+        if (!failure)
+            continue;
+        // A change of mail that is gone meets nothing: only the log tells.
+        if (is(failure, goneMail())) {
+            engine->m_store.activityLog().log(ActivityItem::Kind::error, u"Couldn't "_qs + next->label(),
+                                              MailError::describe(failure));
+            continue;
+        }
+        engine->reportFailure(next->label(), failure);
+        if (const std::function<void()> failed = engine->failedOf(*next, moved))
+            failed();
+    }
+}
+
+std::function<void()> SyncEngine::failedOf(const PendingAction &action, std::shared_ptr<const QSet<QString>> moved)
+{
+    if (action.kind != PendingAction::Kind::move)
+        return {};
+    MailStore *store = &m_store;
+    return [store, action, moved] {
+        // The folders the server did move from keep their move; the others get their mail back.
+        LocalMove back;
+        for (qsizetype i = 0; i < action.originals.size() && i < action.placeholderIDs.size(); ++i) {
+            if (moved->contains(action.originals[i].folderRawPath))
+                continue;
+            back.originals.append(action.originals[i]);
+            back.placeholderIDs.append(action.placeholderIDs[i]);
+        }
+        store->moveFailed(back);
+    };
 }
 
 // ---- the actions -------------------------------------------------------------------------------
@@ -173,69 +295,21 @@ QCoro::Task<void> SyncEngine::performRun(std::shared_ptr<SyncEngine> engine, QSt
 QCoro::Task<void> SyncEngine::eachFolder(std::shared_ptr<IMAPClient> client, UIDMap uids, FolderWork work)
 {
     bool stale = false;
-    for (auto it = uids.cbegin(); it != uids.cend(); ++it) {
-        if (it->uids.isEmpty())
+    // In name order: a server sees one action's folders in the same order each time.
+    QStringList folders = uids.keys();
+    folders.sort();
+    for (const QString &folder : std::as_const(folders)) {
+        const FolderUIDs held = uids.value(folder);
+        if (held.uids.isEmpty())
             continue;
-        const bool same = co_await selectSame(client, it.key(), it->uidValidity);
+        const bool same = co_await selectSame(client, folder, held.uidValidity);
         if (same)
-            co_await work(it.key(), it->uids);
+            co_await work(folder, held.uids);
         else
             stale = true;
     }
     if (stale)
         throw staleFolder();
-}
-
-void SyncEngine::setFlags(UIDMap uids, QString flag, bool on)
-{
-    perform(on ? u"mark the mail"_qs : u"unmark the mail"_qs,
-            [uids, flag, on](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-                // Made before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
-                const FolderWork mark = [client, flag, on](QString, QList<quint32> held) -> QCoro::Task<void> {
-                    QStringList flags;
-                    flags.append(flag);
-                    co_await client->store(held, flags, on);
-                };
-                co_await eachFolder(client, uids, mark);
-            });
-}
-
-void SyncEngine::move(UIDMap uids, QString to, LocalMove local, std::function<void()> then)
-{
-    const std::weak_ptr<SyncEngine> weak = weak_from_this();
-    MailStore *store = &m_store;
-    // Messages already in the destination stay where they are.
-    uids.remove(to);
-    const std::shared_ptr<MoveReceipt> receipt = local.receipt;
-    perform(
-        u"move the mail"_qs,
-        [uids, to, then, weak, receipt](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-            const FolderWork moveOut = [client, to, receipt](QString from, QList<quint32> held) -> QCoro::Task<void> {
-                // Without UIDPLUS the server names no new UIDs: the undo looks among those from here on.
-                std::optional<IMAPClient::FolderStatus> before;
-                if (!client->capabilities.contains(u"UIDPLUS"_qs)) {
-                    const QStringList destination{to};
-                    const QHash<QString, IMAPClient::FolderStatus> status = co_await client->statusAll(destination);
-                    before = status.value(to);
-                }
-                const std::optional<IMAPClient::CopiedUIDs> copied = co_await client->move(held, to);
-                if (!receipt)
-                    co_return;
-                if (copied) {
-                    receipt->uidValidity = copied->uidValidity;
-                    receipt->created[from] += copied->uids;
-                } else if (before && before->uidNext != 0) {
-                    receipt->uidValidity = before->uidValidity;
-                    if (!receipt->unnamedFrom.contains(from))
-                        receipt->unnamedFrom.insert(from, before->uidNext);
-                }
-            };
-            co_await eachFolder(client, uids, moveOut);
-            if (then)
-                then();
-            passAfterAction(weak, {to});
-        },
-        [store, local] { store->moveFailed(local); });
 }
 
 void SyncEngine::moveBack(std::shared_ptr<const MoveReceipt> receipt, QStringList messageIDs, QString from, QString to)
@@ -288,14 +362,120 @@ void SyncEngine::moveBack(std::shared_ptr<const MoveReceipt> receipt, QStringLis
     });
 }
 
+void SyncEngine::setFlags(UIDMap uids, QString flag, bool on)
+{
+    PendingAction action;
+    action.kind = PendingAction::Kind::flag;
+    action.setUIDMap(uids);
+    action.flag = flag;
+    action.on = on;
+    act(std::move(action), nullptr, {});
+}
+
+void SyncEngine::move(UIDMap uids, QString to, LocalMove local, std::function<void()> then)
+{
+    // Messages already in the destination stay where they are.
+    uids.remove(to);
+    PendingAction action;
+    action.kind = PendingAction::Kind::move;
+    action.setUIDMap(uids);
+    action.to = to;
+    action.originals = local.originals;
+    action.placeholderIDs = local.placeholderIDs;
+    act(std::move(action), local.receipt, std::move(then));
+}
+
 void SyncEngine::deleteForever(UIDMap uids)
 {
-    perform(u"delete the mail"_qs, [uids](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
-        const FolderWork expunge = [client](QString, QList<quint32> held) -> QCoro::Task<void> {
-            co_await client->deleteForever(held);
-        };
-        co_await eachFolder(client, uids, expunge);
-    });
+    PendingAction action;
+    action.kind = PendingAction::Kind::remove;
+    action.setUIDMap(uids);
+    act(std::move(action), nullptr, {});
+}
+
+SyncEngine::ActionWork SyncEngine::workOf(const PendingAction &action, std::shared_ptr<MoveReceipt> receipt,
+                                          std::function<void()> then, bool kept, std::shared_ptr<QSet<QString>> moved)
+{
+    const std::weak_ptr<SyncEngine> weak = weak_from_this();
+    MailStore *store = &m_store;
+    return [action, receipt, then, kept, moved, weak, store](std::shared_ptr<IMAPClient> client) -> QCoro::Task<void> {
+        UIDMap uids = action.uidMap();
+        if (kept) {
+            // Sent late: only what is still there, in the incarnation it was seen in.
+            uids = co_await stillThere(client, uids);
+            if (action.kind == PendingAction::Kind::move) {
+                // The local copies of messages gone meanwhile wait for nothing.
+                LocalMove gone;
+                for (qsizetype i = 0; i < action.originals.size() && i < action.placeholderIDs.size(); ++i) {
+                    const MessageSummary &original = action.originals[i];
+                    if (!uids.value(original.folderRawPath).uids.contains(original.uid))
+                        gone.placeholderIDs.append(action.placeholderIDs[i]);
+                }
+                store->moveFailed(gone);
+            }
+            if (uids.isEmpty())
+                throw goneMail();
+        }
+        switch (action.kind) {
+        case PendingAction::Kind::flag: {
+            const QString flag = action.flag;
+            const bool on = action.on;
+            // Made before the await: g++ 12 mishandles temporaries in an awaited call's arguments.
+            const FolderWork mark = [client, flag, on](QString, QList<quint32> held) -> QCoro::Task<void> {
+                QStringList flags;
+                flags.append(flag);
+                co_await client->store(held, flags, on);
+            };
+            co_await eachFolder(client, uids, mark);
+            break;
+        }
+        case PendingAction::Kind::move: {
+            const QString to = action.to;
+            const FolderWork moveOut = [client, to, receipt, moved](QString from, QList<quint32> held) -> QCoro::Task<void> {
+                // Without UIDPLUS the server names no new UIDs: the undo looks among those from here on.
+                std::optional<IMAPClient::FolderStatus> before;
+                if (!client->capabilities.contains(u"UIDPLUS"_qs)) {
+                    const QStringList destination{to};
+                    const QHash<QString, IMAPClient::FolderStatus> status = co_await client->statusAll(destination);
+                    before = status.value(to);
+                }
+                const std::optional<IMAPClient::CopiedUIDs> copied = co_await client->move(held, to);
+                moved->insert(from);
+                if (!receipt)
+                    co_return;
+                if (copied) {
+                    receipt->uidValidity = copied->uidValidity;
+                    receipt->created[from] += copied->uids;
+                } else if (before && before->uidNext != 0) {
+                    receipt->uidValidity = before->uidValidity;
+                    if (!receipt->unnamedFrom.contains(from))
+                        receipt->unnamedFrom.insert(from, before->uidNext);
+                }
+            };
+            std::exception_ptr stale;
+            try {
+                co_await eachFolder(client, uids, moveOut);
+            } catch (...) {
+                stale = std::current_exception();
+            }
+            // What did move shows in the destination with the next look at it.
+            if (!moved->isEmpty())
+                passAfterAction(weak, {to});
+            if (stale)
+                std::rethrow_exception(stale);
+            if (then)
+                then();
+            break;
+        }
+        case PendingAction::Kind::remove: {
+            const FolderWork expunge = [client](QString, QList<quint32> held) -> QCoro::Task<void> {
+                co_await client->deleteForever(held);
+            };
+            co_await eachFolder(client, uids, expunge);
+            break;
+        }
+        }
+    };
 }
 
 QCoro::Task<std::optional<quint32>> SyncEngine::append(QString folder, QByteArray data, QStringList flags)

@@ -1,6 +1,6 @@
 #include "SyncEngine.h"
 
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "FetchSummary.h"
 #include "GmailCategories.h"
 #include "SyncTiming.h"
@@ -118,7 +118,7 @@ QCoro::Task<void> SyncEngine::backfillRun(std::shared_ptr<SyncEngine> engine, st
     if (failure) {
         if (client)
             co_await client->disconnect();
-        SyncTiming::note(u"older mail stopped in "_qs + current + u": "_qs + ErrorDescription::of(failure), run);
+        SyncTiming::note(u"older mail stopped in "_qs + current + u": "_qs + MailError::describe(failure), run);
     } else {
         // A stopped engine's store may be on its way out: a stopped run leaves it alone.
         if (!stopped && !stop->stopped() && total > 0) {
@@ -148,10 +148,8 @@ QCoro::Task<std::optional<int>> SyncEngine::backfill(std::shared_ptr<IMAPClient>
     if (stop->stopped())
         co_return 0;
 
-    QSet<quint32> known;
-    for (const MessageSummary &m : m_store.messages())
-        if (m.accountID == m_accountID && m.folderRawPath == folder.rawPath)
-            known.insert(m.uid);
+    const QHash<quint32, QString> held = m_store.heldUIDs(m_accountID, folder.rawPath);
+    const QSet<quint32> known(held.keyBegin(), held.keyEnd());
     // Mail that arrived after the last pass belongs to the next one, which announces it; taken in
     // here it would be stored silently.
     const std::optional<Folder> current = m_store.folder(m_accountID, folder.rawPath);
@@ -308,9 +306,9 @@ QCoro::Task<void> SyncEngine::olderMail(std::shared_ptr<IMAPClient> client, Fold
     if (storedForOtherUIDs(m_store, m_accountID, folder.rawPath, selected.uidValidity))
         co_return;
     std::optional<quint32> lowest;
-    for (const MessageSummary &m : m_store.messages())
-        if (m.accountID == m_accountID && m.folderRawPath == folder.rawPath && m.uid != 0)
-            lowest = std::min(lowest.value_or(m.uid), m.uid);
+    const QHash<quint32, QString> held = m_store.heldUIDs(m_accountID, folder.rawPath);
+    if (!held.isEmpty())
+        lowest = *std::min_element(held.keyBegin(), held.keyEnd());
     if (lowest && *lowest <= 1)
         co_return;
     const QString criteria = lowest ? u"UID 1:"_qs + QString::number(*lowest - 1) : u"ALL"_qs;

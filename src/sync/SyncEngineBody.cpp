@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -40,9 +41,20 @@ bool endsReference(QChar c)
     return c == u'"' || c == u'\'' || c == u'>' || c == u'<' || c == u')' || c.isSpace();
 }
 
+} // namespace
+
+QString SyncEngine::reference(const QString &contentID)
+{
+    // RFC 2392 writes a content id URL-encoded: a quote or a space would end the attribute and start
+    // another, and "?", "#" or "%" would end or change the address.
+    return u"cid:"_qs + QString::fromLatin1(QUrl::toPercentEncoding(contentID, "@"));
+}
+
+namespace {
+
 // The page with each "cid:" reference to a part of the message made a data URL while the page stays
-// within `budget` characters; a reference past it names the part's content id exactly as the part
-// has it, and the part lands in `served`. Content ids match in any case and percent-encoded.
+// within `budget` characters; a reference past it names the part's content id as the part has it,
+// URL-encoded (reference()), and the part lands in `served`. Content ids match in any case and percent-encoded.
 QString embedPictures(const QString &html, const InlineParts &parts, qsizetype budget, QSet<QString> &served)
 {
     QHash<QString, QString> byLowered;
@@ -76,7 +88,7 @@ QString embedPictures(const QString &html, const InlineParts &parts, qsizetype b
         if (!served.contains(id) && out.size() + data->size() + (html.size() - copied) <= budget) {
             out += *data;
         } else {
-            out += u"cid:"_qs + id;
+            out += SyncEngine::reference(id);
             served.insert(id);
         }
     }
@@ -210,9 +222,14 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
     parsing.start();
     Download download;
     download.body = co_await parse(raw, message.id);
-    // A pass that found the folder recreated meanwhile may hold another message under this id now.
-    if (heldUIDValidity(message.folderRawPath) != uidValidity)
+    // The account or the message may have gone while the body was on its way, and a pass that found
+    // the folder recreated meanwhile may hold another message under this id now: the files the parse
+    // wrote go, behind the removal queued when they went.
+    if (!m_store.account(m_accountID) || !m_store.messages().contains(message.id)
+        || heldUIDValidity(message.folderRawPath) != uidValidity) {
+        m_store.persistence().removeDownloads({message.id});
         throw MailError::server(u"The message is no longer on the server."_qs);
+    }
     SyncTiming::note(u"  open: parsed"_qs, parsing);
     download.preview = MessagePreview::of(download.body.text.value_or(QString()));
     download.raw = std::move(raw);

@@ -1,6 +1,5 @@
 // The connection test of a new account: incoming mail must work, sending is only tried.
 
-#include "ErrorDescription.h"
 #include "MailError.h"
 #include "MicrosoftIMAPAccessError.h"
 #include "SMTPClient.h"
@@ -54,7 +53,7 @@ QCoro::Task<std::optional<QString>> SyncEngine::test(Account account, QString se
     if (!failure)
         co_return std::nullopt;
     checkCancelled(cancel);
-    co_return u"Incoming mail connected. Sending couldn’t be verified: "_qs + ErrorDescription::of(failure);
+    co_return u"Incoming mail connected. Sending couldn’t be verified: "_qs + MailError::describe(failure);
 }
 
 QCoro::Task<std::optional<QString>> SyncEngine::testAccount(Account account, QString secret, std::stop_token stop)

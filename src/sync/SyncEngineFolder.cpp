@@ -51,13 +51,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
     else if (folder.modSeq != 0)
         remembered = Seen{folder.modSeq, folder.uidNext, folder.total};
 
-    auto heldNow = [this, &raw] {
-        QHash<quint32, QString> held;
-        for (const MessageSummary &m : m_store.messages())
-            if (m.accountID == m_accountID && m.folderRawPath == raw && m.uid != 0)
-                held.insert(m.uid, m.id);
-        return held;
-    };
+    auto heldNow = [this, &raw] { return m_store.heldUIDs(m_accountID, raw); };
 
     // An unchanged CONDSTORE folder costs nothing beyond the pass's STATUS, unless the store lost what it
     // held of a folder that is not empty.
@@ -72,6 +66,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
     checkStopped();
     const Seen atSelect{selected.modSeq, selected.uidNext, selected.exists};
     QHash<quint32, QString> held = heldNow();
+    bool reset = false;
 
     if (folder.uidValidity != 0 && selected.uidValidity != 0 && folder.uidValidity != selected.uidValidity) {
         // The old UIDs name other messages now: forget them with their downloads, so a reused UID
@@ -84,6 +79,8 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         m_store.messageBodies().setAll(std::move(bodies));
         m_store.persistence().removeDownloads(purged);
         m_lastSeen.remove(raw);
+        m_hidden.remove(raw);
+        reset = true;
         remembered.reset();
         held.clear();
         // The folder starts over as on a first sync, older mail included; a backfill still on the
@@ -106,8 +103,15 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         if (remembered && selected.modSeq != 0 && *remembered == atSelect)
             co_return;
         const Seen memory = remembered.value_or(Seen{});
-        const quint32 highest = *std::max_element(held.keyBegin(), held.keyEnd());
-        const quint32 lowest = *std::min_element(held.keyBegin(), held.keyEnd());
+        // Hidden messages count as held: one marked \Deleted elsewhere and unmarked comes back as it
+        // was, wherever its UID lies, never as new mail.
+        const QSet<quint32> hidden = m_hidden.value(raw);
+        quint32 highest = *std::max_element(held.keyBegin(), held.keyEnd());
+        quint32 lowest = *std::min_element(held.keyBegin(), held.keyEnd());
+        for (quint32 uid : hidden) {
+            highest = std::max(highest, uid);
+            lowest = std::min(lowest, uid);
+        }
         // No UID can follow 4294967295: such a folder has no new mail.
         if (highest < std::numeric_limits<quint32>::max() && (selected.uidNext == 0 || highest + 1 < selected.uidNext)) {
             newItems = co_await client->fetchSince(highest + 1, previewBytes);
@@ -144,7 +148,7 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
             const QString id = FetchSummary::messageID(m_accountID, raw, answer.uid);
             const auto found = m_store.messages().constFind(id);
             if (found == m_store.messages().cend()) {
-                // Below the newest held and not ours: hidden for \Deleted before, or dropped on a
+                // Not ours up to the newest held or hidden: hidden for \Deleted before, or dropped on a
                 // doubtful answer. Newer UIDs are the new-mail fetch's.
                 if (answer.uid >= lowest && answer.uid <= highest)
                     returning.append(answer.uid);
@@ -173,10 +177,21 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
         const qsizetype countedNew
             = newItems.size() - std::count_if(newItems.cbegin(), newItems.cend(), arrivedAfterSelect);
         if ((full && missing()) || (!full && memory.exists + countedNew != selected.exists)) {
-            const QList<quint32> uids = co_await client->searchUIDs(u"UID "_qs + QString::number(lowest) + u":*"_qs);
+            QList<quint32> uids;
+            bool whole = true;
+            try {
+                uids = co_await client->searchUIDs(u"UID "_qs + QString::number(lowest) + u":*"_qs);
+            } catch (const MailError &e) {
+                // A damaged answer confirms nothing: the next pass asks again.
+                if (!(e == IMAPClient::damagedSearch()))
+                    throw;
+                whole = false;
+            }
             checkStopped();
-            serverHas = QSet<quint32>(uids.cbegin(), uids.cend()) - deleted;
-            compare = true;
+            if (whole) {
+                serverHas = QSet<quint32>(uids.cbegin(), uids.cend()) - deleted;
+                compare = true;
+            }
         }
         QList<QString> vanished;
         for (auto it = held.cbegin(); it != held.cend(); ++it) {
@@ -209,17 +224,33 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
             m_store.changeMessages(changed, vanished);
         }
 
+        // What stays hidden: the marked ones, and those hidden before that this answer did not show
+        // again (a partial answer leaves them out; a whole one without them means they are gone).
+        QSet<quint32> stillHidden = deleted;
+        for (quint32 uid : hidden)
+            if (!returning.contains(uid) && (!(full || compare) || deleted.contains(uid) || serverHas.contains(uid)))
+                stillHidden.insert(uid);
         // Mail that shows again comes back as it was, not as new mail. Not while a server action
         // runs: the store lets go of a moved message before the server does.
+        bool back = false;
         if (!returning.isEmpty() && actionsIdle()) {
             const std::optional<QHash<quint32, InboxCategory>> categories
                 = co_await categoriesFor(client, folder, IMAPClient::uidSet(returning));
             checkStopped();
-            const QList<FetchItem> back = co_await client->fetchUIDs(returning, previewBytes);
+            const QList<FetchItem> items = co_await client->fetchUIDs(returning, previewBytes);
             checkStopped();
-            if (actionsIdle())
-                ingest(back, folder, false, categories);
+            back = actionsIdle();
+            if (back)
+                ingest(items, folder, false, categories);
         }
+        if (!back)
+            for (quint32 uid : std::as_const(returning))
+                if (hidden.contains(uid))
+                    stillHidden.insert(uid);
+        if (stillHidden.isEmpty())
+            m_hidden.remove(raw);
+        else
+            m_hidden.insert(raw, stillHidden);
     }
 
     // What the next pass compares with counts the mail fetched after SELECT too: left out, an
@@ -247,7 +278,17 @@ QCoro::Task<void> SyncEngine::syncFolder(std::shared_ptr<IMAPClient> client, Fol
             categories = co_await categoriesFor(client, folder, IMAPClient::uidSet(uids));
             checkStopped();
         }
+        // Below the UIDNEXT of the last look the server held a message already: one hidden then (by
+        // an engine before this one) comes back, not as new mail.
+        const quint32 knownNext = remembered ? remembered->uidNext : reset ? 0 : folder.uidNext;
+        const auto fresh = std::stable_partition(newItems.begin(), newItems.end(), [knownNext](const FetchItem &item) {
+            return item.uid().value_or(0) >= knownNext;
+        });
+        const QList<FetchItem> before(fresh, newItems.end());
+        newItems.erase(fresh, newItems.end());
         ingest(newItems, folder, !initial, categories);
+        if (!before.isEmpty())
+            ingest(before, folder, false, categories);
     }
     if (client->isGmail() && folder.role == FolderRole::inbox) {
         co_await refreshCategories(client, folder);
@@ -285,12 +326,10 @@ QCoro::Task<void> SyncEngine::refreshCategories(std::shared_ptr<IMAPClient> clie
     if (m_lastCategoryRefresh.contains(raw) && monotonic() - m_lastCategoryRefresh.value(raw) <= categoryRefreshEvery)
         co_return;
     // UID 0 marks a local copy still waiting for the server's; "0:*" is no valid UID set.
-    std::optional<quint32> lowest;
-    for (const MessageSummary &m : m_store.messages())
-        if (m.accountID == m_accountID && m.folderRawPath == raw && m.uid != 0)
-            lowest = std::min(lowest.value_or(m.uid), m.uid);
-    if (!lowest)
+    const QHash<quint32, QString> held = m_store.heldUIDs(m_accountID, raw);
+    if (held.isEmpty())
         co_return;
+    const std::optional<quint32> lowest = *std::min_element(held.keyBegin(), held.keyEnd());
     const std::optional<QHash<quint32, InboxCategory>> table
         = co_await GmailCategories::of(client, QString::number(*lowest) + u":*"_qs);
     checkStopped();

@@ -1,6 +1,6 @@
 #include "SyncEngine.h"
 
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "SyncTiming.h"
 
 #include <algorithm>
@@ -96,7 +96,7 @@ QCoro::Task<void> SyncEngine::idleLoop(std::weak_ptr<SyncEngine> weak, std::shar
 
         QElapsedTimer zero;
         zero.start();
-        SyncTiming::note(u"IDLE stopped: "_qs + ErrorDescription::of(failure), zero);
+        SyncTiming::note(u"IDLE stopped: "_qs + MailError::describe(failure), zero);
         if (std::shared_ptr<IMAPClient> client = self->m_idleClient) {
             self->m_idleClient.reset();
             co_await client->disconnect();

@@ -47,6 +47,9 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
         m_client = client;
     }
     setPhase(m_firstSyncDone ? Phase::syncing : Phase::connecting);
+    // Changes kept while the server was out of reach go first: the folders' passes then read them back.
+    if (m_store.engineRoster().hasPending(m_accountID))
+        co_await sendKept(shared_from_this(), false);
 
     std::exception_ptr failure;
     {
@@ -79,6 +82,8 @@ QCoro::Task<SyncEngine::PassResult> SyncEngine::syncPass(Account account, QStrin
 
     m_store.syncProgress().setUpdated(m_accountID, Timestamp::now());
     setPhase(Phase::idle);
+    // The server answers again: mail that could not reach it goes now.
+    m_store.outbox().networkReturned(m_accountID);
     m_firstSyncDone = true;
     m_needsSignIn = false;
     m_store.upkeep().rebuildCodes();

@@ -18,9 +18,6 @@ bool providerFilesSent(ProviderKind provider)
            || provider == ProviderKind::microsoft365;
 }
 
-// The wait for each SMTP reply (seconds).
-constexpr double smtpTimeout = 60;
-
 // The id fixed when the message was queued, so a delivery retried after a crash sends the same one.
 QString sentMessageID(const OutgoingMessage &message)
 {
@@ -88,7 +85,7 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message, SubmissionMark ma
     try {
         const QString given = co_await secret(account, false);
         co_await SMTPClient::send(account.smtpServer(), account.smtpUsername(), given, oauth, message.from.email,
-                                  recipients, bytes, smtpTimeout, stage);
+                                  recipients, bytes, timing.smtpWait, stage);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -98,7 +95,7 @@ QCoro::Task<QString> SyncEngine::send(OutgoingMessage message, SubmissionMark ma
             std::rethrow_exception(failure);
         const QString renewed = co_await secret(account, true);
         co_await SMTPClient::send(account.smtpServer(), account.smtpUsername(), renewed, true, message.from.email,
-                                  recipients, bytes, smtpTimeout, stage);
+                                  recipients, bytes, timing.smtpWait, stage);
     }
     SyncTiming::note(u"send: submitted %1 KB"_qs.arg(bytes.size() / 1024), began);
 

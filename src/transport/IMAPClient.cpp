@@ -337,6 +337,19 @@ bool IMAPClient::isDropped(const std::exception &error)
     return dynamic_cast<const NetworkError *>(&error) != nullptr;
 }
 
+bool IMAPClient::isUnreachable(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MailError &e) {
+        return e.kind == MailError::Kind::connect || isDropped(e);
+    } catch (const std::exception &e) {
+        return isDropped(e);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool IMAPClient::isDropped(std::exception_ptr error)
 {
     try {

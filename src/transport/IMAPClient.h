@@ -5,6 +5,7 @@
 #include "FetchItem.h"
 #include "IMAPResponse.h"
 #include "MailConnection.h"
+#include "MailError.h"
 #include "OAuthProvider.h"
 #include "ServerConfig.h"
 #include "Segment.h"
@@ -136,6 +137,9 @@ public:
     QCoro::Task<QList<IMAPResponse>> noop();
     static bool isDropped(const std::exception &error);
     static bool isDropped(std::exception_ptr error);
+    // The server could not be reached or the connection went (isDropped, or a failed connect): what was
+    // asked may be asked again once the network is back, unlike a refusal.
+    static bool isUnreachable(std::exception_ptr error);
 
     // Folders, selection and status.
     QCoro::Task<QList<ListedFolder>> listFolders();
@@ -159,7 +163,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid);
     QCoro::Task<std::optional<QByteArray>> fetchFull(quint32 uid, QString folder);
     QCoro::Task<QHash<quint32, QByteArray>> fetchFull(QList<quint32> uids);
+    // Throws damagedSearch() when the answer was read past a fault.
     QCoro::Task<QList<quint32>> searchUIDs(QString criteria);
+    static MailError damagedSearch();
 
     // What RFC 4315's COPYUID tells of a COPY or MOVE: the destination's UIDVALIDITY and the UIDs
     // the messages got there.

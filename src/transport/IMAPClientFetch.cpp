@@ -172,6 +172,11 @@ QCoro::Task<QHash<quint32, QByteArray>> IMAPClient::fetchFull(QList<quint32> uid
     co_return out;
 }
 
+MailError IMAPClient::damagedSearch()
+{
+    return MailError::protocolError(u"a search answer was damaged"_qs);
+}
+
 QCoro::Task<QList<quint32>> IMAPClient::searchUIDs(QString criteria)
 {
     // Search keys are written by the caller; a line break would start a second command.
@@ -182,6 +187,9 @@ QCoro::Task<QList<quint32>> IMAPClient::searchUIDs(QString criteria)
     for (const auto &r : result.untagged) {
         if (r.kind() != u"SEARCH"_qs)
             continue;
+        // Read past a fault, the list may have lost UIDs: callers take it as the whole truth.
+        if (r.malformed)
+            throw damagedSearch();
         for (qsizetype i = 1; i < r.tokens.size(); ++i) {
             const auto n = r.tokens[i].toInt();
             if (n && *n >= 0 && *n <= 0xffffffffLL)

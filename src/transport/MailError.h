@@ -34,8 +34,9 @@ public:
     bool endedSession = false;
 
     QString errorDescription() const;
-    // The user's sentence for whatever a mail operation threw: a MailError's description, another
-    // exception's text, else that of a closed connection.
+    // The user's sentence for whatever an operation threw, the one rule for every caller: a MailError's
+    // description, another exception's text (sign-in and keychain errors carry their sentence there),
+    // else that of a closed connection.
     static QString describe(std::exception_ptr error);
     const char *what() const noexcept override { return utf8.constData(); }
 

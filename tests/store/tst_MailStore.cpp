@@ -36,6 +36,9 @@ private slots:
     void loadAccountFiles();
     void testModeIgnoresSavedAccountsAndSavesNothing();
     void saveNowWritesOnlyRealData();
+    void heldUIDsFollowTheTable();
+    void folderListWaitsForItsMessages_data();
+    void folderListWaitsForItsMessages();
     void saveIsDebounced_data();
     void saveIsDebounced();
     void clickLeavesTheTableUnshared_data();
@@ -371,6 +374,83 @@ void tst_MailStore::saveNowWritesOnlyRealData()
     QCOMPARE(reader.loadMessages(u"acct-1"_qs).size(), 1);
     const QStringList accountDirs = QDir(store.persistence().root() + u"/Mail"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(accountDirs, QStringList{u"acct-1"_qs});
+}
+
+// The UIDs held per folder, as the synchroniser reads them: single changes, a move to another folder, a
+// placeholder, a batch and a whole new table each show at once.
+void tst_MailStore::heldUIDsFollowTheTable()
+{
+    MailStore store(rootWith(realState(), {dated(u"INBOX"_qs, 1, 10), dated(u"INBOX"_qs, 2, 20)}));
+    const auto held = [&store](const QString &folder) {
+        QList<quint32> uids = store.heldUIDs(u"acct-1"_qs, folder).keys();
+        std::sort(uids.begin(), uids.end());
+        return uids;
+    };
+    QCOMPARE(held(u"INBOX"_qs), (QList<quint32>{1, 2}));
+    MessageSummary moved = store.messages().value(dated(u"INBOX"_qs, 2, 20).id);
+    moved.folderRawPath = u"Archive"_qs;
+    store.setMessage(moved);
+    QCOMPARE(held(u"INBOX"_qs), QList<quint32>{1});
+    QCOMPARE(held(u"Archive"_qs), QList<quint32>{2});
+    MessageSummary placeholder = dated(u"Archive"_qs, 0, 5);
+    placeholder.id = u"pending-1"_qs;
+    store.setMessage(placeholder);
+    QCOMPARE(held(u"Archive"_qs), QList<quint32>{2});
+    store.removeMessage(moved.id);
+    QCOMPARE(held(u"Archive"_qs), QList<quint32>());
+    QList<MessageSummary> batch;
+    for (std::uint32_t uid = 10; uid < 30; ++uid)
+        batch.append(dated(u"Sent"_qs, uid, uid));
+    store.changeMessages(batch, {dated(u"INBOX"_qs, 1, 10).id});
+    QCOMPARE(held(u"Sent"_qs).size(), 20);
+    QCOMPARE(held(u"INBOX"_qs), QList<quint32>());
+    MessageTable table;
+    table.insert(dated(u"Junk"_qs, 7, 1).id, dated(u"Junk"_qs, 7, 1));
+    store.setMessages(table);
+    QCOMPARE(held(u"Junk"_qs), QList<quint32>{7});
+    QCOMPARE(held(u"Sent"_qs), QList<quint32>());
+}
+
+void tst_MailStore::folderListWaitsForItsMessages_data()
+{
+    QTest::addColumn<bool>("messagesFail");
+    QTest::newRow("both written: the new pair") << false;
+    QTest::newRow("the records cannot be written: the old pair stays") << true;
+}
+
+// A UIDVALIDITY change saved with the records of the new incarnation: the folder list on disk never
+// names the new UIDVALIDITY beside the old records, not even when the records cannot be written.
+void tst_MailStore::folderListWaitsForItsMessages()
+{
+    QFETCH(bool, messagesFail);
+    Folder inbox = StoreFixtures::folder(u"acct-1"_qs, u"INBOX"_qs, FolderRole::inbox);
+    inbox.uidValidity = 7;
+    const MessageSummary old = dated(u"INBOX"_qs, 1, 10);
+    MailStore store(rootWith(realState(), {old}, {inbox}));
+    // The writer's scratch file taken by a folder: the next messages.json write fails.
+    const QString scratch = store.persistence().root() + u"/Mail/acct-1/messages.json.writing"_qs;
+    if (messagesFail)
+        QVERIFY(QDir().mkpath(scratch + u"/x"_qs));
+
+    inbox.uidValidity = 8;
+    store.accountDirectory().setFolderList(u"acct-1"_qs, {inbox});
+    const MessageSummary renewed = dated(u"INBOX"_qs, 2, 20);
+    store.changeMessages({renewed}, {old.id});
+    store.saveNow();
+    store.persistence().flush();
+    Persistence reader(store.persistence().root());
+    QCOMPARE(reader.loadFolders(u"acct-1"_qs).value(0).uidValidity, messagesFail ? 7u : 8u);
+    QCOMPARE(reader.loadMessages(u"acct-1"_qs).value(0).uid, messagesFail ? 1u : 2u);
+
+    // Once the records can be written, the next save writes both.
+    if (messagesFail) {
+        QVERIFY(QDir(scratch).removeRecursively());
+        store.saveNow();
+        store.persistence().flush();
+        Persistence later(store.persistence().root());
+        QCOMPARE(later.loadFolders(u"acct-1"_qs).value(0).uidValidity, 8u);
+        QCOMPARE(later.loadMessages(u"acct-1"_qs).value(0).uid, 2u);
+    }
 }
 
 // One save 0.6 s after the last call of a burst, and at least one every 3 s while the burst goes on.

@@ -622,6 +622,24 @@ private slots:
         QCOMPARE(lookups->load(), 1);
     }
 
+    // A name with two checked addresses, the first of which nothing answers on (the other address
+    // family missing on this network): the request goes to the second.
+    void fallsBackToTheNextCheckedAddress()
+    {
+        const QHostAddress answering(u"127.0.0.2"_qs);
+        const QHostAddress silent(u"127.0.0.3"_qs);
+        LoopbackServer site(answering);
+        QVERIFY(site.server.isListening());
+        NetworkPictureFetcher fetcher;
+        fetcher.addressAllowed = [&](const QHostAddress &a) { return a == answering || a == silent; };
+        fetcher.resolver = [answering, silent](const QString &) { return QList<QHostAddress>{silent, answering}; };
+        const QString host = u"localhost:%1"_qs.arg(site.server.serverPort());
+        const auto answer = TestSupport::run(fetcher.get(QUrl(u"http://"_qs + host + u"/x.png"_qs), 100'000, {}));
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(site.paths, QStringList{u"/x.png"_qs});
+    }
+
     // The body is cut off past the bound: no answer.
     void sizeBound()
     {

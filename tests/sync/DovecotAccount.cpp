@@ -28,7 +28,8 @@ Account accountOf(const DovecotPeer &peer, const QString &user)
 const QHash<QString, QString> DovecotAccount::passwords{
     {u"alice"_qs, u"alice-pw-1"_qs}, {u"bob"_qs, u"bob-pw-2"_qs}, {u"carol"_qs, u"pässwörd-3"_qs}};
 
-DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user) : store(root.path())
+DovecotAccount::DovecotAccount(const DovecotPeer &peer, const QString &user, const QString &dataRoot)
+    : store(dataRoot.isEmpty() ? root.path() : dataRoot)
 {
     const Account account = accountOf(peer, user);
     store.setAccounts({account});

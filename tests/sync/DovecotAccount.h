@@ -16,7 +16,8 @@ struct DovecotAccount {
     // The invented passwords of the fixture's users.
     static const QHash<QString, QString> passwords;
 
-    DovecotAccount(const DovecotPeer &peer, const QString &user);
+    // `dataRoot`: a root another fixture's store saved into, for a store started anew.
+    DovecotAccount(const DovecotPeer &peer, const QString &user, const QString &dataRoot = {});
     ~DovecotAccount();
     DovecotAccount(const DovecotAccount &) = delete;
     DovecotAccount &operator=(const DovecotAccount &) = delete;

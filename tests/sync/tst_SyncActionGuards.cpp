@@ -73,6 +73,7 @@ class tst_SyncActionGuards : public QObject {
 private slots:
     void recreatedFolderGetsNothing_data();
     void recreatedFolderGetsNothing();
+    void recreatedFolderRollsBackAlone();
     void undoAfterReconnectFollowsMove();
     void undoWithoutNamedUIDsLeavesOlderCopies();
     void copiedUIDs_data();
@@ -123,6 +124,53 @@ void tst_SyncActionGuards::recreatedFolderGetsNothing()
     QTRY_VERIFY2(peer.done(), qPrintable(peer.received.join(u'\n') + u"\n"_qs + peer.failures.join(u'\n')));
     QTRY_VERIFY(!engine->closing());
     QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
+}
+
+// A move from two folders, one of them recreated since: the server moves the other folder's message, and
+// only the recreated folder's message goes back to where it was; the moved one stays in the archive.
+void tst_SyncActionGuards::recreatedFolderRollsBackAlone()
+{
+    QStringList rows = QStringList{greeting} + capability + selectRows(u"P0002"_qs, u"INBOX"_qs, 7);
+    rows += {u"C: P0003 UID MOVE 3 \"Archive\""_qs, u"S: * OK [COPYUID 9 3 12] moved"_qs, u"S: * 3 EXPUNGE"_qs,
+             u"S: P0003 OK done"_qs};
+    rows += selectRows(u"P0004"_qs, u"Projects"_qs, 6);
+    rows += {u"C: P0005 LOGOUT"_qs, u"S: * BYE"_qs, u"S: P0005 OK"_qs};
+    ScriptedPeer peer(rows);
+    ScriptedAccount fixture(peer.port());
+    MailStore &store = fixture.store;
+    const QString inInbox = addMessage(store, u"one@x.test"_qs);
+    QList<Folder> folders = store.folders().value(u"acc"_qs);
+    Folder projects = folders.first();
+    projects.rawPath = projects.path = u"Projects"_qs;
+    projects.role = FolderRole::other;
+    projects.uidValidity = 5;
+    folders.append(projects);
+    store.accountDirectory().setFolderList(u"acc"_qs, folders);
+    MessageSummary other = store.messages().value(inInbox);
+    other.id = u"acc\u0001Projects\u00014"_qs;
+    other.folderRawPath = u"Projects"_qs;
+    other.uid = 4;
+    other.messageID = u"two@x.test"_qs;
+    store.setMessage(other);
+    store.setEngineFactory([](const QString &id, MailStore &s) -> std::shared_ptr<AccountEngine> {
+        return std::make_shared<SyncEngine>(id, s, allowing(std::make_shared<int>(1)));
+    });
+    const auto engine = std::static_pointer_cast<SyncEngine>(store.engineRoster().engine(u"acc"_qs));
+
+    store.move(QList<QString>{inInbox, other.id}, FolderRole::archive, u"Archived"_qs);
+    QTRY_VERIFY(engine->actionsIdle());
+    QCOMPARE(store.toast()->message, u"Couldn't move the mail: "_qs + SyncEngine::staleFolder().errorDescription());
+    QVERIFY(!store.messages().contains(inInbox));
+    QCOMPARE(store.messages().value(other.id), other);
+    QStringList archived;
+    for (const MessageSummary &m : store.messages())
+        if (m.folderRawPath == u"Archive")
+            archived.append(m.messageID);
+    QCOMPARE(archived, QStringList{u"one@x.test"_qs});
+    engine->stop();
+    QTRY_VERIFY2(peer.done(), qPrintable(peer.received.join(u'\n') + u"\n"_qs + peer.failures.join(u'\n')));
+    QVERIFY2(peer.failures.isEmpty(), qPrintable(peer.failures.join(u'\n')));
+    QTRY_VERIFY(!engine->closing());
 }
 
 // A server that names no new UIDs (no UIDPLUS): the move notes the destination's UIDNEXT first, and

@@ -2,11 +2,13 @@
 #include "LineProxy.h"
 #include "LoopbackPeers.h"
 #include "MailStore.h"
+#include "Persistence.h"
 #include "RunTask.h"
 #include "SyncEngine.h"
 #include "TestSupport.h"
 #include "Timestamp.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +78,8 @@ private slots:
     void storeArchiveThenUndo_data();
     void storeArchiveThenUndo();
     void storeTrashMixedSelection();
-    void storeArchiveWithServerDown();
+    void changesWithServerDown_data();
+    void changesWithServerDown();
     void archiveKickedBeforeItsMove_data();
     void archiveKickedBeforeItsMove();
     void storeStarAndMarkAllRead();
@@ -551,38 +554,97 @@ void tst_SyncActions::storeTrashMixedSelection()
     QCOMPARE(f.shown(u"Trash"_qs), serverIDs(full, u"Trash"_qs));
 }
 
-// Dovecot stopped before an archive: one failure toast, one error entry, the local move taken back.
-void tst_SyncActions::storeArchiveWithServerDown()
+void tst_SyncActions::changesWithServerDown_data()
 {
-    const quint32 b = save(full, u"INBOX"_qs, {mail(u"down.1@x.test"_qs, u"one"_qs)});
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::newRow("server back, then a pass") << false << false;
+    QTest::newRow("the store restarted first") << true << false;
+    QTest::newRow("the starred message expunged elsewhere meanwhile") << false << true;
+}
+
+// The server out of reach for a star, a read mark and an archive: they stay on screen; when the server is back the next pass sends them in order, also from a store started anew.
+// A change whose message went meanwhile is dropped with a line in the activity log.
+void tst_SyncActions::changesWithServerDown()
+{
+    QFETCH(bool, restart);
+    QFETCH(bool, goneMeanwhile);
+    const quint32 b = save(full, u"INBOX"_qs,
+                           {mail(u"down.1@x.test"_qs, u"one"_qs), mail(u"down.2@x.test"_qs, u"two"_qs),
+                            mail(u"down.3@x.test"_qs, u"three"_qs)});
     Fixture f(full, user);
+    f.connectTo(full.imapPort);
     f.pass();
-    const MessageSummary original = f.store.messages().value(f.id(u"INBOX"_qs, b + 1));
+    const QString starred = f.id(u"INBOX"_qs, b + 1);
+    const QString read = f.id(u"INBOX"_qs, b + 2);
+    const QString archived = f.id(u"INBOX"_qs, b + 3);
     QStringList failures;
     connect(&f.store, &MailStore::changed, this, [&](MailStore::Property property) {
         if (property == MailStore::Property::toast && f.store.toast()
             && f.store.toast()->message.startsWith(u"Couldn't"))
             failures.append(f.store.toast()->message);
     });
-    const qsizetype entries = f.store.activity().size();
-    full.stop();
-    f.store.move(QList<QString>{original.id}, FolderRole::archive, u"Archived"_qs);
+    // The server out of reach: nothing listens where the account connects.
+    quint16 unreachable = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        unreachable = closed.serverPort();
+    }
+    f.connectTo(unreachable);
+    f.store.organiser().setFlagged({starred}, true, true);
+    f.store.organiser().setSeen({read}, true, true);
+    f.store.move(QList<QString>{archived}, FolderRole::archive, u"Archived"_qs);
     f.settle();
-    QTest::qWait(0);
-    WRENFIELD_REQUIRE_PEER(full.start(false));
+    f.connectTo(full.imapPort);
+    // One toast names the first change; the others wait behind it without a word.
     QCOMPARE(failures.size(), 1);
-    QVERIFY2(failures.first().startsWith(u"Couldn't move the mail: "), qPrintable(failures.first()));
-    QCOMPARE(f.store.activity().size(), entries + 1);
-    QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
-    QCOMPARE(f.store.messages().value(original.id), original);
-    QVERIFY(f.store.localState().pendingIDs().isEmpty());
+    QVERIFY2(failures.first().startsWith(u"Couldn't mark the mail: "), qPrintable(failures.first()));
+    QVERIFY(f.store.messages().value(starred).flagged);
+    QVERIFY(f.store.messages().value(read).seen);
+    QVERIFY(!f.store.messages().contains(archived));
+    QCOMPARE(f.store.engineRoster().pending().size(), 3);
+    if (goneMeanwhile)
+        QCOMPARE(full.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, u"INBOX"_qs, u"uid"_qs,
+                               QString::number(b + 1)}),
+                 0);
+
+    std::optional<DovecotAccount> again;
+    if (restart) {
+        f.engine->stop();
+        f.settle();
+        f.store.saveNow();
+        f.store.persistence().flush();
+        again.emplace(full, user, f.root.path());
+        QCOMPARE(again->store.engineRoster().pending().size(), 3);
+        again->pass();
+        QVERIFY(again->store.engineRoster().pending().isEmpty());
+    } else {
+        const qsizetype entries = f.store.activity().size();
+        f.pass();
+        QVERIFY(f.store.engineRoster().pending().isEmpty());
+        QCOMPARE(f.store.activity().size(), entries + (goneMeanwhile ? 1 : 0));
+        if (goneMeanwhile) {
+            QCOMPARE(f.store.activity().first().title, u"Couldn't mark the mail"_qs);
+            QCOMPARE(f.store.activity().first().detail, SyncEngine::goneMail().errorDescription());
+        }
+    }
+    const std::map<quint32, QString> inbox = serverFlags(full, u"INBOX"_qs);
+    QCOMPARE(inbox.size(), size_t(goneMeanwhile ? 1 : 2));
+    if (!goneMeanwhile)
+        QVERIFY(inbox.at(b + 1).contains(u"\\flagged"));
+    QVERIFY(inbox.at(b + 2).contains(u"\\seen"));
+    QCOMPARE(serverIDs(full, u"Archive"_qs).begin()->second, u"down.3@x.test"_qs);
+    DovecotAccount &shown = again ? *again : f;
+    QTRY_VERIFY(std::none_of(shown.store.messages().cbegin(), shown.store.messages().cend(),
+                             [](const MessageSummary &m) { return m.uid == 0; }));
 }
 
 void tst_SyncActions::archiveKickedBeforeItsMove_data()
 {
     QTest::addColumn<int>("kicks");
     QTest::newRow("kicked once: the retry moves it, nothing shown") << 1;
-    QTest::newRow("kicked in the retry too: one toast, one entry, the move taken back") << 2;
+    QTest::newRow("kicked in the retry too: one toast, one entry, the move kept for the next pass") << 2;
 }
 
 // The server ends the session just as the MOVE of an archive is sent, once or in the retry as well.
@@ -628,8 +690,11 @@ void tst_SyncActions::archiveKickedBeforeItsMove()
         QVERIFY2(toasts.last().startsWith(u"Couldn't move the mail: "), qPrintable(toasts.last()));
         QCOMPARE(f.store.activity().size(), entries + 1);
         QCOMPARE(f.store.activity().first().kind, ActivityItem::Kind::error);
-        QCOMPARE(f.store.messages().value(original.id), original);
+        QVERIFY(!f.store.messages().contains(original.id));
         QCOMPARE(serverIDs(full, u"INBOX"_qs).size(), size_t(2));
+        f.pass();
+        QCOMPARE(serverIDs(full, u"INBOX"_qs).size(), size_t(1));
+        QCOMPARE(f.shown(u"Archive"_qs), serverIDs(full, u"Archive"_qs));
     }
     QVERIFY2(!stayed, "the kicked session stayed");
     QCOMPARE(left, 0);

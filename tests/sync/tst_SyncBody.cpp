@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The reader's body made from raw bytes: attachment names, inline pictures, text and language.
 class tst_SyncBody : public QObject {
@@ -176,6 +177,15 @@ void tst_SyncBody::pictureReferences_data()
     QTest::newRow("one id the prefix of another")
         << relatedMail("<img src=\"cid:a\"><img src=\"cid:ab\">", {"a", "ab"}, 100) << 2 << QStringList();
     QTest::newRow("reference to no part stays") << relatedMail("<img src=\"cid:none\">", {"p@x"}, 100) << 0 << QStringList();
+    // Past the budget the page names the part itself: its id written URL-encoded, so nothing in it ends
+    // the attribute or the address.
+    QTest::newRow("must stay one attribute: a quote and a space in the id")
+        << relatedMail(QByteArray("<img src=\"cid:q%22%20onerror=%22x@y\">").repeated(1000), {"q\" onerror=\"x@y"},
+                       100'000)
+        << 2 << QStringList{u"q\" onerror=\"x@y"_qs};
+    QTest::newRow("an id with ?, # and %")
+        << relatedMail(QByteArray("<img src=\"cid:p%3F1%232%25@x\">").repeated(1000), {"p?1#2%@x"}, 100'000) << 2
+        << QStringList{u"p?1#2%@x"_qs};
 }
 
 // However often a page names its pictures, the stored page stays within twice the message, and every
@@ -203,16 +213,17 @@ void tst_SyncBody::pictureReferences()
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.size(), attachment.size);
         QVERIFY(!bytes.isEmpty() && bytes.count(bytes.front()) == bytes.size());
-        QVERIFY(html.contains(u"cid:"_qs + *attachment.contentID + u'"'));
+        QVERIFY(html.contains(SyncEngine::reference(*attachment.contentID) + u'"'));
     }
     QCOMPARE(files, hidden);
+    QVERIFY(!html.contains(u"\" onerror"_qs));
     // Every reference left names a part the reader can serve from its file ("none" names no part).
     QSet<QString> served;
     for (const Attachment &attachment : body.attachments)
         if (attachment.contentID && attachment.localPath && QFileInfo::exists(*attachment.localPath))
             served.insert(*attachment.contentID);
     for (qsizetype at = html.indexOf(u"cid:"_qs); at >= 0; at = html.indexOf(u"cid:"_qs, at + 1)) {
-        const QString id = html.sliced(at + 4, html.indexOf(u'"', at) - at - 4);
+        const QString id = QUrl::fromPercentEncoding(html.sliced(at + 4, html.indexOf(u'"', at) - at - 4).toUtf8());
         QVERIFY2(served.contains(id) || id == u"none", qPrintable(id));
     }
     // Each data URL is one whole part (a run of one letter), never a part with a longer id's tail.

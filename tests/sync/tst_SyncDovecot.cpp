@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,8 @@ private slots:
     void openedBodiesMatchServer();
     void prefetchStoresRecentBodies();
     void rawSourceFetchedOnDemand();
+    void noFilesOnceTheMessageIsGone_data();
+    void noFilesOnceTheMessageIsGone();
     void backfillFetchesOlderMail_data();
     void backfillFetchesOlderMail();
     void loadOlderPagesBackwards_data();
@@ -566,42 +569,49 @@ void tst_SyncDovecot::resetsWhileRunning()
 void tst_SyncDovecot::deletedElsewhereComesBack_data()
 {
     QTest::addColumn<bool>("reducedInstance");
-    QTest::addColumn<quint32>("uid");
-    QTest::newRow("full: a message among others") << false << 3u;
-    QTest::newRow("full: the newest message") << false << 5u;
-    QTest::newRow("reduced: a message among others") << true << 3u;
+    // The message's place among the five held, from the oldest.
+    QTest::addColumn<int>("place");
+    QTest::newRow("full: the lowest held UID") << false << 0;
+    QTest::newRow("full: a message among others") << false << 2;
+    QTest::newRow("full: the highest held UID") << false << 4;
+    QTest::newRow("reduced: the lowest held UID") << true << 0;
+    QTest::newRow("reduced: the highest held UID") << true << 4;
 }
 
-// Another client marks a message \Deleted and takes the mark back: hidden meanwhile, then shown
-// again by the next pass of a folder that is never backfilled.
+// Another client marks a fresh inbox message \Deleted and takes the mark back: hidden meanwhile, then
+// shown again once, as the message it was, by the next pass, and not announced as new mail.
 void tst_SyncDovecot::deletedElsewhereComesBack()
 {
     QFETCH(bool, reducedInstance);
-    QFETCH(quint32, uid);
+    QFETCH(int, place);
     DovecotPeer &p = peer(reducedInstance);
     const QString user = u"bob"_qs;
-    recreate(p, user, u"Marked"_qs);
-    seed(p, user, u"Marked"_qs, 5, 91, Timestamp::now() - 86400);
+    QCOMPARE(p.doveadm({u"expunge"_qs, u"-u"_qs, user, u"mailbox"_qs, u"INBOX"_qs, u"all"_qs}), 0);
+    seed(p, user, u"INBOX"_qs, 5, 91, Timestamp::now() - 60);
     Fixture f(p, user);
-    const QStringList marked{u"Marked"_qs};
+    QSignalSpy announced(&f.store, &MailStore::newMail);
+    const QStringList inbox{u"INBOX"_qs};
     const auto pass = [&] {
-        TestSupport::run(f.engine->syncOnce(marked, false));
+        TestSupport::run(f.engine->syncOnce(inbox, false));
         f.settle();
     };
     pass();
-    QCOMPARE(f.stored(u"Marked"_qs).size(), size_t(5));
-    const QString subject = f.store.messages().value(f.id(u"Marked"_qs, uid)).subject;
+    const Truth first = f.stored(u"INBOX"_qs);
+    QCOMPARE(first.size(), size_t(5));
+    const quint32 uid = std::next(first.begin(), place)->first;
+    const QString subject = f.store.messages().value(f.id(u"INBOX"_qs, uid)).subject;
 
     for (const QString &change : {u"add"_qs, u"remove"_qs}) {
-        QCOMPARE(p.doveadm({u"flags"_qs, change, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"Marked"_qs,
+        QCOMPARE(p.doveadm({u"flags"_qs, change, u"-u"_qs, user, u"\\Deleted"_qs, u"mailbox"_qs, u"INBOX"_qs,
                             u"uid"_qs, QString::number(uid)}),
                  0);
         pass();
-        expectAgreement(p, user, f, marked);
-        QCOMPARE(f.store.messages().contains(f.id(u"Marked"_qs, uid)), change == u"remove");
+        expectAgreement(p, user, f, inbox);
+        QCOMPARE(f.store.messages().contains(f.id(u"INBOX"_qs, uid)), change == u"remove");
     }
-    QCOMPARE(f.store.messages().value(f.id(u"Marked"_qs, uid)).subject, subject);
-    QVERIFY(!f.engine->backfilled().contains(u"Marked"_qs));
+    QCOMPARE(f.stored(u"INBOX"_qs), first);
+    QCOMPARE(f.store.messages().value(f.id(u"INBOX"_qs, uid)).subject, subject);
+    QCOMPARE(announced.size(), 0);
 }
 
 void tst_SyncDovecot::changesBetweenSelectAndFetch_data()
@@ -829,6 +839,65 @@ void tst_SyncDovecot::rawSourceFetchedOnDemand()
     QCOMPARE(f.store.messageBodies().rawSource(found->id), raw);
     QVERIFY(!f.store.messageBodies().rawSourceOnServer(found->id));
     QCOMPARE(f.store.bodies().value(found->id).text, kept.text);
+}
+
+void tst_SyncDovecot::noFilesOnceTheMessageIsGone_data()
+{
+    QTest::addColumn<bool>("rawSource");
+    QTest::addColumn<bool>("wholeAccount");
+    QTest::newRow("reader: the message removed") << false << false;
+    QTest::newRow("reader: the account removed") << false << true;
+    QTest::newRow("raw source: the message removed") << true << false;
+    QTest::newRow("raw source: the account removed") << true << true;
+}
+
+// The message, or its whole account, goes while its download is on the server: no body, raw source or
+// attachment of it is left on disk.
+void tst_SyncDovecot::noFilesOnceTheMessageIsGone()
+{
+    QFETCH(bool, rawSource);
+    QFETCH(bool, wholeAccount);
+    const QString user = u"bob"_qs;
+    recreate(full, user, u"Leaving"_qs);
+    const QByteArray message = "From: Ann <ann@example.test>\r\nTo: bob@example.test\r\n"
+                               "Date: Mon, 2 Nov 2026 10:00:00 +0000\r\nMessage-ID: <leaving@x.test>\r\n"
+                               "Subject: with a file\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+                               "--b\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                               "--b\r\nContent-Type: application/pdf; name=a.pdf\r\n"
+                               "Content-Disposition: attachment; filename=a.pdf\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n";
+    QCOMPARE(full.doveadm({u"save"_qs, u"-u"_qs, user, u"-m"_qs, u"Leaving"_qs}, message), 0);
+    LineProxy proxy(full.imapPort);
+    Fixture f(full, user);
+    f.connectTo(proxy.port());
+    f.pass();
+    TestSupport::run(f.engine->syncOnce({u"Leaving"_qs}, false));
+    f.settle();
+    const QString id = f.id(u"Leaving"_qs, 1);
+    QVERIFY(f.store.messages().contains(id));
+    QVERIFY(!f.store.persistence().hasBody(id));
+
+    proxy.beforeForwarding = [&](const QByteArray &line) {
+        if (!line.contains("BODY.PEEK[]") || !f.store.messages().contains(id))
+            return;
+        if (wholeAccount)
+            f.store.removeAccount(f.accountID);
+        else
+            f.store.removeMessage(id);
+    };
+    if (rawSource)
+        TestSupport::run(f.store.messageBodies().fetchRawSource(id));
+    else
+        TestSupport::run(f.store.messageBodies().ensure(id));
+    QVERIFY(!f.store.messages().contains(id));
+    f.settle();
+    f.store.persistence().flush();
+    const QString root = f.store.persistence().root();
+    const QString key = Persistence::key(id);
+    for (const QString &path : {root + u"/Attachments/"_qs + key, root + u"/Bodies/"_qs + key + u".json"_qs,
+                                root + u"/Bodies/"_qs + key + u".eml"_qs})
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
 }
 
 void tst_SyncDovecot::backfillFetchesOlderMail_data()

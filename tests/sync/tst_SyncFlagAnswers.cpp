@@ -80,6 +80,8 @@ void tst_SyncFlagAnswers::flagAnswer_data()
         << QString() << u"1S 2 3"_qs;
     QTest::newRow("a short answer the search contradicts")
         << QStringList{u"* 1 FETCH (UID 1 FLAGS (\\Seen))"_qs} << u" 1 2 3"_qs << u"1S 2 3"_qs;
+    QTest::newRow("a short answer and a damaged search: nothing dropped")
+        << QStringList{u"* 1 FETCH (UID 1 FLAGS (\\Seen))"_qs} << u" 1 (3"_qs << u"1S 2 3"_qs;
     QTest::newRow("must drop: a short answer the search confirms")
         << QStringList{u"* 1 FETCH (UID 1 FLAGS (\\Seen))"_qs, u"* 3 FETCH (UID 3 FLAGS ())"_qs} << u" 1 3"_qs
         << u"1S 3"_qs;

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +112,7 @@ private slots:
     void tokenRenewal();
     void accountTest_data();
     void accountTest();
+    void silentServerSentWhenItAnswers();
     void replacedDraftDeleted_data();
     void replacedDraftDeleted();
 
@@ -286,6 +289,46 @@ void tst_SyncSend::refusedBeforeDelivery()
     // An unreadable attachment stops sending before the secret is even read.
     if (!attachmentPath.isEmpty())
         QCOMPARE(f.calls->forced, QList<bool>());
+}
+
+// A network that swallows every packet: the outbox message fails with the server's silence named, and
+// goes once, by itself, when the account's server answers again.
+void tst_SyncSend::silentServerSentWhenItAnswers()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> swallowed;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            swallowed.append(socket);
+    });
+    // Gmail files its own Sent copy, so only the SMTP side is exercised.
+    Fixture f(imap, smtp, ProviderKind::gmail, AuthKind::password, u"alice-pw-1"_qs, QString());
+    f.engine->timing.smtpWait = 1;
+    const auto smtpAt = [&f](ServerConfig server) {
+        QList<Account> accounts = f.store.accounts();
+        accounts[0].smtp = server;
+        f.store.setAccounts(accounts);
+    };
+    smtpAt(ServerConfig{u"127.0.0.1"_qs, silent.serverPort(), Security::none});
+    OutgoingMessage m = f.message();
+    m.messageID = u"silent-"_qs + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"@example.test"_qs;
+    const qsizetype before = smtp.spool().size();
+    f.store.outbox().enqueue(m, false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.store.outgoing().isEmpty() && f.store.outgoing().first().deliveryError, 30000);
+    QCOMPARE(*f.store.outgoing().first().deliveryError, MailError::timeout().errorDescription());
+    QVERIFY(!swallowed.isEmpty());
+
+    smtpAt(ServerConfig{u"127.0.0.1"_qs, smtp.starttlsPort, Security::starttls});
+    TestSupport::run(f.engine->syncOnce({}, true));
+    QTRY_VERIFY_WITH_TIMEOUT(f.store.outgoing().isEmpty(), 60000);
+    const QList<QByteArray> spool = smtp.spool();
+    QCOMPARE(spool.size(), before + 1);
+    QVERIFY(spool.last().contains("\r\nMessage-ID: <" + m.messageID->toUtf8() + ">\r\n"));
+    // Another pass sends nothing again.
+    TestSupport::run(f.engine->syncOnce({}, true));
+    QCOMPARE(smtp.spool().size(), before + 1);
+    qDeleteAll(swallowed);
 }
 
 void tst_SyncSend::tokenRenewal_data()

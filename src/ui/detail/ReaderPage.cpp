@@ -289,7 +289,8 @@ private:
         const bool html = body.html && !body.html->isEmpty();
         QString content;
         if (html) {
-            content = ReaderPage::mailContent(*body.html, m_in.settings.pictureMode != PictureMode::loadAll);
+            content = ReaderPage::scopedParts(
+                ReaderPage::mailContent(*body.html, m_in.settings.pictureMode != PictureMode::loadAll), token);
         } else {
             content = HTMLText::fromText(body.text.value_or(QString()));
         }
@@ -468,6 +469,39 @@ QString mailContent(QStringView html, bool stripTrackers)
 {
     const QString content = ReaderHTML::sanitize(html);
     return stripTrackers ? TrackerCounter::strip(content) : content;
+}
+
+QString scopedParts(QStringView content, const QString &token)
+{
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = content.indexOf(u"cid:", from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        from = at + 4;
+        // An address starts an attribute value, a url() or a srcset entry; "cid:" in the text stays text.
+        qsizetype before = at - 1;
+        if (before >= 0 && (content[before] == u'"' || content[before] == u'\''))
+            --before;
+        while (before >= 0 && content[before].isSpace())
+            --before;
+        if (before < 0 || (content[before] != u'=' && content[before] != u'(' && content[before] != u','))
+            continue;
+        out += content.sliced(copied, at + 4 - copied);
+        out += token + u'/';
+        copied = at + 4;
+    }
+    if (copied == 0)
+        return content.toString();
+    out += content.sliced(copied);
+    return out;
+}
+
+QString partKey(const QString &token, const QString &contentID)
+{
+    return token + u'/' + contentID;
 }
 
 QString scriptString(QStringView text)

@@ -51,6 +51,13 @@ QList<Attachment> listedAttachments(const MessageBody &body);
 // Mail HTML as a frame receives it: canonicalised, without tracking pictures when asked, sanitised.
 QString mailContent(QStringView html, bool stripTrackers);
 
+// The frame content of the message named by `token` with each "cid:" address in an attribute, url() or
+// srcset made the message's own, "cid:<token>/<content id>": a part is then looked for among that
+// message's parts alone (partKey), never another message's of the thread.
+QString scopedParts(QStringView content, const QString &token);
+// The key the reader serves a part of the message named by `token` under.
+QString partKey(const QString &token, const QString &contentID);
+
 // `text` inside a single-quoted script string: backslash, quotes, line breaks and other controls escaped.
 QString scriptString(QStringView text);
 

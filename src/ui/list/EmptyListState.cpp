@@ -16,9 +16,13 @@ QString categoryTitle(InboxCategory category)
 } // namespace
 
 EmptyListState EmptyListState::of(bool searchActive, const QString &searchText, ListFilter filter,
-                                  const MailboxSelection &selection, bool allTabs, InboxCategory category)
+                                  const MailboxSelection &selection, bool allTabs, InboxCategory category,
+                                  const std::optional<QString> &loadFailure)
 {
     using Case = MailboxSelection::Case;
+    // Empty only because nothing came from the server: "No mail here" would be untrue.
+    if (loadFailure && !searchActive)
+        return {u"Couldn't load this folder"_qs, u"alert-circle"_qs, *loadFailure, {}};
     const bool inbox = selection.kind() == Case::allInboxes || selection.kind() == Case::accountInbox;
     const bool vips = selection.kind() == Case::vips;
     EmptyListState state;

@@ -368,10 +368,26 @@ QVariantList ListCard::filterMenu() const
     return rows;
 }
 
+std::optional<QString> ListCard::loadFailure() const
+{
+    const MailboxSelection &selection = m_store.selection();
+    if (selection.kind() != MailboxSelection::Case::folder)
+        return std::nullopt;
+    // A folder's UIDVALIDITY is known from its first pass on: until then nothing of it was loaded.
+    const std::optional<Folder> folder = m_store.folder(selection.accountID(), selection.rawPath());
+    if (!folder || folder->uidValidity != 0)
+        return std::nullopt;
+    const SyncStatus status = m_store.syncState().value(selection.accountID());
+    if ((status.phase != SyncStatus::Phase::error && status.phase != SyncStatus::Phase::offline) || !status.message)
+        return std::nullopt;
+    return status.message;
+}
+
 QVariantMap ListCard::emptyState() const
 {
     const EmptyListState state = EmptyListState::of(m_store.navigation().searchActive(), m_store.searchText(),
-        m_store.listScope().filter(), m_store.selection(), m_store.listScope().allTabs(), m_store.listScope().category());
+        m_store.listScope().filter(), m_store.selection(), m_store.listScope().allTabs(), m_store.listScope().category(),
+        loadFailure());
     return {{u"title"_qs, state.title}, {u"icon"_qs, state.icon}, {u"hint"_qs, state.hint}, {u"vipHint"_qs, state.vipHint}};
 }
 

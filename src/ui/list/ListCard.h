@@ -87,6 +87,8 @@ public:
     QVariantList filterMenu() const;
     QString focusedID() const { return m_store.focusedID().value_or(QString()); }
     QVariantMap emptyState() const;
+    // Why the folder shown, never loaded, could not be loaded now; nothing while that is not so.
+    std::optional<QString> loadFailure() const;
     bool wide() const { return m_store.windowColumns().isWide(); }
     bool compact() const { return m_store.settings().compactMode; }
     double textScale() const;

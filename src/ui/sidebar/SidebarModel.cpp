@@ -1,6 +1,6 @@
 #include "SidebarModel.h"
 
-#include "ErrorDescription.h"
+#include "MailError.h"
 #include "LabelColors.h"
 #include "OAuthError.h"
 #include "Palette.h"
@@ -414,7 +414,7 @@ QCoro::Task<void> renewSignIn(QPointer<MailStore> store, QString accountID, std:
         if (notice)
             store->showToast(*notice, u"alert-circle"_qs, std::nullopt, 6);
         else if (failure)
-            store->showToast(ErrorDescription::of(failure), u"alert-circle"_qs, std::nullopt, 6);
+            store->showToast(MailError::describe(failure), u"alert-circle"_qs, std::nullopt, 6);
     }
     done();
 }

@@ -26,6 +26,8 @@ private slots:
     void headInsertion_data();
     void headInsertion();
     void frameDocumentSurvivesEscaping();
+    void partsAreTheMessagesOwn_data();
+    void partsAreTheMessagesOwn();
     void hostileStringsStayText_data();
     void hostileStringsStayText();
     void policyAdmitsOnlyTheGeneratedHandlers();
@@ -222,6 +224,28 @@ void tst_ReaderPage::frameDocumentSurvivesEscaping()
     in.bodies.insert(m.id, htmlBody(u"<p title='say \"hi\"'>Tom &amp; Jerry &quot;q&quot;</p>"_qs));
     const QString frame = frameDocuments(ReaderPage::build({m}, m, in).html).value(0);
     QVERIFY2(frame.contains(u"<p title=\"say &quot;hi&quot;\">Tom &amp; Jerry &quot;q&quot;</p>"_qs), qPrintable(frame));
+}
+
+void tst_ReaderPage::partsAreTheMessagesOwn_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("scoped");
+    QTest::newRow("quoted attribute") << u"<img src=\"cid:logo@x\">"_qs << u"<img src=\"cid:m1/logo@x\">"_qs;
+    QTest::newRow("bare attribute, capitals") << u"<img src=CID:Logo>"_qs << u"<img src=CID:m1/Logo>"_qs;
+    QTest::newRow("CSS url()") << u"<div style=\"background:url('cid:a')\">"_qs
+                               << u"<div style=\"background:url('cid:m1/a')\">"_qs;
+    QTest::newRow("srcset") << u"<img srcset=\"cid:a 1x, cid:b 2x\">"_qs << u"<img srcset=\"cid:m1/a 1x, cid:m1/b 2x\">"_qs;
+    QTest::newRow("text stays text") << u"<p>see cid:logo@x</p>"_qs << u"<p>see cid:logo@x</p>"_qs;
+}
+
+// Two messages of a thread may name different pictures by one content id: each frame's addresses name
+// its own message, so the reader serves each message its own part, and never another's file.
+void tst_ReaderPage::partsAreTheMessagesOwn()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, scoped);
+    QCOMPARE(ReaderPage::scopedParts(content, u"m1"_qs), scoped);
+    QCOMPARE(ReaderPage::partKey(u"m1"_qs, u"logo@x"_qs), u"m1/logo@x"_qs);
 }
 
 void tst_ReaderPage::hostileStringsStayText_data()

@@ -25,25 +25,29 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("vipHint");
+        // Why the folder could not be loaded; empty when it was, or when nothing failed.
+        QTest::addColumn<QString>("loadFailure");
         const QString searchHint = u"Try fewer words, or from:, subject:, has:attachment."_qs;
         const QString inboxHint = u"Mail sorts itself into Primary, Updates, Promotions and Social as it arrives."_qs;
         const QString moveHint = u"Mail you move here shows up at once."_qs;
         const int none = int(ListFilter::none), primary = int(InboxCategory::primary);
-        QTest::newRow("search in a folder") << "t" << none << "folder" << false << primary << "Nothing matches “t”" << "search-01" << searchHint << false;
-        QTest::newRow("search in VIPs") << "t" << int(ListFilter::starred) << "vips" << false << primary << "Nothing matches “t”" << "search-01" << searchHint << true;
-        QTest::newRow("spaces kept inside the quotes") << " t " << none << "all" << true << primary << "Nothing matches “ t ”" << "search-01" << searchHint << false;
-        QTest::newRow("unread in all inboxes") << "" << int(ListFilter::unread) << "all" << true << primary << "No unread mail here" << "inbox" << inboxHint << false;
-        QTest::newRow("attachments") << "" << int(ListFilter::attachments) << "label" << false << primary << "No only with attachments mail here" << "inbox" << moveHint << false;
-        QTest::newRow("needs reply") << "" << int(ListFilter::needsReply) << "label" << false << primary << "No needs reply mail here" << "inbox" << moveHint << false;
-        QTest::newRow("starred in a label") << "" << int(ListFilter::starred) << "label" << false << primary << "No starred mail here" << "inbox" << moveHint << false;
-        QTest::newRow("waiting in VIPs") << "" << int(ListFilter::waiting) << "vips" << false << primary << "No waiting mail here" << "crown" << moveHint << true;
-        QTest::newRow("VIPs") << "" << none << "vips" << false << primary << "No mail here" << "crown" << moveHint << true;
-        QTest::newRow("account folder") << "" << none << "folder" << true << primary << "No mail here" << "inbox" << moveHint << false;
-        QTest::newRow("snoozed") << "" << none << "snoozed" << false << primary << "No mail here" << "inbox" << moveHint << false;
-        QTest::newRow("all trash") << "" << none << "trash" << false << primary << "No mail here" << "inbox" << moveHint << false;
-        QTest::newRow("inbox zero") << "" << none << "inbox" << true << int(InboxCategory::social) << "Inbox zero" << "inbox" << inboxHint << false;
-        QTest::newRow("one tab empty") << "" << none << "all" << false << int(InboxCategory::social) << "Nothing in Social" << "inbox" << inboxHint << false;
-        QTest::newRow("promotions empty") << "" << none << "inbox" << false << int(InboxCategory::promotions) << "Nothing in Promotions" << "inbox" << inboxHint << false;
+        QTest::newRow("search in a folder") << "t" << none << "folder" << false << primary << "Nothing matches “t”" << "search-01" << searchHint << false << "";
+        QTest::newRow("search in VIPs") << "t" << int(ListFilter::starred) << "vips" << false << primary << "Nothing matches “t”" << "search-01" << searchHint << true << "";
+        QTest::newRow("spaces kept inside the quotes") << " t " << none << "all" << true << primary << "Nothing matches “ t ”" << "search-01" << searchHint << false << "";
+        QTest::newRow("unread in all inboxes") << "" << int(ListFilter::unread) << "all" << true << primary << "No unread mail here" << "inbox" << inboxHint << false << "";
+        QTest::newRow("attachments") << "" << int(ListFilter::attachments) << "label" << false << primary << "No only with attachments mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("needs reply") << "" << int(ListFilter::needsReply) << "label" << false << primary << "No needs reply mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("starred in a label") << "" << int(ListFilter::starred) << "label" << false << primary << "No starred mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("waiting in VIPs") << "" << int(ListFilter::waiting) << "vips" << false << primary << "No waiting mail here" << "crown" << moveHint << true << "";
+        QTest::newRow("VIPs") << "" << none << "vips" << false << primary << "No mail here" << "crown" << moveHint << true << "";
+        QTest::newRow("account folder") << "" << none << "folder" << true << primary << "No mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("snoozed") << "" << none << "snoozed" << false << primary << "No mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("all trash") << "" << none << "trash" << false << primary << "No mail here" << "inbox" << moveHint << false << "";
+        QTest::newRow("inbox zero") << "" << none << "inbox" << true << int(InboxCategory::social) << "Inbox zero" << "inbox" << inboxHint << false << "";
+        QTest::newRow("one tab empty") << "" << none << "all" << false << int(InboxCategory::social) << "Nothing in Social" << "inbox" << inboxHint << false << "";
+        QTest::newRow("folder never loaded, server down") << "" << none << "folder" << false << primary << "Couldn't load this folder" << "alert-circle" << "Couldn't reach the server: Connection refused" << false << "Couldn't reach the server: Connection refused";
+        QTest::newRow("a search there still says what it found") << "t" << none << "folder" << false << primary << "Nothing matches “t”" << "search-01" << searchHint << false << "Couldn't reach the server: Connection refused";
+        QTest::newRow("promotions empty") << "" << none << "inbox" << false << int(InboxCategory::promotions) << "Nothing in Promotions" << "inbox" << inboxHint << false << "";
     }
 
     void emptyStates()
@@ -57,6 +61,7 @@ private slots:
         QFETCH(QString, icon);
         QFETCH(QString, hint);
         QFETCH(bool, vipHint);
+        QFETCH(QString, loadFailure);
         const QHash<QString, MailboxSelection> selections{
             {u"folder"_qs, MailboxSelection::folder(u"a"_qs, u"Work"_qs)},
             {u"vips"_qs, MailboxSelection::vips()},
@@ -66,7 +71,8 @@ private slots:
             {u"snoozed"_qs, MailboxSelection::snoozed()},
             {u"trash"_qs, MailboxSelection::allTrash()}};
         const EmptyListState state = EmptyListState::of(!search.isEmpty(), search, ListFilter(filter), selections[selection],
-                                                        allTabs, InboxCategory(category));
+                                                        allTabs, InboxCategory(category),
+                                                        loadFailure.isEmpty() ? std::nullopt : std::optional(loadFailure));
         QCOMPARE(state.title, title);
         QCOMPARE(state.icon, icon);
         QCOMPARE(state.hint, hint);

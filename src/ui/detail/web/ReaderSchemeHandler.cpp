@@ -61,13 +61,23 @@ QUrl ReaderSchemeHandler::warmupPage()
     return readerUrl(warmupPath.toString());
 }
 
+QByteArray ReaderSchemeHandler::servedType(const QByteArray &declared)
+{
+    static const QList<QByteArray> pictures{"image/png", "image/apng", "image/jpeg", "image/pjpeg", "image/gif",
+                                            "image/webp", "image/bmp", "image/avif", "image/x-icon",
+                                            "image/vnd.microsoft.icon"};
+    const QByteArray type = declared.split(';').first().trimmed().toLower();
+    return pictures.contains(type) ? type : QByteArrayLiteral("application/octet-stream");
+}
+
 void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
     if (url.scheme() == partScheme) {
-        const auto part = m_parts.constFind(url.path());
+        // The stored page writes content ids URL-encoded; a mail's own reference may too.
+        const auto part = m_parts.constFind(QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8()));
         if (part != m_parts.cend()) {
-            reply(job, part->mimeType, part->data);
+            reply(job, servedType(part->mimeType), part->data);
             return;
         }
     } else if (url.scheme() == pageScheme && url.host() == pageHost) {

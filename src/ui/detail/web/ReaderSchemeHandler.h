@@ -39,6 +39,10 @@ public:
     QUrl setPage(const QString &html);
     // Content id (without "cid:" and angle brackets) to part.
     void setParts(QHash<QString, Part> parts) { m_parts = std::move(parts); }
+    // The type a part is served with: a mail may only show a part as a picture, so a raster picture type
+    // as declared (lower case, without parameters), anything else as bytes no frame runs or shows (an
+    // HTML or SVG part loaded by itself would run its script).
+    static QByteArray servedType(const QByteArray &declared);
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 

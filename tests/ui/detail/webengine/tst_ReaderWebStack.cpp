@@ -71,6 +71,8 @@ class tst_ReaderWebStack : public QObject
 
 private slots:
     void initTestCase();
+    void partTypes_data();
+    void partTypes();
     void requestDecisions_data();
     void requestDecisions();
     void remoteLoads_data();
@@ -125,6 +127,27 @@ void tst_ReaderWebStack::requestDecisions_data()
     QTest::newRow("top frame, the warm-up page") << ReaderSchemeHandler::warmupPage().toString() << int(Info::ResourceTypeMainFrame) << all << true;
     QTest::newRow("top frame, a web page") << u"https://pics.example/"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
     QTest::newRow("top frame, a mail part") << u"cid:logo@x"_qs << int(Info::ResourceTypeMainFrame) << -1 << false;
+}
+
+void tst_ReaderWebStack::partTypes_data()
+{
+    QTest::addColumn<QByteArray>("declared");
+    QTest::addColumn<QByteArray>("served");
+    QTest::newRow("a picture") << QByteArray("image/png") << QByteArray("image/png");
+    QTest::newRow("a picture, parameters and capitals") << QByteArray("Image/JPEG; name=a.jpg") << QByteArray("image/jpeg");
+    QTest::newRow("must not run: HTML") << QByteArray("text/html") << QByteArray("application/octet-stream");
+    QTest::newRow("must not run: SVG") << QByteArray("image/svg+xml") << QByteArray("application/octet-stream");
+    QTest::newRow("must not run: XHTML") << QByteArray("application/xhtml+xml") << QByteArray("application/octet-stream");
+    QTest::newRow("a PDF") << QByteArray("application/pdf") << QByteArray("application/octet-stream");
+    QTest::newRow("nothing declared") << QByteArray() << QByteArray("application/octet-stream");
+}
+
+// A part is served for what a mail may use it for: a picture, never a page.
+void tst_ReaderWebStack::partTypes()
+{
+    QFETCH(QByteArray, declared);
+    QFETCH(QByteArray, served);
+    QCOMPARE(ReaderSchemeHandler::servedType(declared), served);
 }
 
 void tst_ReaderWebStack::requestDecisions()
@@ -193,7 +216,7 @@ void tst_ReaderWebStack::schemesServeOnlyTheirOwn()
     QVERIFY(local.open(QIODevice::WriteOnly));
     local.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
     local.close();
-    m_profile->schemes().setParts({{u"logo@x"_qs, {"image/gif", QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")}}});
+    m_profile->schemes().setParts({{ReaderPage::partKey(u"m0"_qs, u"logo@x"_qs), {"image/gif", QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")}}});
     m_profile->interceptor().setRules(std::nullopt);
     ReaderPageInput in = input();
     in.settings.pictureMode = PictureMode::loadAll;

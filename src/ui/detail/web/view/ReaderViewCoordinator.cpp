@@ -55,11 +55,16 @@ double zoomOf(const QQuickItem &web)
     return zoom > 0 ? zoom : 1;
 }
 
-QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, MessageBody> &bodies)
+// Each message's parts under its page token: a frame finds its own message's parts and no other's.
+QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, MessageBody> &bodies,
+                                                      const QHash<QString, QString> &tokens)
 {
     QHash<QString, ReaderSchemeHandler::Part> parts;
-    for (const MessageBody &body : bodies) {
-        for (const Attachment &attachment : body.attachments) {
+    for (auto token = tokens.cbegin(); token != tokens.cend(); ++token) {
+        const auto body = bodies.constFind(token.value());
+        if (body == bodies.cend())
+            continue;
+        for (const Attachment &attachment : body->attachments) {
             if (!attachment.contentID || !attachment.localPath)
                 continue;
             QFile file(*attachment.localPath);
@@ -68,7 +73,7 @@ QHash<QString, ReaderSchemeHandler::Part> inlineParts(const QHash<QString, Messa
             QString id = *attachment.contentID;
             if (id.startsWith(u'<') && id.endsWith(u'>'))
                 id = id.mid(1, id.size() - 2);
-            parts.insert(id, {attachment.mimeType.toLatin1(), file.readAll()});
+            parts.insert(ReaderPage::partKey(token.key(), id), {attachment.mimeType.toLatin1(), file.readAll()});
         }
     }
     return parts;
@@ -436,7 +441,7 @@ void ReaderViewCoordinator::render()
     m_interceptor.setRules(ReaderRules::wanted(in.settings, thread, m_controller.allowImages));
     const ReaderPage::Page built = ReaderPage::build(thread, message, in);
     m_controller.tokens = built.tokens;
-    m_schemes.setParts(inlineParts(in.bodies));
+    m_schemes.setParts(inlineParts(in.bodies, built.tokens));
     setPageReady(false);
     m_avatars.pageLoading(thread, built.tokens);
     m_page = m_schemes.setPage(built.html);
