@@ -6,6 +6,7 @@
 #include "SidebarModel.h"
 #include "SmartTabs.h"
 #include "TestModes.h"
+#include "Timestamp.h"
 #include "VIPStrip.h"
 
 #include <QDir>
@@ -91,6 +92,8 @@ QString dataRoot(int messages)
         GeneratedMailbox::fill(seed, 5, messages);
         seed.changeSettings([](AppSettings &settings) {
             settings.demoMode = false;
+            // The window a returning user meets, not the first-run tour.
+            settings.finishedOnboarding = true;
             settings.keepMonths = 1000;
             // The application's defaults where the generator sets its own.
             settings.groupConversations = AppSettings().groupConversations;
@@ -117,6 +120,9 @@ void landBatch(MailStore &store, const MessageSummary &arrived)
     store.changeMessages({arrived});
 }
 
+// Nothing arrives between two clicks: a person reading mail.
+void landNothing(MailStore &, const MessageSummary &) {}
+
 // The table replaced whole, as a folder whose UIDs changed or a removed account replaces it.
 void replaceTable(MailStore &store, const MessageSummary &arrived)
 {
@@ -125,21 +131,52 @@ void replaceTable(MailStore &store, const MessageSummary &arrived)
     store.setMessages(std::move(messages));
 }
 
-// A click on one of the top rows of All Inboxes, then the event loop to idle. Before each click a sync batch
-// has just landed (second argument 0) or the table was replaced whole (1), and a save has been queued: with a
-// replacement, its warm-up and the save are still in flight when the click comes.
+// What the window reads after a click once its models have followed: the VIP strip, the reader's
+// conversation of the opened message, the sidebar's and the smart boxes' counts and the dock badge.
+void readAsTheWindow(MailStore &store, Window &window, const QString &opened)
+{
+    benchmark::DoNotOptimize(window.vips.chips());
+    const auto message = store.messages().constFind(opened);
+    if (message != store.messages().cend())
+        benchmark::DoNotOptimize(store.mailLists().conversation(*message));
+    for (const MailboxSelection &selection : {MailboxSelection::allInboxes(), MailboxSelection::vips(),
+                                              MailboxSelection::starred(), MailboxSelection::label(u"l1"_qs),
+                                              MailboxSelection::smart(u"sf2"_qs)})
+        benchmark::DoNotOptimize(store.unreadCount(selection));
+    benchmark::DoNotOptimize(store.mailLists().smartBoxCounts());
+    benchmark::DoNotOptimize(store.mailLists().listSections());
+}
+
+// The store's clock, moved on by a minute and a second before each click: a person reads for a while
+// between two clicks, and no cache may turn the next click into a rebuild for its age.
+struct ReadingPause {
+    double shift = 0;
+    void pass()
+    {
+        shift += 61;
+        Timestamp::setShift(shift);
+    }
+    ~ReadingPause() { Timestamp::setShift(0); }
+};
+
+// A click on one of the top rows of All Inboxes, then the event loop to idle and the window's reads. Before
+// each click the clock moves on past any age limit, and a sync batch has just landed (second argument 0) or
+// the table was replaced whole (1), or nothing arrived (2), and a save has been queued: with a replacement, its
+// warm-up and the save are still in flight when the click comes.
 void click(benchmark::State &state)
 {
     const int messages = int(state.range(0));
-    const auto land = state.range(1) ? replaceTable : landBatch;
+    const auto land = state.range(1) == 1 ? replaceTable : state.range(1) == 2 ? landNothing : landBatch;
     MailStore store(dataRoot(messages));
     store.setSelection(MailboxSelection::allInboxes());
     Window window(store);
     settle();
     Series wall, cpu;
+    ReadingPause pause;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        pause.pass();
         // The row under the pointer as the view shows it: the store's list, read here, would wait for the
         // warm-up the replacement starts.
         const ListRowModel &shown = *window.list.rows();
@@ -155,6 +192,7 @@ void click(benchmark::State &state)
         const Stopwatch watch;
         window.list.click(id, 0);
         settle();
+        readAsTheWindow(store, window, id);
         watch.stop(wall, cpu);
         state.SetIterationTime(wall.values.last() / 1e3);
         state.PauseTiming();
@@ -165,7 +203,56 @@ void click(benchmark::State &state)
     wall.report(state, "wall");
     cpu.report(state, "cpu");
 }
-BENCHMARK(click)->ArgsProduct({{5'000, 100'000}, {0, 1}})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(click)->ArgsProduct({{10'000, 100'000, 200'000}, {0, 1, 2}})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Archiving 1,000 selected rows of All Inboxes through the list pane, the event loop run to idle and the window's
+// reads after it; then its undo the same way. The two series run alternately on one store.
+void archiveAndUndo(benchmark::State &state)
+{
+    const int messages = int(state.range(0));
+    MailStore store(dataRoot(messages));
+    store.setSelection(MailboxSelection::allInboxes());
+    store.setAllTabs(true);
+    Window window(store);
+    settle();
+    while (store.mailLists().warmingUp()) {
+        QThread::msleep(5);
+        settle();
+    }
+    settle();
+    Series archive, undo, archiveCPU, undoCPU;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ListRowModel &shown = *window.list.rows();
+        QSet<QString> selected;
+        for (int i = 0; i < shown.rowCount() && selected.size() < 1000; ++i)
+            selected.insert(shown.row(i).id());
+        const QString opened = shown.row(0).id();
+        store.setSelectedIDs(selected);
+        settle();
+        state.ResumeTiming();
+        const Stopwatch archiving;
+        window.list.archiveSelection();
+        settle();
+        readAsTheWindow(store, window, opened);
+        archiving.stop(archive, archiveCPU);
+        const Stopwatch undoing;
+        store.undoLast();
+        settle();
+        readAsTheWindow(store, window, opened);
+        undoing.stop(undo, undoCPU);
+        state.SetIterationTime((archive.values.last() + undo.values.last()) / 1e3);
+        state.PauseTiming();
+        store.persistence().flush();
+        settle();
+        state.ResumeTiming();
+    }
+    archive.report(state, "archive");
+    undo.report(state, "undo");
+    archiveCPU.report(state, "archive_cpu");
+    undoCPU.report(state, "undo_cpu");
+}
+BENCHMARK(archiveAndUndo)->Arg(100'000)->Arg(200'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From an existing data root to the first rows the list card hands to the view, the load included; then on to
 // idle: the warm-up the load leaves behind taken over and no event waiting.
@@ -197,7 +284,7 @@ void start(benchmark::State &state)
     idle.report(state, "idle");
     state.counters["rows"] = rows;
 }
-BENCHMARK(start)->Arg(5'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(start)->Arg(10'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 qint64 residentBytes()
 {
@@ -269,21 +356,41 @@ std::optional<double> firstFrameMs(const QString &dataHome)
     return frame;
 }
 
+// The sample mailbox's data root with the tour finished: its first frame is the sample's main window.
+QString sampleRoot()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        MailStore seed(dir.path());
+        seed.changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
+        seed.saveNow();
+        seed.persistence().flush();
+        made = true;
+    }
+    return dir.path();
+}
+
+// A fresh copy of a data root as the data home's, for one launch: the program may write to it.
+void copyRoot(const QString &source, const QTemporaryDir &home)
+{
+    QDir(home.path()).removeRecursively();
+    QDir().mkpath(home.filePath(u"Wrenfield"_qs));
+    QProcess copy;
+    copy.start(u"cp"_qs, {u"-a"_qs, source + u"/."_qs, home.filePath(u"Wrenfield"_qs)});
+    copy.waitForFinished(-1);
+}
+
+// Both with the tour finished: the main window of the sample mailbox against that of a large data root.
 void firstFrame(benchmark::State &state)
 {
     const int messages = int(state.range(0));
     QTemporaryDir sample, large;
-    // A copy of the data root each launch starts from: the program may write to it.
     const QString source = dataRoot(messages);
     Series sampleSeries, largeSeries;
     for (auto _ : state) {
-        QDir(large.path()).removeRecursively();
-        QDir().mkpath(large.filePath(u"Wrenfield"_qs));
-        QProcess copy;
-        copy.start(u"cp"_qs, {u"-a"_qs, source + u"/."_qs, large.filePath(u"Wrenfield"_qs)});
-        copy.waitForFinished(-1);
-        QDir(sample.path()).removeRecursively();
-        QDir().mkpath(sample.path());
+        copyRoot(source, large);
+        copyRoot(sampleRoot(), sample);
         const std::optional<double> onSample = firstFrameMs(sample.path());
         const std::optional<double> onLarge = firstFrameMs(large.path());
         if (!onSample || !onLarge) {

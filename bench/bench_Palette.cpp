@@ -5,9 +5,13 @@
 #include "PaletteModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 // The palette on the mailbox size it is built for: each keystroke searches every message for the rows.
 // The contacts the contacts panel lists are bench_StoreMeta's "contacts".
@@ -48,6 +52,51 @@ void paletteRowsForAWord(benchmark::State &state)
     state.counters["rows"] = double(open.palette->rowCount());
 }
 BENCHMARK(paletteRowsForAWord)->Unit(benchmark::kMillisecond);
+
+// Thirteen keys typed into the open palette, each timed until its rows are set with the event loop run to idle,
+// on mailboxes of the given size: the worst and the median per key over the rounds, and the worst of all.
+void typing(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MailStore store{dir.path()};
+    LabelPrompt labels{store};
+    MessageExport exporter{store};
+    GeneratedMailbox::fill(store, 11, int(state.range(0)));
+    store.setSelection(MailboxSelection::allInboxes());
+    store.windowState().setShowPalette(true);
+    PaletteModel palette(store, labels, exporter);
+    const auto settle = [] {
+        QEventLoop loop;
+        for (int round = 0; round < 10'000 && loop.processEvents(QEventLoop::AllEvents); ++round) {
+        }
+    };
+    settle();
+    const QString typed = u"lunch invoice"_qs;
+    QList<QList<double>> perKey(typed.size());
+    QList<double> all;
+    for (auto _ : state) {
+        palette.setQuery(QString());
+        settle();
+        for (qsizetype key = 1; key <= typed.size(); ++key) {
+            QElapsedTimer timer;
+            timer.start();
+            palette.setQuery(typed.left(key));
+            settle();
+            benchmark::DoNotOptimize(palette.rowCount());
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            perKey[key - 1].append(ms);
+            all.append(ms);
+        }
+    }
+    for (qsizetype key = 0; key < perKey.size(); ++key)
+        state.counters[QStringLiteral("key%1_worst_ms").arg(key + 1, 2, 10, QChar(u'0')).toStdString()]
+            = *std::max_element(perKey[key].cbegin(), perKey[key].cend());
+    std::sort(all.begin(), all.end());
+    state.counters["worst_ms"] = all.last();
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["messages"] = double(store.messages().size());
+}
+BENCHMARK(typing)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,9 +27,6 @@ constexpr qsizetype indexedBodyCharacters = 20000;
 // The same bound in bytes (4 per character of ordinary text), so that no sequence of combining marks can
 // make one entry large.
 constexpr qsizetype indexedBodyBytes = 4 * indexedBodyCharacters;
-// At most this many entries; the index is emptied before it grows beyond, so mailboxes larger than that
-// re-tokenise as they go rather than growing without limit.
-constexpr qsizetype maxIndexEntries = 20000;
 // Lower-cased bodies kept for word-for-word search, all together; past it the cache starts again.
 constexpr qsizetype foldedBodyBudget = 64 * 1024 * 1024;
 // Bodies larger than this are folded on each search rather than kept.
@@ -123,11 +121,10 @@ bool people(const QList<MailAddress> &addresses, const QString &value)
     return false;
 }
 
-bool freeText(const SearchMatcher::Term &term, const MessageSummary &message, const MailStoreView &store)
+// The header text a plain word of a query is looked for in, folded.
+QString foldedHeader(const MessageSummary &message)
 {
-    // One buffer per thread: the haystack is rebuilt for every message of every search.
-    thread_local QString text;
-    text.resize(0);
+    QString text;
     text += message.subject;
     text += u' ';
     text += message.from.name;
@@ -142,13 +139,26 @@ bool freeText(const SearchMatcher::Term &term, const MessageSummary &message, co
         text += message.to[i].email;
     }
     SearchText::foldInPlace(text);
-    if (containsFolded(text, term.value))
+    return text;
+}
+
+struct Indexed;
+const Indexed &indexed(const MessageSummary &message, const MailStoreView &store);
+const QByteArray &foldedHeaderOf(const Indexed &entry);
+
+bool freeText(const SearchMatcher::Term &term, const MessageSummary &message, const MailStoreView &store)
+{
+    // The folded header is kept with the message's words: a key typed into a search then reads it instead of
+    // making it again for every message. The word's bytes are worked out once per search.
+    thread_local std::pair<QString, QByteArray> needle;
+    if (needle.first != term.value || needle.second.isEmpty())
+        needle = {term.value, SearchText::composed(term.value).toUtf8()};
+    if (containsBytes(foldedHeaderOf(indexed(message, store)), needle.second))
         return true;
     const std::optional<QString> *body = bodyText(message, store);
     if (!body)
         return false;
-    const QByteArray needle = SearchText::composed(term.value).toUtf8();
-    return containsBytes(foldedBody(message.id, store.bodyRevision(message.id), **body), needle);
+    return containsBytes(foldedBody(message.id, store.bodyRevision(message.id), **body), needle.second);
 }
 
 struct ParsedTerms {
@@ -246,20 +256,24 @@ TrigramBits trigramsOf(const QByteArray &bytes)
     return bits;
 }
 
+// One message's words. Every message searched keeps one (the fields share the message's own text), so that
+// a key typed into a search reads the words of a large mailbox instead of making them again: the words are
+// kept once, as UTF-8, and the costly parts (a body, its trigrams) only for messages that have one.
 struct Indexed {
     QString subject;
     QString preview;
     QString fromName;
     QString fromEmail;
+    QList<MailAddress> to;
     quint64 bodyRevision = 0;
     qint64 bodyLength = -1;
-    QStringList tokens;
-    QList<qsizetype> tokenLengths;
     // "\n" + every token + "\n", as UTF-8: equality, prefix and containment tests become one search each.
     QByteArray joinedTokens;
+    // The header a plain word of a query is looked for in, folded, as UTF-8.
+    QByteArray foldedHeader;
     // The first characters of the body, folded, as UTF-8.
     std::optional<QByteArray> body;
-    TrigramBits bodyTrigrams{};
+    std::shared_ptr<const TrigramBits> bodyTrigrams;
 };
 
 // One option of a concept with everything the matching of one message needs, worked out once per query.
@@ -275,6 +289,8 @@ struct PreparedOption {
     QByteArray wholeWord;
     QByteArray wholeStem;
     QByteArray wordStart;
+    // "\n" + the first character: where a token that may be a typo of the word starts.
+    QByteArray firstStart;
     QList<quint32> trigrams;
 };
 
@@ -307,6 +323,7 @@ PreparedOption prepared(const QString &word)
     option.wholeWord = "\n" + option.utf8 + "\n";
     option.wholeStem = "\n" + option.stemUtf8 + "\n";
     option.wordStart = "\n" + option.utf8;
+    option.firstStart = "\n" + option.first.toUtf8();
     for (qsizetype i = 0; i + 2 < option.utf8.size(); ++i) {
         const quint32 bit = trigramBit(uchar(option.utf8[i]), uchar(option.utf8[i + 1]), uchar(option.utf8[i + 2]));
         if (!option.trigrams.contains(bit))
@@ -343,24 +360,26 @@ const Indexed &indexed(const MessageSummary &message, const MailStoreView &store
     const quint64 bodyRevision = text ? store.bodyRevision(message.id) : 0;
     if (const auto found = state.index.constFind(message.id); found != state.index.cend()) {
         if (found->bodyRevision == bodyRevision && found->subject == message.subject && found->preview == message.preview
-            && found->fromName == message.from.name && found->fromEmail == message.from.email)
+            && found->fromName == message.from.name && found->fromEmail == message.from.email && found->to == message.to)
             return *found;
     }
 
-    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, bodyRevision, -1, {}, {}, {}, {}};
+    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, message.to, bodyRevision, -1,
+                  {}, foldedHeader(message).toUtf8(), {}, {}};
     QStringList header{message.from.name, message.from.email, message.subject, message.preview};
     for (const MailAddress &recipient : message.to)
         header << recipient.name + u' ' + recipient.email;
     header << message.gmailLabels;
     QSet<QString> distinct;
+    QStringList tokens;
     for (const QString &word : SearchMatcher::words(header.join(u' '))) {
         if (distinct.contains(word))
             continue;
         distinct.insert(word);
-        entry.tokens.append(word);
-        entry.tokenLengths.append(characterCount(word));
+        tokens.append(word);
     }
-    entry.joinedTokens = "\n" + entry.tokens.join(u'\n').toUtf8() + "\n";
+    entry.joinedTokens = "\n" + tokens.join(u'\n').toUtf8() + "\n";
+    entry.joinedTokens.squeeze();
     if (text) {
         const QString &body = **text;
         entry.bodyLength = utf8Length(body);
@@ -371,13 +390,14 @@ const Indexed &indexed(const MessageSummary &message, const MailStoreView &store
                 --cut;
             folded.truncate(cut);
         }
-        entry.bodyTrigrams = trigramsOf(folded);
+        entry.bodyTrigrams = std::make_shared<const TrigramBits>(trigramsOf(folded));
         entry.body = folded;
     }
 
     const qsizetype bytes = entry.body ? entry.body->size() : 0;
-    if (state.index.size() > maxIndexEntries || state.bodyBytes + bytes > foldedBodyBudget) {
-        state.index.clear();
+    if (state.bodyBytes + bytes > foldedBodyBudget) {
+        // The bodies start again; the words of every message stay.
+        state.index.removeIf([](const auto &each) { return each.value().body.has_value(); });
         state.bodyBytes = 0;
     }
     if (const auto old = state.index.constFind(message.id); old != state.index.cend() && old->body)
@@ -386,6 +406,11 @@ const Indexed &indexed(const MessageSummary &message, const MailStoreView &store
     return *state.index.insert(message.id, std::move(entry));
 }
 
+
+const QByteArray &foldedHeaderOf(const Indexed &entry)
+{
+    return entry.foldedHeader;
+}
 
 bool mayContain(const TrigramBits &bits, const QList<quint32> &needle)
 {
@@ -428,10 +453,13 @@ bool likePrepared(const PreparedOption &option, const Indexed &entry)
 
 bool likeByTypo(const PreparedOption &option, const Indexed &entry)
 {
-    for (qsizetype i = 0; i < entry.tokens.size(); ++i) {
-        const QString &token = entry.tokens[i];
-        if (qAbs(entry.tokenLengths[i] - option.length) <= option.allowance && token.front() == option.first.front()
-            && firstCharacter(token) == option.first && SearchMatcher::distance(option.word, token, option.allowance))
+    // Only tokens that begin with the word's first character can be a typo of it: they are found by their bytes,
+    // and only those are read as text.
+    const QByteArray &joined = entry.joinedTokens;
+    for (qsizetype at = joined.indexOf(option.firstStart); at >= 0; at = joined.indexOf(option.firstStart, at + 1)) {
+        const QString token = QString::fromUtf8(tokenAround(joined, at + 1));
+        if (qAbs(characterCount(token) - option.length) <= option.allowance && firstCharacter(token) == option.first
+            && SearchMatcher::distance(option.word, token, option.allowance))
             return true;
     }
     return false;
@@ -689,7 +717,7 @@ bool naturalMatches(const MessageSummary &message, QStringView query, const Mail
         }
         if (!found && entry.body) {
             for (const PreparedOption &option : concept_.options) {
-                if (option.length >= 3 && mayContain(entry.bodyTrigrams, option.trigrams)
+                if (option.length >= 3 && mayContain(*entry.bodyTrigrams, option.trigrams)
                     && containsBytes(*entry.body, option.utf8)) {
                     found = true;
                     break;

@@ -17,7 +17,8 @@
 //
 // Natural search keeps two caches for the main thread: the last parsed query and a word index per message.
 // Both are pure caches: they never change an answer (an index entry is rebuilt when its message or body
-// changes) and are bounded (at most 20,000 entries, and a byte budget for the lower-cased bodies).
+// changes). The index keeps the words of every message searched, and the lower-cased bodies within a byte
+// budget: past it the entries with a body are made again when next searched.
 namespace SearchMatcher {
 
 struct Term {

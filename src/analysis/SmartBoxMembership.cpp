@@ -44,3 +44,13 @@ bool holds(SmartBox box, const MessageSummary &message, FolderRole role, std::op
     }
     return false;
 }
+
+std::array<std::optional<double>, 2> boxTurns(const MessageSummary &message)
+{
+    std::array<std::optional<double>, 2> turns;
+    if (message.code || message.magicLink)
+        turns[0] = message.date + codeLifetime;
+    if (!message.answered)
+        turns[1] = message.date + waitingLifetime;
+    return turns;
+}

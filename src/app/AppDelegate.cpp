@@ -189,6 +189,8 @@ QQuickWindow *AppDelegate::showMainWindow()
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);
             m_store.wakeSchedule().wakeSnoozedOnLaunch();
+            // Upkeep waits for the window: a pass over all mail at start would hold its first frame back.
+            m_store.upkeep().pruneOldDownloads();
             showBadge();
         });
         QQmlComponent component(&m_engine, mainWindowUrl());

@@ -50,6 +50,21 @@ QList<ContactBook::Contact> ContactBook::contacts(Stamp stamp, const std::functi
     return m_contacts;
 }
 
+bool ContactBook::samePeople(const MessageSummary &before, const MessageSummary &after, bool countedBefore,
+                             bool countedAfter)
+{
+    if (countedBefore != countedAfter)
+        return false;
+    return !countedBefore
+        || (before.date == after.date && before.from == after.from && before.to == after.to && before.cc == after.cc);
+}
+
+void ContactBook::carry(Stamp was, Stamp is) const
+{
+    if (m_stamp == was)
+        m_stamp = is;
+}
+
 QList<MailAddress> ContactBook::suggestions(const QList<Contact> &contacts, const QString &text, int limit)
 {
     // Spaces and tabs only: a line break typed into the field is part of the text.

@@ -18,7 +18,8 @@
 // - one contact per address ignoring case; the user's own addresses never appear;
 // - the contacts are ordered by count, most frequent first, equal counts by their newest message;
 // - the list handed out always belongs to the stamp asked with: a stamp unlike the last one gathers again,
-//   an equal one gathers nothing.
+//   an equal one gathers nothing, and one the list was carried to (`carry`) by a change that left everyone's
+//   people as they were gathers nothing either.
 class ContactBook {
 public:
     // A person met in the mail: an address as written in one message, how often it occurs and the date
@@ -55,6 +56,12 @@ public:
     // The contacts of the mail at `stamp`; `source` is asked only when the stamp moved since the last call.
     // Suggestions read them on every keystroke.
     QList<Contact> contacts(Stamp stamp, const std::function<Source()> &source) const;
+
+    // Whether a change of one message leaves the contacts as they were: the same people, date and counting.
+    static bool samePeople(const MessageSummary &before, const MessageSummary &after, bool countedBefore,
+                           bool countedAfter);
+    // The contacts gathered at `was` stand for `is`: a click, a flag or a label moves the stamp, not the people.
+    void carry(Stamp was, Stamp is) const;
 
     // At most `limit` addresses for typed text: those whose address or name contains it, the ones where
     // it starts the address or a word of the name first, each group in the contacts' order.

@@ -66,13 +66,14 @@ ListKey MailLists::currentListKey() const
 const QList<ListItem> &MailLists::listItems() const
 {
     adoptWarmUp();
+    catchUpClock();
     ListKey key = currentListKey();
     if (m_listCache && m_listCache->first == key) {
         settleRows();
         if (m_listCache)
             return m_listCache->second;
     }
-    m_listBuiltAt = Timestamp::now();
+    m_listBuiltAt = m_source.membership.now();
     ThreadHeads heads;
     m_listCache.emplace(std::move(key), buildListItems(&heads));
     listReplaced();
@@ -134,9 +135,9 @@ std::optional<qsizetype> MailLists::rowAt(const QString &id, const RowKey &key) 
     return qsizetype(found - rows.cbegin());
 }
 
-void MailLists::carryListOver(const MessageSummary &after, std::int64_t previousRev, double now)
+void MailLists::carryListOver(const MessageSummary &after, std::int64_t previousRev)
 {
-    if (!m_listCache || m_listCache->first.rev != previousRev || now - m_listBuiltAt >= maxCarryOver)
+    if (!m_listCache || m_listCache->first.rev != previousRev)
         return;
     const ListKey &key = m_listCache->first;
     // The unread filter, searches ("is:unread") and smart folder rules read the read state.
@@ -488,27 +489,38 @@ QList<MessageSummary> MailLists::conversation(const MessageSummary &message) con
         known.insert(*message.inReplyTo);
     known.remove(QString());
 
+    // The index holds the messages of the conversation and those of each Message-ID it knows: no walk of the
+    // account.
+    const MessageIndex &index = messageIndex();
+    QSet<QString> ids;
+    for (const QString &id : index.threads.value(key))
+        ids.insert(id);
+    for (const QString &messageID : std::as_const(known)) {
+        for (const QString &id : index.copies.value({message.accountID, messageID}))
+            ids.insert(id);
+    }
     const MatchContext context = matchContext();
-    QList<MessageSummary> taken;
-    for (const MessageSummary *candidate : orderedMessages()) {
-        if (candidate->accountID != message.accountID)
+    QList<const MessageSummary *> taken;
+    for (const QString &id : std::as_const(ids)) {
+        const auto candidate = m_source.messages.constFind(id);
+        if (candidate == m_source.messages.cend() || candidate->accountID != message.accountID)
             continue;
         const FolderRole role = context.role(*candidate);
-        if (role == FolderRole::spam || role == FolderRole::trash)
-            continue;
-        if (candidate->threadKey() == key || (!candidate->messageID.isEmpty() && known.contains(candidate->messageID)))
-            taken.append(*candidate);
+        if (role != FolderRole::spam && role != FolderRole::trash)
+            taken.append(&*candidate);
     }
-    std::stable_sort(taken.begin(), taken.end(),
-                     [](const MessageSummary &a, const MessageSummary &b) { return a.date < b.date; });
+    // Oldest first, equal dates in id order: the first copy of each message stays.
+    std::sort(taken.begin(), taken.end(), [](const MessageSummary *a, const MessageSummary *b) {
+        return a->date != b->date ? a->date < b->date : a->id < b->id;
+    });
     QSet<QString> copies;
     QList<MessageSummary> result;
-    for (const MessageSummary &each : taken) {
-        const QString copyKey = each.messageID.isEmpty() ? each.id : each.messageID;
+    for (const MessageSummary *each : std::as_const(taken)) {
+        const QString copyKey = each->messageID.isEmpty() ? each->id : each->messageID;
         if (copies.contains(copyKey))
             continue;
         copies.insert(copyKey);
-        result.append(each);
+        result.append(*each);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxCounts.h"
+#include "ClockTurns.h"
 #include "CountKey.h"
 #include "DaySection.h"
 #include "HeldChange.h"
@@ -52,8 +53,8 @@ class MailStoreView;
 // - every cache is that of the table and revisions the Source holds now, or carries the revision it was made
 //   at and is worked out again when read: no read answers for a table that has changed since;
 // - a single change followed (`follow`) leaves the caches as a rebuild from the changed table would make
-//   them (rows, row edits, counts, tabs, boxes), except for memberships that move with the clock, which are
-//   judged afresh at least every `maxCarryOver` seconds;
+//   them (rows, row edits, counts, tabs, boxes), at any age: memberships that move with the clock are judged
+//   again, message by message, for the messages whose turn (ClockTurns) came since a cache was judged;
 // - the row edits since a mark, replayed onto the rows read at that mark, give the rows of now; a rebuild
 //   skips a mark, so no earlier mark stays valid;
 // - a warm-up's result is taken over only for the revisions it started at; a change made while it runs is
@@ -122,9 +123,17 @@ public:
     void tableReplaced();
     // A whole account's messages went into the table at once: the index is made again when next read. The
     // caller starts the warm-up once the table is complete.
-    void messagesInserted() { m_index.reset(); }
+    void messagesInserted()
+    {
+        dropIndex();
+        m_clockTurns.reset();
+    }
     // A message left the table within a batch taken in whole.
-    void messageRemoved(const QString &id) { m_topicCache.remove(id); }
+    void messageRemoved(const QString &id)
+    {
+        m_topicCache.remove(id);
+        m_clockTurns.reset();
+    }
     void startWarmUp() const;
     // Waits for the running warm-up and takes it over, and the one it was to be followed by.
     void adoptWarmUp() const;
@@ -180,10 +189,6 @@ public:
     // copy.
     QList<MessageSummary> conversation(const MessageSummary &message) const;
 
-    // Memberships that move with the clock (a snooze ending, a code going stale) are judged afresh at least
-    // this often (seconds) while caches follow single changes.
-    static constexpr double maxCarryOver = 60;
-
 private:
     const MailboxSelection &selection() const { return m_source.selection(); }
     const QString &searchText() const { return m_source.searchText(); }
@@ -221,6 +226,8 @@ private:
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
+    // Lets the message index go, freed on a worker: at 200,000 messages freeing it is a stall of its own.
+    void dropIndex() const;
     // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
     void takeWarmUp(WarmUp result, bool tableAsRead) const;
     WarmUpRevs warmUpRevs() const
@@ -282,7 +289,12 @@ private:
     void settleOrder() const;
     // The cached list shows one tab of the inboxes.
     bool listedByTab() const;
-    void carryListOver(const MessageSummary &after, std::int64_t previousRev, double now);
+    void carryListOver(const MessageSummary &after, std::int64_t previousRev);
+    // Brings the caches of the current data revision, judged at some earlier moment, to the clock of now:
+    // only the messages whose membership turned since are judged again.
+    void catchUpClock() const;
+    // Applies to the smart boxes' counts one key's boxes as they were and as they are, one bit per box.
+    void moveBoxes(quint16 was, quint16 is) const;
     void noteRowEdit(RowEdit::Kind kind, qsizetype index) const;
 
     Source m_source;
@@ -315,6 +327,9 @@ private:
     mutable QHash<CountKey, int> m_countCache;
     mutable double m_countCacheNow = 0;
     mutable std::optional<MessageIndex> m_index;
+    // The turns of the table's messages, made when first needed after a whole table changed.
+    mutable std::optional<ClockTurns> m_clockTurns;
+    mutable bool m_catchingUp = false;
     mutable SidebarTally m_tally;
     mutable std::optional<BoxCounts> m_boxCounts;
     mutable std::int64_t m_countCacheRev = -1;

@@ -1,8 +1,9 @@
 #include "MailLists.h"
 
 #include "SmartBoxCounts.h"
-#include "Timestamp.h"
 #include "UnicodeText.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -24,7 +25,8 @@ void MailLists::tableReplaced()
 {
     // Moved and deleted mail comes back under new ids; the old ids' topics would only pile up.
     m_topicCache.removeIf([this](const auto &entry) { return !m_source.messages.contains(entry.key()); });
-    m_index.reset();
+    dropIndex();
+    m_clockTurns.reset();
     startWarmUp();
 }
 
@@ -60,8 +62,8 @@ bool MailLists::onlyReadStateDiffers(const MessageSummary &before, const Message
 void MailLists::follow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after)
 {
     const QString id = after ? after->id : before->id;
+    catchUpClock();
     const std::int64_t previousRev = m_source.dataRev;
-    const double now = Timestamp::now();
     const bool keysChange = !before || !after;
     const bool readOnly = !keysChange && onlyReadStateDiffers(*before, *after);
     const bool touchesTabs = keysChange || TabRules::changesTab(*before, *after);
@@ -69,10 +71,10 @@ void MailLists::follow(const std::optional<MessageSummary> &before, const std::o
     // Other messages' tabs may move with this change: a tally or list that reads tabs then needs them judged
     // in place, which carryTabsOver does; without it they are rebuilt.
     const bool tabsKept = !touchesTabs || tabsInPlace;
-    bool tallyCarried = tabsKept && m_tally.rev == previousRev && now - m_tally.now < maxCarryOver;
-    const bool boxesCarried = m_boxCounts && m_boxCounts->rev == previousRev && now - m_boxCounts->now < maxCarryOver;
-    const bool countsCarried = m_countCacheRev == previousRev && now - m_countCacheNow < maxCarryOver;
-    bool listCarried = m_listCache && m_listCache->first.rev == previousRev && now - m_listBuiltAt < maxCarryOver;
+    bool tallyCarried = tabsKept && m_tally.rev == previousRev;
+    const bool boxesCarried = m_boxCounts && m_boxCounts->rev == previousRev;
+    const bool countsCarried = m_countCacheRev == previousRev;
+    bool listCarried = m_listCache && m_listCache->first.rev == previousRev;
     // Tabs that cannot follow the change are judged afresh later; only a list of one tab reads them.
     if (listCarried && !tabsKept && listedByTab())
         listCarried = false;
@@ -115,6 +117,12 @@ void MailLists::follow(const std::optional<MessageSummary> &before, const std::o
     m_outlet.write(before, after, touchesTabs && !tabsInPlace);
     if (!after)
         m_topicCache.remove(id);
+    if (m_clockTurns) {
+        if (before)
+            m_clockTurns->remove(*before);
+        if (after)
+            m_clockTurns->add(*after);
+    }
     if (m_index && !(before && after && MessageIndex::sameEntries(*before, *after))) {
         if (before)
             m_index->remove(*before);
@@ -154,7 +162,7 @@ void MailLists::follow(const std::optional<MessageSummary> &before, const std::o
             if (carryThreadsOver(before, after))
                 m_listCache->first.rev = m_source.dataRev;
         } else if (readOnly) {
-            carryListOver(*after, previousRev, now);
+            carryListOver(*after, previousRev);
         } else {
             context->now = m_listBuiltAt;
             if (carryRowOver(before, after, listedBefore, *context))
@@ -274,14 +282,18 @@ void MailLists::carryBoxesOver(const std::optional<MessageSummary> &before, cons
         heldBefore = held;
         return;
     }
+    for (std::size_t key = 0; key < 2; ++key)
+        moveBoxes((*heldBefore)[key], held[key]);
+}
+
+void MailLists::moveBoxes(quint16 was, quint16 is) const
+{
     QHash<SmartBox, int> &counts = m_boxCounts->counts;
     for (std::size_t position = 0; position < enumCaseCount<SmartBox>(); ++position) {
-        const SmartBox box = static_cast<SmartBox>(position);
-        int delta = 0;
-        for (std::size_t key = 0; key < 2; ++key)
-            delta += int((held[key] >> position) & 1u) - int(((*heldBefore)[key] >> position) & 1u);
+        const int delta = int((is >> position) & 1u) - int((was >> position) & 1u);
         if (delta == 0)
             continue;
+        const SmartBox box = static_cast<SmartBox>(position);
         const int count = counts.value(box) + delta;
         if (count > 0)
             counts.insert(box, count);
@@ -602,4 +614,128 @@ void MailLists::settleOrder() const
     m_orderPut.clear();
     // The pointers follow the ids.
     m_orderRev = -1;
+}
+
+// ---- the clock --------------------------------------------------------------------------------
+
+void MailLists::catchUpClock() const
+{
+    const std::int64_t rev = m_source.dataRev;
+    const bool tallyHeld = m_tally.rev == rev;
+    const bool boxesHeld = m_boxCounts && m_boxCounts->rev == rev;
+    const bool countsHeld = m_countCacheRev == rev && !m_countCache.isEmpty();
+    const bool listHeld = m_listCache && m_listCache->first.rev == rev;
+    if (m_catchingUp || (!tallyHeld && !boxesHeld && !countsHeld && !listHeld))
+        return;
+    const double now = m_source.membership.now();
+    if ((!tallyHeld || m_tally.now >= now) && (!boxesHeld || m_boxCounts->now >= now)
+        && (!countsHeld || m_countCacheNow >= now) && (!listHeld || m_listBuiltAt >= now))
+        return;
+    const QScopedValueRollback guard(m_catchingUp, true);
+    if (!m_clockTurns) {
+        // Made once a whole table changed, from the moment the oldest cache was judged at: every cache of the
+        // table is judged then or later.
+        double oldest = now;
+        for (const auto &[held, at] : {std::pair{tallyHeld, m_tally.now}, std::pair{boxesHeld, boxesHeld ? m_boxCounts->now : now},
+                                        std::pair{countsHeld, m_countCacheNow}, std::pair{listHeld, m_listBuiltAt}}) {
+            if (held)
+                oldest = std::min(oldest, at);
+        }
+        m_clockTurns.emplace(m_source.messages, oldest);
+    }
+    MatchContext was = matchContext();
+    MatchContext is = was;
+    is.now = now;
+    // The messages whose turn came since `since`, as the table holds them.
+    const auto turned = [this, now](double since) {
+        QList<const MessageSummary *> messages;
+        if (since >= now)
+            return messages;
+        for (const QString &id : m_clockTurns->between(since, now)) {
+            const auto found = m_source.messages.constFind(id);
+            if (found != m_source.messages.cend())
+                messages.append(&*found);
+        }
+        return messages;
+    };
+    const auto reachable = [this](double since) { return since >= m_clockTurns->since(); };
+
+    if (tallyHeld && !reachable(m_tally.now)) {
+        m_tally.rev = -1;
+    } else if (tallyHeld) {
+        was.now = m_tally.now;
+        for (const MessageSummary *message : turned(m_tally.now)) {
+            tallyMessage(m_tally, *message, was, -1);
+            tallyMessage(m_tally, *message, is, 1);
+        }
+        m_tally.now = std::max(m_tally.now, now);
+    }
+    if (boxesHeld && !reachable(m_boxCounts->now)) {
+        m_boxCounts.reset();
+    } else if (boxesHeld) {
+        was.now = m_boxCounts->now;
+        // Copies share a key and count once: each key is judged once.
+        QSet<QString> keys;
+        for (const MessageSummary *message : turned(m_boxCounts->now)) {
+            const QString key = message->messageID.isEmpty() ? u'\x1f' + message->id
+                                                             : message->accountID + u'\x1f' + message->messageID;
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            moveBoxes(keyBoxes(*message, was), keyBoxes(*message, is));
+        }
+        m_boxCounts->now = std::max(m_boxCounts->now, now);
+    }
+    if (countsHeld && !reachable(m_countCacheNow)) {
+        m_countCache.clear();
+        m_countCacheRev = -1;
+    } else if (countsHeld) {
+        was.now = m_countCacheNow;
+        for (const MessageSummary *message : turned(m_countCacheNow)) {
+            if (message->seen)
+                continue;
+            for (auto entry = m_countCache.begin(); entry != m_countCache.end(); ++entry)
+                *entry += int(matches(*message, entry.key().selection, is)) - int(matches(*message, entry.key().selection, was));
+        }
+        m_countCacheNow = std::max(m_countCacheNow, now);
+    }
+    if (listHeld && !reachable(m_listBuiltAt)) {
+        m_listCache.reset();
+    } else if (listHeld) {
+        const QList<const MessageSummary *> messages = turned(m_listBuiltAt);
+        was.now = m_listBuiltAt;
+        m_listBuiltAt = std::max(m_listBuiltAt, now);
+        // The lists are never themselves const: their reads bring them to the clock when they first need it.
+        const auto self = const_cast<MailLists *>(this);
+        if (messages.isEmpty())
+            return;
+        if (!UnicodeText::trimmedSpaces(m_listCache->first.search).isEmpty()) {
+            // A search's rows are worked out again when read.
+            m_listCache.reset();
+        } else if (m_source.settings.groupConversations) {
+            // Conversations are regrouped at the new moment when next read.
+            for (const MessageSummary *message : messages)
+                self->carryThreadsOver(*message, *message);
+        } else {
+            // Only a message that joins or leaves the list moves a row. A row follows its message alone; when
+            // a copy of it moves as well, the one that heads their row only the whole fold can tell.
+            QList<std::pair<const MessageSummary *, bool>> moved;
+            for (const MessageSummary *message : messages) {
+                const bool listedBefore = listed(*message, was);
+                if (listedBefore != listed(*message, is))
+                    moved.append({message, listedBefore});
+            }
+            const MessageIndex &index = messageIndex();
+            const bool copied = std::any_of(moved.cbegin(), moved.cend(), [&](const auto &each) {
+                const MessageSummary &message = *each.first;
+                return !message.messageID.isEmpty() && index.copies.value({message.accountID, message.messageID}).size() > 1;
+            });
+            if (copied) {
+                m_listCache.reset();
+            } else {
+                for (const auto &[message, listedBefore] : std::as_const(moved))
+                    self->carryRowOver(*message, *message, listedBefore, is);
+            }
+        }
+    }
 }

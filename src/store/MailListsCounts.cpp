@@ -2,7 +2,6 @@
 
 #include "MailTopic.h"
 #include "SmartBoxCounts.h"
-#include "Timestamp.h"
 #include "UnicodeText.h"
 
 // ---- smart-inbox tabs -------------------------------------------------------------------------
@@ -48,10 +47,12 @@ InboxCategory MailLists::decideTab(const MessageSummary &message) const
 
 int MailLists::cachedCount(const CountKey &key, const std::function<int()> &compute) const
 {
-    if (m_countCacheRev != m_source.dataRev) {
+    if (m_countCacheRev != m_source.dataRev || m_countCache.isEmpty()) {
         m_countCache.clear();
         m_countCacheRev = m_source.dataRev;
-        m_countCacheNow = Timestamp::now();
+        m_countCacheNow = m_source.membership.now();
+    } else {
+        catchUpClock();
     }
     const auto found = m_countCache.constFind(key);
     if (found != m_countCache.cend())
@@ -125,6 +126,7 @@ void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message,
 const SidebarTally &MailLists::sidebarTally() const
 {
     adoptWarmUp();
+    catchUpClock();
     if (m_tally.rev == m_source.dataRev)
         return m_tally;
     SidebarTally tally;
@@ -192,6 +194,7 @@ int MailLists::folderUnread(const Folder &folder) const
 QHash<SmartBox, int> MailLists::smartBoxCounts() const
 {
     adoptWarmUp();
+    catchUpClock();
     if (m_boxCounts && m_boxCounts->rev == m_source.dataRev)
         return m_boxCounts->counts;
     const MatchContext context = matchContext();

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -56,7 +57,22 @@ std::optional<QList<RowEdit>> rowEditsBetween(const QList<ListItem> &from, const
     return edits;
 }
 
+// Frees what a cache held on a worker: freeing a table-sized index, list or hash on the main thread stalls the
+// window as long as building it would.
+template <typename T>
+void freeOnWorker(T &value)
+{
+    auto owned = std::make_shared<T>(std::move(value));
+    value = T();
+    QThreadPool::globalInstance()->start([held = std::move(owned)]() mutable { held.reset(); });
+}
+
 } // namespace
+
+void MailLists::dropIndex() const
+{
+    freeOnWorker(m_index);
+}
 
 void MailLists::startWarmUp() const
 {
@@ -278,8 +294,15 @@ void MailLists::followOrHold(const std::optional<MessageSummary> &before, const 
 void MailLists::replayHeld(WarmUp result)
 {
     const QList<HeldChange> held = std::exchange(m_heldChanges, {});
+    // Counts read during the warm-up have followed the held changes already, and stand for the table as it
+    // will be again once they are made: made again, each change would count twice.
+    std::optional<std::pair<QHash<CountKey, int>, double>> counted;
+    if (m_countCacheRev == m_source.dataRev)
+        counted.emplace(std::exchange(m_countCache, {}), m_countCacheNow);
+    m_countCacheRev = -1;
     m_outlet.restore(held);
-    m_index.reset();
+    dropIndex();
+    m_clockTurns.reset();
     // Nothing but the held changes moved the revisions since the warm-up started: with the table as it read
     // it, its result stands for the revisions of now, and each change follows it as it would any other.
     result.keysRev = m_source.keysRev;
@@ -291,6 +314,10 @@ void MailLists::replayHeld(WarmUp result)
     takeWarmUp(std::move(result), true);
     for (const HeldChange &change : held)
         follow(change.before, change.after);
+    if (counted) {
+        std::tie(m_countCache, m_countCacheNow) = std::move(*counted);
+        m_countCacheRev = m_source.dataRev;
+    }
 }
 
 void MailLists::takeWarmUp(WarmUp result, bool tableAsRead) const
@@ -318,6 +345,7 @@ void MailLists::takeWarmUp(WarmUp result, bool tableAsRead) const
         && result.lookupsRev == m_source.lookupsRev && result.list->first == currentListKey()
         && !(m_listCache && m_listCache->first == result.list->first)) {
         const bool follows = result.rowEdits && m_listCache && m_listCacheRev == result.shownListRev;
+        freeOnWorker(m_listCache);
         m_listCache = std::move(result.list);
         m_listBuiltAt = result.listBuiltAt;
         if (follows)
@@ -333,6 +361,7 @@ void MailLists::takeWarmUp(WarmUp result, bool tableAsRead) const
             m_tally = std::move(result.tally);
     }
     if (result.tabInputsRev == m_source.tabInputsRev && m_tabsRev != m_source.tabInputsRev) {
+        freeOnWorker(m_tabCache);
         m_tabCache = std::move(result.tabs);
         m_senderVotes = std::move(result.votes);
         m_tabsRev = m_source.tabInputsRev;

@@ -254,7 +254,6 @@ void MailStore::load()
     // done or first read: the list card shows the first rows of the list meanwhile.
     m_lists.startWarmUp();
     m_upkeep.rebuildCodes();
-    m_upkeep.pruneOldDownloads();
 }
 
 void MailStore::loadAccountFiles(const QString &accountID)

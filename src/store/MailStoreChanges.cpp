@@ -61,6 +61,7 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
                              bool tabInputsMove)
 {
     const QString id = after ? after->id : before->id;
+    const ContactBook::Stamp contactsWere{m_dataRev, m_lookupsRev};
     const bool keysChange = !before || !after;
     if (keysChange)
         ++m_keysRev;
@@ -80,6 +81,13 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
     ++m_dataRev;
     if (tabInputsMove)
         ++m_tabInputsRev;
+    if (!keysChange) {
+        const bool countedBefore = role(*before) != FolderRole::spam;
+        const bool sameFolder = before->accountID == after->accountID && before->folderRawPath == after->folderRawPath;
+        const bool countedAfter = sameFolder ? countedBefore : role(*after) != FolderRole::spam;
+        if (ContactBook::samePeople(*before, *after, countedBefore, countedAfter))
+            m_contactBook.carry(contactsWere, {m_dataRev, m_lookupsRev});
+    }
 }
 
 void MailStore::restoreHeld(const QList<HeldChange> &held)

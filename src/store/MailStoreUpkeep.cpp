@@ -7,8 +7,17 @@
 template <>
 Upkeep::Source MailStore::sourceOf<Upkeep>() const
 {
-    return {m_settings, m_messages, [this](const MessageSummary &message) { return role(message); },
-            [this](QStringView id) { return account(id); }};
+    return {m_settings, m_messages, [this](const MessageSummary &message) { return role(message); }, [this] {
+                Upkeep::Holdings holdings;
+                for (const Account &account : accounts()) {
+                    if (!account.isDemo)
+                        holdings.realAccounts.insert(account.id);
+                }
+                holdings.role = [roles = m_membership.roles()](const MessageSummary &message) {
+                    return Membership::roleIn(roles, message);
+                };
+                return holdings;
+            }};
 }
 
 template <>

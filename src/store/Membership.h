@@ -85,6 +85,8 @@ public:
     { }
 
     MatchContext matchContext() const;
+    // The moment a context made now judges snoozes and ages at.
+    double now() const { return m_source.now(); }
     bool matches(const MessageSummary &message, const MailboxSelection &selection, const MatchContext &context) const;
     // `matches` once the message's account is known to be in the selection's scope and its folder's
     // role is looked up, for passes that ask several questions of one message.

@@ -5,6 +5,8 @@
 #include "TestModes.h"
 #include "Timestamp.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace {
@@ -58,7 +60,20 @@ void Upkeep::pruneOldDownloads()
 {
     if (TestModes::any())
         return;
-    m_outlet.dropDownloads(prunable(m_source, keepCutoff()));
+    // A pass over every message: at start it would hold the first rows back.
+    const double cutoff = keepCutoff();
+    QtConcurrent::run([messages = m_source.messages, holdings = m_source.holdings(), cutoff] {
+        return prunable(messages, holdings, cutoff);
+    }).then(&m_pruned, [this, cutoff](const QList<QString> &found) {
+        // Mail flagged, labelled or gone meanwhile keeps what it has.
+        QList<QString> ids;
+        for (const QString &id : found) {
+            const auto message = m_source.messages.constFind(id);
+            if (message != m_source.messages.cend() && !keptOnDevice(*message, cutoff))
+                ids.append(id);
+        }
+        m_outlet.dropDownloads(ids);
+    });
 }
 
 QList<SignInCode> Upkeep::codes(const Source &source, double now)
@@ -119,14 +134,11 @@ bool Upkeep::keptOnDevice(const MessageSummary &message, double cutoff, FolderRo
         || !message.labelIDs.isEmpty() || role == FolderRole::drafts;
 }
 
-QList<QString> Upkeep::prunable(const Source &source, double cutoff)
+QList<QString> Upkeep::prunable(const MessageTable &messages, const Holdings &holdings, double cutoff)
 {
     QList<QString> prune;
-    for (const MessageSummary &message : source.messages) {
-        const Account *owner = source.account(message.accountID);
-        if (!owner || owner->isDemo)
-            continue;
-        if (!keptOnDevice(message, cutoff, source.role(message)))
+    for (const MessageSummary &message : messages) {
+        if (holdings.realAccounts.contains(message.accountID) && !keptOnDevice(message, cutoff, holdings.role(message)))
             prune.append(message.id);
     }
     return prune;

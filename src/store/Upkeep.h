@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -28,14 +30,21 @@
 //   snoozed, labelled or a draft; the sample mailbox's and those of unknown accounts are never pruned.
 class Upkeep {
 public:
+    // The accounts and folder roles a prune judges by, safe to read on any thread.
+    struct Holdings {
+        // The accounts whose downloads may go: those of real accounts, not the sample mailbox's.
+        QSet<QString> realAccounts;
+        std::function<FolderRole(const MessageSummary &)> role;
+    };
+
     // What upkeep reads of the store.
     struct Source {
         const AppSettings &settings;
         const MessageTable &messages;
         // The role of a message's folder, overrides applied.
         std::function<FolderRole(const MessageSummary &)> role;
-        // The account of an id; none when it is gone.
-        std::function<const Account *(QStringView id)> account;
+        // What a prune reads on a worker, taken on the owner's thread.
+        std::function<Holdings()> holdings;
     };
 
     // What upkeep asks of the store.
@@ -63,7 +72,9 @@ public:
     // The date from which mail keeps its downloads under the settings' kept months.
     double keepCutoff() const;
     bool keptOnDevice(const MessageSummary &message, double cutoff) const;
-    // Drops the downloads of real accounts' mail no longer kept on the device; nothing in a test mode.
+    // Drops the downloads of real accounts' mail no longer kept on the device; nothing in a test mode. The mail
+    // is judged on a worker; what it finds is dropped on the owner's thread once it is done, unless the mail
+    // is kept by then.
     void pruneOldDownloads();
 
     // The version of the code rules stored codes are found with now.
@@ -79,10 +90,12 @@ public:
     static double keepCutoff(std::int64_t keepMonths, const QDateTime &now);
     static bool keptOnDevice(const MessageSummary &message, double cutoff, FolderRole role);
     // The messages of real accounts whose downloads may go.
-    static QList<QString> prunable(const Source &source, double cutoff);
+    static QList<QString> prunable(const MessageTable &messages, const Holdings &holdings, double cutoff);
 
 private:
     Source m_source;
     Outlet m_outlet;
     QList<SignInCode> m_signInCodes;
+    // Where a prune's result is taken: on the owner's thread, never after the part.
+    QObject m_pruned;
 };

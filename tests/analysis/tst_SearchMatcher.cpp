@@ -387,18 +387,24 @@ private slots:
         QVERIFY(SearchMatcher::indexStatistics().bodyBytes <= 80000);
     }
 
-    void indexEmptiesPastItsLimit()
+    // A large mailbox keeps the words of every message: the next key reads them instead of making them again.
+    // Typos are still forgiven from the kept words.
+    void indexKeepsEveryMessage()
     {
+        SearchMatcher::clearCaches();
         FakeMailStore store;
-        for (std::uint32_t uid = 1; uid <= 20001; ++uid) {
+        constexpr std::uint32_t messages = 30000;
+        for (std::uint32_t uid = 1; uid <= messages; ++uid) {
             MessageSummary &message = store.add(u"a"_qs, u"INBOX"_qs, uid);
             message.subject = u"Note "_qs + QString::number(uid);
-            SearchMatcher::naturalMatches(message, u"note"_qs, store);
+            QVERIFY(SearchMatcher::naturalMatches(message, u"note"_qs, store));
         }
-        QCOMPARE(SearchMatcher::indexStatistics().entries, 20001);
-        MessageSummary &last = store.add(u"a"_qs, u"INBOX"_qs, 30000);
-        SearchMatcher::naturalMatches(last, u"note"_qs, store);
-        QCOMPARE(SearchMatcher::indexStatistics().entries, 1);
+        QCOMPARE(SearchMatcher::indexStatistics().entries, messages);
+        MessageSummary &last = store.add(u"a"_qs, u"INBOX"_qs, messages + 1);
+        last.subject = u"Lisbon itinerary"_qs;
+        QVERIFY(SearchMatcher::naturalMatches(last, u"itinerery"_qs, store));
+        QVERIFY(!SearchMatcher::naturalMatches(last, u"note"_qs, store));
+        QCOMPARE(SearchMatcher::indexStatistics().entries, messages + 1);
     }
 
     // The search checks of the deep test, on the sample mailbox.

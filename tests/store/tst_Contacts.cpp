@@ -15,6 +15,8 @@ private slots:
     void init();
     void contactsFromTheMail();
     void contactsFollowTheMail();
+    void aChangeOfNoPersonKeepsTheContacts_data();
+    void aChangeOfNoPersonKeepsTheContacts();
     void suggestions_data();
     void suggestions();
 
@@ -118,6 +120,42 @@ void tst_Contacts::contactsFollowTheMail()
     accounts[0].aliases.append(MailAddress{QString(), u"Dup@X.example"_qs});
     m_store->setAccounts(accounts);
     QVERIFY(!describe(m_store->contacts()).contains(u"dup@x.example"_qs));
+}
+
+using Edit = std::function<void(MessageSummary &)>;
+Q_DECLARE_METATYPE(Edit)
+
+void tst_Contacts::aChangeOfNoPersonKeepsTheContacts_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("gathered");
+    QTest::newRow("read") << Edit([](MessageSummary &m) { m.seen = !m.seen; }) << false;
+    QTest::newRow("flagged") << Edit([](MessageSummary &m) { m.flagged = true; }) << false;
+    QTest::newRow("labelled") << Edit([](MessageSummary &m) { m.labelIDs = {u"l1"_qs}; }) << false;
+    QTest::newRow("to Trash") << Edit([](MessageSummary &m) { m.folderRawPath = u"Trash"_qs; }) << false;
+    QTest::newRow("to Spam") << Edit([](MessageSummary &m) { m.folderRawPath = u"Spam"_qs; }) << true;
+    QTest::newRow("sender renamed") << Edit([](MessageSummary &m) { m.from.name = u"Carl J."_qs; }) << true;
+    QTest::newRow("copied to someone") << Edit([](MessageSummary &m) { m.cc = {kristof}; }) << true;
+    QTest::newRow("redated") << Edit([](MessageSummary &m) { m.date = 1000; }) << true;
+}
+
+// A click, a flag or a label leaves everyone's people as they were: the contacts read after it are those read
+// before, not gathered again over the whole mail; a change of a person, a date or Spam gathers them again. Both
+// are the contacts of the mail as it is.
+void tst_Contacts::aChangeOfNoPersonKeepsTheContacts()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, gathered);
+    const QList<MailStore::Contact> before = m_store->contacts();
+    MessageSummary message = m_store->messages().value(mail(u"INBOX"_qs, 6, 60, carl, {me}).id);
+    edit(message);
+    m_store->setMessage(message);
+    const QList<MailStore::Contact> after = m_store->contacts();
+    QCOMPARE(!after.isSharedWith(before), gathered);
+    const ContactBook::Source source{m_store->messages(),
+                                     [this](const MessageSummary &m) { return m_store->role(m) != FolderRole::spam; },
+                                     {u"noor@fixture.example"_qs, u"noor.alias@fixture.example"_qs}};
+    QCOMPARE(describe(after), describe(ContactBook::gather(source)));
 }
 
 void tst_Contacts::suggestions_data()

@@ -23,6 +23,8 @@ private slots:
     void heldDuringWarmUp();
     void tableReplacedDropsCarried_data();
     void tableReplacedDropsCarried();
+    void clockMovesMemberships_data();
+    void clockMovesMemberships();
 };
 
 namespace {
@@ -115,12 +117,14 @@ struct World : FakeMailStore
     bool allTabs = false;
     MailboxSelection selection = MailboxSelection::allInboxes();
     QString search;
+    // The moment memberships are judged at.
+    double now = clockNow;
     int writes = 0;
     int restores = 0;
     int warmUpsEnded = 0;
     Membership membership{ { lookupsRev, [] { return roleTable(); },
         [this]() -> const QList<Account> & { return accountList; }, workspaces, workspaceID, focusedAccountID,
-        appSettings, vipList, vipFilter, smartFolders, filter, [] { return clockNow; },
+        appSettings, vipList, vipFilter, smartFolders, filter, [this] { return now; },
         [](const MessageSummary &, const SmartFolder &) { return false; },
         [](const MessageSummary &message) { return topicOf(message); } } };
 
@@ -425,7 +429,7 @@ QList<MessageSummary> largeMailbox()
     return messages;
 }
 
-enum class Meanwhile { nothing, settingsChanged };
+enum class Meanwhile { nothing, settingsChanged, countsRead };
 
 } // namespace
 
@@ -454,6 +458,8 @@ void tst_MailLists::heldDuringWarmUp_data()
             QTest::addRow("%s, %s", name, grouping) << changes << Meanwhile::nothing << conversations;
             QTest::addRow("%s, then the settings changed, %s", name, grouping)
                 << changes << Meanwhile::settingsChanged << conversations;
+            QTest::addRow("%s, counts read during it, %s", name, grouping)
+                << changes << Meanwhile::countsRead << conversations;
         }
     }
 }
@@ -475,12 +481,22 @@ void tst_MailLists::heldDuringWarmUp()
     world.replaceTable(largeMailbox());
     lists->tableReplaced();
     QVERIFY(lists->warmingUp());
+    // Label, folder and smart-folder counts answer without waiting for the warm-up, and follow the changes.
+    const auto readCounts = [&] {
+        if (meanwhile != Meanwhile::countsRead)
+            return;
+        for (const MailboxSelection &selection : countedSelections())
+            lists->unseenCount(selection);
+        QVERIFY2(lists->warmingUp(), "a count waited for the warm-up");
+    };
+    readCounts();
     for (const Change &change : changes) {
         std::optional<MessageSummary> before;
         std::optional<MessageSummary> after;
         change(world, before, after);
         lists->followOrHold(before, after);
         QVERIFY2(lists->warmingUp(), "a single change waited for the warm-up");
+        readCounts();
     }
     QCOMPARE(world.writes, int(changes.size()));
     if (meanwhile == Meanwhile::settingsChanged) {
@@ -492,7 +508,7 @@ void tst_MailLists::heldDuringWarmUp()
     pool.release();
     QTRY_COMPARE(world.warmUpsEnded, 1);
     QVERIFY(!lists->warmingUp());
-    const bool replayed = meanwhile == Meanwhile::nothing;
+    const bool replayed = meanwhile != Meanwhile::settingsChanged;
     QCOMPARE(world.restores, replayed ? 1 : 0);
     QCOMPARE(world.writes, int(replayed ? 2 * changes.size() : changes.size()));
     QCOMPARE(world.table.size(), changed.size());
@@ -586,6 +602,98 @@ void tst_MailLists::tableReplacedDropsCarried()
     lists->listItems();
     QVERIFY(!lists->rowEditsSince(mark));
     compareWithRebuild(world, *lists);
+}
+
+namespace {
+
+enum class AfterTurn { read, changed };
+
+constexpr double day = 86400;
+
+// The small mailbox with a snooze that ends within the hour; its sign-in code goes stale within three days and
+// its sent mail stops waiting on an answer within two weeks.
+QList<MessageSummary> turningMailbox()
+{
+    QList<MessageSummary> messages = smallMailbox();
+    messages.append(mail(u"a20"_qs, u"INBOX"_qs, u"dan@w.example"_qs, 25, [](MessageSummary &m) {
+        m.seen = false;
+        m.messageID.clear();
+        m.snoozedUntil = clockNow + 1800;
+    }));
+    return messages;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AfterTurn)
+
+void tst_MailLists::clockMovesMemberships_data()
+{
+    QTest::addColumn<double>("later");
+    QTest::addColumn<AfterTurn>("afterTurn");
+    QTest::addColumn<View>("view");
+    QTest::addColumn<bool>("conversations");
+    const QList<std::pair<const char *, double>> moments{
+        { "a minute, nothing turns", 61 },
+        { "a snooze ends", 3600 },
+        { "a code goes stale", 4 * day },
+        { "sent mail stops waiting", 15 * day },
+    };
+    const QList<View> views{
+        { "All Inboxes, Primary", MailboxSelection::allInboxes() },
+        { "Snoozed", MailboxSelection::snoozed() },
+        { "codes", MailboxSelection::box(SmartBox::codes) },
+        { "waiting", MailboxSelection::box(SmartBox::waiting) },
+    };
+    for (const auto &[name, later] : moments) {
+        for (const View &view : views) {
+            for (const bool conversations : { true, false }) {
+                for (const auto &[afterTurn, what] : { std::pair{ AfterTurn::read, "read" }, std::pair{ AfterTurn::changed, "a click" } })
+                    QTest::addRow("%s, %s, %s, %s", name, view.name, conversations ? "conversations" : "messages", what)
+                        << later << afterTurn << view << conversations;
+            }
+        }
+    }
+}
+
+// Caches judged at one moment and read, or followed through a change, at a later one: the messages whose
+// membership turned in between move, as lists worked out afresh at the later moment have them, and the rows
+// are followed, not rebuilt.
+void tst_MailLists::clockMovesMemberships()
+{
+    QFETCH(double, later);
+    QFETCH(AfterTurn, afterTurn);
+    QFETCH(View, view);
+    QFETCH(bool, conversations);
+    World world(turningMailbox());
+    world.appSettings.groupConversations = conversations;
+    world.selection = view.selection;
+    const std::unique_ptr<MailLists> lists = world.lists();
+    const QList<MailboxSelection> turning{ MailboxSelection::snoozed(), MailboxSelection::box(SmartBox::codes),
+        MailboxSelection::box(SmartBox::waiting) };
+    readAll(*lists, world);
+    for (const MailboxSelection &selection : turning)
+        lists->unseenCount(selection);
+    const QList<ListItem> rowsBefore = lists->listItems();
+    const std::int64_t mark = lists->rowEditMark();
+
+    world.now = clockNow + later;
+    if (afterTurn == AfterTurn::changed) {
+        std::optional<MessageSummary> before;
+        std::optional<MessageSummary> after;
+        edit(u"a2"_qs, [](MessageSummary &m) { m.seen = false; })(world, before, after);
+        lists->follow(before, after);
+    }
+
+    compareWithRebuild(world, *lists);
+    if (QTest::currentTestFailed())
+        return;
+    const std::unique_ptr<MailLists> rebuilt = world.lists();
+    for (const MailboxSelection &selection : turning)
+        QCOMPARE(lists->unseenCount(selection), rebuilt->unseenCount(selection));
+    const std::optional<std::span<const RowEdit>> edits = lists->rowEditsSince(mark);
+    QVERIFY2(edits, "the list was built afresh");
+    QVERIFY(replayedRows(rowsBefore, *edits, lists->listItems()));
 }
 
 QTEST_GUILESS_MAIN(tst_MailLists)

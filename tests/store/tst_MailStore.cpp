@@ -935,15 +935,18 @@ void tst_MailStore::pruneOldDownloads()
     }
     MailStore store(root);
     store.persistence().flush();
+    // The start leaves downloads alone: upkeep waits for the window's first frame.
+    QVERIFY(store.persistence().hasBody(old.id));
+
+    store.setBody(old.id, MessageBody());
+    store.upkeep().pruneOldDownloads();
+    QTRY_COMPARE(store.bodies().contains(old.id), oldKept);
+    store.persistence().flush();
     QCOMPARE(store.persistence().hasBody(old.id), oldKept);
     QVERIFY(store.persistence().hasBody(starred.id));
     QVERIFY(store.persistence().hasBody(draft.id));
     QVERIFY(store.persistence().hasBody(recent.id));
     QVERIFY(store.messages().contains(old.id));
-
-    store.setBody(old.id, MessageBody());
-    store.upkeep().pruneOldDownloads();
-    QCOMPARE(store.bodies().contains(old.id), oldKept);
 }
 
 void tst_MailStore::roleLookupAppliesOverrides()

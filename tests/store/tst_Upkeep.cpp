@@ -93,9 +93,13 @@ struct Mailbox {
     void add(const MessageSummary &message) { messages.insert(message.id, message); }
     Upkeep::Source source() const
     {
-        return {settings, messages, roleOf, [this](QStringView id) -> const Account * {
-                    const auto found = accounts.constFind(id.toString());
-                    return found == accounts.cend() ? nullptr : &*found;
+        return {settings, messages, roleOf, [this] {
+                    Upkeep::Holdings holdings{{}, roleOf};
+                    for (const Account &account : accounts) {
+                        if (!account.isDemo)
+                            holdings.realAccounts.insert(account.id);
+                    }
+                    return holdings;
                 }};
     }
 };
@@ -260,7 +264,7 @@ void tst_Upkeep::prunesOnlyRealAccountsMail()
     MessageSummary draft = mail(u"draft"_qs, cutoff - day, u"Drafts"_qs);
     box.add(draft);
 
-    QCOMPARE(Upkeep::prunable(box.source(), cutoff), QList<QString>{u"old"_qs});
+    QCOMPARE(Upkeep::prunable(box.messages, box.source().holdings(), cutoff), QList<QString>{u"old"_qs});
 }
 
 // The menu is worked out at the real time; an equal menu, rebuilt or set, tells nobody.
@@ -349,7 +353,9 @@ void tst_Upkeep::pruningDropsWhatTheKeptMonthsLeaveOut()
 
     QCOMPARE(upkeep.keptOnDevice(store.box.messages[u"old"_qs], upkeep.keepCutoff()), dropped.isEmpty());
     upkeep.pruneOldDownloads();
-    QCOMPARE(store.dropped, QList<QList<QString>>{dropped});
+    // Judged on a worker, dropped here.
+    QVERIFY(store.dropped.isEmpty());
+    QTRY_COMPARE(store.dropped, QList<QList<QString>>{dropped});
 }
 
 QTEST_GUILESS_MAIN(tst_Upkeep)

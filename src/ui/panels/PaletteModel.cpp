@@ -33,13 +33,35 @@ QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QStrin
     return result;
 }
 
-// Newest first; equal dates by id, so one computation is stable.
-void newestFirst(QList<const MessageSummary *> &messages)
-{
-    std::sort(messages.begin(), messages.end(), [](const MessageSummary *a, const MessageSummary *b) {
-        return a->date != b->date ? a->date > b->date : a->id < b->id;
-    });
-}
+
+// Messages given in id order, newest first (equal dates by id), taken one at a time from a heap: a search
+// that stops at its first few matches orders only the messages it looks at, not the whole mailbox. The heap
+// holds dates and places in the id order, so that equal dates compare as numbers, not as ids.
+class NewestFirst {
+public:
+    explicit NewestFirst(const QList<const MessageSummary *> &messages) : m_messages(messages)
+    {
+        m_heap.reserve(messages.size());
+        for (qsizetype at = 0; at < messages.size(); ++at)
+            m_heap.append({messages[at]->date, at});
+        std::make_heap(m_heap.begin(), m_heap.end(), older);
+        m_end = m_heap.end();
+    }
+    const MessageSummary *next()
+    {
+        if (m_end == m_heap.begin())
+            return nullptr;
+        std::pop_heap(m_heap.begin(), m_end, older);
+        return m_messages[(--m_end)->second];
+    }
+
+private:
+    using Entry = std::pair<double, qsizetype>;
+    static bool older(const Entry &a, const Entry &b) { return a.first != b.first ? a.first < b.first : a.second > b.second; }
+    const QList<const MessageSummary *> &m_messages;
+    QList<Entry> m_heap;
+    QList<Entry>::iterator m_end;
+};
 
 PaletteModel::Row commandRow(const PaletteCommand &command)
 {
@@ -191,20 +213,16 @@ QList<PaletteModel::Row> PaletteModel::computeRows() const
 QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QList<PaletteCommand> &commands) const
 {
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
-    // The matchers are the costly part: order the candidates first and stop at the newest few that match.
-    QList<const MessageSummary *> candidates;
-    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
-        if (m_accountFilter && message->accountID != *m_accountFilter)
-            continue;
-        if (m_store.role(*message) == FolderRole::trash)
-            continue;
-        candidates.append(message);
-    }
-    newestFirst(candidates);
+    // The matchers are the costly part: the newest messages are met first, and the search stops at the newest
+    // few that match.
+    NewestFirst candidates(m_store.mailLists().orderedMessages());
     qsizetype shown = 0;
-    for (const MessageSummary *message : std::as_const(candidates)) {
-        if (shown == searchMessages)
+    while (shown < searchMessages) {
+        const MessageSummary *message = candidates.next();
+        if (!message)
             break;
+        if ((m_accountFilter && message->accountID != *m_accountFilter) || m_store.role(*message) == FolderRole::trash)
+            continue;
         if (SearchMatcher::exactMatches(*message, text, m_store) || SearchMatcher::naturalMatches(*message, text, m_store)) {
             rows.append(messageRow(*message));
             ++shown;
@@ -221,15 +239,15 @@ QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QLi
 QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &commands) const
 {
     const QSet<QString> scope = m_store.membership().matchContext().workspaceScope;
-    QList<const MessageSummary *> inbox;
-    for (const MessageSummary *message : m_store.mailLists().orderedMessages()) {
-        if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
-            inbox.append(message);
-    }
-    newestFirst(inbox);
+    NewestFirst candidates(m_store.mailLists().orderedMessages());
     QList<Row> rows;
-    for (const MessageSummary *message : inbox.first(std::min(inbox.size(), recentMessages)))
-        rows.append(messageRow(*message));
+    while (rows.size() < recentMessages) {
+        const MessageSummary *message = candidates.next();
+        if (!message)
+            break;
+        if (scope.contains(message->accountID) && m_store.role(*message) == FolderRole::inbox)
+            rows.append(messageRow(*message));
+    }
     for (const PaletteCommand &command : commands.first(std::min(commands.size(), recentCommands)))
         rows.append(commandRow(command));
     return rows;
