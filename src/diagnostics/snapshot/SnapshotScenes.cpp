@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,9 @@ QQuickWindow *SnapshotScenes::findMainWindow()
 
 void SnapshotScenes::start()
 {
+    // Every scene's drop-downs, the settings window's included.
+    if (m_options.noCompositor)
+        Dropdown::shared().translucent = [] { return false; };
     switch (m_options.scene()) {
     case SnapshotOptions::Scene::settings:
         startSettings();
@@ -187,7 +191,16 @@ void SnapshotScenes::startSettings()
     m_services.scheduler->after(settingsSettle, [this] {
         if (!m_options.aiProviderMenu) {
             QQuickWindow *window = m_settings->window();
-            capture(window ? window->contentItem() : nullptr, window);
+            if (m_options.tabs == 0 || !window) {
+                capture(window ? window->contentItem() : nullptr, window);
+                return;
+            }
+            // Keys reach a window's focused item only once the window is active.
+            window->requestActivate();
+            m_services.scheduler->after(lookInterval, [this, target = QPointer(window)] {
+                pressTabs(target);
+                capture(target ? target->contentItem() : nullptr, target);
+            });
             return;
         }
         // The picker opens itself once its pane is made, which on a busy machine comes after the settle.
@@ -325,8 +338,6 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
                 workspaces->create();
         }
     }
-    if (m_options.noCompositor)
-        Dropdown::shared().translucent = [] { return false; };
     if (m_options.photoMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openPhotoMenu(target); });
     if (m_options.rawSource)
@@ -335,8 +346,12 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openRowMenu(target); });
     if (m_options.appMenu)
         m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { openAppMenu(target); });
-    if (m_options.tabs != 0)
-        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] { pressTabs(target); });
+    // Into the key window: the composer when one was opened; the sheet's once it shows (pictureMainWindow).
+    if (m_options.tabs != 0 && !(m_options.addAccount && m_options.keyFocus)) {
+        m_services.scheduler->after(sidebarDelay, [this, target = QPointer(window)] {
+            pressTabs(m_options.compose ? shownWindow(u"composer") : target.data());
+        });
+    }
     if (m_options.translated) {
         translateThenPicture(window);
         return;
@@ -521,6 +536,9 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
             return;
         }
         chosen = sheet;
+        // The sheet takes the keys when it shows: Tab presses before that would go to the window beneath.
+        if (m_options.keyFocus && m_options.tabs != 0 && !std::exchange(m_sheetTabbed, true))
+            pressTabs(window);
     }
     if (m_options.photoMenu || m_options.rowMenu || m_options.appMenu) {
         captureDropdown();
@@ -544,11 +562,11 @@ void SnapshotScenes::pictureMainWindow(QQuickWindow *window)
         m_services.errorLine("snapshot: --workspace-editor finds no editor");
     }
     if (m_options.compose) {
-        auto *key = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
-        if (key && key != window && key->contentItem()) {
-            capture(key->contentItem(), key);
+        if (QQuickWindow *composer = shownWindow(u"composer")) {
+            capture(composer->contentItem(), composer);
             return;
         }
+        m_services.errorLine("snapshot: --compose finds no composer window");
     }
     capture(chosen, window);
 }

@@ -112,4 +112,6 @@ private:
     std::unique_ptr<MenuBarModel> m_menuBarModel;
     std::unique_ptr<QQuickWindow> m_sceneWindow;
     std::unique_ptr<SettingsWindow> m_settings;
+    // The add-account sheet has had its Tab presses.
+    bool m_sheetTabbed = false;
 };

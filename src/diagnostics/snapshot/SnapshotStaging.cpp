@@ -160,6 +160,9 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
         m_store.setRail(*options.rail);
     }
     if (options.onboardingPage) {
+        // The welcome page's scene moves for as long as it shows, and a picture waits for stillness: the
+        // tour is pictured as with reduced motion, read when the main window is made after this.
+        qputenv("WRENFIELD_REDUCE_MOTION", "1");
         OnboardingView::startPage = *options.onboardingPage;
         writeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
     }
