@@ -34,10 +34,12 @@ endif()
 
 # The libraries of src/ as shared libraries, so that each test program holds only its own code: statically,
 # each of some 250 test programs carries the whole program, up to 200 MB under the sanitizers (27 GB for
-# the sanitizer tree, against 1.8 GB shared). Not yet the sanitizer tree's default: there UBSan reports
-# an invalid vptr for std::make_shared's control block in the tests that start a store clock or an IMAP
-# client. Static in the optimised and fuzz trees, whose few programs link once. Everything compiles as
-# position-independent code either way, as Qt asks of its users.
+# the sanitizer tree, against 1.8 GB shared). Not yet the sanitizer tree's default: a template's vtable
+# that our libraries and libQt6WebEngineCore both export (std::make_shared<bool>'s control block) binds
+# to the engine's copy, which has no type information, and UBSan's vptr check fails on it in the tests
+# that load the engine; a static test program defines its own copy, which wins. Static in the optimised
+# and fuzz trees, whose few programs link once. Everything compiles as position-independent code either
+# way, as Qt asks of its users.
 option(WRENFIELD_SHARED_LAYERS "Build the program's libraries as shared libraries" OFF)
 set(WRENFIELD_LIBRARY_TYPE STATIC)
 if(WRENFIELD_SHARED_LAYERS)
