@@ -32,6 +32,20 @@ if(WRENFIELD_SANITIZE)
   add_link_options(-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib)
 endif()
 
+# The libraries of src/ as shared libraries, so that each test program holds only its own code: statically,
+# each of some 250 test programs carries the whole program, up to 200 MB under the sanitizers (27 GB for
+# the sanitizer tree, against 1.8 GB shared). Not yet the sanitizer tree's default: a template's vtable
+# that our libraries and libQt6WebEngineCore both export (std::make_shared<bool>'s control block) binds
+# to the engine's copy, which has no type information, and UBSan's vptr check fails on it in the tests
+# that load the engine; a static test program defines its own copy, which wins. Static in the optimised
+# and fuzz trees, whose few programs link once. Everything compiles as position-independent code either
+# way, as Qt asks of its users.
+option(WRENFIELD_SHARED_LAYERS "Build the program's libraries as shared libraries" OFF)
+set(WRENFIELD_LIBRARY_TYPE STATIC)
+if(WRENFIELD_SHARED_LAYERS)
+  set(WRENFIELD_LIBRARY_TYPE SHARED)
+endif()
+
 # In the sanitizer tree a test source compiles without optimisation and under AddressSanitizer alone: it
 # is mostly assertions, which then compile in about 40 % of the time (UBSan's checks at -O0 are a third
 # of a test object's compile). The code under test, the folders' support libraries (fixtures and
@@ -214,7 +228,33 @@ function(wrenfield_automoc target)
   endif()
 endfunction()
 
-# wrenfield_library(NAME DEPS...) builds every .cpp of the calling folder (not its subfolders) into NAME.
+# wrenfield_library_properties(TARGET): a shared library compiles its sources with the command line a
+# static one gets, so that objects compiled for either layout serve both from the compiler cache: no
+# NAME_EXPORTS macro (nothing here exports by hand), and no second -fPIC from CMake, as Qt6::Core already
+# gives its users one.
+function(wrenfield_library_properties target)
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "" POSITION_INDEPENDENT_CODE OFF)
+endfunction()
+
+# wrenfield_link(TARGET DEPS...) links DEPS publicly. A QML plugin is a static library that registers its
+# own globals: linked into a shared library it would be a second copy beside an executable's, so with
+# shared layers only the executables that use TARGET link it, directly or through static libraries.
+function(wrenfield_link target)
+  foreach(dep ${ARGN})
+    set(plugin "")
+    if(WRENFIELD_SHARED_LAYERS AND TARGET ${dep})
+      get_target_property(plugin ${dep} QT_PLUGIN_CLASS_NAME)
+    endif()
+    if(plugin)
+      target_link_libraries(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${dep}>")
+    else()
+      target_link_libraries(${target} PUBLIC ${dep})
+    endif()
+  endforeach()
+endfunction()
+
+# wrenfield_library(NAME DEPS...) builds every .cpp of the calling folder (not its subfolders) into NAME, a
+# static or shared library (WRENFIELD_SHARED_LAYERS).
 function(wrenfield_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -227,10 +267,11 @@ function(wrenfield_library name)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   wrenfield_unity_sources(${name} sources ${sources})
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${WRENFIELD_LIBRARY_TYPE} ${sources})
+  wrenfield_library_properties(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  wrenfield_link(${name} ${ARGN})
   wrenfield_use_pch(${name})
   wrenfield_automoc(${name})
 endfunction()
