@@ -195,9 +195,15 @@ void MailStore::load()
         m_collections.setSignatures(state->signatures);
         m_collections.setNotes(state->notes);
         m_activityLog.set(state->activity);
-        m_outbox.restore(state->outgoing);
+        // A message queued after the state file was last written is in a file of its own.
+        QList<OutgoingMessage> outgoing = state->outgoing;
+        for (OutgoingMessage &kept : m_persistence->keptOutgoing()) {
+            if (std::none_of(outgoing.cbegin(), outgoing.cend(), [&](const OutgoingMessage &each) { return each.id == kept.id; }))
+                outgoing.append(std::move(kept));
+        }
         // Copies left behind by messages that went or were given up when the program last stopped.
-        StagedCopies::sweep(state->outgoing, m_persistence->root());
+        StagedCopies::sweep(outgoing, m_persistence->root());
+        m_outbox.restore(std::move(outgoing));
         m_collections.setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
@@ -321,14 +327,6 @@ SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
             [this](const QString &title, const QString &detail) {
                 m_activityLog.log(ActivityItem::Kind::error, title, detail);
             }};
-}
-
-void MailStore::saveStateDurably()
-{
-    if (TestModes::any())
-        return;
-    QFuture<bool> writing = m_persistence->saveStateDurably(savedState());
-    writing.waitForFinished();
 }
 
 // ---- activity and toasts ----------------------------------------------------------------------
