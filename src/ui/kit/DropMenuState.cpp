@@ -24,12 +24,20 @@ bool DropMenuState::open(QQuickItem *label)
     const int opening = ++m_openings;
     const auto closed = [self, opening] {
         if (self && self->m_openings == opening)
-            self->m_shownAt = nullptr;
+            self->setShownAt(nullptr);
     };
     const bool opened = DropMenu::open(label, rows, m_minWidth, m_matchWidth, alignment, closed);
     if (opened)
-        m_shownAt = label;
+        setShownAt(label);
     return opened;
+}
+
+void DropMenuState::setShownAt(QQuickItem *label)
+{
+    const bool was = showing();
+    m_shownAt = label;
+    if (showing() != was)
+        emit showingChanged();
 }
 
 bool DropMenuState::refresh()

@@ -44,6 +44,7 @@ Item {
     OptionalHelp {
         text: root.help
         pal: root.pal
+        suppressed: menu.showing
     }
     FocusRing { cornerRadius: root.focusRadius }
     Timer {

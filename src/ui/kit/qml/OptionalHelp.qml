@@ -8,6 +8,9 @@ Item {
     property string text
     property var pal: Kit.light
     property int delay: Kit.tooltipDelay
+    // While set (its button's menu is open) the tip stays away: it would cover the menu's first row.
+    property bool suppressed: false
+    onSuppressedChanged: if (suppressed) tip.visible = false
     anchors.fill: parent
     Accessible.name: text
     Accessible.ignored: text === ""
@@ -19,7 +22,7 @@ Item {
     }
     Timer {
         interval: root.delay
-        running: hover.hovered && root.text !== ""
+        running: hover.hovered && root.text !== "" && !root.suppressed
         onTriggered: {
             const p = root.mapToGlobal(hover.point.position.x, root.height + 4)
             tip.x = p.x

@@ -500,6 +500,8 @@ Item {
                 ProminentButton {
                     id: send
                     objectName: "sendReply"
+                    text: "Send"
+                    showsText: false
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
                     buttonHeight: 32
