@@ -337,9 +337,9 @@ QCoro::Task<void> Outbox::recordSubmission(Self self, QString id, OutgoingMessag
 void Outbox::delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed)
 {
     const QString names = recipientNames(message.to);
-    // Written at once, not after the save delay: an outbox still holding a delivered message would
-    // send it a second time after a crash.
-    drop(message.id);
+    QList<OutgoingMessage> outgoing = m_outgoing;
+    outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
+    setOutgoing(std::move(outgoing));
     // Delivery read the files before sending; the sent copy holds its own bytes.
     StagedCopies::remove(message.attachments, m_outlet.dataRoot());
     m_outlet.delivered(message, messageID, account, filed);
@@ -347,6 +347,10 @@ void Outbox::delivered(const OutgoingMessage &message, const QString &messageID,
                  u"Sent “"_qs + (message.subject.isEmpty() ? u"(No subject)"_qs : message.subject) + u"”"_qs,
                  u"To "_qs + names);
     m_outlet.toast(u"Sent to "_qs + names, u"tick-02"_qs, std::nullopt, 3, {});
+    // Written at once, not after the save delay: an outbox still holding a delivered message would
+    // send it a second time after a crash. Its own file goes behind that write.
+    m_outlet.save(Save::now);
+    m_outlet.forget(message.id);
 }
 
 void Outbox::failed(const OutgoingMessage &message, const QString &error)
