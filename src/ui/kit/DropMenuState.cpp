@@ -24,20 +24,12 @@ bool DropMenuState::open(QQuickItem *label)
     const int opening = ++m_openings;
     const auto closed = [self, opening] {
         if (self && self->m_openings == opening)
-            self->setShownAt(nullptr);
+            self->m_shownAt = nullptr;
     };
     const bool opened = DropMenu::open(label, rows, m_minWidth, m_matchWidth, alignment, closed);
     if (opened)
-        setShownAt(label);
+        m_shownAt = label;
     return opened;
-}
-
-void DropMenuState::setShownAt(QQuickItem *label)
-{
-    const bool was = showing();
-    m_shownAt = label;
-    if (showing() != was)
-        emit showingChanged();
 }
 
 bool DropMenuState::refresh()

@@ -18,8 +18,6 @@ class DropMenuState : public QObject {
     Q_PROPERTY(QString alignment MEMBER m_alignment NOTIFY changed)
     Q_PROPERTY(double minWidth MEMBER m_minWidth NOTIFY changed)
     Q_PROPERTY(bool matchWidth MEMBER m_matchWidth NOTIFY changed)
-    // The drop-down is open: the label's tooltip keeps off its rows.
-    Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
 
 public:
     using QObject::QObject;
@@ -32,11 +30,9 @@ public:
     // While this menu's drop-down is open, opens it again with the rows `items` gives now, for rows
     // that depend on something that loaded or changed meanwhile. False when it is not open.
     Q_INVOKABLE bool refresh();
-    bool showing() const { return !m_shownAt.isNull(); }
 
 signals:
     void changed();
-    void showingChanged();
 
 private:
     QJSValue m_items;
@@ -47,6 +43,4 @@ private:
     // handler then must not clear the new one: each opening has its number.
     QPointer<QQuickItem> m_shownAt;
     int m_openings = 0;
-
-    void setShownAt(QQuickItem *label);
 };
