@@ -4,6 +4,7 @@
 #include "Persistence.h"
 #include "TestModes.h"
 #include "Timestamp.h"
+#include "Uuid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -377,6 +378,36 @@ void archiveSelection(benchmark::State &state)
     state.counters["messages"] = double(store.messages().size());
 }
 BENCHMARK(archiveSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Queuing a composed message at 100,000 messages, with the writer idle (argument 0) and right after a
+// save of the whole table was queued (1): the message is made durable in a file of its own, so the
+// second costs about what the first does instead of the whole queued write.
+void enqueueBehindSave(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString root = makeRoot(dir, {{u"acct-a"_qs, 100'000}});
+    MailStore store(root);
+    OutgoingMessage message;
+    message.accountID = u"acct-a"_qs;
+    message.from = MailAddress{u"Noor Bench"_qs, u"acct-a@bench.example"_qs};
+    message.to = {MailAddress{u"Ann"_qs, u"ann@bench.example"_qs}};
+    message.subject = u"Plans"_qs;
+    message.html = u"<div>See you at seven.</div>"_qs;
+    message.text = u"See you at seven."_qs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0))
+            store.saveNow();
+        message.id = Uuid::make();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.enqueue(message, false));
+        state.PauseTiming();
+        store.persistence().flush();
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = double(store.messages().size());
+}
+BENCHMARK(enqueueBehindSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "AppAppearance.h"
 #include "AppIcon.h"
+#include "ComposerRecovery.h"
 #include "ComposerRegistry.h"
 #include "ComposerSession.h"
 #include "ComposerWindowHost.h"
@@ -34,10 +35,21 @@
 #include <QIcon>
 #include <QQmlComponent>
 #include <QScreen>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include <unistd.h>
+
+namespace {
+
+// How long a session end waits for drafts to reach the server (seconds). Desktops kill a process a
+// few seconds after asking it to end; the private copies keep what a slower upload would lose.
+constexpr double sessionEndSeconds = 4;
+
+} // namespace
 
 AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject *parent)
     : QObject(parent), m_store(store), m_harnesses(std::move(harnesses))
@@ -56,13 +68,21 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         [&store] { return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark()); },
         [this] { return m_window.data(); });
     m_composers->setOnOpened([this](ComposerSession &session) {
-        addQuitQuestion(&session, [session = QPointer<ComposerSession>(&session)](std::function<void(bool)> go) {
-            if (session)
-                session->askBeforeQuit(std::move(go));
-            else
-                go(true);
-        });
+        const QPointer<ComposerSession> asked(&session);
+        addQuitQuestion(
+            &session,
+            [asked](std::function<void(bool)> go) {
+                if (asked)
+                    asked->askBeforeQuit(std::move(go));
+                else
+                    go(true);
+            },
+            [asked] {
+                if (asked)
+                    asked->bringForward();
+            });
     });
+    m_recovery = std::make_unique<ComposerRecovery>(*ComposerRegistry::shared(), store);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     OAuthFlow::setBringToFront([this] { showMainWindow(); });
     SettingsOpener::setOpener([this] { showSettingsWindow(); });
@@ -129,6 +149,7 @@ AppDelegate::~AppDelegate()
     Dropdown::shared().close(false);
     Dropdown::shared().setEngine(nullptr);
     RawSourceWindow::setEngine(nullptr, {});
+    m_recovery.reset();
     m_composers.reset();
     m_settings.reset();
     delete m_window;
@@ -228,15 +249,18 @@ void AppDelegate::showBadge()
     m_badge.show(m_store.unreadCount(MailboxSelection::allInboxes()));
 }
 
-void AppDelegate::addQuitQuestion(QObject *owner, QuitQuestion question)
+void AppDelegate::addQuitQuestion(QObject *owner, QuitQuestion question, std::function<void()> remind)
 {
-    m_questions.append({owner, std::move(question)});
+    m_questions.append({owner, std::move(question), std::move(remind)});
 }
 
 void AppDelegate::requestQuit(std::function<void(bool)> settled)
 {
-    if (m_quitAsking)
+    if (m_quitAsking) {
+        if (m_asking.owner && m_asking.remind)
+            m_asking.remind();
         return;
+    }
     m_quitAsking = true;
     m_questions.removeIf([](const Question &question) { return question.owner.isNull(); });
     askQuitQuestion(m_questions, std::move(settled));
@@ -255,6 +279,7 @@ void AppDelegate::askQuitQuestion(QList<Question> left, std::function<void(bool)
         return;
     }
     const Question question = left.takeFirst();
+    m_asking = question;
     question.ask([self = QPointer<AppDelegate>(this), left, settled](bool go) {
         if (!self)
             return;
@@ -267,6 +292,25 @@ void AppDelegate::askQuitQuestion(QList<Question> left, std::function<void(bool)
             settled(false);
     });
 }
+
+void AppDelegate::saveOpenComposers(std::function<void()> done)
+{
+    m_recovery->writeAll();
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [once] {
+        if (*once)
+            std::exchange(*once, {})();
+    };
+    QTimer::singleShot(std::chrono::milliseconds(qint64(sessionEndSeconds * 1000)), this, finish);
+    ComposerRegistry::shared()->saveAllDrafts(finish);
+}
+
+void AppDelegate::endSession()
+{
+    saveOpenComposers([] { QCoreApplication::quit(); });
+}
+
+void AppDelegate::reopenUnsentMessages() { m_recovery->reopenLeftovers(); }
 
 void AppDelegate::willTerminate()
 {

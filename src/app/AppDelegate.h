@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ComposerRecovery;
 class ComposerWindowHost;
 class ReaderProfile;
 class ReaderWarmup;
@@ -48,10 +49,20 @@ public:
     // A question asked before quitting (an open composer's unsaved draft). It answers through the
     // function it is given, at once or later (a sheet waits for the user); false cancels the quit.
     using QuitQuestion = std::function<void(std::function<void(bool)>)>;
-    void addQuitQuestion(QObject *owner, QuitQuestion question);
+    // `remind` brings a question that is waiting back before the user.
+    void addQuitQuestion(QObject *owner, QuitQuestion question, std::function<void()> remind = {});
     // Asks every question in turn, the next after each answer, and quits when none cancelled;
-    // `settled` learns whether the quit went ahead. A request while one is asking is dropped.
+    // `settled` learns whether the quit went ahead. A request while one is asking brings the waiting
+    // question forward again.
     void requestQuit(std::function<void(bool)> settled = {});
+    // The desktop session is ending (logout, shutdown): every open composer with content is saved to
+    // Drafts without a question, its private copy written first. `done` runs once the saves ended, or
+    // after `sessionEndSeconds` when a server is slow; the copies cover what did not reach Drafts.
+    void saveOpenComposers(std::function<void()> done = {});
+    // SIGTERM: saves the open composers, then quits.
+    void endSession();
+    // Opens the messages a crash or a killed session left in private copies.
+    void reopenUnsentMessages();
 
     // The main window's QML, for the tests that load it with a store of their own.
     static QUrl mainWindowUrl();
@@ -63,6 +74,7 @@ private:
     struct Question {
         QPointer<QObject> owner;
         QuitQuestion ask;
+        std::function<void()> remind;
     };
     void askQuitQuestion(QList<Question> left, std::function<void(bool)> settled);
 
@@ -80,6 +92,7 @@ private:
     std::unique_ptr<MainWindowModel> m_model;
     // A window per open composer, made in this delegate's engine.
     std::unique_ptr<ComposerWindowHost> m_composers;
+    std::unique_ptr<ComposerRecovery> m_recovery;
     // The reader's start-up paid once after launch (never in a test mode), on a profile of its own.
     std::unique_ptr<ReaderProfile> m_warmProfile;
     std::unique_ptr<ReaderWarmup> m_warmup;
@@ -87,4 +100,6 @@ private:
     std::unique_ptr<SettingsWindow> m_settings;
     QList<Question> m_questions;
     bool m_quitAsking = false;
+    // The question waiting for its answer while quitting.
+    Question m_asking;
 };

@@ -51,6 +51,12 @@ void ComposerWindowHost::open(const QString &id)
     }
     ComposerSession *composer = session.release();
     composer->setParent(window);
+    QObject::connect(composer, &ComposerSession::forwardWanted, window, [window] {
+        if (window->visibility() == QWindow::Minimized)
+            window->showNormal();
+        window->raise();
+        window->requestActivate();
+    });
 
     const QQuickWindow *main = m_mainWindow ? m_mainWindow() : nullptr;
     const std::optional<QRectF> mainFrame =

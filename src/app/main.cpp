@@ -10,6 +10,7 @@
 #include "TestModes.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QtWebEngineQuick>
 
 #include <cstdio>
@@ -73,10 +74,15 @@ int main(int argc, char *argv[])
     store.setComposerWindows(ComposerRegistry::shared());
     AppDelegate delegate(store, ConsoleModes::harnesses());
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::showMainWindow);
-    QuitSignals quitSignals([] { QCoreApplication::quit(); });
+    // Logout and shutdown: what is being written goes to Drafts without a question.
+    QuitSignals quitSignals([&delegate] { delegate.endSession(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager &) { delegate.saveOpenComposers(); });
 
     delegate.didFinishLaunching();
     if (!delegate.showMainWindow())
         return 1;
+    if (plainStart)
+        delegate.reopenUnsentMessages();
     return app.exec();
 }

@@ -32,17 +32,6 @@ QString forwardSubject(const QString &subject)
     return subject.toLower().startsWith(u"fwd:") ? subject : u"Fwd: "_qs + subject;
 }
 
-// A body text holds HTML when it has both angle brackets; a lone "<" is plain text.
-bool looksLikeHTML(const QString &text)
-{
-    return text.contains(u'<') && text.contains(u'>');
-}
-
-std::unique_ptr<QTextDocument> documentOf(const QString &text, double fontSize)
-{
-    return looksLikeHTML(text) ? RichText::attributed(text, fontSize) : RichText::plain(text, fontSize);
-}
-
 } // namespace
 
 ComposerModel::ComposerModel(ComposeRequest request, MailStore &store, const std::optional<OutgoingMessage> &restoring)
@@ -125,10 +114,14 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
         if (const Attachment *attachment = std::get_if<Attachment>(&staged))
             m_attachments.append(*attachment);
     }
-    const QString bodyText = chosen ? chosen->body : m_request.body;
-
     if (!restoring) {
-        m_initialBody = documentOf(bodyText, fontSize());
+        // A template's body is the text the user wrote in the templates panel.
+        if (chosen)
+            m_initialBody = RichText::plain(chosen->body, fontSize());
+        else if (m_request.bodyIsHTML)
+            m_initialBody = RichText::attributed(m_request.body, fontSize());
+        else
+            m_initialBody = RichText::plain(m_request.body, fontSize());
     } else {
         m_accountID = restoring->accountID;
         m_draftAccountID = restoring->accountID;
@@ -140,6 +133,7 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
         m_attachments = restoring->attachments;
         m_showCcBcc = !m_cc.isEmpty() || !m_bcc.isEmpty();
         m_draftUID = restoring->draftUID;
+        m_draftUIDValidity = restoring->draftUIDValidity;
         if (restoring->replyToMessageID)
             m_replyToID = restoring->replyToMessageID;
         m_restoredInReplyTo = restoring->inReplyTo;

@@ -78,6 +78,7 @@ public:
     bool closing() const { return m_closing; }
     void setClosing();
     const std::optional<quint32> &draftUID() const { return m_draftUID; }
+    const std::optional<quint32> &draftUIDValidity() const { return m_draftUIDValidity; }
     const std::optional<QString> &replyToID() const { return m_replyToID; }
 
     // The body the editor starts from, and the body itself while no editor is attached.
@@ -108,6 +109,9 @@ public:
     // ---- building and sending ----
     // The message as it stands, due at `sendAt`; none when the sending account is gone.
     std::optional<OutgoingMessage> build(double sendAt) const;
+    // The message as it stands, for a private copy that a crash leaves behind: its pictures inside
+    // its HTML, nothing written to disk.
+    OutgoingMessage recoveryCopy() const;
     // None when the message may be sent, else the sentence that says why not.
     std::optional<QString> validate() const;
     // Queues the message (now, after the undo delay, or at `at`) and closes the composer; a refusal
@@ -157,6 +161,8 @@ private:
         emit changed();
     }
     void setUp(const std::optional<OutgoingMessage> &restoring);
+    // Everything of the message but its body and files.
+    OutgoingMessage envelope(double sendAt) const;
     void setNotice(std::optional<QString> notice);
     QString forwardBlock(const QString &messageID) const;
     QList<Attachment> forwardableAttachments(const QString &messageID) const;
@@ -199,6 +205,8 @@ private:
     bool m_savingDraft = false;
     bool m_closing = false;
     std::optional<quint32> m_draftUID;
+    // The Drafts UIDVALIDITY the draft was stored under: its UID names it only there.
+    std::optional<quint32> m_draftUIDValidity;
     std::optional<QString> m_draftAccountID;
     std::optional<QString> m_restoredInReplyTo;
     QList<QString> m_restoredReferences;

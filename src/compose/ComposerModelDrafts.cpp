@@ -15,6 +15,12 @@ namespace {
 constexpr quint32 sampleDraftUIDBase = 60000;
 constexpr double savedToastSeconds = 2;
 
+// A folder never selected has UIDVALIDITY 0: unknown, so nothing may be deleted under it.
+std::optional<quint32> knownValidity(quint32 validity)
+{
+    return validity != 0 ? std::optional(validity) : std::nullopt;
+}
+
 } // namespace
 
 void ComposerModel::saveDraft(std::function<void(bool)> completion)
@@ -90,11 +96,13 @@ QCoro::Task<void> ComposerModel::upload(std::shared_ptr<ComposerModel> self, Out
         co_return;
     }
     self->m_draftUID = uid;
+    self->m_draftUIDValidity = knownValidity(drafts.uidValidity);
     self->m_draftAccountID = accountID;
-    // A server that names no UID leaves the earlier copy alone: it might be the one just saved.
-    if (message.draftUID && (!uid || *uid != *message.draftUID)) {
+    // A server that names no UID leaves the earlier copy alone: it might be the one just saved. The
+    // earlier copy is deleted only under the UIDVALIDITY it was stored under; without one, it stays.
+    if (message.draftUID && message.draftUIDValidity && (!uid || *uid != *message.draftUID)) {
         AccountEngine::UIDMap replaced;
-        replaced.insert(drafts.rawPath, {{*message.draftUID}, message.draftUIDValidity.value_or(drafts.uidValidity)});
+        replaced.insert(drafts.rawPath, {{*message.draftUID}, *message.draftUIDValidity});
         engine->deleteForever(replaced);
     }
     self->m_savingDraft = false;
@@ -138,6 +146,7 @@ void ComposerModel::saveLocalDraft(const OutgoingMessage &message, const Account
     while (taken(uid))
         ++uid;
     m_draftUID = uid;
+    m_draftUIDValidity = knownValidity(drafts.uidValidity);
     m_draftAccountID = account.id;
 
     auto [summary, body]

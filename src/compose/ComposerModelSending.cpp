@@ -37,6 +37,29 @@ std::optional<OutgoingMessage> ComposerModel::build(double sendAt) const
     QList<Attachment> inlinePictures;
     const QString fragment = RichText::html(body(), outgoingFolder(), inlinePictures, fontSize());
 
+    OutgoingMessage message = envelope(sendAt);
+    message.html = u"<div style=\"font-family:-apple-system,Helvetica,Arial,sans-serif;font-size:"_qs
+        + QString::number(qint64(m_store.settings().composeFontSize)) + u"px;line-height:1.45\">"_qs + fragment
+        + u"</div>"_qs + m_quoteHTML;
+    message.text = RichText::text(body());
+    if (!m_quoteHTML.isEmpty())
+        message.text += u"\n\n"_qs + quotedText(m_quoteHTML);
+    message.attachments = m_attachments + inlinePictures;
+    return message;
+}
+
+OutgoingMessage ComposerModel::recoveryCopy() const
+{
+    OutgoingMessage message = envelope(m_store.clock().now());
+    // Pictures stay inside the copy: nothing is written to the outgoing folder each time it is made.
+    message.html = Drafter::stripDocument(RichText::portableHTML(body())) + m_quoteHTML;
+    message.text = RichText::text(body());
+    message.attachments = m_attachments;
+    return message;
+}
+
+OutgoingMessage ComposerModel::envelope(double sendAt) const
+{
     OutgoingMessage message;
     message.accountID = m_accountID;
     message.from = m_fromAddress;
@@ -44,13 +67,6 @@ std::optional<OutgoingMessage> ComposerModel::build(double sendAt) const
     message.cc = m_cc;
     message.bcc = m_bcc;
     message.subject = m_subject;
-    message.html = u"<div style=\"font-family:-apple-system,Helvetica,Arial,sans-serif;font-size:"_qs
-        + QString::number(qint64(m_store.settings().composeFontSize)) + u"px;line-height:1.45\">"_qs + fragment
-        + u"</div>"_qs + m_quoteHTML;
-    message.text = body().toPlainText();
-    if (!m_quoteHTML.isEmpty())
-        message.text += u"\n\n"_qs + quotedText(m_quoteHTML);
-    message.attachments = m_attachments + inlinePictures;
 
     const MessageSummary *answered = nullptr;
     if (m_replyToID) {
@@ -71,8 +87,10 @@ std::optional<OutgoingMessage> ComposerModel::build(double sendAt) const
     }
     message.sendAt = sendAt;
     // A draft saved under another account keeps its UID there; this one must not touch it.
-    if (m_draftAccountID && *m_draftAccountID == m_accountID)
+    if (m_draftAccountID && *m_draftAccountID == m_accountID) {
         message.draftUID = m_draftUID;
+        message.draftUIDValidity = m_draftUIDValidity;
+    }
     message.replyToMessageID = m_replyToID;
     if (m_remindIfNoReply)
         message.remindIfNoReplyBy = m_store.clock().now() + noReplyWait;
@@ -123,7 +141,10 @@ void ComposerModel::send(const std::optional<double> &at, const std::optional<bo
     if (!message)
         return;
     message->archiveOnSend = archive.value_or(m_store.settings().sendAndArchive);
-    m_store.enqueue(*message, at.has_value());
+    if (!m_store.enqueue(*message, at.has_value())) {
+        setNotice(Outbox::unsavedNotice());
+        return;
+    }
     m_sent = true;
     // Closing lets the registry drop its hold; the model must outlive this call.
     const std::shared_ptr<ComposerModel> keep = weak_from_this().lock();

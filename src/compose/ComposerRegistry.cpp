@@ -3,6 +3,7 @@
 #include "ComposerModel.h"
 
 #include <QPointer>
+#include <QStringList>
 
 std::shared_ptr<ComposerRegistry> ComposerRegistry::shared()
 {
@@ -62,6 +63,23 @@ void ComposerRegistry::answerKeepDraft(const QString &id, KeepDraft answer, std:
         done(false);
         break;
     }
+}
+
+void ComposerRegistry::saveAllDrafts(std::function<void()> done)
+{
+    QStringList keeping;
+    for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
+        if (!it.value()->closing() && it.value()->hasContent())
+            keeping.append(it.key());
+    }
+    auto left = std::make_shared<qsizetype>(keeping.size() + 1);
+    auto oneEnded = [left, done = std::move(done)] {
+        if (--*left == 0 && done)
+            done();
+    };
+    for (const QString &id : keeping)
+        answerKeepDraft(id, KeepDraft::saveDraft, [oneEnded](bool) { oneEnded(); });
+    oneEnded();
 }
 
 void ComposerRegistry::finish(const QString &id)

@@ -44,6 +44,9 @@ public:
     // closes at once (a draft saved earlier stays on the server), cancelling keeps it open. `done`
     // learns whether the composer closed: later for a draft being saved, never when its save never ends.
     void answerKeepDraft(const QString &id, KeepDraft answer, std::function<void(bool)> done = {});
+    // The session ends: every composer with content is saved to Drafts without a question, as the
+    // keep-as-draft sheet's "Save Draft" would. `done` runs once every save has ended, saved or not.
+    void saveAllDrafts(std::function<void()> done);
 
 signals:
     // A composer was registered; its window shows it.

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -299,6 +300,51 @@ QString html(const QTextDocument &body, const QString &attachmentFolder, QList<A
     if (!openList.isEmpty())
         out += u"</"_qs + openList + u'>';
     return out;
+}
+
+QString portableHTML(const QTextDocument &body)
+{
+    const std::unique_ptr<QTextDocument> copy(body.clone());
+    QTextCursor cursor(copy.get());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QImage picture = pictureOf(body, format);
+            QByteArray png;
+            QBuffer buffer(&png);
+            if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+                continue;
+            format.setName(u"data:image/png;base64,"_qs + QString::fromLatin1(png.toBase64()));
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    return copy->toHtml();
+}
+
+QString text(const QTextDocument &body)
+{
+    QStringList lines;
+    for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
+        if (block.length() <= 1 && !block.next().isValid())
+            break;
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, u'\n').remove(QChar::ObjectReplacementCharacter);
+        if (const QTextList *list = block.textList()) {
+            const qsizetype marker = listMarkerLength(line);
+            const QString own = marker > 0 ? line.left(marker).remove(u'\t') : QString();
+            const QString shown = !own.isEmpty() ? own
+                : listTag(*list) == u"ol" ? QString::number(list->itemNumber(block) + 1) + u'.'
+                                          : QString(QChar(0x2022));
+            line = shown + u' ' + line.mid(marker);
+        }
+        lines.append(line);
+    }
+    return lines.join(u'\n');
 }
 
 std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFontSize)

@@ -29,6 +29,11 @@ inline constexpr QStringView pictureScheme = u"picture";
 // Never fails. `uuid` draws the attachments' ids and content ids.
 QString html(const QTextDocument &body, const QString &attachmentFolder, QList<Attachment> &inlineOut,
     double composeFontSize = 14, const std::function<QString()> &uuid = Uuid::make);
+// The body as HTML that `attributed` reads back whole: its pictures travel inside it as data: URLs. For
+// handing a body to another editor, never for mail.
+QString portableHTML(const QTextDocument &body);
+// The body as the plain-text part of mail: list items keep their markers, the caret's empty last line goes.
+QString text(const QTextDocument &body);
 // A document holding the given HTML in the compose font. It loads no resource but data: pictures, and keeps
 // links only for http, https and mailto.
 std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFontSize = 14);

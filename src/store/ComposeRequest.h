@@ -21,6 +21,8 @@ struct ComposeRequest {
     QString to;
     QString subject;
     QString body;
+    // The body is HTML; otherwise it is plain text, its line breaks and angle brackets kept as typed.
+    bool bodyIsHTML = false;
     QList<QUrl> attachments;
     std::optional<QString> aiPrompt;
 
@@ -28,7 +30,7 @@ struct ComposeRequest {
     {
         return a.id == b.id && a.kind == b.kind && (a.kind != Kind::template_ || a.templateID == b.templateID)
             && a.messageID == b.messageID && a.to == b.to && a.subject == b.subject && a.body == b.body
-            && a.attachments == b.attachments && a.aiPrompt == b.aiPrompt;
+            && a.bodyIsHTML == b.bodyIsHTML && a.attachments == b.attachments && a.aiPrompt == b.aiPrompt;
     }
 };
 
@@ -42,6 +44,7 @@ inline size_t qHash(const ComposeRequest &request, size_t seed = 0)
     seed = qHash(request.to, seed);
     seed = qHash(request.subject, seed);
     seed = qHash(request.body, seed);
+    seed = qHash(request.bodyIsHTML, seed);
     for (const QUrl &url : request.attachments)
         seed = qHash(url, seed);
     return qHash(request.aiPrompt.value_or(QString()), seed);

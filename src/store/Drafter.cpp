@@ -44,9 +44,13 @@ void Drafter::compose(ComposeRequest::Kind kind, const std::optional<QString> &m
     request.body = body;
     request.attachments = attachments;
     request.aiPrompt = aiPrompt;
+    compose(std::move(request));
+}
 
-    if (messageID && needsBody(kind)) {
-        const QString &id = *messageID;
+void Drafter::compose(ComposeRequest request)
+{
+    if (request.messageID && needsBody(request.kind)) {
+        const QString id = *request.messageID;
         const MessageBody *held = m_outlet.heldBody(id);
         const bool inMemory = usable(held);
         std::optional<MessageBody> stored;
@@ -181,6 +185,8 @@ OutgoingMessage Drafter::draftForEditing(const MessageSummary &summary, const st
     message.references = summary.references;
     message.sendAt = m_outlet.now();
     message.draftUID = summary.uid;
+    if (const quint32 validity = m_outlet.uidValidity(summary))
+        message.draftUIDValidity = validity;
     if (summary.inReplyTo) {
         for (const MessageSummary &each : m_outlet.messages()) {
             if (each.accountID == summary.accountID && each.messageID == *summary.inReplyTo) {

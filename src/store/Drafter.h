@@ -43,6 +43,8 @@ public:
         std::function<const QList<Account> &()> accounts;
         std::function<const Account *(const QString &accountID)> account;
         std::function<FolderRole(const MessageSummary &message)> role;
+        // The UIDVALIDITY of the message's folder as last seen; 0 when never seen.
+        std::function<quint32(const MessageSummary &message)> uidValidity;
         // An account's own address or one of its aliases, in any letter case.
         std::function<bool(const MailAddress &address)> isMine;
         // The account of the mailbox shown, when it is one account's folder or inbox.
@@ -81,6 +83,8 @@ public:
     void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID, const QString &to = {},
                  const QString &subject = {}, const QString &body = {}, const QList<QUrl> &attachments = {},
                  const std::optional<QString> &aiPrompt = std::nullopt);
+    // The same for a request built by the caller: an HTML body, a template.
+    void compose(ComposeRequest request);
     // Replying to a message from the reader: a draft reopens and, where no reader shows, a composer
     // window opens; otherwise gives the inline card to show, which keeps the text typed into `current`.
     std::optional<InlineReplyRequest> reply(const MessageSummary &message, bool all, bool readerShows,

@@ -185,6 +185,18 @@ void MailStore::setBody(const QString &id, const MessageBody &body)
 
 void MailStore::load()
 {
+    // A message queued after the state file was last written (or before there was one) is in a file
+    // of its own.
+    QList<OutgoingMessage> outgoing;
+    const auto takeKept = [&] {
+        for (OutgoingMessage &kept : m_persistence->keptOutgoing()) {
+            if (std::none_of(outgoing.cbegin(), outgoing.cend(), [&](const OutgoingMessage &each) { return each.id == kept.id; }))
+                outgoing.append(std::move(kept));
+        }
+        // Copies left behind by messages that went or were given up when the program last stopped.
+        StagedCopies::sweep(outgoing, m_persistence->root());
+        m_outbox.restore(std::move(outgoing));
+    };
     if (std::optional<SavedState> state = m_persistence->loadState()) {
         setSettings(state->settings);
         setAccounts(TestModes::any() ? QList<Account>() : state->accounts);
@@ -196,9 +208,8 @@ void MailStore::load()
         m_collections.setSignatures(state->signatures);
         m_collections.setNotes(state->notes);
         m_activityLog.set(state->activity);
-        m_outbox.restore(state->outgoing);
-        // Copies left behind by messages that went or were given up when the program last stopped.
-        StagedCopies::sweep(state->outgoing, m_persistence->root());
+        outgoing = state->outgoing;
+        takeKept();
         m_collections.setKnownSenders(QSet<QString>(state->knownSenders.cbegin(), state->knownSenders.cend()));
         m_windowState.setCollapsedSections(
             QSet<QString>(state->collapsedSections.cbegin(), state->collapsedSections.cend()));
@@ -225,6 +236,7 @@ void MailStore::load()
         });
         m_collections.setSignatures({DemoData::sampleSignature()});
         changeSettings([](AppSettings &settings) { settings.defaultSignatureID = u"sig-default"_qs; });
+        takeKept();
     }
 
     // Each account's summaries are decoded on a worker of their own; the table takes them in one go.
@@ -325,14 +337,6 @@ SaveScheduler::Outlet MailStore::outletOf<SaveScheduler>()
             [this](const QString &title, const QString &detail) {
                 m_activityLog.log(ActivityItem::Kind::error, title, detail);
             }};
-}
-
-void MailStore::saveStateDurably()
-{
-    if (TestModes::any())
-        return;
-    QFuture<bool> writing = m_persistence->saveStateDurably(savedState());
-    writing.waitForFinished();
 }
 
 // ---- activity and toasts ----------------------------------------------------------------------

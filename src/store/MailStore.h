@@ -270,6 +270,7 @@ public:
     // before anything is queued.
     void setClock(std::shared_ptr<StoreClock> clock) { m_clock = std::move(clock); }
     const StoreClock &clock() const { return *m_clock; }
+    StoreClock &clock() { return *m_clock; }
     // Opens a composer for the request, once the body of the message answered, forwarded or reopened
     // is at hand (a download is waited for behind a "Loading the message…" toast).
     void compose(ComposeRequest::Kind kind, const std::optional<QString> &messageID, const QString &to = {},
@@ -278,8 +279,11 @@ public:
     {
         m_drafter.compose(kind, messageID, to, subject, body, attachments, aiPrompt);
     }
+    // The same for a request built by the caller: an HTML body, a template.
+    void compose(ComposeRequest request) { m_drafter.compose(std::move(request)); }
     // Queues a composed message: due after the undo-send delay, or at its own `sendAt` when scheduled.
-    void enqueue(OutgoingMessage message, bool scheduled);
+    // False, with nothing queued, when it could not be written (`Outbox::unsavedNotice` says so).
+    bool enqueue(OutgoingMessage message, bool scheduled);
 
     // ---- accounts: removing (MailStoreAccounts.cpp) ----
     // Takes the account out with everything held for it: engine, keychain items (its token revoked),
@@ -386,9 +390,6 @@ private:
     void load();
     // The state file's content as saveNow builds it.
     SavedState savedState() const;
-    // Writes the state file at once and returns when it is on disk, for what must outlive a crash
-    // the moment the user is told it is done (a queued message). Nothing in a test mode.
-    void saveStateDurably();
 
     AppSettings m_settings;
     AccountDirectory m_directory;

@@ -29,6 +29,10 @@ Drafter::Outlet MailStore::outletOf<Drafter>()
         [this]() -> const QList<Account> & { return accounts(); },
         [this](const QString &accountID) { return account(accountID); },
         [this](const MessageSummary &message) { return role(message); },
+        [this](const MessageSummary &message) -> quint32 {
+            const std::optional<Folder> found = folder(message.accountID, message.folderRawPath);
+            return found ? found->uidValidity : 0;
+        },
         [this](const MailAddress &address) { return m_directory.isMine(address); },
         [this]() -> std::optional<QString> {
             if (selection().kind() == MailboxSelection::Case::folder

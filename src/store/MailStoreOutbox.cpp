@@ -6,9 +6,9 @@
 #include "SavedState.h"
 #include "TestModes.h"
 
-void MailStore::enqueue(OutgoingMessage message, bool scheduled)
+bool MailStore::enqueue(OutgoingMessage message, bool scheduled)
 {
-    m_outbox.enqueue(std::move(message), scheduled, double(m_settings.undoSendSeconds));
+    return m_outbox.enqueue(std::move(message), scheduled, double(m_settings.undoSendSeconds));
 }
 
 template <>
@@ -50,9 +50,7 @@ Outbox::Outlet MailStore::outletOf<Outbox>()
             showToast(message, icon, actionTitle, seconds, std::move(action));
         },
         [this](Save when) {
-            if (when == Save::durably)
-                saveStateDurably();
-            else if (when == Save::now)
+            if (when == Save::now)
                 saveNow();
             else
                 scheduleSave();
@@ -60,6 +58,12 @@ Outbox::Outlet MailStore::outletOf<Outbox>()
         [this] {
             return TestModes::any() ? QtFuture::makeReadyFuture(true)
                                     : m_persistence->saveStateDurably(savedState());
+        },
+        // The test modes write nothing.
+        [this](const OutgoingMessage &message) { return TestModes::any() || m_persistence->keepOutgoing(message); },
+        [this](const QString &id) {
+            if (!TestModes::any())
+                m_persistence->forgetOutgoing(id);
         },
         [](double date) { return Drafter::localDate(date, true); },
         [this] { return m_persistence->root(); }};

@@ -78,7 +78,23 @@ void Outbox::restore(QList<OutgoingMessage> saved)
     setOutgoing(std::move(saved));
 }
 
-void Outbox::enqueue(OutgoingMessage message, bool scheduled, double undoSeconds)
+QString Outbox::unsavedNotice()
+{
+    return u"The outbox couldn't be saved, so the message wasn't sent. Make room on the disk, then send it again."_qs;
+}
+
+void Outbox::drop(const QString &id)
+{
+    QList<OutgoingMessage> outgoing = m_outgoing;
+    outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == id; });
+    setOutgoing(std::move(outgoing));
+    // The state without the message is queued before its own file goes: a crash between the two
+    // leaves the message in one of them, and a message found at start is looked for in Sent first.
+    m_outlet.save(Save::now);
+    m_outlet.forget(id);
+}
+
+bool Outbox::enqueue(OutgoingMessage message, bool scheduled, double undoSeconds)
 {
     message.isScheduled = scheduled;
     if (!scheduled)
@@ -86,19 +102,19 @@ void Outbox::enqueue(OutgoingMessage message, bool scheduled, double undoSeconds
     // Fixed now, so a delivery retried after a failure or a crash sends the same Message-ID.
     if (!message.messageID)
         message.messageID = MIMEBuilder::newMessageID(message.from);
-    // The UID of the replaced draft means something only in the Drafts folder it was stored in: a
-    // recreated folder gives the UID to another message.
-    if (message.draftUID && !message.draftUIDValidity) {
-        if (const std::optional<Folder> drafts = m_outlet.folder(message.accountID, FolderRole::drafts);
-            drafts && drafts->uidValidity != 0)
-            message.draftUIDValidity = drafts->uidValidity;
-    }
+    // The UID of the replaced draft means something only under the UIDVALIDITY it was stored with: a
+    // recreated folder gives the UID to another message. Without that pair the old copy stays.
+    const Account *account = m_outlet.account(message.accountID);
+    if (message.draftUID && !message.draftUIDValidity && !(account && account->isDemo))
+        message.draftUID.reset();
+    // The composer closes once this returns: from here on the message must survive a crash.
+    if (!m_outlet.keep(message))
+        return false;
     QList<OutgoingMessage> outgoing = m_outgoing;
     outgoing.append(message);
     setOutgoing(std::move(outgoing));
     start();
-    // The composer has closed: from here on the message must survive a crash.
-    m_outlet.save(Save::durably);
+    m_outlet.save(Save::later);
 
     auto undo = [self = Self(m_self), id = message.id] {
         if (const std::shared_ptr<Outbox *const> outbox = self.lock())
@@ -111,6 +127,7 @@ void Outbox::enqueue(OutgoingMessage message, bool scheduled, double undoSeconds
     } else if (undoSeconds >= 1) {
         m_outlet.toast(u"Sending…"_qs, u"mail-send-02"_qs, u"Undo"_qs, undoSeconds, undo);
     }
+    return true;
 }
 
 void Outbox::cancel(const QString &id, bool reopen)
@@ -120,10 +137,10 @@ void Outbox::cancel(const QString &id, bool reopen)
         m_outlet.toast(u"It has already gone"_qs, u"mail-send-02"_qs, std::nullopt, 2, {});
         return;
     }
-    QList<OutgoingMessage> outgoing = m_outgoing;
-    const OutgoingMessage message = outgoing.takeAt(index);
-    setOutgoing(std::move(outgoing));
-    m_outlet.save(Save::later);
+    const OutgoingMessage message = m_outgoing[index];
+    // Written at once: an outbox still holding the message after a crash would send what the user
+    // took back.
+    drop(id);
     m_outlet.log(ActivityItem::Kind::undone, u"Didn't send “"_qs + message.subject + u"”"_qs,
                  recipientNames(message.to));
     if (!reopen) {
@@ -139,6 +156,7 @@ void Outbox::cancel(const QString &id, bool reopen)
     request.to = to.join(u", ");
     request.subject = message.subject;
     request.body = message.html;
+    request.bodyIsHTML = true;
     m_outlet.reopen(request, message);
 }
 
@@ -189,16 +207,17 @@ void Outbox::confirmSent(const QString &id)
 
 void Outbox::dropAccount(const QString &accountID)
 {
-    QList<OutgoingMessage> outgoing = m_outgoing;
-    outgoing.removeIf([&](const OutgoingMessage &each) {
+    QStringList dropped;
+    for (const OutgoingMessage &each : m_outgoing) {
         if (each.accountID != accountID)
-            return false;
+            continue;
         // Dropped unsent: the user learns which mail will not go.
         m_outlet.log(ActivityItem::Kind::error, u"Couldn't send “"_qs + each.subject + u"”"_qs,
                      u"Its account was removed."_qs);
-        return true;
-    });
-    setOutgoing(std::move(outgoing));
+        dropped.append(each.id);
+    }
+    for (const QString &id : dropped)
+        drop(id);
 }
 
 void Outbox::start()
@@ -236,9 +255,7 @@ QCoro::Task<void> Outbox::deliver(Self self, OutgoingMessage message)
     const Account *found = outbox->m_outlet.account(message.accountID);
     if (!found) {
         // The account was removed: its mail goes with it, without a word.
-        QList<OutgoingMessage> outgoing = outbox->m_outgoing;
-        outgoing.removeIf([&](const OutgoingMessage &each) { return each.id == message.id; });
-        outbox->setOutgoing(std::move(outgoing));
+        outbox->drop(message.id);
         StagedCopies::remove(message.attachments, outbox->m_outlet.dataRoot());
     } else {
         const Account account = *found;
@@ -348,8 +365,9 @@ void Outbox::delivered(const OutgoingMessage &message, const QString &messageID,
                  u"To "_qs + names);
     m_outlet.toast(u"Sent to "_qs + names, u"tick-02"_qs, std::nullopt, 3, {});
     // Written at once, not after the save delay: an outbox still holding a delivered message would
-    // send it a second time after a crash.
+    // send it a second time after a crash. Its own file goes behind that write.
     m_outlet.save(Save::now);
+    m_outlet.forget(message.id);
 }
 
 void Outbox::failed(const OutgoingMessage &message, const QString &error, bool unreachable)

@@ -36,13 +36,15 @@ class AccountEngine;
 // - a message that may have reached the server (its submission recorded, or found in the outbox at
 //   start) is first looked for in the server's Sent folder, and one the server may hold but did not
 //   file waits for the user instead of going a second time;
+// - a queued message is on disk before `enqueue` returns, in a file of its own that no other write
+//   delays; that file goes once the message has left the outbox;
 // - a delivered message leaves the outbox at once and the state is written at once;
 // - the loop, once started, runs for the outbox's life; a delivery that ends after the outbox is gone
 //   changes nothing.
 class Outbox {
 public:
     enum class Change { outgoing, sending };
-    enum class Save { later, now, durably };
+    enum class Save { later, now };
 
     // What sending reaches outside the outbox; the store implements it.
     struct Outlet {
@@ -73,6 +75,11 @@ public:
         std::function<void(Save when)> save;
         // Writes the state file at once; the future tells whether it reached the disk.
         std::function<QFuture<bool>()> writeDurably;
+        // Makes a message just queued durable in a file of its own, without waiting behind other
+        // writes; false when it did not reach the disk.
+        std::function<bool(const OutgoingMessage &message)> keep;
+        // Drops that file once the message has left the outbox, behind the state's next write.
+        std::function<void(const QString &id)> forget;
         // A time to send in the user's words.
         std::function<QString(double date)> dateText;
         // Where the staged copies of attachments are kept.
@@ -90,8 +97,10 @@ public:
     const QSet<QString> &sendingIDs() const { return m_sendingIDs; }
 
     // Queues a composed message: due after `undoSeconds` (none when below 0), or at its own `sendAt`
-    // when scheduled.
-    void enqueue(OutgoingMessage message, bool scheduled, double undoSeconds);
+    // when scheduled. False, with nothing queued, when the message could not be made durable: the
+    // composer stays open with `unsavedNotice`.
+    bool enqueue(OutgoingMessage message, bool scheduled, double undoSeconds);
+    static QString unsavedNotice();
     // Takes a waiting or failed message back out of the outbox, into a composer when `reopen`.
     void cancel(const QString &id, bool reopen);
     // Makes a waiting or failed message due at once; one held because its submission may have
@@ -123,6 +132,8 @@ private:
     void delivered(const OutgoingMessage &message, const QString &messageID, const Account &account, bool filed);
     // `unreachable`: the server could not be reached, so the message goes again when it answers.
     void failed(const OutgoingMessage &message, const QString &error, bool unreachable);
+    // Takes the message out of the outbox for good.
+    void drop(const QString &id);
 
     Outlet m_outlet;
     QList<OutgoingMessage> m_outgoing;

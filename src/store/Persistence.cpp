@@ -372,6 +372,48 @@ QFuture<bool> Persistence::saveStateDurably(const SavedState &state)
     return future;
 }
 
+QString Persistence::outgoingPath(const QString &id) const
+{
+    return m_root + u"/Outbox/"_qs + key(id) + u".json"_qs;
+}
+
+bool Persistence::keepOutgoing(const OutgoingMessage &message)
+{
+    const std::optional<QByteArray> bytes = JsonCodec::encode(message);
+    const QString folder = m_root + u"/Outbox"_qs;
+    if (!bytes || !PrivateFiles::makeFolder(folder) || !writeFile(outgoingPath(message.id), *bytes))
+        return false;
+    // The rename lives in the folder's entry; without this a power cut may take the file away again.
+    const int entry = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = entry >= 0 && ::fsync(entry) == 0;
+    if (entry >= 0)
+        ::close(entry);
+    return synced;
+}
+
+void Persistence::forgetOutgoing(const QString &id)
+{
+    m_queue->submit([path = outgoingPath(id)] { QFile::remove(path); });
+}
+
+QList<OutgoingMessage> Persistence::keptOutgoing() const
+{
+    QList<OutgoingMessage> kept;
+    const QDir folder(m_root + u"/Outbox"_qs);
+    for (const QString &name : folder.entryList({u"*.json"_qs}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString error;
+        if (std::optional<OutgoingMessage> message = JsonCodec::decode<OutgoingMessage>(file.readAll(), &error))
+            kept.append(std::move(*message));
+        else
+            qCWarning(lcStore, "%s: could not read the queued message Outbox/%s: %s", "Wrenfield", qUtf8Printable(name),
+                      qUtf8Printable(error));
+    }
+    return kept;
+}
+
 std::optional<SavedState> Persistence::decodeState(const QByteArray &bytes, bool *salvaged)
 {
     if (salvaged)

@@ -60,6 +60,15 @@ public:
     // The same write, after the ones queued before it, with the folder entry made durable too; true
     // once both are on disk, false when the file could not be written.
     QFuture<bool> saveStateDurably(const SavedState &state);
+    // ---- queued messages, each in a file of its own until the state file holds it ----
+    // Writes the message to "<root>/Outbox" and makes it durable at once, on the calling thread and
+    // ahead of the writer's queue: sending waits for this small file alone. False when it is not on disk.
+    bool keepOutgoing(const OutgoingMessage &message);
+    // Removes that file on the writer, behind the state write queued before the call.
+    void forgetOutgoing(const QString &id);
+    // The messages kept in their own files; one that cannot be read is left on disk and passed over.
+    QList<OutgoingMessage> keptOutgoing() const;
+
     // The saved state; strict first, else a backup copy and a key-by-key salvage; nothing when
     // there is no file or nothing usable.
     std::optional<SavedState> loadState();
@@ -117,6 +126,7 @@ signals:
 private:
     void backup(const QByteArray &bytes, const QString &name);
     QString bodyPath(const QString &id, const char *suffix) const;
+    QString outgoingPath(const QString &id) const;
     // Writer thread: the account's file from its records in `messages`, in the table's order; whether
     // it was written.
     bool writeMessages(const MessageTable &messages, const QString &accountID);

@@ -84,9 +84,11 @@ void SentFiling::delivered(const OutgoingMessage &message, const QString &messag
     if (!filed)
         addSentCopy(message, messageID, account);
 
-    // The server copy of the replaced draft is deleted by the engine's send.
+    // The server copy of the replaced draft is deleted by the engine's send. Under another UIDVALIDITY
+    // than the draft was saved with, its UID names another message.
     if (message.draftUID) {
-        if (const std::optional<Folder> drafts = m_outlet.folder(account.id, FolderRole::drafts)) {
+        if (const std::optional<Folder> drafts = m_outlet.folder(account.id, FolderRole::drafts);
+            drafts && message.draftUIDValidity.value_or(drafts->uidValidity) == drafts->uidValidity) {
             QStringList replaced;
             for (const MessageSummary &each : m_outlet.messages()) {
                 if (each.accountID == account.id && each.folderRawPath == drafts->rawPath

@@ -1,7 +1,9 @@
 #include "ComposerModel.h"
+#include "ComposerRecovery.h"
 #include "ComposerRegistry.h"
 #include "MIMEBuilder.h"
 #include "ParsedMessage.h"
+#include "Persistence.h"
 #include "RichText.h"
 #include "MailStore.h"
 #include "ManualClock.h"
@@ -10,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -37,6 +40,8 @@ private slots:
     void fromAccountSwitchesSignature_data();
     void fromAccountSwitchesSignature();
     void templateInsertion();
+    void initialBodies_data();
+    void initialBodies();
     void hasContent_data();
     void hasContent();
     void windowTitle_data();
@@ -54,6 +59,9 @@ private slots:
     void sendQueuesOnceAndCloses();
     void registryClosing_data();
     void registryClosing();
+    void recoveryCopies_data();
+    void recoveryCopies();
+    void sessionEndSavesDrafts();
     void draftRefusals_data();
     void draftRefusals();
     void draftUploads();
@@ -83,6 +91,7 @@ namespace {
 constexpr double start = 1'800'000'000;
 const QString inbox = u"INBOX"_qs;
 const QString draftsPath = u"Drafts"_qs;
+constexpr quint32 draftsValidity = 5;
 
 MailAddress address(const QString &name, const QString &email)
 {
@@ -135,9 +144,11 @@ void tst_ComposerModel::init()
     sample.isDemo = true;
     m_store->setAccounts({work, home, plain, sample});
     QHash<QString, QList<Folder>> folders;
-    for (const QString &id : {u"work"_qs, u"home"_qs, u"sample"_qs})
-        folders.insert(id, {StoreFixtures::folder(id, inbox, FolderRole::inbox),
-                            StoreFixtures::folder(id, draftsPath, FolderRole::drafts)});
+    for (const QString &id : {u"work"_qs, u"home"_qs, u"sample"_qs}) {
+        Folder drafts = StoreFixtures::folder(id, draftsPath, FolderRole::drafts);
+        drafts.uidValidity = draftsValidity;
+        folders.insert(id, {StoreFixtures::folder(id, inbox, FolderRole::inbox), drafts});
+    }
     folders.insert(u"plain"_qs, {StoreFixtures::folder(u"plain"_qs, inbox, FolderRole::inbox)});
     m_store->setFolders(folders);
     m_store->userCollections().setSignatures({signature(u"sig-work"_qs, u"Noor at work"_qs),
@@ -471,13 +482,8 @@ void tst_ComposerModel::templateInsertion()
     ComposerModel started(request, *m_store, std::nullopt);
     QCOMPARE(started.subject(), u"Weekly report"_qs);
     QCOMPARE(started.to(), QList<MailAddress>{address(u"Boss"_qs, u"boss@work.example"_qs)});
-    // Both angle brackets: rich text.
-    QCOMPARE(started.initialBody().toPlainText(), u"Done this week\n\nNoor at work"_qs);
-
-    // A lone "<" stays plain text.
-    ComposeRequest lone;
-    lone.body = u"a < b"_qs;
-    QVERIFY(ComposerModel(lone, *m_store, std::nullopt).initialBody().toPlainText().startsWith(u"a < b"_qs));
+    // A template is text, as the templates panel shows it and as inserting it later gives.
+    QCOMPARE(started.initialBody().toPlainText(), u"<b>Done</b> this week\n\nNoor at work"_qs);
 
     // Inserted later: fills only what is empty, its text replaces the selection.
     const std::shared_ptr<ComposerModel> model = newMessage();
@@ -492,6 +498,55 @@ void tst_ComposerModel::templateInsertion()
     QCOMPARE(model->subject(), u"Mine"_qs);
     QCOMPARE(model->to(), QList<MailAddress>{address(u"Boss"_qs, u"boss@work.example"_qs)});
     QCOMPARE(editor.toPlainText(), u"Start <b>Done</b> this week end"_qs);
+}
+
+// Every road into a composer says whether its body is HTML: text is never read as markup.
+void tst_ComposerModel::initialBodies_data()
+{
+    QTest::addColumn<ComposeRequest::Kind>("kind");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("shown");
+    using Kind = ComposeRequest::Kind;
+    const QString bob = u"Send it to Bob <bob@example.com> please.\n\nThanks,\nNoor"_qs;
+    const QString agenda = u"Agenda for Friday:\n- budget <draft>\n- hiring > 2 people"_qs;
+    const QString compare = u"if a < b and c > d\nthen stop"_qs;
+    const QString placeholder = u"Best regards,\n<Your name>"_qs;
+    QTest::newRow("note sent as email") << Kind::new_ << agenda << false << agenda;
+    QTest::newRow("assistant draft") << Kind::new_ << compare << false << compare;
+    QTest::newRow("assistant reply") << Kind::reply << placeholder << false << placeholder;
+    QTest::newRow("inline reply's plain text") << Kind::reply << bob << false << bob;
+    QTest::newRow("template from the panel") << Kind::template_ << placeholder << false << placeholder;
+    QTest::newRow("HTML hand-over keeps its lines") << Kind::replyAll
+        << u"<div>Send it to Bob &lt;bob@example.com&gt; please.<br><br><b>Thanks</b></div>"_qs
+        << true << u"Send it to Bob <bob@example.com> please.\n\nThanks"_qs;
+}
+
+void tst_ComposerModel::initialBodies()
+{
+    QFETCH(ComposeRequest::Kind, kind);
+    QFETCH(QString, body);
+    QFETCH(bool, html);
+    QFETCH(QString, shown);
+
+    ComposeRequest request;
+    request.kind = kind;
+    if (kind == ComposeRequest::Kind::template_) {
+        Template chosen;
+        chosen.id = u"tpl"_qs;
+        chosen.body = body;
+        m_store->userCollections().setTemplates({chosen});
+        request.templateID = chosen.id;
+    } else {
+        request.body = body;
+        request.bodyIsHTML = html;
+    }
+    if (kind != ComposeRequest::Kind::new_ && kind != ComposeRequest::Kind::template_)
+        request.messageID = m_answered.id;
+    m_store->compose(request);
+    QCOMPARE(m_registry->models().size(), 1);
+    const ComposerModel &model = *m_registry->models().cbegin().value();
+    QCOMPARE(model.initialBody().toPlainText(), shown + u"\n\nNoor at work"_qs);
 }
 
 void tst_ComposerModel::hasContent_data()
@@ -820,6 +875,93 @@ void tst_ComposerModel::sendQueuesOnceAndCloses()
     QCOMPARE(m_store->outgoing().last().archiveOnSend, std::optional<bool>(true));
 }
 
+// A private copy of a composer being written, a few seconds after the typing stops; a crash leaves it
+// behind and the next start reopens it, and every way a composer closes takes it away.
+void tst_ComposerModel::recoveryCopies_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("sent") << u"send"_qs;
+    QTest::newRow("discarded") << u"discard"_qs;
+    QTest::newRow("saved to Drafts") << u"save"_qs;
+}
+
+void tst_ComposerModel::recoveryCopies()
+{
+    QFETCH(QString, closing);
+    const QDir folder(ComposerRecovery::folder(m_store->persistence().root()));
+    auto copies = [&] {
+        m_store->persistence().flush();
+        return folder.entryList({u"*.json"_qs}, QDir::Files);
+    };
+    auto recovery = std::make_unique<ComposerRecovery>(*m_registry, *m_store);
+    m_store->compose(ComposeRequest::Kind::new_, std::nullopt);
+    const std::shared_ptr<ComposerModel> model = m_registry->models().cbegin().value();
+    QTextDocument editor;
+    editor.setPlainText(u"Half a sentence <with brackets>\nand a second line"_qs);
+    model->attachEditor(&editor);
+    model->setTo({address(u"Ada"_qs, u"ada@sender.example"_qs)});
+    model->setSubject(u"Unsent"_qs);
+    // While the typing goes on nothing is written.
+    m_clock->advance(ComposerRecovery::writeDelay / 2);
+    model->setSubject(u"Unsent, still"_qs);
+    m_clock->advance(ComposerRecovery::writeDelay / 2);
+    QCOMPARE(copies(), QStringList());
+    m_clock->advance(ComposerRecovery::writeDelay);
+    const QStringList first = copies();
+    QCOMPARE(first.size(), 1);
+    const QFileInfo info(folder.filePath(first.first()));
+    QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+             QFile::Permissions());
+    QCOMPARE(QFileInfo(folder.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // The program dies: nothing closes. The next start opens the message again, under a copy of its own.
+    recovery.reset();
+    m_registry = std::make_shared<ComposerRegistry>();
+    m_store->setComposerWindows(m_registry);
+    recovery = std::make_unique<ComposerRecovery>(*m_registry, *m_store);
+    recovery->reopenLeftovers();
+    QCOMPARE(m_registry->models().size(), 1);
+    const std::shared_ptr<ComposerModel> reopened = m_registry->models().cbegin().value();
+    QCOMPARE(reopened->subject(), u"Unsent, still"_qs);
+    QCOMPARE(reopened->to(), QList<MailAddress>{address(u"Ada"_qs, u"ada@sender.example"_qs)});
+    QVERIFY2(reopened->initialBody().toPlainText().startsWith(u"Half a sentence <with brackets>\nand a second line"_qs),
+             qPrintable(reopened->initialBody().toPlainText()));
+    const QStringList second = copies();
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second != first);
+
+    if (closing == u"send") {
+        reopened->send();
+        QCOMPARE(m_store->outgoing().size(), 1);
+    } else if (closing == u"discard") {
+        QCOMPARE(m_registry->requestClose(reopened->id()), ComposerRegistry::CloseAnswer::askKeepDraft);
+        m_registry->answerKeepDraft(reopened->id(), ComposerRegistry::KeepDraft::discard);
+    } else {
+        m_registry->answerKeepDraft(reopened->id(), ComposerRegistry::KeepDraft::saveDraft);
+        QTRY_COMPARE(m_engine->appends.size(), 1);
+    }
+    QTRY_VERIFY(m_registry->models().isEmpty());
+    QCOMPARE(copies(), QStringList());
+}
+
+// The session ends: each composer with content goes to Drafts without a question; an empty one stays.
+void tst_ComposerModel::sessionEndSavesDrafts()
+{
+    m_store->compose(ComposeRequest::Kind::new_, std::nullopt);
+    const std::shared_ptr<ComposerModel> written = m_registry->models().cbegin().value();
+    written->setTo({address(QString(), u"a@b.example"_qs)});
+    written->setSubject(u"Before the logout"_qs);
+    m_store->compose(ComposeRequest::Kind::new_, std::nullopt);
+    QCOMPARE(m_registry->models().size(), 2);
+    bool ended = false;
+    m_registry->saveAllDrafts([&] { ended = true; });
+    QTRY_VERIFY(ended);
+    QCOMPARE(m_engine->appends.size(), 1);
+    QVERIFY(m_engine->appends.first().data.contains("Subject: Before the logout"));
+    QCOMPARE(m_registry->models().size(), 1);
+    QVERIFY(!m_registry->models().contains(written->id()));
+}
+
 void tst_ComposerModel::registryClosing_data()
 {
     QTest::addColumn<QString>("typed");
@@ -944,15 +1086,39 @@ void tst_ComposerModel::draftUploads()
     // A new UID: the copy it replaces goes.
     model->saveDraft();
     QTRY_COMPARE(m_engine->appends.size(), 3);
-    QCOMPARE(m_engine->deletions, (QList<AccountEngine::UIDMap>{{{draftsPath, {{20}, 0}}}}));
+    QCOMPARE(m_engine->deletions, (QList<AccountEngine::UIDMap>{{{draftsPath, {{20}, draftsValidity}}}}));
     QCOMPARE(model->draftUID(), std::optional<quint32>(21));
+    QCOMPARE(model->draftUIDValidity(), std::optional<quint32>(draftsValidity));
+
+    // Drafts recreated on the server: the store learns a new UIDVALIDITY, under which UID 21 may name
+    // another message. The copy is replaced only under the UIDVALIDITY it was saved with, which the
+    // engine compares after selecting; the queued message carries the same pair.
+    {
+        QHash<QString, QList<Folder>> folders = m_store->folders();
+        for (Folder &folder : folders[u"work"_qs]) {
+            if (folder.role == FolderRole::drafts)
+                folder.uidValidity = draftsValidity + 1;
+        }
+        m_store->setFolders(folders);
+        m_engine->appendUIDs = {22};
+        model->saveDraft();
+        QTRY_COMPARE(m_engine->appends.size(), 4);
+        QCOMPARE(m_engine->deletions.size(), 2);
+        QCOMPARE(m_engine->deletions.last(), (AccountEngine::UIDMap{{draftsPath, {{21}, draftsValidity}}}));
+        QCOMPARE(model->draftUIDValidity(), std::optional<quint32>(draftsValidity + 1));
+        const std::optional<OutgoingMessage> built = model->build(start);
+        QCOMPARE(built->draftUID, std::optional<std::uint32_t>(22));
+        QCOMPARE(built->draftUIDValidity, std::optional<std::uint32_t>(draftsValidity + 1));
+        m_engine->deletions.clear();
+        m_engine->appends.clear();
+    }
 
     // After moving to another account its draft with the same UID is left alone.
     model->setFrom(*m_store->account(u"home"_qs));
-    m_engine->appendUIDs = {21};
+    m_engine->appendUIDs = {22};
     model->saveDraft();
-    QTRY_COMPARE(m_engine->appends.size(), 4);
-    QCOMPARE(m_engine->deletions.size(), 1);
+    QTRY_COMPARE(m_engine->appends.size(), 1);
+    QCOMPARE(m_engine->deletions.size(), 0);
 }
 
 void tst_ComposerModel::sampleDrafts()

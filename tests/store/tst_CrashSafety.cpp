@@ -208,13 +208,17 @@ void tst_CrashSafety::queuedMessageOutlivesKill()
         QVERIFY(child.waitForFinished());
         queued.append(id);
 
-        const std::optional<SavedState> state
-            = Persistence::decodeState(StoreFixtures::readFile(dir.path() + u"/state.json"_qs));
-        QVERIFY2(state, "no state file");
+        // What the next start finds: the state file and the files queued messages are kept in first.
         QStringList kept;
-        for (const OutgoingMessage &message : state->outgoing)
-            kept.append(message.id);
-        QCOMPARE(kept, queued);
+        {
+            const MailStore next(dir.path());
+            for (const OutgoingMessage &message : next.outgoing())
+                kept.append(message.id);
+        }
+        kept.sort();
+        QStringList expected = queued;
+        expected.sort();
+        QCOMPARE(kept, expected);
     }
 }
 

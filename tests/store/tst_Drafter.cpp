@@ -102,6 +102,7 @@ struct Desk {
             [](const MessageSummary &message) {
                 return message.folderRawPath == drafts ? FolderRole::drafts : FolderRole::inbox;
             },
+            [](const MessageSummary &message) -> quint32 { return message.folderRawPath == drafts ? 41 : 7; },
             [](const MailAddress &address) { return address.email.startsWith(u"noor@"); },
             [] { return std::optional<QString>(); },
             []() -> const Account * { return nullptr; },
@@ -301,6 +302,8 @@ void tst_Drafter::draftForEditing()
     QCOMPARE(message.accountID, u"work"_qs);
     QCOMPARE(message.subject, u"Plans"_qs);
     QCOMPARE(message.draftUID, std::optional<std::uint32_t>(12));
+    // The UID names the draft only under its folder's UIDVALIDITY, which goes with it.
+    QCOMPARE(message.draftUIDValidity, std::optional<std::uint32_t>(41));
     QCOMPARE(message.sendAt, 1'800'000'000.0);
 }
 

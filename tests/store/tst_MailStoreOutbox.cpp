@@ -583,6 +583,7 @@ void tst_MailStoreOutbox::realAccountSentCopyAndAnsweredMessage()
     m.inReplyTo = answered.messageID;
     m.references = {answered.messageID};
     m.draftUID = 12;
+    m.draftUIDValidity = draftsValidity;
     m.attachments = {Attachment{}};
     m.sendAt = start;
     m_store->enqueue(m, true);
@@ -758,12 +759,16 @@ void tst_MailStoreOutbox::replacedDraftKeepsItsFolderGeneration()
     m_store->enqueue(noDrafts, false);
     m_store->enqueue(message(), false);
 
-    QCOMPARE(m_store->outgoing()[0].draftUIDValidity, std::optional(draftsValidity));
+    // Without the UIDVALIDITY it was saved under, the draft's UID names nothing for sure: no copy is
+    // deleted, whatever the Drafts folder holds at queue time.
+    QCOMPARE(m_store->outgoing()[0].draftUID, std::nullopt);
+    QCOMPARE(m_store->outgoing()[1].draftUID, std::optional(12u));
     QCOMPARE(m_store->outgoing()[1].draftUIDValidity, std::optional(3u));
-    QVERIFY(!m_store->outgoing()[2].draftUIDValidity);
+    QCOMPARE(m_store->outgoing()[2].draftUID, std::nullopt);
     QVERIFY(!m_store->outgoing()[3].draftUIDValidity);
     m_clock->advance(11);
-    QCOMPARE(m_engine->sendCalls.first().draftUIDValidity, std::optional(draftsValidity));
+    QCOMPARE(m_engine->sendCalls.first().draftUID, std::nullopt);
+    QCOMPARE(m_engine->sendCalls.at(1).draftUIDValidity, std::optional(3u));
 }
 
 void tst_MailStoreOutbox::reminders_data()

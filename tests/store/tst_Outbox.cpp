@@ -23,6 +23,8 @@ private slots:
     void assignmentsTellWhetherTheyChanged();
     void removedAccountsMailIsDropped();
     void nothingReachesTheOutletOnceGone();
+    void queuedMessageIsKeptOnItsOwn_data();
+    void queuedMessageIsKeptOnItsOwn();
 
 private:
     Outbox::Outlet outlet();
@@ -38,8 +40,12 @@ private:
     // What the Sent folder on the server answers, and how often it was asked.
     bool m_inSent = false;
     int m_sentQueries = 0;
-    // What writing the state gives.
+    // What writing the state gives, and whether a queued message's own file can be written.
     bool m_writes = true;
+    bool m_keeps = true;
+    // The writes asked for, in order; the message of `m_lastID` is "it".
+    QStringList m_writesInOrder;
+    QString m_lastID;
     QList<Delivered> m_delivered;
     QStringList m_log;
     QStringList m_toasts;
@@ -110,8 +116,17 @@ Outbox::Outlet tst_Outbox::outlet()
             m_toasts.append(text);
             m_toastAction = std::move(action);
         },
-        [this](Outbox::Save when) { m_saves.append(when); },
+        [this](Outbox::Save when) {
+            m_saves.append(when);
+            m_writesInOrder.append(when == Outbox::Save::now ? u"state now"_qs : u"state later"_qs);
+        },
         [this] { return QtFuture::makeReadyFuture(m_writes); },
+        [this](const OutgoingMessage &m) {
+            if (m_keeps)
+                m_writesInOrder.append(u"keep "_qs + m.subject);
+            return m_keeps;
+        },
+        [this](const QString &id) { m_writesInOrder.append(u"forget "_qs + (id == m_lastID ? u"it"_qs : id)); },
         [](double) { return u"Tomorrow"_qs; },
         [] { return QString(); }};
 }
@@ -127,6 +142,9 @@ void tst_Outbox::cleanup()
     m_inSent = false;
     m_sentQueries = 0;
     m_writes = true;
+    m_keeps = true;
+    m_writesInOrder.clear();
+    m_lastID.clear();
     m_delivered.clear();
     m_log.clear();
     m_toasts.clear();
@@ -425,6 +443,47 @@ void tst_Outbox::nothingReachesTheOutletOnceGone()
     QCOMPARE(m_changes.size(), changes);
     QCOMPARE(m_saves.size(), saves);
     QCOMPARE(m_reopened, 0);
+}
+
+// A queued message is made durable in a file of its own, not behind the state's write; a message
+// that cannot be written is not queued, and its file goes only after the state without it.
+void tst_Outbox::queuedMessageIsKeptOnItsOwn_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("writes");
+    QTest::newRow("delivered") << u"deliver"_qs
+                               << QStringList{u"keep Plans"_qs, u"state later"_qs, u"state now"_qs, u"forget it"_qs};
+    QTest::newRow("taken back") << u"undo"_qs
+                                << QStringList{u"keep Plans"_qs, u"state later"_qs, u"state now"_qs, u"forget it"_qs};
+    QTest::newRow("its account removed")
+        << u"drop"_qs << QStringList{u"keep Plans"_qs, u"state later"_qs, u"state now"_qs, u"forget it"_qs};
+    QTest::newRow("not written: not queued") << u"refused"_qs << QStringList();
+}
+
+void tst_Outbox::queuedMessageIsKeptOnItsOwn()
+{
+    QFETCH(QString, end);
+    QFETCH(QStringList, writes);
+    auto outbox = makeOutbox();
+    m_keeps = end != u"refused";
+    const OutgoingMessage queued = message();
+    m_lastID = queued.id;
+    QCOMPARE(outbox->enqueue(queued, false, 10), m_keeps);
+    if (!m_keeps) {
+        QVERIFY(outbox->outgoing().isEmpty());
+        QVERIFY(m_toasts.isEmpty());
+        QCOMPARE(m_writesInOrder, writes);
+        return;
+    }
+    QCOMPARE(outbox->outgoing().size(), 1);
+    if (end == u"deliver")
+        m_clock->advance(11);
+    else if (end == u"undo")
+        m_toastAction();
+    else
+        outbox->dropAccount(queued.accountID);
+    QVERIFY(outbox->outgoing().isEmpty());
+    QCOMPARE(m_writesInOrder, writes);
 }
 
 QTEST_GUILESS_MAIN(tst_Outbox)

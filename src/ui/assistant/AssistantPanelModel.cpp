@@ -192,16 +192,17 @@ void AssistantPanelModel::ask()
     const QString text = m_input.trimmed();
     if (text.isEmpty())
         return;
+    // Without a message to answer the instruction stays, under the hint that says to open one.
+    const MessageSummary *open = m_store.focused();
+    if (m_tab == ReplyTab && (!open || m_working))
+        return;
     setInput(QString());
     switch (m_tab) {
     case GrammarTab:
         setWorking(true);
-        runGrammar(this, &m_store, m_services.grammar, text);
+        runGrammar(this, &m_store, m_services.grammar, text, ++m_grammarRequest);
         break;
     case ReplyTab: {
-        const MessageSummary *open = m_store.focused();
-        if (!open || m_working)
-            return;
         m_replyGuidance.clear();
         setWorking(true);
         runReply(this, &m_store, m_services.reply, *open, text);
@@ -271,7 +272,7 @@ QCoro::Task<void> AssistantPanelModel::runAssistant(QPointer<AssistantPanelModel
 }
 
 QCoro::Task<void> AssistantPanelModel::runGrammar(QPointer<AssistantPanelModel> self, QPointer<MailStore> store,
-                                                  AssistantServices::Grammar grammar, QString text)
+                                                  AssistantServices::Grammar grammar, QString text, int request)
 {
     QString result;
     try {
@@ -279,7 +280,7 @@ QCoro::Task<void> AssistantPanelModel::runGrammar(QPointer<AssistantPanelModel> 
     } catch (...) {
         result = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || request != self->m_grammarRequest)
         co_return;
     self->m_grammarOut = result;
     self->setWorking(false);

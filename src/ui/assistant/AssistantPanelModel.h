@@ -110,7 +110,7 @@ private:
                                           std::optional<QString> accountID, std::optional<AssistantTurn> previous,
                                           std::optional<MessageSummary> open);
     static QCoro::Task<void> runGrammar(QPointer<AssistantPanelModel> self, QPointer<MailStore> store,
-                                        AssistantServices::Grammar grammar, QString text);
+                                        AssistantServices::Grammar grammar, QString text, int request);
     static QCoro::Task<void> runReply(QPointer<AssistantPanelModel> self, QPointer<MailStore> store,
                                       AssistantServices::Reply reply, MessageSummary message, QString text);
 
@@ -122,6 +122,8 @@ private:
     AIProviderMenuModel m_providerMenu;
     std::optional<QString> m_accountID;
     QString m_grammarOut;
+    // The newest grammar request: an older answer arriving later is dropped.
+    int m_grammarRequest = 0;
     QString m_replyGuidance;
     bool m_working = false;
 };

@@ -181,6 +181,8 @@ void ComposerSession::askBeforeQuit(std::function<void(bool)> go)
     settleQuit(false);
     m_quit = std::move(go);
     setAsking(true);
+    // A window behind the main one or minimised would make the quit seem ignored.
+    bringForward();
 }
 
 void ComposerSession::setAsking(bool asking)

@@ -88,6 +88,8 @@ public:
     // Asked before the application quits: `go` learns whether quitting may go on, once the user
     // answered the sheet (and a chosen draft was saved) or at once when there is nothing to keep.
     void askBeforeQuit(std::function<void(bool)> go);
+    // The window should come forward, un-minimised and active: its question waits for the user.
+    void bringForward() { emit forwardWanted(); }
 
 signals:
     void askingKeepDraftChanged();
@@ -95,6 +97,7 @@ signals:
     void composerChanged();
     void listOpenChanged();
     void askingNoAttachmentChanged();
+    void forwardWanted();
 
 private:
     void setAsking(bool asking);

@@ -75,13 +75,12 @@ void TemplatesModel::select(const QString &templateID)
 
 void TemplatesModel::startMessage(const QString &templateID)
 {
-    // A new message with the template's recipients, subject and text, as the composer would fill it
-    // from the template; an id no longer stored opens an empty one.
-    const QList<Template> &templates = m_store.templates();
-    const auto found = std::find_if(templates.cbegin(), templates.cend(),
-                                    [&](const Template &each) { return each.id == templateID; });
-    const Template chosen = found == templates.cend() ? Template{} : *found;
-    m_store.compose(ComposeRequest::Kind::new_, std::nullopt, chosen.to, chosen.subject, chosen.body);
+    // The composer fills the message from the template and treats it as one: an untouched template
+    // is nothing to keep, and the assistant leaves its subject. An id no longer stored opens an empty one.
+    ComposeRequest request;
+    request.kind = ComposeRequest::Kind::template_;
+    request.templateID = templateID;
+    m_store.compose(std::move(request));
 }
 
 void TemplatesModel::remove(const QString &templateID)

@@ -3,6 +3,7 @@
 #include "AIPrompts.h"
 #include "AttachmentStaging.h"
 #include "CommandKeys.h"
+#include "ComposerModel.h"
 #include "HTMLText.h"
 #include "MailError.h"
 #include "MailStore.h"
@@ -13,6 +14,7 @@
 #include "UnicodeText.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cmath>
@@ -138,7 +140,7 @@ QString InlineReplyController::recipientLine() const
 
 bool InlineReplyController::canSend() const
 {
-    return (!UnicodeText::trimmed(m_text).isEmpty() || !m_files.isEmpty()) && !m_working;
+    return (!UnicodeText::trimmed(m_text).isEmpty() || !m_files.isEmpty()) && !m_working && m_staging.isEmpty();
 }
 
 QString InlineReplyController::sendHelp() const
@@ -196,6 +198,12 @@ void InlineReplyController::send()
     const QString trimmed = UnicodeText::trimmed(m_text);
     if (trimmed.isEmpty() && m_files.isEmpty())
         return;
+    // A file still being copied would go missing from the reply without a word.
+    if (!m_staging.isEmpty()) {
+        m_error = u"Wait until the attachments are added, then send."_qs;
+        emit changed();
+        return;
+    }
     const Account *account = m_store.account(m_message.accountID);
     if (!account)
         return;
@@ -209,10 +217,13 @@ void InlineReplyController::send()
     }
     QList<Attachment> inlinePictures;
     QString html;
+    // The plain-text part says what the HTML part says: the text, the signature, the quote.
+    QStringList text;
     if (!trimmed.isEmpty()) {
         const QTextDocument *body = m_editor.document();
         html = body ? RichText::html(*body, StagedCopies::folder(root()), inlinePictures, QuickReplyEditor::fontSize())
                     : HTMLText::fromText(trimmed);
+        text.append(body ? UnicodeText::trimmed(RichText::text(*body)) : trimmed);
     }
     const std::optional<QString> signatureID =
         account->signatureID ? account->signatureID : m_store.settings().defaultSignatureID;
@@ -220,11 +231,15 @@ void InlineReplyController::send()
         const QList<Signature> &signatures = m_store.signatures();
         const auto found = std::find_if(signatures.cbegin(), signatures.cend(),
                                         [&](const Signature &s) { return s.id == *signatureID; });
-        if (found != signatures.cend())
+        if (found != signatures.cend()) {
             html += u"<br><div class=\"fc-signature\">"_qs + (found->isHTML ? found->text : HTMLText::fromText(found->text))
                     + u"</div>"_qs;
+            text.append(ComposerModel::signatureText(*found));
+        }
     }
-    html += m_store.drafter().quoteHTML(m_message);
+    const QString quote = m_store.drafter().quoteHTML(m_message);
+    html += quote;
+    text.append(ComposerModel::quotedText(quote));
 
     OutgoingMessage outgoing;
     outgoing.accountID = account->id;
@@ -235,7 +250,7 @@ void InlineReplyController::send()
     outgoing.subject = m_message.subject.toLower().startsWith(u"re:") ? m_message.subject
                                                                        : u"Re: "_qs + m_message.subject;
     outgoing.html = html;
-    outgoing.text = trimmed;
+    outgoing.text = text.join(u"\n\n"_qs);
     outgoing.attachments = attachments() + inlinePictures;
     outgoing.references = m_message.references;
     if (!m_message.messageID.isEmpty()) {
@@ -244,31 +259,44 @@ void InlineReplyController::send()
     }
     outgoing.replyToMessageID = m_message.id;
     outgoing.archiveOnSend = m_store.settings().sendAndArchive;
+    if (!m_store.enqueue(std::move(outgoing), false)) {
+        m_error = Outbox::unsavedNotice();
+        emit changed();
+        return;
+    }
     m_sent = true;
-    m_store.enqueue(std::move(outgoing), false);
     close();
+}
+
+ComposeRequest InlineReplyController::handOver(ComposeRequest::Kind kind) const
+{
+    ComposeRequest request;
+    request.kind = kind;
+    request.messageID = m_message.id;
+    const QTextDocument *body = m_editor.document();
+    request.bodyIsHTML = body != nullptr;
+    request.body = body ? RichText::portableHTML(*body) : m_text;
+    return request;
 }
 
 void InlineReplyController::popOut()
 {
-    const QString text = m_text;
-    const QString id = m_message.id;
-    QList<QUrl> sources;
+    ComposeRequest request = handOver(m_all ? ComposeRequest::Kind::replyAll : ComposeRequest::Kind::reply);
     for (const File &file : m_files)
-        sources.append(file.source);
-    const ComposeRequest::Kind kind = m_all ? ComposeRequest::Kind::replyAll : ComposeRequest::Kind::reply;
+        request.attachments.append(file.source);
+    // Files still being copied go along: the composer copies them again.
+    request.attachments.append(m_staging);
     MailStore &store = m_store;
     close();
-    store.compose(kind, id, {}, {}, text, sources);
+    store.compose(std::move(request));
 }
 
 void InlineReplyController::forward()
 {
-    const QString text = m_text;
-    const QString id = m_message.id;
+    ComposeRequest request = handOver(ComposeRequest::Kind::forward);
     MailStore &store = m_store;
     close();
-    store.compose(ComposeRequest::Kind::forward, id, {}, {}, text);
+    store.compose(std::move(request));
 }
 
 void InlineReplyController::close() { m_store.windowState().setInlineReply(std::nullopt); }
@@ -283,7 +311,14 @@ void InlineReplyController::dismissError()
 
 bool InlineReplyController::returnPressed()
 {
-    if (!m_store.settings().quickReplyReturnSends || !canSend())
+    if (!m_store.settings().quickReplyReturnSends)
+        return false;
+    if (!m_staging.isEmpty() && !UnicodeText::trimmed(m_text).isEmpty()) {
+        // Neither sent nor a line break: the user meant to send.
+        send();
+        return true;
+    }
+    if (!canSend())
         return false;
     send();
     return true;
@@ -408,8 +443,10 @@ void InlineReplyController::add(const QList<QUrl> &urls)
             m_staging.append(url);
     }
     // One run at a time, so the chips keep the order of every add.
-    if (idle && !m_staging.isEmpty())
+    if (idle && !m_staging.isEmpty()) {
+        emit changed();
         staging(this, root());
+    }
 }
 
 QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController> self, QString root)
@@ -427,10 +464,10 @@ QCoro::Task<void> InlineReplyController::staging(QPointer<InlineReplyController>
         }
         self->m_staging.removeFirst();
         // A file that cannot be staged is passed over without a word.
-        if (!attachment)
-            continue;
-        self->m_files.append(File{url, *attachment});
-        emit self->filesChanged();
+        if (attachment) {
+            self->m_files.append(File{url, *attachment});
+            emit self->filesChanged();
+        }
         emit self->changed();
     }
     if (self && !self->m_files.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AIService.h"
+#include "ComposeRequest.h"
 #include "Attachment.h"
 #include "DropItem.h"
 #include "FormatBarModel.h"
@@ -94,9 +95,10 @@ public:
     const QList<Attachment> attachments() const;
 
     // Queues the reply in the outbox and closes the card; nothing without text or files, account or a
-    // valid recipient (which the error line then names).
+    // valid recipient (which the error line then names), nor while a file is still being copied.
     Q_INVOKABLE void send();
-    // Closes the card and opens the reply with its text and files in a composer window.
+    // Closes the card and opens the reply with its rich text and files, those still being copied too,
+    // in a composer window.
     Q_INVOKABLE void popOut();
     // Closes the card and forwards the message with the text typed so far, without the files.
     Q_INVOKABLE void forward();
@@ -137,6 +139,8 @@ private:
     };
 
     void requestChanged();
+    // A composer request for the message that carries the card's rich text.
+    ComposeRequest handOver(ComposeRequest::Kind kind) const;
     static QCoro::Task<void> writing(QPointer<InlineReplyController> self, QString instruction, QString start);
     static QCoro::Task<void> correcting(QPointer<InlineReplyController> self, QString start);
     static QCoro::Task<void> staging(QPointer<InlineReplyController> self, QString root);

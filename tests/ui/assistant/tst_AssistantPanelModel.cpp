@@ -165,10 +165,10 @@ private slots:
                                        << u"i has went"_qs << QString();
         QTest::newRow("grammar ignores working") << g << u"two"_qs << false << true << QString() << QString()
                                                  << u"two"_qs << QString();
-        QTest::newRow("reply without an open message drops the text")
-            << r << u"say yes"_qs << false << false << QString() << QString() << QString() << QString();
-        QTest::newRow("reply while working drops the text")
-            << r << u"say yes"_qs << true << true << QString() << QString() << QString() << QString();
+        QTest::newRow("reply without an open message keeps the text")
+            << r << u"say yes"_qs << false << false << u"say yes"_qs << QString() << QString() << QString();
+        QTest::newRow("reply while working keeps the text")
+            << r << u"say yes"_qs << true << true << u"say yes"_qs << QString() << QString() << QString();
         QTest::newRow("reply with an open message") << r << u" say yes "_qs << true << false << QString() << QString()
                                                     << QString() << u"say yes"_qs;
     }
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(aiEntries()[0].title, u"WrenfieldAI: slow"_qs);
     }
 
-    // Two grammar requests: the first to end clears `working`, the last to end wins; nothing trims.
+    // Two grammar requests: the newer one's answer is what shows, whichever ends first; nothing trims.
     void twoGrammarRequests()
     {
         auto model = panel();
@@ -360,13 +360,15 @@ private slots:
         model->quickAsk(u"one"_qs);
         model->quickAsk(u"two"_qs);
         QVERIFY(model->working());
+        release(0);
+        settle();
+        // The older answer is dropped: the newer request still works.
+        QVERIFY(model->working());
+        QCOMPARE(model->grammarOut(), QString());
         release(1);
         settle();
         QVERIFY(!model->working());
         QCOMPARE(model->grammarOut(), u"Fixed: two\n"_qs);
-        release(0);
-        settle();
-        QCOMPARE(model->grammarOut(), u"Fixed: one\n"_qs);
         // A failure is shown in the result's place; Copy puts exactly what shows on the clipboard.
         m_grammar = [](const Call &) -> QString { throw AIError::off(); };
         model->quickAsk(u"three"_qs);

@@ -59,8 +59,11 @@ private slots:
         QFETCH(QString, upload);
         QFETCH(bool, stays);
         auto go = std::make_shared<std::optional<bool>>();
+        // The question comes forward with its window: one behind the main window would seem to ignore the quit.
+        QSignalSpy forward(m_session.get(), &ComposerSession::forwardWanted);
         m_session->askBeforeQuit([go](bool answer) { *go = answer; });
         QVERIFY(m_session->askingKeepDraft());
+        QCOMPARE(forward.size(), 1);
         m_session->answer(ComposerSession::SaveDraft);
         QVERIFY(model());
         QVERIFY(model()->savingDraft());

@@ -419,7 +419,9 @@ private slots:
         const ComposeRequest &request = p.composers->opened.first().first;
         QCOMPARE(request.kind, ComposeRequest::Kind::new_);
         QVERIFY(request.to.isEmpty() && request.subject.isEmpty());
+        // A note is text: its angle brackets are no markup.
         QCOMPARE(request.body, pinned.body);
+        QVERIFY(!request.bodyIsHTML);
         QCOMPARE(p.store().notes(), QList<Note>{pinned});
         QCOMPARE(notes.editorID(), u"a"_qs);
     }
@@ -473,9 +475,8 @@ private slots:
         menu[0].action();
         QCOMPARE(p.composers->opened.size(), 1);
         const ComposeRequest &request = p.composers->opened.first().first;
-        QCOMPARE(request.to, first.to);
-        QCOMPARE(request.subject, first.subject);
-        QVERIFY(request.body.isEmpty());
+        QCOMPARE(request.kind, ComposeRequest::Kind::template_);
+        QCOMPARE(request.templateID, first.id);
         menu[1].action();
         settle();
         QCOMPARE(p.store().templates().size(), 2);

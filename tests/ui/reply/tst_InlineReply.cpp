@@ -1,5 +1,6 @@
 #include "AIError.h"
 #include "AIPrompts.h"
+#include "ComposerModel.h"
 #include "ComposerRecorder.h"
 #include "InlineReplyController.h"
 #include "MailStore.h"
@@ -79,6 +80,15 @@ class tst_InlineReply : public QObject {
     }
 
     MailStore &store() { return *m_store; }
+    // A rich-text editor as the card's view gives it, attached to the reply.
+    static std::unique_ptr<QQuickItem> richEditor(QQmlEngine &engine, InlineReplyController &reply)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nTextEdit { width: 320; textFormat: TextEdit.RichText }", QUrl());
+        std::unique_ptr<QQuickItem> edit(qobject_cast<QQuickItem *>(component.create()));
+        reply.editor()->attach(edit->property("textDocument").value<QQuickTextDocument *>());
+        return edit;
+    }
     // The sample's dinner invitation as the store first holds it.
     MessageSummary m_dinner;
     MessageSummary dinner() const
@@ -188,7 +198,7 @@ private slots:
         QCOMPARE(store().outgoing().size(), 1);
         const OutgoingMessage &out = store().outgoing().first();
         QCOMPARE(out.subject, replySubject);
-        QCOMPARE(out.text, u"See you there!"_qs);
+        QVERIFY2(out.text.startsWith(u"See you there!\n\n"_qs), qPrintable(out.text));
         QCOMPARE(out.to.first().email, withReplyTo ? u"desk@example.net"_qs : u"jonas@example.net"_qs);
         QVERIFY(out.cc.isEmpty());
         QCOMPARE(out.inReplyTo, withMessageID ? std::optional<QString>(u"<b@example.net>"_qs) : std::nullopt);
@@ -269,6 +279,30 @@ private slots:
         QCOMPARE(html.contains(u"fc-signature"), !shown.isEmpty());
         if (!shown.isEmpty())
             QVERIFY(html.contains(shown));
+        // The plain-text part carries the same signature and quote.
+        const QString text = store().outgoing().first().text;
+        QVERIFY2(text.startsWith(shown.isEmpty() ? u"Hi\n\n> "_qs : u"Hi\n\n"_qs + shown + u"\n\n> "_qs),
+                 qPrintable(text));
+        QVERIFY2(text.contains(u"> On "_qs), qPrintable(text));
+    }
+
+    // A bulleted or numbered list keeps its markers in the plain-text part.
+    void plainPartKeepsLists()
+    {
+        store().userCollections().setSignatures({});
+        auto reply = open(received({person(u"Me"_qs, mine())}));
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickItem> edit = richEditor(engine, *reply);
+        QTextCursor(reply->editor()->document()).insertText(u"Bring:\nbread\nwine\nThen:\ncook\neat"_qs);
+        reply->editor()->select(7, 17);
+        reply->formatBar()->bulletList();
+        const int then = reply->editor()->document()->toPlainText().indexOf(u"cook"_qs);
+        reply->editor()->select(then, then + 8);
+        reply->formatBar()->numberedList();
+        reply->send();
+        QCOMPARE(store().outgoing().size(), 1);
+        const QString text = store().outgoing().first().text;
+        QVERIFY2(text.startsWith(u"Bring:\n• bread\n• wine\nThen:\n1. cook\n2. eat\n\n> "_qs), qPrintable(text));
     }
 
     // A new request while the card is open sets `all`; its text replaces the typed one only when
@@ -307,17 +341,33 @@ private slots:
         QFETCH(bool, all);
         QFETCH(ComposeRequest::Kind, kind);
         const MessageSummary message = received({person(u"Me"_qs, mine())});
-        auto reply = open(message, InlineReplyRequest{all, u"Draft text"_qs});
+        auto reply = open(message, InlineReplyRequest{all, QString()});
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickItem> edit = richEditor(engine, *reply);
+        // Typed text with angle brackets and paragraphs, one word bold.
+        const QString typed = u"Send it to Bob <bob@example.com> please.\n\nThanks,\nNoor"_qs;
+        QTextCursor(reply->editor()->document()).insertText(typed);
+        reply->editor()->select(0, 4);
+        reply->formatBar()->toggleBold();
         if (popOut)
             reply->popOut();
         else
             reply->forward();
         QCOMPARE(store().inlineReply(), std::nullopt);
         QTRY_COMPARE(m_composers->opened.size(), 1);
-        QCOMPARE(m_composers->opened.first().kind, kind);
-        QCOMPARE(m_composers->opened.first().messageID, std::optional<QString>(message.id));
-        QCOMPARE(m_composers->opened.first().body, u"Draft text"_qs);
+        const ComposeRequest request = m_composers->opened.first();
+        QCOMPARE(request.kind, kind);
+        QCOMPARE(request.messageID, std::optional<QString>(message.id));
         QVERIFY(store().outgoing().isEmpty());
+        // The composer shows the card's own text and formatting.
+        store().userCollections().setSignatures({});
+        ComposerModel composer(request, store(), std::nullopt);
+        QCOMPARE(composer.initialBody().toPlainText(), typed);
+        QTextCursor bold(const_cast<QTextDocument *>(&composer.initialBody()));
+        bold.setPosition(2);
+        QVERIFY(TextFormat::isBold(bold.charFormat()));
+        bold.setPosition(7);
+        QVERIFY(!TextFormat::isBold(bold.charFormat()));
     }
 
     // Return sends only with the setting on and something to send; Escape closes only an empty card.
@@ -531,6 +581,33 @@ private slots:
             QCOMPARE(m_composers->opened.first().attachments.first(), notes);
     }
 
+    // Send and Return wait for a file still being copied; the pop-out takes it along.
+    void sendWhileStaging()
+    {
+        auto reply = open(received({person(u"Me"_qs, mine())}));
+        reply->setText(u"Here it is"_qs);
+        const QUrl big = file(u"big.bin"_qs, 4 << 20);
+        reply->add({big});
+        QVERIFY(!reply->canSend());
+        reply->send();
+        QVERIFY(store().outgoing().isEmpty());
+        QCOMPARE(reply->error(), u"Wait until the attachments are added, then send."_qs);
+        QVERIFY(reply->returnPressed());
+        QVERIFY(store().outgoing().isEmpty());
+        QCOMPARE(store().inlineReply().has_value(), true);
+        QTRY_VERIFY(reply->canSend());
+        reply->send();
+        QCOMPARE(store().outgoing().size(), 1);
+        QCOMPARE(store().outgoing().first().attachments.size(), 1);
+
+        reply = open(received({person(u"Me"_qs, mine())}));
+        reply->setText(u"Take it along"_qs);
+        reply->add({big});
+        reply->popOut();
+        QTRY_COMPARE(m_composers->opened.size(), 1);
+        QCOMPARE(m_composers->opened.first().attachments, QList<QUrl>{big});
+    }
+
     // A card closed while a file is still being staged leaves no copy behind.
     void closedWhileStaging()
     {
@@ -555,7 +632,7 @@ private slots:
         reply->send();
         QCOMPARE(store().outgoing().size(), 1);
         const OutgoingMessage blank = store().outgoing().first();
-        QCOMPARE(blank.text, QString());
+        QVERIFY2(blank.text.startsWith(u"> "_qs), qPrintable(blank.text));
         QVERIFY(blank.html.startsWith(u"<div class=\"fc-quote-head\"") || !blank.html.contains(u"<p"));
         QCOMPARE(blank.attachments.size(), 1);
 
@@ -563,10 +640,7 @@ private slots:
         reply->add({file(u"plan.txt"_qs)});
         QTRY_COMPARE(reply->attachments().size(), 1);
         QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nTextEdit { width: 320; textFormat: TextEdit.RichText }", QUrl());
-        std::unique_ptr<QQuickItem> edit(qobject_cast<QQuickItem *>(component.create()));
-        reply->editor()->attach(edit->property("textDocument").value<QQuickTextDocument *>());
+        const std::unique_ptr<QQuickItem> edit = richEditor(engine, *reply);
         QTextCursor(reply->editor()->document()).insertText(u"See you"_qs);
         QCOMPARE(reply->text(), u"See you"_qs);
         reply->editor()->select(0, 3);

@@ -29,7 +29,31 @@ Row {
         text: "Send"
         color: root.accent
         buttonHeight: 34
+        // The label is drawn below: the word, then the icon, 4 in from the trailing edge.
+        showsText: false
+        implicitWidth: sendLabel.implicitWidth + 4 + 28
         onClicked: root.session.sendNow()
+        Row {
+            id: sendLabel
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: -2
+            spacing: 6
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Send"
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: "white"
+            }
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14; height: 14; size: 14
+                weight: 1
+                name: "mail-send-02"
+                color: "white"
+            }
+        }
     }
     DropMenu {
         objectName: "sendLater"

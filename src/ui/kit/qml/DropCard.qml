@@ -168,7 +168,9 @@ Item {
                                 id: title
                                 objectName: "dropTitle"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, line.textRoom)
+                                // A short detail keeps its room (up to half the line): it may be what tells
+                                // equal titles apart, as account names do under one sender's name.
+                                width: Math.min(implicitWidth, line.textRoom - (detail.visible ? Math.min(detail.implicitWidth, line.textRoom / 2) : 0))
                                 text: rowItem.row.title
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
@@ -176,8 +178,9 @@ Item {
                                 color: rowItem.ink
                                 elide: Text.ElideRight
                             }
-                            // The detail gives up its room before the title does.
+                            // A long detail gives up the rest of its room before the title does.
                             Text {
+                                id: detail
                                 visible: rowItem.row.detail !== ""
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, Math.max(0, line.textRoom - title.width))

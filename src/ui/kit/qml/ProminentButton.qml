@@ -8,6 +8,8 @@ Item {
     property string text
     property color color: "#0A84FF"
     property real buttonHeight: 32
+    // Off when the button draws its own label (a word and an icon); `text` still names it.
+    property bool showsText: true
     signal clicked()
 
     activeFocusOnTab: enabled
@@ -48,6 +50,7 @@ Item {
     Text {
         id: label
         anchors.centerIn: parent
+        visible: root.showsText
         text: root.text
         textFormat: Text.PlainText
         font.pixelSize: 13

@@ -500,6 +500,8 @@ Item {
                 ProminentButton {
                     id: send
                     objectName: "sendReply"
+                    text: "Send"
+                    showsText: false
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
                     buttonHeight: 32
@@ -626,9 +628,18 @@ Item {
             onCancelled: linkAlert.cancelled()
         }
     }
+    // A window shortcut: it acts only while the keyboard is inside the card, so Ctrl+Return typed in
+    // the assistant's or the palette's field stays theirs.
+    readonly property bool holdsFocus: {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === root)
+                return true
+        }
+        return false
+    }
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: root.reply.canSend
+        enabled: root.reply.canSend && root.holdsFocus
         onActivated: root.reply.send()
     }
 
