@@ -142,6 +142,7 @@ Window {
             card: window.shell.detailCard
             pal: window.pal
             still: window.shell.reduceMotion
+            footPaper: window.shell.reader.footPaper
             ReaderView {
                 anchors.fill: parent
                 coordinator: window.shell.reader
