@@ -45,6 +45,20 @@ Window {
         x: 0; y: 0; width: parent.width; height: 28
         target: window
     }
+    // The title where a title bar shows it: centred in the band, the subject or "New Message".
+    Text {
+        objectName: "windowTitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 2 * 90)
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        text: window.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: window.pal.text2
+    }
     WindowButtons {
         target: window
         bandHeight: 28
