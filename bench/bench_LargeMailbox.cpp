@@ -167,11 +167,12 @@ void click(benchmark::State &state)
 }
 BENCHMARK(click)->ArgsProduct({{5'000, 100'000}, {0, 1}})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// From an existing data root to the first rows the list card hands to the view: the load included.
+// From an existing data root to the first rows the list card hands to the view, the load included; then on to
+// idle: the warm-up the load leaves behind taken over and no event waiting.
 void start(benchmark::State &state)
 {
     const QString root = dataRoot(int(state.range(0)));
-    Series wall, cpu;
+    Series wall, cpu, idle;
     int rows = 0;
     for (auto _ : state) {
         const Stopwatch watch;
@@ -181,13 +182,19 @@ void start(benchmark::State &state)
         watch.stop(wall, cpu);
         state.SetIterationTime(wall.values.last() / 1e3);
         state.PauseTiming();
+        while (store->mailLists().warmingUp()) {
+            QThread::msleep(1);
+            settle();
+        }
         settle();
+        idle.add(double(watch.wall.nsecsElapsed()) / 1e6);
         list.reset();
         store.reset();
         state.ResumeTiming();
     }
     wall.report(state, "wall");
     cpu.report(state, "cpu");
+    idle.report(state, "idle");
     state.counters["rows"] = rows;
 }
 BENCHMARK(start)->Arg(5'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

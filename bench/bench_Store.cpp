@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -94,8 +95,8 @@ void loadOneAccountIntoPopulatedStore(benchmark::State &state)
 }
 BENCHMARK(loadOneAccountIntoPopulatedStore)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Reading 50,000 summaries from their file as the store does, beside the bare parse of the same bytes into a
-// document alone (no records made).
+// Reading summaries from their file as the store does (14,000 make a file of about 11 MB), beside the bare parse
+// of the same bytes into a document alone (no records made).
 void loadMessages(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -105,8 +106,9 @@ void loadMessages(benchmark::State &state)
     for (auto _ : state)
         loaded = persistence.loadMessages(u"acct-a"_qs).size();
     state.counters["messages"] = double(loaded);
+    state.counters["file_MB"] = double(QFileInfo(*persistence.accountDir(u"acct-a"_qs) + u"/messages.json"_qs).size()) / 1e6;
 }
-BENCHMARK(loadMessages)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(loadMessages)->Arg(14'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void bareDocumentParse(benchmark::State &state)
 {
@@ -120,7 +122,7 @@ void bareDocumentParse(benchmark::State &state)
         benchmark::DoNotOptimize(JsonCodec::parse(stored.readAll(), document));
     }
 }
-BENCHMARK(bareDocumentParse)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bareDocumentParse)->Arg(14'000)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void saveMainThreadShare(benchmark::State &state)
 {

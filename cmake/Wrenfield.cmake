@@ -42,8 +42,10 @@ if(WRENFIELD_SANITIZE)
   set(WRENFIELD_TEST_OPTIONS -O0 -fno-sanitize=undefined)
 endif()
 if(WRENFIELD_FUZZ)
-  # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main. Undefined
+  # behaviour stops the run as a crash does, so libFuzzer saves the input and the target fails.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

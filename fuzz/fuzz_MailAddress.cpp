@@ -1,5 +1,6 @@
 // Address lists and every record decoder. The first byte picks the target; the rest is the
-// header text or the JSON. A record that decodes must encode and decode back to itself.
+// header text or the JSON. A record that decodes must encode and decode back to itself; a
+// summaries file reads the same through the document and straight from the parser's events.
 #include "AppSettings.h"
 #include "Account.h"
 #include "ActivityItem.h"
@@ -53,6 +54,17 @@ void roundTrip(QByteArrayView json)
         std::abort();
     const std::optional<T> again = JsonCodec::decode<T>(*encoded, &error);
     if (!again || !(*again == *decoded))
+        std::abort();
+}
+
+// The store's direct reader of summaries files takes only texts the document reader takes, and reads them the same.
+void summariesFromEvents(QByteArrayView json)
+{
+    QList<MessageSummary> direct;
+    if (!JsonCodec::decodeRecords(json, direct))
+        return;
+    const std::optional<QList<MessageSummary>> viaDocument = JsonCodec::decode<QList<MessageSummary>>(json);
+    if (!viaDocument || !(*viaDocument == direct))
         std::abort();
 }
 
@@ -117,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case 17:
         roundTrip<QList<MessageSummary>>(rest);
+        summariesFromEvents(rest);
         break;
     case 18:
         roundTrip<QList<ListFilter>>(rest);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/crypto.h>
 #include <zip.h>
 
 namespace FolderArchive {
@@ -53,8 +54,14 @@ std::optional<QString> write(const QString &folder, const QStringList &entries, 
         if (!added)
             break;
     }
-    if (!added || zip_close(zip) != 0) {
+    const bool closed = added && zip_close(zip) == 0;
+    if (!closed)
         zip_discard(zip);
+    // zip_close names its temporary file with OpenSSL's generator, which keeps state per thread. A pool
+    // thread would give it back only when it ends, which may come after the process's exit has taken
+    // OpenSSL down: the state is given back here instead.
+    OPENSSL_thread_stop();
+    if (!closed) {
         QFile::remove(archive);
         return failure;
     }

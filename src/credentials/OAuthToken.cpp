@@ -1,9 +1,6 @@
 #include "OAuthToken.h"
 
-#include "JsonWriter.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "JsonCodec.h"
 
 #include <cmath>
 
@@ -67,9 +64,9 @@ QByteArray OAuthToken::toJson() const
 std::optional<OAuthToken> OAuthToken::fromJson(const QByteArray &json, QString *error)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag>(json.constData(), size_t(json.size()));
-    if (document.HasParseError()) {
-        fail(error, u"OAuthToken: "_qs + QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())));
+    QString problem;
+    if (!JsonCodec::parse(json, document, &problem)) {
+        fail(error, u"OAuthToken: "_qs + problem);
         return std::nullopt;
     }
     if (!document.IsObject()) {

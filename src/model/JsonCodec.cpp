@@ -1,8 +1,6 @@
 #include "JsonCodec.h"
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
+#include "JsonReader.h"
 
 #include <array>
 #include <cstring>
@@ -43,93 +41,142 @@ QString mustBe(const char *what, const rapidjson::Value &json)
     return QStringLiteral("must be %1, not %2").arg(QLatin1StringView(what), jsonKind(json));
 }
 
+// Builds RapidJSON values from the reader's events in one allocator. At `handOnDepth` 0 the root value is
+// kept in `root`; at 1 the root must be an array, and each of its elements goes to `visit` once complete.
+class ValueBuilder : public JsonReader::Handler {
+public:
+    using Visit = std::function<bool(const rapidjson::Value &element, qsizetype index)>;
+
+    ValueBuilder(rapidjson::MemoryPoolAllocator<> &allocator, int handOnDepth, Visit visit = {})
+        : m_allocator(allocator), m_handOnDepth(handOnDepth), m_visit(std::move(visit))
+    {
+    }
+
+    rapidjson::Value root;
+    // The root was not an array, where elements were asked for.
+    bool notAnArray = false;
+
+    bool null() override { return add(rapidjson::Value()); }
+    bool boolean(bool value) override { return add(rapidjson::Value(value)); }
+    bool integer(std::int64_t value) override { return add(rapidjson::Value(value)); }
+    bool largeInteger(std::uint64_t value) override { return add(rapidjson::Value(value)); }
+    bool real(double value) override { return add(rapidjson::Value(value)); }
+    bool string(std::string_view text) override { return add(copied(text)); }
+    bool key(std::string_view text) override
+    {
+        if (!skipping())
+            m_open.back().key = copied(text);
+        return true;
+    }
+    bool startObject() override { return start(rapidjson::kObjectType); }
+    bool endObject() override { return end(); }
+    bool startArray() override
+    {
+        if (m_handOnDepth == 1 && m_depth == 0 && !notAnArray) {
+            m_depth = 1;
+            return true;
+        }
+        return start(rapidjson::kArrayType);
+    }
+    bool endArray() override
+    {
+        if (m_handOnDepth == 1 && m_depth == 1 && m_open.empty() && !notAnArray) {
+            m_depth = 0;
+            return true;
+        }
+        return end();
+    }
+
+private:
+    // An object or array being filled, and the key its next member goes under.
+    struct Open {
+        rapidjson::Value container;
+        rapidjson::Value key;
+    };
+
+    // Anything but an array, where its elements were asked for, is only read through for its errors.
+    bool skipping()
+    {
+        if (m_handOnDepth == 1 && m_depth == 0)
+            notAnArray = true;
+        return notAnArray;
+    }
+    rapidjson::Value copied(std::string_view text)
+    {
+        return rapidjson::Value(text.empty() ? "" : text.data(), rapidjson::SizeType(text.size()), m_allocator);
+    }
+    bool start(rapidjson::Type type)
+    {
+        if (skipping())
+            return true;
+        m_open.push_back(Open{rapidjson::Value(type), rapidjson::Value()});
+        return true;
+    }
+    bool end()
+    {
+        if (skipping())
+            return true;
+        rapidjson::Value finished(std::move(m_open.back().container));
+        m_open.pop_back();
+        return add(std::move(finished));
+    }
+    bool add(rapidjson::Value value)
+    {
+        if (skipping())
+            return true;
+        if (!m_open.empty()) {
+            Open &open = m_open.back();
+            if (open.container.IsObject())
+                open.container.AddMember(open.key, value, m_allocator);
+            else
+                open.container.PushBack(value, m_allocator);
+            return true;
+        }
+        if (m_handOnDepth == 0) {
+            root = std::move(value);
+            return true;
+        }
+        const bool accepted = m_visit(value, m_index++);
+        m_allocator.Clear();
+        return accepted;
+    }
+
+    rapidjson::MemoryPoolAllocator<> &m_allocator;
+    const int m_handOnDepth;
+    const Visit m_visit;
+    std::vector<Open> m_open;
+    int m_depth = 0;
+    qsizetype m_index = 0;
+};
+
 } // namespace
 
 bool parse(QByteArrayView text, rapidjson::Document &document, QString *error)
 {
-    constexpr unsigned flags =
-        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
-    document.Parse<flags>(text.data(), size_t(text.size()));
-    if (document.HasParseError()) {
-        if (error) {
-            *error = QStringLiteral("not valid JSON at byte %1: %2")
-                         .arg(document.GetErrorOffset())
-                         .arg(QLatin1StringView(rapidjson::GetParseError_En(document.GetParseError())));
-        }
+    ValueBuilder builder(document.GetAllocator(), 0);
+    if (!JsonReader::read(text, builder, error))
         return false;
-    }
+    static_cast<rapidjson::Value &>(document) = builder.root;
     return true;
 }
 
 bool forEachElement(QByteArrayView text, QString *error,
                     const std::function<bool(const rapidjson::Value &element, qsizetype index)> &visit)
 {
-    constexpr unsigned flags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag
-        | rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
-    auto fail = [&](qsizetype offset, const QString &problem) {
-        if (error)
-            *error = QStringLiteral("not valid JSON at byte %1: %2").arg(offset).arg(problem);
+    // One pool serves every element: its own buffer survives Clear(), so an ordinary record is built
+    // without touching the heap.
+    constexpr size_t poolBytes = 1 << 16;
+    std::unique_ptr<char[]> poolBuffer(new char[poolBytes]);
+    rapidjson::MemoryPoolAllocator<> pool(poolBuffer.get(), poolBytes);
+    ValueBuilder builder(pool, 1, visit);
+    if (!JsonReader::read(text, builder, error))
         return false;
-    };
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    qsizetype at = 0;
-    auto skipSpace = [&] {
-        while (at < text.size() && isSpace(text[at]))
-            ++at;
-    };
-
-    skipSpace();
-    if (at == text.size() || text[at] != '[') {
-        // Not an array: let the whole-document parser give its own error or the type mismatch.
-        rapidjson::Document document;
-        if (!parse(text, document, error))
-            return false;
+    if (builder.notAnArray) {
         if (error)
             *error = QStringLiteral("must be an array");
         return false;
     }
-    ++at;
-    skipSpace();
-    if (at < text.size() && text[at] == ']') {
-        ++at;
-        skipSpace();
-        return at == text.size() || fail(at, QStringLiteral("The document root must not be followed by other values."));
-    }
-
-    // One pool and one document serve every element: the pool's own buffer survives Clear(), so
-    // an ordinary record is parsed without touching the heap for its DOM.
-    constexpr size_t poolBytes = 1 << 16;
-    std::unique_ptr<char[]> poolBuffer(new char[poolBytes]);
-    rapidjson::MemoryPoolAllocator<> pool(poolBuffer.get(), poolBytes);
-    rapidjson::Document element(&pool);
-    for (qsizetype index = 0;; ++index) {
-        rapidjson::MemoryStream bytes(text.data() + at, size_t(text.size() - at));
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-        element.ParseStream<flags>(stream);
-        if (element.HasParseError()) {
-            return fail(at + qsizetype(element.GetErrorOffset()),
-                        QLatin1StringView(rapidjson::GetParseError_En(element.GetParseError())));
-        }
-        if (!visit(element, index))
-            return false;
-        element.SetNull();
-        pool.Clear();
-        at += qsizetype(stream.Tell());
-        skipSpace();
-        if (at < text.size() && text[at] == ',') {
-            ++at;
-            skipSpace();
-            continue;
-        }
-        if (at < text.size() && text[at] == ']') {
-            ++at;
-            skipSpace();
-            if (at != text.size())
-                return fail(at, QStringLiteral("The document root must not be followed by other values."));
-            return true;
-        }
-        return fail(at, QStringLiteral("Missing a comma or ']' after an array element."));
-    }
+    return true;
 }
 
 QString keyMissing(std::string_view key)

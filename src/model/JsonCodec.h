@@ -33,13 +33,13 @@
 // hashing from that one table.
 namespace JsonCodec {
 
-// Parses UTF-8 JSON strictly: valid UTF-8 only, no NaN or comments, reals to full precision,
-// without recursion so that deep nesting cannot exhaust the stack.
+// Parses UTF-8 JSON strictly as JsonReader reads it: valid UTF-8 only, no NaN or comments, numbers
+// exactly, nesting bounded.
 bool parse(QByteArrayView text, rapidjson::Document &document, QString *error = nullptr);
 
-// Parses a JSON array one element at a time, reusing one small pool for every element: a file
-// of tens of thousands of records never becomes one large document in memory. Stops at the
-// first element `visit` refuses (returning false) and then reports false.
+// Parses a JSON array and builds its elements one at a time, reusing one small pool for every
+// element: a file of tens of thousands of records never becomes one large document in memory.
+// Stops at the first element `visit` refuses (returning false) and then reports false.
 bool forEachElement(QByteArrayView text, QString *error,
                     const std::function<bool(const rapidjson::Value &element, qsizetype index)> &visit);
 

@@ -1,46 +1,48 @@
 #include "JsonTokens.h"
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include "JsonReader.h"
 
 #include <limits>
 
 // Collects the events of each element of the root array and hands the element on once it is complete.
-class JsonTokens::Handler {
+class JsonTokens::Handler : public JsonReader::Handler {
 public:
     Handler(JsonTokens &tokens, const std::function<bool(JsonTokens &)> &visit) : m_tokens(tokens), m_visit(visit) {}
 
-    bool Null() { return scalar(Token{}); }
-    bool Bool(bool flag)
+    bool null() override { return scalar(Token{}); }
+    bool boolean(bool flag) override
     {
         Token token{.scalar = Scalar::boolean};
         token.number.boolean = flag;
         return scalar(token);
     }
-    bool Int(int number) { return integer(Scalar::int32, number); }
-    bool Uint(unsigned number) { return unsignedInteger(Scalar::uint32, number); }
-    bool Int64(std::int64_t number) { return integer(Scalar::int64, number); }
-    bool Uint64(std::uint64_t number) { return unsignedInteger(Scalar::uint64, number); }
-    bool Double(double number)
+    bool integer(std::int64_t number) override
+    {
+        Token token{.scalar = Scalar::int64};
+        token.number.int64 = number;
+        return scalar(token);
+    }
+    bool largeInteger(std::uint64_t number) override
+    {
+        Token token{.scalar = Scalar::uint64};
+        token.number.uint64 = number;
+        return scalar(token);
+    }
+    bool real(double number) override
     {
         Token token{.scalar = Scalar::real};
         token.number.real = number;
         return scalar(token);
     }
-    // Numbers are never asked for as text.
-    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
-    bool String(const char *text, rapidjson::SizeType length, bool)
+    bool string(std::string_view text) override { return scalar(withText(Token{.scalar = Scalar::string}, text)); }
+    bool key(std::string_view text) override
     {
-        return scalar(withText(Token{.scalar = Scalar::string}, text, length));
-    }
-    bool Key(const char *text, rapidjson::SizeType length, bool)
-    {
-        m_tokens.m_tokens.push_back(withText(Token{.kind = Kind::key}, text, length));
+        m_tokens.m_tokens.push_back(withText(Token{.kind = Kind::key}, text));
         return true;
     }
-    bool StartObject() { return start(Kind::startObject); }
-    bool EndObject(rapidjson::SizeType) { return end(Kind::endObject); }
-    bool StartArray()
+    bool startObject() override { return start(Kind::startObject); }
+    bool endObject() override { return end(Kind::endObject); }
+    bool startArray() override
     {
         if (m_depth == 0) {
             // The root array itself.
@@ -49,7 +51,7 @@ public:
         }
         return start(Kind::startArray);
     }
-    bool EndArray(rapidjson::SizeType)
+    bool endArray() override
     {
         if (m_depth == 1) {
             m_depth = 0;
@@ -59,24 +61,12 @@ public:
     }
 
 private:
-    bool integer(Scalar kind, std::int64_t number)
-    {
-        Token token{.scalar = kind};
-        token.number.int64 = number;
-        return scalar(token);
-    }
-    bool unsignedInteger(Scalar kind, std::uint64_t number)
-    {
-        Token token{.scalar = kind};
-        token.number.uint64 = number;
-        return scalar(token);
-    }
-    Token withText(Token token, const char *text, rapidjson::SizeType length)
+    Token withText(Token token, std::string_view text)
     {
         // Each text ends in a NUL, as a document's strings do.
         token.offset = std::uint32_t(m_tokens.m_text.size());
-        token.length = length;
-        m_tokens.m_text.append(text, length);
+        token.length = std::uint32_t(text.size());
+        m_tokens.m_text.append(text);
         m_tokens.m_text.push_back('\0');
         return token;
     }
@@ -118,15 +108,11 @@ private:
 
 bool JsonTokens::forEachElement(QByteArrayView text, const std::function<bool(JsonTokens &)> &visit)
 {
-    constexpr unsigned flags =
-        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
     JsonTokens tokens;
     tokens.m_tokens.reserve(256);
     tokens.m_text.reserve(4096);
     Handler handler(tokens, visit);
-    rapidjson::MemoryStream bytes(text.data(), size_t(text.size()));
-    rapidjson::Reader reader;
-    return !reader.Parse<flags>(bytes, handler).IsError();
+    return JsonReader::read(text, handler);
 }
 
 std::optional<JsonTokens::Kind> JsonTokens::peek() const
@@ -188,10 +174,6 @@ rapidjson::Value JsonTokens::value(const Token &token) const
         return rapidjson::Value();
     case Scalar::boolean:
         return rapidjson::Value(token.number.boolean);
-    case Scalar::int32:
-        return rapidjson::Value(int(token.number.int64));
-    case Scalar::uint32:
-        return rapidjson::Value(unsigned(token.number.uint64));
     case Scalar::int64:
         return rapidjson::Value(token.number.int64);
     case Scalar::uint64:

@@ -44,7 +44,7 @@ public:
     void skipValue();
 
 private:
-    enum class Scalar : std::uint8_t { null, boolean, int32, uint32, int64, uint64, real, string };
+    enum class Scalar : std::uint8_t { null, boolean, int64, uint64, real, string };
     struct Token {
         Kind kind = Kind::scalar;
         Scalar scalar = Scalar::null;

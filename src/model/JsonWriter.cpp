@@ -1,15 +1,15 @@
 #include "JsonWriter.h"
 
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
+
 #include <cmath>
 
-JsonWriter::JsonWriter()
-    : m_writer(m_sink)
-{
-}
+JsonWriter::JsonWriter() = default;
 
-void JsonWriter::Sink::grow()
+void JsonWriter::Sink::grow(qsizetype needed)
 {
-    m_capacity = qMax<qsizetype>(256, m_capacity * 2);
+    m_capacity = qMax<qsizetype>(qMax<qsizetype>(256, m_capacity * 2), m_size + needed);
     m_bytes.resize(m_capacity);
     m_data = m_bytes.data();
 }
@@ -25,30 +25,97 @@ QByteArray JsonWriter::Sink::take()
     return bytes;
 }
 
+void JsonWriter::separate()
+{
+    if (m_levels.empty())
+        return;
+    Level &level = m_levels.back();
+    if (level.count > 0)
+        m_sink.put(level.inArray || level.count % 2 == 0 ? ',' : ':');
+    ++level.count;
+}
+
+void JsonWriter::start(bool inArray, char bracket)
+{
+    separate();
+    m_levels.push_back(Level{.inArray = inArray});
+    m_sink.put(bracket);
+}
+
+void JsonWriter::end(char bracket)
+{
+    if (!m_levels.empty())
+        m_levels.pop_back();
+    m_sink.put(bracket);
+}
+
+void JsonWriter::string(std::string_view utf8)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    separate();
+    m_sink.put('"');
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        m_sink.put(utf8.substr(plain, i - plain));
+        plain = i + 1;
+        m_sink.put('\\');
+        switch (c) {
+        case '"':
+        case '\\':
+            m_sink.put(char(c));
+            break;
+        case '\b':
+            m_sink.put('b');
+            break;
+        case '\t':
+            m_sink.put('t');
+            break;
+        case '\n':
+            m_sink.put('n');
+            break;
+        case '\f':
+            m_sink.put('f');
+            break;
+        case '\r':
+            m_sink.put('r');
+            break;
+        default:
+            m_sink.put("u00");
+            m_sink.put(hexDigits[c >> 4]);
+            m_sink.put(hexDigits[c & 0xF]);
+        }
+    }
+    m_sink.put(utf8.substr(plain));
+    m_sink.put('"');
+}
+
 void JsonWriter::startObject()
 {
-    m_writer.StartObject();
+    start(false, '{');
 }
 
 void JsonWriter::endObject()
 {
-    m_writer.EndObject();
+    end('}');
 }
 
 void JsonWriter::startArray()
 {
-    m_writer.StartArray();
+    start(true, '[');
 }
 
 void JsonWriter::endArray()
 {
-    m_writer.EndArray();
+    end(']');
 }
 
 void JsonWriter::key(std::string_view name)
 {
     m_lastKey = name;
-    m_writer.Key(name.data(), rapidjson::SizeType(name.size()));
+    string(name);
 }
 
 void JsonWriter::value(const QString &text)
@@ -67,27 +134,32 @@ void JsonWriter::value(const QString &text)
     }
     if (i < length)
         m_utf8 = text.toUtf8();
-    m_writer.String(m_utf8.constData(), rapidjson::SizeType(m_utf8.size()));
+    string(std::string_view(m_utf8.constData(), size_t(m_utf8.size())));
 }
 
 void JsonWriter::value(std::string_view ascii)
 {
-    m_writer.String(ascii.data(), rapidjson::SizeType(ascii.size()));
+    string(ascii);
 }
 
 void JsonWriter::value(bool flag)
 {
-    m_writer.Bool(flag);
+    separate();
+    m_sink.put(flag ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::value(std::int64_t number)
 {
-    m_writer.Int64(number);
+    char digits[24];
+    separate();
+    m_sink.put(std::string_view(digits, size_t(rapidjson::internal::i64toa(number, digits) - digits)));
 }
 
 void JsonWriter::value(std::uint64_t number)
 {
-    m_writer.Uint64(number);
+    char digits[24];
+    separate();
+    m_sink.put(std::string_view(digits, size_t(rapidjson::internal::u64toa(number, digits) - digits)));
 }
 
 void JsonWriter::value(double number)
@@ -97,15 +169,19 @@ void JsonWriter::value(double number)
             m_error = QStringLiteral("key \"%1\" holds a number JSON cannot represent")
                           .arg(QLatin1StringView(m_lastKey.data(), qsizetype(m_lastKey.size())));
         }
-        m_writer.Null();
+        null();
         return;
     }
-    m_writer.Double(number);
+    // RapidJSON's shortest spelling that reads back as the same number, as the files have always had.
+    char digits[32];
+    separate();
+    m_sink.put(std::string_view(digits, size_t(rapidjson::internal::dtoa(number, digits) - digits)));
 }
 
 void JsonWriter::null()
 {
-    m_writer.Null();
+    separate();
+    m_sink.put("null");
 }
 
 std::string_view JsonWriter::view() const
@@ -123,7 +199,7 @@ QByteArray JsonWriter::takeBytes()
 void JsonWriter::clear()
 {
     m_sink.take();
-    m_writer.Reset(m_sink);
+    m_levels.clear();
     m_lastKey = {};
     m_error.clear();
 }

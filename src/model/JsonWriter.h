@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include <rapidjson/writer.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-// Writes records as compact UTF-8 JSON, members in the order they are written.
+// Writes records as compact UTF-8 JSON, members in the order they are written, in RapidJSON's spelling
+// (its escapes, its shortest round-tripping reals): the files keep their bytes. RapidJSON's own writer
+// is not used, as it applies an offset to a null pointer on its first container.
 // Numbers JSON cannot hold (NaN, infinities) are refused: the writer puts null in their place
 // so the text stays well-formed and remembers the first such key in `error()`, and callers
 // treat the whole output as failed.
@@ -40,30 +42,46 @@ public:
     void clear();
 
 private:
-    // A rapidjson output stream straight into a QByteArray, so a large document is never copied.
+    // The text grows straight in a QByteArray, so a large document is never copied.
     class Sink {
     public:
-        using Ch = char;
-        void Put(char c)
+        void put(char c)
         {
             if (m_size == m_capacity)
-                grow();
+                grow(1);
             m_data[m_size++] = c;
         }
-        void Flush() {}
+        void put(std::string_view text)
+        {
+            if (m_capacity - m_size < qsizetype(text.size()))
+                grow(qsizetype(text.size()));
+            std::copy(text.begin(), text.end(), m_data + m_size);
+            m_size += qsizetype(text.size());
+        }
         std::string_view view() const { return std::string_view(m_data, size_t(m_size)); }
         QByteArray take();
 
     private:
-        void grow();
+        void grow(qsizetype needed);
         QByteArray m_bytes;
         char *m_data = nullptr;
         qsizetype m_size = 0;
         qsizetype m_capacity = 0;
     };
+    // An open object or array: how many values it holds so far, an object's keys counted as values.
+    struct Level {
+        bool inArray = false;
+        std::uint32_t count = 0;
+    };
+
+    // The comma or colon a value needs after the one before it.
+    void separate();
+    void start(bool inArray, char bracket);
+    void end(char bracket);
+    void string(std::string_view utf8);
 
     Sink m_sink;
-    rapidjson::Writer<Sink> m_writer;
+    std::vector<Level> m_levels;
     std::string_view m_lastKey;
     QByteArray m_utf8;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "SenderPhotos.h"
 
+#include "JsonCodec.h"
 #include "MailAddress.h"
 #include "NetworkPictureFetcher.h"
 #include "Persistence.h"
@@ -18,7 +19,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/writer.h>
 
 namespace {
 
@@ -107,16 +107,15 @@ SenderPhotos::SenderPhotos(const QString &dir, std::shared_ptr<PictureFetcher> f
     m_missesSave.setSingleShot(true);
     m_missesSave.setInterval(missesSaveMs);
     connect(&m_missesSave, &QTimer::timeout, this, [this] {
-        rapidjson::StringBuffer out;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-        writer.StartObject();
+        JsonWriter writer;
+        writer.startObject();
         for (auto it = m_misses.cbegin(); it != m_misses.cend(); ++it) {
             const QByteArray name = it.key().toUtf8();
-            writer.Key(name.constData(), rapidjson::SizeType(name.size()));
-            writer.Double(double(it.value().toMSecsSinceEpoch()) / 1000.0 - double(referenceEpoch));
+            writer.key(std::string_view(name.constData(), size_t(name.size())));
+            writer.value(double(it.value().toMSecsSinceEpoch()) / 1000.0 - double(referenceEpoch));
         }
-        writer.EndObject();
-        const QByteArray bytes(out.GetString(), qsizetype(out.GetSize()));
+        writer.endObject();
+        const QByteArray bytes = writer.takeBytes();
         (void)QtConcurrent::run(&m_writes, writeFileAtomically, file(QString()) + QLatin1String(missesFile), bytes);
     });
 }
@@ -196,8 +195,7 @@ void SenderPhotos::loadMisses()
 {
     const QByteArray bytes = readFile(file(QString()) + QLatin1String(missesFile));
     rapidjson::Document json;
-    json.Parse(bytes.constData(), size_t(bytes.size()));
-    if (json.HasParseError() || !json.IsObject())
+    if (!JsonCodec::parse(bytes, json) || !json.IsObject())
         return;
     QHash<QString, QDateTime> misses;
     for (auto it = json.MemberBegin(); it != json.MemberEnd(); ++it) {

@@ -430,7 +430,7 @@ private slots:
             << QByteArray(R"(["unread","Unread"])") << u"element 1 \"Unread\" is not a ListFilter value"_qs;
 
         QTest::newRow("not JSON") << address << QByteArray(R"({"name":"a","email":)")
-                                  << u"not valid JSON at byte 20"_qs;
+                                  << u"not valid JSON: "_qs;
         QTest::newRow("invalid UTF-8") << address << QByteArray("{\"name\":\"\xff\",\"email\":\"\"}")
                                        << u"not valid JSON"_qs;
         QTest::newRow("NaN") << decoderOf<Note>() << QByteArray(R"({"id":"","title":"","body":"","updated":NaN,"pinned":true})")

@@ -21,6 +21,9 @@ class Pending : public QObject {
     Q_OBJECT
 public:
     int started = 0;
+    // Renewals that ended, and those of them asked to stop by then.
+    int ended = 0;
+    int endedStopped = 0;
     std::optional<QString> warning;
     std::exception_ptr failure;
     void settle() { emit settled(); }
@@ -32,8 +35,11 @@ QCoro::Task<std::optional<QString>> fakeRenewal(Pending *pending, std::stop_toke
 {
     ++pending->started;
     co_await qCoro(pending, &Pending::settled);
-    if (stop.stop_requested())
+    ++pending->ended;
+    if (stop.stop_requested()) {
+        ++pending->endedStopped;
         throw MailError::cancelled();
+    }
     if (pending->failure)
         std::rethrow_exception(pending->failure);
     co_return pending->warning;
@@ -92,6 +98,8 @@ private slots:
         m_rules = std::make_unique<AccountsController>();
         m_rules->setFrame(m_frame.get());
         m_pending.started = 0;
+        m_pending.ended = 0;
+        m_pending.endedStopped = 0;
         m_pending.warning.reset();
         m_pending.failure = nullptr;
     }
@@ -276,10 +284,14 @@ private slots:
     void leavingCancels()
     {
         m_store->setAccounts(QList<Account>(m_store->accounts()) << gmailAccount());
+        const QList<Account> before = m_store->accounts();
         m_rules->signInAgain(u"acc-gmail"_qs);
+        QCOMPARE(m_pending.started, 1);
         m_rules.reset();
         m_pending.settle();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(m_pending.ended, 1);
+        QCOMPARE(m_pending.endedStopped, 1);
+        QCOMPARE(m_store->accounts(), before);
     }
 
     // The pane offscreen: "Remove" opens the alert, Escape and Cancel keep the account, Return

@@ -1,6 +1,7 @@
 #include "AddAccountController.h"
 #include "KitFonts.h"
 #include "MailError.h"
+#include "NetworkCanary.h"
 #include "Palette.h"
 #include "QmlWarnings.h"
 #include "SheetFakes.h"
@@ -12,7 +13,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -307,14 +307,8 @@ void tst_AddAccountSheetView::tileHeights()
 
 void tst_AddAccountSheetView::markupIsShownNotFetched()
 {
-    QTcpServer canary;
-    QVERIFY(canary.listen(QHostAddress::LocalHost));
-    int hits = 0;
-    connect(&canary, &QTcpServer::newConnection, this, [&] {
-        ++hits;
-        delete canary.nextPendingConnection();
-    });
-    const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/tag\">"_qs.arg(canary.serverPort());
+    NetworkCanary canary;
+    const QString markup = u"<b>x</b><img src=\""_qs + canary.url(u"tag"_qs) + u"\">"_qs;
 
     m_controller->choose(ProviderKind::microsoft365, AddAccountController::Mode::signIn);
     m_controller->startSignIn();
@@ -324,9 +318,7 @@ void tst_AddAccountSheetView::markupIsShownNotFetched()
     auto *shown = qobject_cast<QQuickItem *>(item(u"errorText"_qs));
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->property("text").toString(), markup);
-    // Give a fetch, had one started, time to reach the canary.
-    QTest::qWait(300);
-    QCOMPARE(hits, 0);
+    QVERIFY(canary.quietThrough(m_engine));
 }
 
 // The chooser's first provider holds the focus when the sheet opens; Tab and Shift+Tab walk the

@@ -1,10 +1,12 @@
 #include "JsonCodec.h"
 #include "MailStore.h"
 #include "Persistence.h"
+#include "SaveScheduler.h"
 #include "StoreFixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -33,9 +35,8 @@ namespace {
 const QString account = u"acct-1"_qs;
 // Large enough that a write takes a while and a kill often lands inside one.
 constexpr int messagesPerGeneration = 400;
-// The loop is bounded in rounds and in time, whichever ends first.
-constexpr int maxRounds = 300;
-constexpr qint64 maxMilliseconds = 20'000;
+// Kill rounds: a fixed number, however long a slow build's children take to start.
+constexpr int rounds = 40;
 
 // Each generation writes all three files; every record of a file carries the generation number, so
 // a file mixing two generations or cut short is caught.
@@ -90,16 +91,15 @@ void tst_CrashSafety::killedWriterLeavesWholeFiles()
     const int baseWindow = int(std::max<qint64>(clock.nsecsElapsed() / 1000 * 3 / 2, 20000));
     int window = baseWindow;
     clock.restart();
-    int rounds = 0;
     int lastState = -1;
     int statesSeen = 0;
 
-    for (; rounds < maxRounds && clock.elapsed() < maxMilliseconds; ++rounds) {
+    for (int round = 0; round < rounds; ++round) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0)
-            writeForever(root, rounds * 1000);
+            writeForever(root, round * 1000);
         ::usleep(useconds_t(QRandomGenerator::global()->bounded(1000, window)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -146,10 +146,8 @@ void tst_CrashSafety::killedWriterLeavesWholeFiles()
 
     qInfo("%d kills in %lld ms (window %d to %d ms); %d different state files seen", rounds, clock.elapsed(),
           baseWindow / 1000, window / 1000, statesSeen);
-    // Slow builds (sanitizers) manage fewer rounds within the time bound.
-    QVERIFY(rounds >= 10);
     // The kills landed at different moments: the files really were rewritten between them.
-    QVERIFY(statesSeen > std::min(rounds / 10, 10));
+    QVERIFY(statesSeen > rounds / 10);
     // A restart clears what killed writers left beside the real files.
     Persistence restart(root);
     const QStringList leftovers = QDir(root).entryList(QDir::Files | QDir::Hidden);
@@ -220,19 +218,29 @@ void tst_CrashSafety::queuedMessageOutlivesKill()
     }
 }
 
-// Changes that never pause for the save delay (a long pass, typing) still reach the disk.
+// Changes that never pause for the save delay (a long pass, typing) still reach the disk: on the store's
+// clock, a call every 100 ms, each far shorter than the delay, with the event loop running between them.
 void tst_CrashSafety::busyStoreStillSaves()
 {
     QTemporaryDir dir;
     MailStore store(dir.path());
-    bool saved = false;
-    // Well past the longest wait a burst may put off its save, in steps far shorter than the delay.
-    for (int step = 0; step < 100 && !saved; ++step) {
+    if (store.savePending())
+        store.saveNow();
+    store.persistence().flush();
+    const QString path = dir.path() + u"/state.json"_qs;
+    QFile::remove(path);
+    qint64 now = 0;
+    store.saveScheduler().setClock([&now] { return now; });
+    int step = 0;
+    for (; now <= SaveScheduler::maxWaitMs && !QFileInfo::exists(path); now += 100, ++step) {
+        store.userCollections().setVips({u"vip%1@example.org"_qs.arg(step)});
         store.scheduleSave();
-        QTest::qWait(100);
-        saved = !store.savePending();
+        QCoreApplication::processEvents();
+        store.persistence().flush();
     }
-    QVERIFY(saved);
+    // Saved within the burst, or due at once when its last call came.
+    QVERIFY(QFileInfo::exists(path) || store.saveScheduler().wait() == 0);
+    QTRY_VERIFY(QFileInfo::exists(path));
 }
 
 int main(int argc, char **argv)

@@ -483,8 +483,11 @@ void tst_MailStore::loadingWritesNothing()
     // start after time passed may: that is a change, and saved. The second start finds nothing to change.
     const auto launch = [](MailStore &store) {
         store.wakeSchedule().wakeSnoozedOnLaunch();
-        // Long enough for the warm-up, the writer and a save the launch may have asked for.
-        QTest::qWait(3000);
+        // The launch's last reaction is the warm-up's: taken over, it announces the messages, and a save it
+        // asks for is pending from then on; the flush waits for the writer.
+        const std::int64_t told = store.announcements(MailStore::Property::messages);
+        QVERIFY(store.mailLists().warmUpsStarted() > 0);
+        QTRY_VERIFY(!store.mailLists().warmingUp() && store.announcements(MailStore::Property::messages) > told);
         if (store.savePending())
             store.saveNow();
         store.persistence().flush();

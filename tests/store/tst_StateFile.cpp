@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <rapidjson/writer.h>
+
 #include <functional>
 
 // The state file: strict reading first; a file that does not decode as a whole is copied aside and

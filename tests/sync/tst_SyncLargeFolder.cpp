@@ -54,6 +54,20 @@ QSet<quint32> uidRange(quint32 first, quint32 last)
     return uids;
 }
 
+// The UIDs a client's "UID FETCH <set> ..." line asks for.
+QSet<quint32> fetchedUIDs(const QByteArray &line)
+{
+    const QByteArray set = line.mid(line.indexOf(" UID FETCH ") + 11).split(' ').value(0);
+    QSet<quint32> uids;
+    for (const QByteArray &run : set.split(',')) {
+        const QList<QByteArray> ends = run.split(':');
+        const quint32 first = ends.value(0).toUInt();
+        const quint32 last = ends.value(ends.size() - 1).toUInt();
+        uids.unite(uidRange(std::min(first, last), std::max(first, last)));
+    }
+    return uids;
+}
+
 } // namespace
 
 // 30,000 messages in the archive: the first pass takes the newest, the backfill the next newest
@@ -92,7 +106,9 @@ void tst_SyncLargeFolder::backfillStopsAtTheCap()
 
 // The connection breaks in the middle of the answer to the backfill's second batch, while the
 // first batch is taken in: that batch stays, nothing of the cut one is stored, and the backfill
-// after the next pass brings the rest, each message once.
+// after the next pass brings the rest, each message once. The second FETCH goes out before the
+// first batch is taken in, which may end before or after the cut: what stays is compared with
+// what the pass and the first batch hold, never with a moment of that race.
 void tst_SyncLargeFolder::backfillSurvivesACutMidBatch()
 {
     constexpr int onServer = 2'600;
@@ -103,22 +119,29 @@ void tst_SyncLargeFolder::backfillSurvivesACutMidBatch()
     DovecotAccount f(dovecot, u"bob"_qs);
     f.connectTo(relay.port());
     int backfillFetches = 0;
-    std::optional<Held> atCut;
+    // What the pass left, seen when the backfill's first FETCH goes out, and the UIDs that FETCH asks for.
+    std::optional<Held> beforeBackfill;
+    QSet<quint32> firstBatch;
     relay.cutDuringAnswer = [&](const QByteArray &line) {
         // Only the backfill asks for the one-kilobyte preview.
-        if (!line.contains(" UID FETCH ") || !line.contains("BODY.PEEK[TEXT]<0.1024>") || ++backfillFetches != 2)
+        if (!line.contains(" UID FETCH ") || !line.contains("BODY.PEEK[TEXT]<0.1024>"))
             return false;
-        atCut = held(f, u"Archive"_qs);
-        return true;
+        if (++backfillFetches == 1) {
+            beforeBackfill = held(f, u"Archive"_qs);
+            firstBatch = fetchedUIDs(line);
+        }
+        return backfillFetches == 2;
     };
 
     TestSupport::run(f.engine->syncOnce({}, false));
     QVERIFY(QTest::qWaitFor([&] { return !f.engine->backfilling(); }, 5 * 60 * 1000));
-    QVERIFY(atCut);
+    QCOMPARE(backfillFetches, 2);
     QVERIFY(!f.engine->backfilled().contains(u"Archive"_qs));
+    QVERIFY(!beforeBackfill->uids.isEmpty() && !firstBatch.isEmpty());
+    QVERIFY(!beforeBackfill->uids.intersects(firstBatch));
     const Held cut = held(f, u"Archive"_qs);
-    QCOMPARE(cut.count, atCut->count);
-    QVERIFY(cut.count > 1000 && cut.count < onServer);
+    QCOMPARE(cut.uids, beforeBackfill->uids + firstBatch);
+    QCOMPARE(cut.count, cut.uids.size());
     QCOMPARE(cut.uids, uidRange(onServer - cut.count + 1, onServer));
 
     relay.cutDuringAnswer = {};

@@ -8,6 +8,7 @@
 #include "Looks.h"
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
+#include "NetworkCanary.h"
 #include "QmlWarnings.h"
 #include "RunTask.h"
 #include "StarStep.h"
@@ -20,7 +21,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -360,9 +360,8 @@ private slots:
     // stays text, and a loopback canary sees no request.
     void markupStaysText()
     {
-        QTcpServer canary;
-        QVERIFY(canary.listen(QHostAddress::LocalHost));
-        const QString tag = u"<img src=http://127.0.0.1:"_qs + QString::number(canary.serverPort()) + u"/x>"_qs;
+        NetworkCanary canary;
+        const QString tag = u"<img src="_qs + canary.url(u"x"_qs) + u">"_qs;
         const QString id = sortedIDs()[0];
         MessageSummary message = store().messages().value(id);
         message.subject = tag;
@@ -377,8 +376,7 @@ private slots:
         m_panel->quickAsk(u"show me"_qs);
         QTRY_VERIFY(item(u"turnReply") && item(u"turnReply")->isVisible());
         ViewGrab::drawn(*m_window);
-        QTest::qWait(200);
-        QVERIFY(!canary.hasPendingConnections());
+        QVERIFY(canary.quietThrough(m_engine));
         QCOMPARE(item(u"turnReply")->property("text").toString(), tag);
     }
 

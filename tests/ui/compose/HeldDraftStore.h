@@ -17,10 +17,13 @@ class HeldEngine final : public QuietEngine {
 public:
     QTimer release;
     bool fails = false;
+    // Uploads that reached the engine.
+    int appends = 0;
 
     HeldEngine() { release.setSingleShot(true); }
     QCoro::Task<std::optional<quint32>> append(QString, QByteArray, QStringList) override
     {
+        ++appends;
         co_await qCoro(&release, &QTimer::timeout);
         if (fails)
             throw std::runtime_error("The server refused the draft.");

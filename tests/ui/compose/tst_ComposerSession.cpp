@@ -66,7 +66,8 @@ private slots:
         QVERIFY(model()->savingDraft());
         QCOMPARE(*go, std::nullopt);
         if (upload == u"held"_qs) {
-            QTest::qWait(200);
+            // The upload has reached the server and waits there: the quit still waits for it.
+            QTRY_VERIFY(m_held->engine->appends > 0);
             QVERIFY(model());
             QCOMPARE(*go, std::nullopt);
             return;

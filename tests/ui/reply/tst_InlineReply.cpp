@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -536,7 +537,8 @@ private slots:
         auto reply = open(received({person(u"Me"_qs, mine())}));
         reply->add({file(u"big.bin"_qs, 4 << 20)});
         reply.reset();
-        QTest::qWait(200);
+        // The copy is made on the pool; its end then reaches the closed card's run on this thread.
+        QThreadPool::globalInstance()->waitForDone();
         QTRY_COMPARE(staged().size(), 0);
     }
 
