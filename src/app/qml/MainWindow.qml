@@ -331,6 +331,8 @@ Window {
             cardName: "activityOverlay"
             slides: true
             cornerRadius: 16
+            edgeWidth: 0.5
+            edgeColor: window.pal.outline
             shadowBlur: 24; shadowOffset: 10; shadowStrength: 0.16
             onClose: window.shell.closeOverlay(MainWindowModel.ActivityOverlay)
             content: Component {

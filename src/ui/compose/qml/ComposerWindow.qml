@@ -196,11 +196,12 @@ Window {
         TextEdit {
             id: body
             objectName: "body"
-            x: 20
-            width: bodyScroll.width - 40
+            // The body's own inset: 18 points at the sides, 14 above and below its text.
+            x: 18
+            width: bodyScroll.width - 36
             height: Math.max(implicitHeight, bodyScroll.height)
-            topPadding: 12
-            bottomPadding: 12
+            topPadding: 14
+            bottomPadding: 14
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             // Text without a colour of its own takes the palette's, in light and dark.
