@@ -5,7 +5,6 @@
 #include "MailStore.h"
 #include "MessageExport.h"
 #include "MoveToPrompt.h"
-#include "OnboardingView.h"
 #include "RawSourceWindow.h"
 #include "SettingsOpener.h"
 #include "SnoozeMenu.h"
@@ -104,11 +103,11 @@ void AppCommands::build()
            [this] { return bool(m_quit); });
     // The tour opens anew on its first page, also after it was finished.
     button(u"Help"_qs, u"welcomeTour"_qs, u"Show Welcome Tour"_qs, QString(),
-           [&store] {
-               OnboardingView::startPage = 0;
-               store.changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+           [this] {
+               if (m_openTour)
+                   m_openTour();
            },
-           always);
+           [this] { return bool(m_openTour); });
 
     // Undo and delete belong to the focused text first; redo and the clipboard commands only ever to text.
     button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoLast(); }, always);

@@ -49,6 +49,9 @@ public:
     // What "Quit" does: the application's own way out, which asks the open windows first. Without
     // it the item stays disabled.
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+    // What "Show Welcome Tour" does: the window shows the tour again. Without it the item stays
+    // disabled.
+    void setTourOpener(std::function<void()> open) { m_openTour = std::move(open); }
 
     // The smart-tab cycle: 0 is all tabs together, 1 to 4 the tabs in their order.
     static int cycledTab(int position, int step);
@@ -65,4 +68,5 @@ private:
     MessageExport &m_export;
     std::vector<Entry> m_entries;
     std::function<void()> m_quit;
+    std::function<void()> m_openTour;
 };

@@ -176,9 +176,15 @@ QQuickWindow *AppDelegate::showMainWindow()
         KitFonts::setRounded(m_store.settings().roundedFont);
         m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
         m_model->setQuit([this] { requestQuit(); });
-        // The Settings buttons of the docked and the floating sidebar, its rails and sign-in rows.
-        for (SidebarModel *sidebar : {m_model->sidebarModel(), m_model->floatingSidebarModel()})
+        // The Settings buttons of the docked and the floating sidebar, its rails and sign-in rows; a
+        // password account's sign-in row opens that account's password.
+        for (SidebarModel *sidebar : {m_model->sidebarModel(), m_model->floatingSidebarModel()}) {
             connect(sidebar, &SidebarModel::settingsRequested, this, [this] { showSettingsWindow(); });
+            connect(sidebar, &SidebarModel::passwordRequested, this, [this](const QString &accountID) {
+                showSettingsWindow();
+                m_settings->controller().requestPassword(accountID);
+            });
+        }
         m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
             SyncKeeper::shared().start(m_store);

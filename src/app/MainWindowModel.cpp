@@ -6,6 +6,7 @@
 #include "LocaleCalendar.h"
 #include "DropMenu.h"
 #include "MailStore.h"
+#include "OnboardingView.h"
 #include "ReduceMotion.h"
 
 #include <QClipboard>
@@ -57,8 +58,41 @@ MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QO
         return model ? model->dark() : before();
     };
     connect(&ReduceMotion::shared(), &ReduceMotion::reduceChanged, this, &MainWindowModel::reduceMotionChanged);
+    m_commands.setTourOpener([this] { reopenTour(); });
+    for (SidebarModel *sidebar : {&m_sidebar, &m_floatingSidebar})
+        connect(sidebar, &SidebarModel::listWanted, this, [this] { m_listCard.setListFocused(true); });
     followAddAccount();
     followTour();
+}
+
+namespace {
+
+qsizetype realAccounts(const MailStore &store)
+{
+    const QList<Account> &accounts = store.accounts();
+    return std::count_if(accounts.begin(), accounts.end(), [](const Account &a) { return !a.isDemo; });
+}
+
+} // namespace
+
+void MainWindowModel::reopenTour()
+{
+    if (!m_store.settings().finishedOnboarding || m_tourReopened)
+        return;
+    OnboardingView::startPage = 0;
+    m_tourReopened = true;
+    m_realAccountsAtReopen = realAccounts(m_store);
+    followTour();
+    emit overlaysChanged();
+}
+
+void MainWindowModel::leaveTour()
+{
+    if (!m_tourReopened)
+        return;
+    m_tourReopened = false;
+    followTour();
+    emit overlaysChanged();
 }
 
 bool MainWindowModel::reduceMotion() const
@@ -78,7 +112,13 @@ void MainWindowModel::followTour()
     }
     if (TourController *before = m_tour)
         before->deleteLater();
-    m_tour = new TourController(m_store, m_tourHooks, this);
+    TourController::Hooks hooks = m_tourHooks;
+    if (m_tourReopened)
+        hooks.leave = [self = QPointer(this)] {
+            if (self)
+                self->leaveTour();
+        };
+    m_tour = new TourController(m_store, std::move(hooks), this);
     emit tourChanged();
 }
 
@@ -131,6 +171,11 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         }
         emit overlaysChanged();
         return;
+    case P::accounts:
+        // A new account ends the tour shown again, as it ends the first run's.
+        if (m_tourReopened && realAccounts(m_store) > m_realAccountsAtReopen)
+            leaveTour();
+        break;
     case P::settings:
         // Whether the tour is finished is a setting.
         followTour();
@@ -178,7 +223,7 @@ bool MainWindowModel::activityOpen() const
 
 bool MainWindowModel::tourOpen() const
 {
-    return !m_store.settings().finishedOnboarding;
+    return !m_store.settings().finishedOnboarding || m_tourReopened;
 }
 
 void MainWindowModel::closeOverlay(Overlay overlay)
@@ -309,8 +354,11 @@ void MainWindowModel::resetHandle(Handle handle)
 
 bool MainWindowModel::hasEscapeTarget() const
 {
-    return !m_addAccountOpen && !tourOpen()
-        && (m_store.windowState().showActivity() || m_store.showAssistant() || m_store.showPalette()
+    if (m_addAccountOpen)
+        return false;
+    if (tourOpen())
+        return m_store.settings().finishedOnboarding;
+    return (m_store.windowState().showActivity() || m_store.showAssistant() || m_store.showPalette()
             || m_layout.floatingSidebar.width() > 0);
 }
 
@@ -318,7 +366,9 @@ bool MainWindowModel::closeTopmost()
 {
     if (!hasEscapeTarget())
         return false;
-    if (m_store.windowState().showActivity())
+    if (tourOpen())
+        leaveTour();
+    else if (m_store.windowState().showActivity())
         closeOverlay(ActivityOverlay);
     else if (m_store.showAssistant())
         closeOverlay(AssistantOverlay);
@@ -331,8 +381,9 @@ bool MainWindowModel::closeTopmost()
 
 void MainWindowModel::shown()
 {
-    // On a first start the tour holds the keyboard; the list gets it when the tour ends.
-    if (!tourOpen())
+    // On a first start the tour holds the keyboard, and a panel open over the window holds it; the
+    // list gets it when they have gone.
+    if (!tourOpen() && !paletteOpen() && !assistantOpen() && !activityOpen())
         m_listCard.setListFocused(true);
     m_store.startEngines();
     emit wasShown();

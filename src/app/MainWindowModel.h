@@ -57,7 +57,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QRectF paletteOverlay READ paletteOverlay NOTIFY layoutChanged)
     Q_PROPERTY(QRectF assistantOverlay READ assistantOverlay NOTIFY layoutChanged)
     Q_PROPERTY(QRectF activityOverlay READ activityOverlay NOTIFY layoutChanged)
-    // The overlays follow the store's flags; the tour stands over the window until it is finished.
+    // The overlays follow the store's flags; the tour stands over the window until it is finished,
+    // and while it is shown again from the Help menu.
     Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool assistantOpen READ assistantOpen NOTIFY overlaysChanged)
     Q_PROPERTY(bool activityOpen READ activityOpen NOTIFY overlaysChanged)
@@ -181,9 +182,10 @@ public:
     // The window was shown: synchronisation starts (nothing in a test mode), and the list takes the
     // keyboard, so the arrow keys move through the mail at once.
     Q_INVOKABLE void shown();
-    // Escape closes what is on top: the panel above the others (activity, assistant, palette, in
-    // their stacking order), else the floating sidebar. Nothing while the add-account sheet, which
-    // takes Escape itself, is open. False when nothing closed.
+    // Escape closes what is on top: the tour shown again from the Help menu, the panel above the
+    // others (activity, assistant, palette, in their stacking order), else the floating sidebar.
+    // Nothing while the add-account sheet, which takes Escape itself, or the first run's tour is
+    // open. False when nothing closed.
     bool hasEscapeTarget() const;
     Q_INVOKABLE bool closeTopmost();
     // The toast's button: its action, then the toast goes. Both act only while `toastID` is still the
@@ -224,6 +226,11 @@ private:
     void repaint();
     void followAddAccount();
     void followTour();
+    // "Show Welcome Tour": the tour again, at its first page, over a window whose first run is
+    // over. The finished first run is left as it is, so the tour can always be left and a restart
+    // does not bring it back; on a first run the tour already shows.
+    void reopenTour();
+    void leaveTour();
     PaneResizer &resizer(Handle handle) { return handle == SidebarHandle ? m_sidebarResizer : m_listResizer; }
 
     MailStore &m_store;
@@ -258,5 +265,8 @@ private:
     TourController::Hooks m_tourHooks;
     QPointer<TourController> m_tour;
     bool m_tourShown = false;
+    bool m_tourReopened = false;
+    // The real accounts when the tour was opened again: one more ends it, as on a first run.
+    qsizetype m_realAccountsAtReopen = 0;
     std::unique_ptr<AssistantPanelModel> m_assistant;
 };

@@ -1,6 +1,7 @@
 #include "NotchOverlay.h"
 
 #include "NotchWindows.h"
+#include "WindowCompositing.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,7 +21,7 @@ std::unique_ptr<NotchPanels::Host> NotchOverlay::forPlatform(const QString &plat
 {
     if (platformName.startsWith(u"wayland"))
         return std::make_unique<NotchOverlay>(engine, std::move(mainWindow));
-    return std::make_unique<NotchWindows>(engine);
+    return std::make_unique<NotchWindows>(engine, WindowCompositing::active());
 }
 
 QList<NotchPanels::Screen> NotchOverlay::screens() const

@@ -3,9 +3,32 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QRegion>
 #include <QScreen>
 
-NotchWindows::NotchWindows(QQmlEngine &engine) : m_engine(engine) {}
+namespace {
+
+// The window shows the outline's rectangle only, as it grows and shrinks.
+void maskToOutline(QQuickWindow &window)
+{
+    auto *outline = window.findChild<QQuickItem *>(u"notchOutline"_qs);
+    if (!outline)
+        return;
+    const auto follow = [target = QPointer(&window), outline] {
+        if (target)
+            target->setMask(QRegion(outline->mapRectToScene(QRectF(0, 0, outline->width(), outline->height())).toAlignedRect()));
+    };
+    for (const auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::xChanged})
+        QObject::connect(outline, signal, &window, follow);
+    if (QQuickItem *stack = outline->parentItem())
+        QObject::connect(stack, &QQuickItem::xChanged, &window, follow);
+    follow();
+}
+
+} // namespace
+
+NotchWindows::NotchWindows(QQmlEngine &engine, bool translucent) : m_engine(engine), m_translucent(translucent) {}
 
 NotchWindows::~NotchWindows()
 {
@@ -34,7 +57,8 @@ void NotchWindows::build(const QList<NotchPanels::Screen> &screens, NotchPanels 
         QObject *made = component.createWithInitialProperties(
             {{u"panels"_qs, QVariant::fromValue(&panels)},
              {u"notchWidth"_qs, 0},
-             {u"notchHeight"_qs, NotchPanels::notchHeight(screen)}});
+             {u"notchHeight"_qs, NotchPanels::notchHeight(screen)},
+             {u"square"_qs, !m_translucent}});
         auto *window = qobject_cast<QQuickWindow *>(made);
         if (!window) {
             qWarning("notch: the panel did not load: %s", qPrintable(component.errorString()));
@@ -43,6 +67,8 @@ void NotchWindows::build(const QList<NotchPanels::Screen> &screens, NotchPanels 
         }
         window->setScreen(screen.screen);
         window->setGeometry(NotchPanels::panelFrame(screen));
+        if (!m_translucent)
+            maskToOutline(*window);
         m_windows.append(window);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QVariantMap>
 
+#include <utility>
+
 const QList<SettingsController::Pane> &SettingsController::panes()
 {
     static const QList<Pane> all{
@@ -126,6 +128,18 @@ void SettingsController::choose(const QString &title)
         return;
     m_pane = *found;
     emit paneChanged();
+}
+
+void SettingsController::requestPassword(const QString &accountID)
+{
+    m_passwordRequest = accountID;
+    choose(u"Accounts"_qs);
+    emit passwordRequested();
+}
+
+QString SettingsController::takePasswordRequest()
+{
+    return std::exchange(m_passwordRequest, QString());
 }
 
 void SettingsController::applyRequest()

@@ -76,16 +76,22 @@ public:
     void setDark(bool dark);
 
     Q_INVOKABLE void choose(const QString &title);
+    // A failed sign-in: the Accounts pane, with the account's editor open on its new-password field.
+    void requestPassword(const QString &accountID);
+    // The account whose password is asked for, once; empty when none is.
+    Q_INVOKABLE QString takePasswordRequest();
     // Takes a pending request: a pane that exists is chosen; any request is cleared.
     void applyRequest();
 
 signals:
     void paneChanged();
     void darkChanged();
+    void passwordRequested();
 
 private:
     MailStore &m_store;
     Services m_services;
     Pane m_pane;
     bool m_dark = false;
+    QString m_passwordRequest;
 };

@@ -69,7 +69,7 @@ bool TourController::needsFirstAccount() const
 
 bool TourController::forwardEnabled() const
 {
-    return m_page != Accounts || !needsFirstAccount();
+    return m_page != Accounts || !needsFirstAccount() || leavable();
 }
 
 QString TourController::linkTitle() const
@@ -268,11 +268,18 @@ void TourController::onward()
         return;
     if (m_page == Done) {
         m_store.changeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
+        leave();
         return;
     }
     if (m_page == Notifications && m_hooks.requestNotifications)
         m_hooks.requestNotifications();
     go(m_page + 1);
+}
+
+void TourController::leave()
+{
+    if (m_hooks.leave)
+        m_hooks.leave();
 }
 
 void TourController::back()

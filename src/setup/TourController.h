@@ -36,6 +36,8 @@ class TourController : public QObject {
     // "Turn Off AI", "Not Now", or empty (the slot keeps its height).
     Q_PROPERTY(QString linkTitle READ linkTitle NOTIFY stateChanged)
     Q_PROPERTY(bool needsFirstAccount READ needsFirstAccount NOTIFY stateChanged)
+    // Escape closes the tour: it was shown again after the first run.
+    Q_PROPERTY(bool leavable READ leavable CONSTANT)
     Q_PROPERTY(QColor accent READ accent NOTIFY stateChanged)
     // The settings the pages show as chosen.
     Q_PROPERTY(int appearance READ appearance NOTIFY stateChanged)
@@ -74,6 +76,10 @@ public:
         std::function<void()> requestNotifications;
         // Before the start page is applied; the snapshot mode waits so the first frame is drawn.
         std::chrono::milliseconds startWait{0};
+        // Closes a tour the user asked to see again, whose first run is over: such a tour can be
+        // left at any page, and its accounts page lets the user on without a real account. None on
+        // a first run, which ends only by its last page or a new account.
+        std::function<void()> leave;
     };
 
     TourController(MailStore &store, Hooks hooks, QObject *parent = nullptr);
@@ -117,6 +123,7 @@ public:
     bool forwardEnabled() const;
     QString linkTitle() const;
     bool needsFirstAccount() const;
+    bool leavable() const { return bool(m_hooks.leave); }
     QColor accent() const;
     int appearance() const;
     int layout() const;
@@ -135,6 +142,8 @@ public:
     // The forward button: the next page, or on the last page the end of the tour. Return presses it.
     Q_INVOKABLE void onward();
     Q_INVOKABLE void back();
+    // Closes a leavable tour where it stands; nothing on a first run.
+    Q_INVOKABLE void leave();
     // The link under the buttons, where there is one.
     Q_INVOKABLE void followLink();
     // Opens on `OnboardingView::startPage` when it names another page, after the hooks' wait.

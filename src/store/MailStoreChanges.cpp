@@ -1,10 +1,38 @@
 #include "MailStore.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace {
 
 // A batch of more than one message in this many is taken in whole: single changes each cost a little
 // more than their share of working everything out again.
 constexpr qsizetype wholeBatchShare = 8;
+
+// The messages of a batch that come back under a new id, the old one going in the same batch: the
+// server gave them a new UID (an undone move brings a message back under one). Only those the user
+// has focused or selected are looked for.
+QHash<QString, QString> renamedIn(const MessageTable &messages, const QList<MessageSummary> &put,
+                                  const QList<QString> &removed, const std::optional<QString> &focused,
+                                  const QSet<QString> &selected)
+{
+    QHash<QString, QString> renamed;
+    for (const QString &id : removed) {
+        if (id != focused && !selected.contains(id))
+            continue;
+        const auto old = messages.constFind(id);
+        if (old == messages.cend() || old->messageID.isEmpty())
+            continue;
+        const auto same = std::find_if(put.cbegin(), put.cend(), [&](const MessageSummary &m) {
+            return m.id != id && m.messageID == old->messageID && m.accountID == old->accountID
+                && m.folderRawPath == old->folderRawPath && !messages.contains(m.id);
+        });
+        if (same != put.cend())
+            renamed.insert(id, same->id);
+    }
+    return renamed;
+}
 
 } // namespace
 
@@ -58,6 +86,20 @@ void MailStore::restoreHeld(const QList<HeldChange> &held)
 
 void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QString> &removed)
 {
+    // The focus and the selection follow a message the batch renames.
+    const std::optional<QString> focused = focusedID();
+    const QSet<QString> selected = selectedIDs();
+    const QHash<QString, QString> renamed = renamedIn(m_messages, put, removed, focused, selected);
+    const auto follow = qScopeGuard([&] {
+        if (renamed.isEmpty())
+            return;
+        QSet<QString> kept;
+        for (const QString &id : selected)
+            kept.insert(renamed.value(id, id));
+        setSelectedIDs(std::move(kept));
+        if (focused && renamed.contains(*focused))
+            setFocusedID(renamed.value(*focused));
+    });
     // A whole batch waits for no warm-up: the one running is followed by another once it ends.
     if ((put.size() + removed.size()) * wholeBatchShare < m_messages.size()) {
         for (const QString &id : removed)

@@ -9,7 +9,6 @@
 #include "OneAccountStore.h"
 #include "Persistence.h"
 #include "SettingsOpener.h"
-#include "OnboardingView.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,15 +176,19 @@ private slots:
         SettingsOpener::setOpener({});
     }
 
-    // "Show Welcome Tour" opens the tour again on its first page after it was finished.
+    // "Show Welcome Tour" asks the window to show the tour again and leaves the finished first run
+    // alone (the window's test follows the tour itself); with no window to ask it is disabled.
     void welcomeTour()
     {
         m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
-        OnboardingView::startPage = 6;
+        QVERIFY(!item(*m_commands, u"welcomeTour"_qs).enabled);
+        QVERIFY(!m_commands->trigger(u"welcomeTour"_qs));
+        int opened = 0;
+        m_commands->setTourOpener([&opened] { ++opened; });
         QVERIFY(item(*m_commands, u"welcomeTour"_qs).enabled);
         QVERIFY(m_commands->trigger(u"welcomeTour"_qs));
-        QCOMPARE(OnboardingView::startPage, 0);
-        QVERIFY(!m_store->settings().finishedOnboarding);
+        QCOMPARE(opened, 1);
+        QVERIFY(m_store->settings().finishedOnboarding);
     }
 
     // "Label…" asks for the action targets; "Save as EML…" needs a focused message and a kept source;

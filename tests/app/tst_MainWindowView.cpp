@@ -11,6 +11,7 @@
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QApplication>
@@ -31,6 +32,49 @@ Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
+
+// How many handlers a signal has, QML's included: QObject keeps the count to itself and its
+// subclasses, and a pointer to the member taken through one of them reads it.
+struct SignalHandlers : QObject {
+    static int of(const QObject &object, const char *signal) { return (object.*(&SignalHandlers::receivers))(signal); }
+};
+
+// The controls under `root` a click reaches (a MouseArea that does something on a press or a
+// click) which a screen reader could not name: neither the area nor the item it stands for
+// carries an accessible name, nor is either marked as no control (Accessible.ignored, as a panel's
+// catcher of outside clicks is).
+QStringList unnamedControls(const QQuickItem &root)
+{
+    QStringList unnamed;
+    const auto name = [](QObject *object) {
+        QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        return face ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    // The Accessible attached object is a child of its item.
+    const auto ignored = [](const QObject *object) {
+        for (const QObject *child : object->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                return child->property("ignored").toBool();
+        return false;
+    };
+    for (QQuickItem *area : root.findChildren<QQuickItem *>()) {
+        if (!area->inherits("QQuickMouseArea") || !area->isVisible() || !area->isEnabled() || ignored(area)
+            || ignored(area->parentItem()))
+            continue;
+        int handlers = 0;
+        for (const char *signal : {SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
+                                   SIGNAL(released(QQuickMouseEvent *)), SIGNAL(doubleClicked(QQuickMouseEvent *))})
+            handlers += SignalHandlers::of(*area, signal);
+        if (handlers == 0 || !name(area).isEmpty() || !name(area->parentItem()).isEmpty())
+            continue;
+        QStringList path;
+        for (const QQuickItem *at = area; at && at != &root; at = at->parentItem())
+            if (!at->objectName().isEmpty())
+                path.prepend(at->objectName());
+        unnamed.append(path.join(u'/') + u" in "_qs + QString::fromLatin1(area->parentItem()->metaObject()->className()));
+    }
+    return unnamed;
+}
 
 // The main window driven as a user would, offscreen on the sample mailbox: what the store and the
 // settings see after a drag, a double click, a resize and an appearance change, and pictures of
@@ -79,6 +123,31 @@ class tst_MainWindowView : public QObject {
                 return item.id();
         }
         return {};
+    }
+    // Whether the keyboard's focus lies inside the item named `name`.
+    bool focusInside(const char *name) const
+    {
+        const QQuickItem *at = m_window->activeFocusItem();
+        const QQuickItem *holder = ViewDriver::item(*m_window, QString::fromLatin1(name));
+        return at && holder && (holder == at || holder->isAncestorOf(at));
+    }
+    // Whether the focused control shows it: its ring, or a text field's caret.
+    bool focusShown() const
+    {
+        const QQuickItem *at = m_window->activeFocusItem();
+        if (!at)
+            return false;
+        if (at->inherits("QQuickTextInput") || at->inherits("QQuickTextEdit"))
+            return at->property("cursorVisible").toBool();
+        const auto *ring = at->findChild<QQuickItem *>(u"focusRing"_qs, Qt::FindDirectChildrenOnly);
+        return ring && ring->isVisible();
+    }
+    QString focusName() const
+    {
+        for (const QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem())
+            if (!at->objectName().isEmpty())
+                return at->objectName();
+        return u"(none)"_qs;
     }
     void resizeTo(int width, int height)
     {
@@ -462,6 +531,119 @@ private slots:
         }
     }
 
+    // An open panel holds the keyboard: it takes the focus when it opens, Tab and Shift+Tab come
+    // round among its own controls, each showing its focus, and never reach the window behind;
+    // Escape closes it and the focus goes back where it was.
+    void overlaysHoldTheKeyboard_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("controls");
+        // The palette's field and its account filter; the assistant's close button, field, the
+        // tabs and the provider button; the activity's face switch, Clear and the row.
+        QTest::newRow("palette") << int(PaletteOverlay) << 2;
+        QTest::newRow("assistant") << int(AssistantOverlay) << 4;
+        QTest::newRow("activity") << int(ActivityOverlay) << 3;
+    }
+    void overlaysHoldTheKeyboard()
+    {
+        QFETCH(int, panel);
+        QFETCH(int, controls);
+        const PanelFlag &flag = panelFlags[panel];
+        m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::off; });
+        // An entry about a message, which its row opens, and Clear beside the switch.
+        ActivityItem sent;
+        sent.title = u"Sent “Hello”"_qs;
+        sent.messageID = m_store->listItems().first().id();
+        m_store->activityLog().set({sent});
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QQuickItem *rows = ViewDriver::item(*m_window, u"rows");
+        QTRY_VERIFY(rows->hasActiveFocus());
+
+        (m_store->windowState().*flag.set)(true);
+        QTRY_COMPARE(openness(flag.card), 1.0);
+        QTRY_VERIFY2(focusInside(flag.card), qPrintable(focusName()));
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+            QSet<const QQuickItem *> visited;
+            for (int press = 0; press < 2 * controls + 1; ++press) {
+                QTest::keyClick(m_window.get(), key, modifiers);
+                QVERIFY2(focusInside(flag.card), qPrintable(u"press %1 left for %2"_qs.arg(press).arg(focusName())));
+                QTRY_VERIFY2(focusShown(), qPrintable(focusName()));
+                visited.insert(m_window->activeFocusItem());
+            }
+            QVERIFY2(visited.size() >= controls, qPrintable(QString::number(visited.size())));
+        }
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!(m_store->windowState().*flag.shown)());
+        QTRY_VERIFY2(rows->hasActiveFocus(), qPrintable(focusName()));
+    }
+
+    // A mailbox chosen in the sidebar with Return or Space hands the keyboard to the list: the rows
+    // hold the focus, the arrow keys move through the mailbox at once, and the focused row shows.
+    void sidebarHandsTheKeyboardToTheList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void sidebarHandsTheKeyboardToTheList()
+    {
+        QFETCH(int, key);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QQuickItem *rows = ViewDriver::item(*m_window, u"rows");
+        QTRY_VERIFY(rows->hasActiveFocus());
+        QQuickItem *entry = ViewDriver::item(*m_window, u"entry:starred");
+        QVERIFY(entry);
+        QQuickItem *row = nullptr;
+        for (QQuickItem *child : entry->findChildren<QQuickItem *>())
+            if (child->activeFocusOnTab() && child->isVisible())
+                row = child;
+        QVERIFY(row);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(focusInside("sidebar"));
+        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QTRY_VERIFY(m_store->selection() != MailboxSelection::allInboxes());
+        QTRY_VERIFY2(rows->hasActiveFocus(), qPrintable(focusName()));
+        QVERIFY(!m_store->listItems().isEmpty());
+        const std::optional<QString> before = m_store->focusedID();
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_VERIFY(m_store->focusedID().has_value() && m_store->focusedID() != before);
+        const QQuickItem *focused = ViewDriver::item(*m_window, u"row:"_qs + *m_store->focusedID());
+        QTRY_VERIFY(focused && focused->isVisible());
+        const QRectF shown = focused->mapRectToItem(rows, QRectF(0, 0, focused->width(), focused->height()));
+        QVERIFY(shown.top() >= 0 && shown.bottom() <= rows->height());
+    }
+
+    // Every control a click reaches in a panel and on the tour's accounts page has a name a screen
+    // reader can say.
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<QString>("scene");
+        for (const char *scene : {"paletteOverlay", "assistantOverlay", "activityOverlay", "tourOverlay", "main"})
+            QTest::newRow(scene) << QString::fromLatin1(scene);
+    }
+    void controlsHaveNames()
+    {
+        QFETCH(QString, scene);
+        m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::off; });
+        for (const PanelFlag &flag : panelFlags)
+            if (scene == QLatin1String(flag.card))
+                (m_store->windowState().*flag.set)(true);
+        if (scene == u"tourOverlay") {
+            m_model->runMenuCommand(u"welcomeTour"_qs);
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+            m_model->tour()->go(TourController::Accounts);
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"provider-gmail"));
+        }
+        QQuickItem *root = scene == u"main" ? m_window->contentItem() : ViewDriver::item(*m_window, scene == u"tourOverlay" ? scene : scene + u"Layer"_qs);
+        QVERIFY(root);
+        QTRY_COMPARE(root->opacity(), 1.0);
+        QTRY_VERIFY(scene == u"main" || ViewDriver::item(*m_window, scene));
+        const QStringList unnamed = unnamedControls(*root);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
+    }
+
     // Over the window the add-account sheet takes the keyboard: its first provider holds the focus,
     // and Escape closes the sheet alone, not the panel below it.
     void addAccountSheetTakesTheKeyboard()
@@ -696,10 +878,12 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
         QCOMPARE(m_store->selectedIDs(), before);
-        // Escape closes nothing beneath; Return goes on to the accounts page.
+        // Escape closes nothing beneath, nor the first run's tour; Return goes on to the accounts page.
         m_store->windowState().setShowPalette(true);
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(m_store->showPalette());
+        QVERIFY(m_model->tourOpen());
+        QVERIFY(!m_model->tour()->leavable());
         m_store->windowState().setShowPalette(false);
         // The store tells the window on its next turn; until the palette has gone its field may hold the keys.
         QTRY_COMPARE(openness("paletteOverlay"), 0.0);
@@ -711,6 +895,69 @@ private slots:
         m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
         QTRY_COMPARE(tour->opacity(), 1.0);
         QCOMPARE(tour->scale(), 1.0);
+    }
+
+    // "Show Welcome Tour" over a sample mailbox whose first run is over: the tour takes the keyboard,
+    // Tab walks the accounts page's providers (hidden controls and the window behind are out of the
+    // chain), Return on one opens the sheet, Continue lets the user on, and Escape leaves the tour
+    // on any page: the window is as it was, the list has the keys, and a restart shows no tour.
+    void tourShownAgainCanBeLeft()
+    {
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QQuickItem *rows = ViewDriver::item(*m_window, u"rows");
+        QTRY_VERIFY(rows->hasActiveFocus());
+        m_model->runMenuCommand(u"welcomeTour"_qs);
+        QVERIFY(m_model->tourOpen());
+        QTRY_COMPARE(ViewDriver::item(*m_window, u"tourOverlay")->opacity(), 1.0);
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
+        QVERIFY(m_model->tour()->leavable());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->tour()->page(), TourController::Accounts);
+        // Once the welcome page has gone.
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"leavingPage")->childItems().isEmpty());
+
+        const QStringList providers{u"gmail"_qs, u"outlook"_qs, u"icloud"_qs, u"yahoo"_qs,
+                                    u"fastmail"_qs, u"zoho"_qs, u"aol"_qs, u"imap"_qs};
+        for (const QString &kind : providers) {
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QCOMPARE(focusName(), u"provider-"_qs + kind);
+            QVERIFY(focusShown());
+        }
+        // Then back and Continue, which a tour shown again lets the user press.
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(focusName(), u"tourBack"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(focusName(), u"tourForward"_qs);
+        QVERIFY(focusShown());
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(focusName(), u"provider-gmail"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), u"tourForward"_qs);
+
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), u"provider-imap"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(m_store->windowState().showAddAccount());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_store->windowState().showAddAccount());
+        QVERIFY(m_model->tourOpen());
+
+        m_model->tour()->go(TourController::Accounts);
+        QTRY_VERIFY(ViewDriver::item(*m_window, u"tourForward"));
+        ViewDriver::item(*m_window, u"tourForward")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(m_model->tour()->page(), TourController::Look);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!m_model->tourOpen());
+        QVERIFY(m_store->settings().finishedOnboarding);
+        QTRY_VERIFY(!ViewDriver::item(*m_window, u"tourOverlay")->isVisible());
+        QTRY_VERIFY2(rows->hasActiveFocus(), qPrintable(focusName()));
+
+        // As after a restart: a new window over the same store shows no tour.
+        MainWindowModel again(*m_store, *m_appearance);
+        QVERIFY(!again.tourOpen());
     }
 
     // On a first start the tour holds the keyboard from the moment the window shows.

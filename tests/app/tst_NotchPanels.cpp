@@ -4,12 +4,14 @@
 #include "NotchOverlay.h"
 #include "NotchPanels.h"
 #include "NotchShape.h"
+#include "NotchWindows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -330,6 +332,45 @@ private slots:
         };
         QTRY_VERIFY(archived());
         QVERIFY(!m_panels->model().expanded());
+    }
+
+    // On a desktop that cannot blend translucent windows the panel is square and shows its outline
+    // alone, following it as it grows into the card; elsewhere the whole panel shows, with the ears.
+    void squareWithoutACompositor_data()
+    {
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+    void squareWithoutACompositor()
+    {
+        QFETCH(bool, translucent);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_qs);
+        NotchWindows windows(engine, translucent);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect frame = screen->geometry();
+        windows.build({{screen, frame, frame, 0, true}}, *m_panels);
+        QQuickItem *outline = nullptr;
+        QWindow *window = nullptr;
+        for (QWindow *each : QGuiApplication::topLevelWindows()) {
+            if ((outline = each->findChild<QQuickItem *>(u"notchOutline"_qs))) {
+                window = each;
+                break;
+            }
+        }
+        QVERIFY(window && outline);
+        const QRegion closed = window->mask();
+        m_panels->show(codeAlert(), *m_store, std::nullopt);
+        // Grown into the card.
+        QTRY_VERIFY(outline->height() > 100);
+        QCOMPARE(outline->property("ear").toDouble(), translucent ? 9.0 : 0.0);
+        QCOMPARE(outline->property("bottomRadius").toDouble() == 0, !translucent);
+        const auto shown = [outline] {
+            return QRegion(outline->mapRectToScene(QRectF(0, 0, outline->width(), outline->height())).toAlignedRect());
+        };
+        QTRY_COMPARE(window->mask(), translucent ? QRegion() : shown());
+        QVERIFY(translucent || window->mask() != closed);
     }
 
     // The provider badge names the message's account only while the store holds two accounts or more,

@@ -436,6 +436,37 @@ private slots:
         QCOMPARE(view.store().account(u"acc-own")->name, u"Home Mail"_qs);
     }
 
+    // A failed sign-in asks for the password: the Accounts pane comes, with the account's editor
+    // open, its new-password field focused and scrolled into view above the buttons, and what is
+    // typed there and saved is the account's password.
+    void passwordAfterAFailedSignIn()
+    {
+        SettingsViewFixture view;
+        view.store().setAccounts(QList<Account>{own(AuthKind::password, ProviderKind::imap)} + view.store().accounts());
+        QVERIFY(view.open(u"General"_qs));
+        view.settings().controller().requestPassword(u"acc-own"_qs);
+        QCOMPARE(view.settings().controller().pane(), u"Accounts"_qs);
+        QTRY_VERIFY(editorWindow());
+        QQuickWindow *editor = editorWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        editor->requestActivate();
+        bool ring = false;
+        QTRY_COMPARE(focusedIn(editor, &ring), u"editorPassword:field"_qs);
+        const QQuickItem *field = editor->activeFocusItem();
+        const QQuickItem *save = editor->findChild<QQuickItem *>(u"editorSave"_qs);
+        QVERIFY(field && save);
+        const QRectF shown = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= save->mapToScene(QPointF(0, 0)).y(),
+                     qPrintable(QString::number(shown.top())));
+        for (const QChar c : u"s3cret"_qs)
+            QTest::keyClick(editor, c.toLatin1());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editorWindow());
+        QTRY_COMPARE(keychainPassword(), u"s3cret"_qs);
+        // Asked once: the pane made again opens no editor.
+        QCOMPARE(view.settings().controller().takePasswordRequest(), QString());
+    }
+
     void pictures_data()
     {
         addLooks();

@@ -78,6 +78,63 @@ private slots:
         QTRY_COMPARE(title(), u"Appearance"_qs);
     }
 
+    // The arrows move within a group of choices: Up and Down through the sidebar's panes, Left and
+    // Right along the accent colours and the layouts, each choosing as it moves.
+    void arrowKeysMoveAmongChoices()
+    {
+        QVERIFY(m_view->open(u"General"_qs));
+        QVERIFY(m_view->tabTo(u"pane-General"));
+        m_view->press(Qt::Key_Down);
+        QCOMPARE(m_view->focused(), u"pane-Accounts"_qs);
+        QCOMPARE(m_view->settings().controller().pane(), u"Accounts"_qs);
+        m_view->press(Qt::Key_Down);
+        m_view->press(Qt::Key_Up);
+        QCOMPARE(m_view->focused(), u"pane-Accounts"_qs);
+        m_view->press(Qt::Key_Up);
+        QCOMPARE(m_view->settings().controller().pane(), u"General"_qs);
+        // Above the first pane there is none to go to.
+        m_view->press(Qt::Key_Up);
+        QCOMPARE(m_view->focused(), u"pane-General"_qs);
+
+        QVERIFY(m_view->open(u"Appearance"_qs));
+        QVERIFY(m_view->tabTo(u"swatch0"));
+        const std::uint32_t first = m_view->store().settings().accentHex;
+        m_view->press(Qt::Key_Right);
+        QCOMPARE(m_view->focused(), u"swatch1"_qs);
+        QVERIFY(m_view->store().settings().accentHex != first);
+        m_view->press(Qt::Key_Left);
+        QCOMPARE(m_view->focused(), u"swatch0"_qs);
+        QCOMPARE(m_view->store().settings().accentHex, first);
+
+        QVERIFY(m_view->tabTo(u"layout:columns"));
+        m_view->press(Qt::Key_Right);
+        QCOMPARE(m_view->store().settings().layout, MailLayout::wide);
+        QVERIFY(m_view->focused().startsWith(u"layout:"));
+        QVERIFY(m_view->ringShown());
+    }
+
+    // Tab through a pane taller than the window: the pane scrolls so the focused control shows.
+    void paneScrollsToTheFocus()
+    {
+        QVERIFY(m_view->open(u"Appearance"_qs));
+        QQuickItem *content = m_view->item(u"paneContent");
+        QVERIFY(content);
+        QVERIFY(content->property("contentHeight").toDouble() > content->height());
+        QVERIFY(m_view->tabTo(u"appearance"));
+        double lowest = 0;
+        for (int press = 0; press < 60; ++press) {
+            m_view->press(Qt::Key_Tab);
+            QQuickItem *at = m_view->window().activeFocusItem();
+            if (!at || !content->isAncestorOf(at))
+                break;
+            const QRectF box = at->mapRectToItem(content, QRectF(0, 0, at->width(), at->height()));
+            QVERIFY2(box.top() >= 0 && box.bottom() <= content->height(),
+                     qPrintable(u"%1 at %2..%3 of %4"_qs.arg(m_view->focused()).arg(box.top()).arg(box.bottom()).arg(content->height())));
+            lowest = std::max(lowest, content->property("contentY").toDouble());
+        }
+        QVERIFY(lowest > 0);
+    }
+
     void requestWhileOpenSwitches()
     {
         QVERIFY(m_view->open(u"General"_qs));

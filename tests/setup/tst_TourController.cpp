@@ -31,6 +31,7 @@ private slots:
     void firstAccount();
     void notificationsAskOnlyOnAllow();
     void doneEndsTheTourInPlace();
+    void aTourShownAgainCanBeLeft();
     void rooms_data();
     void rooms();
     void writes_data();
@@ -297,6 +298,31 @@ void tst_TourController::doneEndsTheTourInPlace()
     QVERIFY(m_store->settings().finishedOnboarding);
     QCOMPARE(m_store->dataRev() - before, 1);
     QCOMPARE(m_tour->page(), TourController::Done);
+}
+
+// A first run's tour cannot be left: leave() does nothing. A tour shown again after it may be left
+// at any page, also from the accounts page with only sample mail, and its last page leaves it too.
+void tst_TourController::aTourShownAgainCanBeLeft()
+{
+    QVERIFY(!m_tour->leavable());
+    m_tour->leave();
+    QCOMPARE(m_tour->page(), TourController::Welcome);
+
+    int left = 0;
+    m_tour = std::make_unique<TourController>(*m_store, TourController::Hooks{{}, {}, [&left] { ++left; }});
+    QVERIFY(m_tour->leavable());
+    QVERIFY(m_tour->needsFirstAccount());
+    m_tour->go(TourController::Accounts);
+    QVERIFY(m_tour->forwardEnabled());
+    m_tour->onward();
+    QCOMPARE(m_tour->page(), TourController::Look);
+    QCOMPARE(left, 0);
+    m_tour->leave();
+    QCOMPARE(left, 1);
+    m_tour->go(TourController::Done);
+    m_tour->onward();
+    QCOMPARE(left, 2);
+    QVERIFY(m_store->settings().finishedOnboarding);
 }
 
 void tst_TourController::rooms_data()

@@ -188,6 +188,7 @@ private slots:
     void focusAfterRemoving();
     void archiveOneFocused();
     void undoRunsNewestFirst();
+    void undoneMoveKeepsTheFocusUnderItsNewUID();
     void undoButtonUndoesNewest();
     void roleMoves_data();
     void roleMoves();
@@ -355,6 +356,29 @@ void tst_MailboxActions::undoRunsNewestFirst()
     QCOMPARE(m.store->toast()->message, u"Nothing to undo"_qs);
     QCOMPARE(m.store->toast()->icon, std::nullopt);
     QCOMPARE(m.in(u"acct-a"_qs, u"INBOX"_qs).size(), 5);
+}
+
+// The server gives a message an undo brought back a new UID: the pass that renames it keeps it
+// focused and selected. A rename of a message nobody focused leaves the focus alone.
+void tst_MailboxActions::undoneMoveKeepsTheFocusUnderItsNewUID()
+{
+    Mailboxes m;
+    m.store->move(QList<QString>{Mailboxes::a(3)}, FolderRole::archive, u"Archived"_qs);
+    m.store->undoLast();
+    QCOMPARE(m.store->focusedID(), Mailboxes::a(3));
+    const auto renamed = [&m](int from, int to) {
+        MessageSummary copy = m.store->messages().value(Mailboxes::a(from));
+        copy.uid = quint32(to);
+        copy.id = Mailboxes::a(to);
+        m.store->changeMessages({copy}, {Mailboxes::a(from)});
+    };
+    renamed(3, 9);
+    QVERIFY(!m.store->messages().contains(Mailboxes::a(3)));
+    QCOMPARE(m.store->focusedID(), Mailboxes::a(9));
+    QCOMPARE(m.store->selectedIDs(), QSet<QString>{Mailboxes::a(9)});
+    renamed(1, 8);
+    QCOMPARE(m.store->focusedID(), Mailboxes::a(9));
+    QCOMPARE(m.store->selectedIDs(), QSet<QString>{Mailboxes::a(9)});
 }
 
 void tst_MailboxActions::undoButtonUndoesNewest()

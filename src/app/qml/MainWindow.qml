@@ -339,10 +339,13 @@ Window {
                 ActivityPanel { activity: window.shell.activity; pal: window.pal }
             }
         }
-        // The first-run tour over everything; it takes every click and the keyboard while shown.
-        Item {
+        // The first-run tour over everything; it takes every click and the keyboard while shown, and
+        // Tab comes round inside it.
+        FocusTrap {
             objectName: "tourOverlay"
             anchors.fill: parent
+            active: window.shell.tourOpen
+            focus: window.shell.tourOpen
             enabled: window.shell.tourOpen
             visible: opacity > 0
             opacity: window.shell.tourOpen ? 1 : 0

@@ -8,6 +8,8 @@ Window {
     required property NotchPanels panels
     required property real notchWidth
     required property real notchHeight
+    // Drawn opaque and square, for a desktop that cannot blend translucent windows.
+    required property bool square
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
            | Qt.X11BypassWindowManagerHint
@@ -21,5 +23,6 @@ Window {
         panels: panel.panels
         notchWidth: panel.notchWidth
         notchHeight: panel.notchHeight
+        square: panel.square
     }
 }

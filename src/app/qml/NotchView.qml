@@ -11,6 +11,9 @@ Item {
     property NotchPanels panels: null
     property real notchWidth: 0
     property real notchHeight: 24
+    // No rounded or flared corners: on a desktop that cannot blend translucent windows the window
+    // shows the outline's rectangle alone.
+    property bool square: false
 
     readonly property var shape: model.outline(notchWidth, notchHeight, model.expanded)
     // Opening and closing springs differ; the one of the state being entered drives the change.
@@ -31,8 +34,8 @@ Item {
             objectName: "notchOutline"
             width: root.shape.width
             height: root.shape.height
-            bottomRadius: root.shape.bottomRadius
-            ear: 9
+            bottomRadius: root.square ? 0 : root.shape.bottomRadius
+            ear: root.square ? 0 : 9
             Behavior on width { SpringAnimation { spring: root.spring.spring; damping: root.spring.damping; epsilon: 0.25 } }
             Behavior on height { SpringAnimation { spring: root.spring.spring; damping: root.spring.damping; epsilon: 0.25 } }
             Behavior on bottomRadius { SpringAnimation { spring: root.spring.spring; damping: root.spring.damping; epsilon: 0.05 } }

@@ -2,7 +2,7 @@ import QtQuick
 import Wren.Kit
 
 // One panel over the whole window: an invisible catcher that takes every click and wheel turn, a
-// click closing the panel, and the panel's card at `frame`. The panel enters and leaves on a spring,
+// click closing the panel, and the panel's card at `frame`, which keeps the keyboard while it is open. The panel enters and leaves on a spring,
 // fading and either growing from `closedScale` about `origin` of the window or sliding down from
 // above the top edge.
 Item {
@@ -60,6 +60,8 @@ Item {
         MouseArea {
             anchors.fill: parent
             enabled: group.open
+            // The window beyond the card, no control of its own; Escape closes the panel too.
+            Accessible.ignored: true
             acceptedButtons: Qt.AllButtons
             // Rows beneath show no hover either.
             hoverEnabled: true
@@ -68,9 +70,12 @@ Item {
         }
     }
 
-    // The window's area, which scales about its `origin` and slides as a whole.
-    Item {
+    // The window's area, which scales about its `origin` and slides as a whole. While the panel is
+    // open it holds the keyboard: Tab comes round inside the card and never reaches the window behind.
+    FocusTrap {
+        objectName: group.cardName + "Trap"
         anchors.fill: parent
+        active: group.open
         scale: group.open ? 1 : group.closedScale
         transformOrigin: group.origin
         transform: Translate {
@@ -123,6 +128,7 @@ Item {
             height: item ? Math.min(item.implicitHeight, group.frame.height) : 0
             sourceComponent: group.panel
             active: group.panel !== null && group.open && group.panelReady
+            focus: true
         }
     }
 }

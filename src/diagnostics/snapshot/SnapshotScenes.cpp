@@ -244,7 +244,8 @@ void SnapshotScenes::startNotch()
                       "flags: Qt.FramelessWindowHint; color: \"transparent\"; width: "
                           + QByteArray::number(notchSize.width()) + "; height: " + QByteArray::number(notchSize.height())
                           + "\nRectangle { anchors.fill: parent; color: " + backdrop + " }\n"
-                          + "NotchView { anchors.fill: parent; model: scene.notchModel; notchWidth: 200; notchHeight: 32 }\n}\n",
+                          + "NotchView { anchors.fill: parent; model: scene.notchModel; notchWidth: 200; notchHeight: 32; square: "
+                          + (m_options.noCompositor ? "true" : "false") + " }\n}\n",
                       QUrl());
     m_sceneWindow.reset(qobject_cast<QQuickWindow *>(
         component.createWithInitialProperties({{u"notchModel"_qs, QVariant::fromValue(m_notchModel.get())}})));

@@ -10,6 +10,8 @@ Window {
     id: window
     required property SettingsController frame
     required property string accountID
+    // Opened from a failed sign-in: the new-password field takes the keyboard, scrolled into view.
+    property bool passwordFirst: false
     property var pal: Kit.light
     property bool dark: false
     signal done()
@@ -22,6 +24,9 @@ Window {
     minimumWidth: 520; maximumWidth: 520
     minimumHeight: 600; maximumHeight: 600
     color: pal.card
+
+    // Once the form is laid out, so the field scrolls into view as it takes the keyboard.
+    Component.onCompleted: if (passwordFirst && !editor.oauth) Qt.callLater(passwordField.takeFocus)
 
     AccountEditorController {
         id: editor
@@ -71,20 +76,7 @@ Window {
             boundsBehavior: Flickable.StopAtBounds
 
             // Keeps the focused control in sight while Tab walks through the form.
-            function reveal(item) {
-                if (!item || !form.contains(form.mapFromItem(item, 0, 0)))
-                    return
-                const top = item.mapToItem(form, 0, 0).y - 8
-                const bottom = top + item.height + 16
-                if (top < contentY)
-                    contentY = Math.max(0, top)
-                else if (bottom > contentY + height)
-                    contentY = Math.min(bottom - height, Math.max(0, contentHeight - height))
-            }
-            Connections {
-                target: window
-                function onActiveFocusItemChanged() { flick.reveal(window.activeFocusItem) }
-            }
+            FocusScroller { flickable: flick; margin: 8 }
 
             Column {
                 id: form
@@ -259,6 +251,7 @@ Window {
                         color: window.pal.text2
                     }
                     EditorField {
+                        id: passwordField
                         objectName: "editorPassword"
                         visible: !editor.oauth
                         pal: window.pal

@@ -13,6 +13,21 @@ Column {
     property bool dark: false
     // The account whose editor is open; empty while none is.
     property string editing
+    property bool passwordFirst: false
+    // A failed sign-in asks for an account's password: its editor opens on the password field.
+    function takePasswordRequest() {
+        const id = root.frame.takePasswordRequest()
+        if (id === "")
+            return
+        root.editing = ""
+        root.passwordFirst = true
+        root.editing = id
+    }
+    Component.onCompleted: takePasswordRequest()
+    Connections {
+        target: root.frame
+        function onPasswordRequested() { root.takePasswordRequest() }
+    }
 
     AccountsController { id: paneRules; frame: root.frame }
 
@@ -163,7 +178,11 @@ Column {
             dark: root.dark
             transientParent: root.Window.window
             visible: true
-            onDone: root.editing = ""
+            passwordFirst: root.passwordFirst
+            onDone: {
+                root.editing = ""
+                root.passwordFirst = false
+            }
         }
     }
 

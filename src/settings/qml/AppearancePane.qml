@@ -33,6 +33,7 @@ Column {
             Row {
                 spacing: 6
                 Repeater {
+                    id: swatches
                     model: paneRules.swatches
                     Rectangle {
                         id: swatch
@@ -45,6 +46,17 @@ Column {
                         activeFocusOnTab: true
                         Keys.onSpacePressed: paneRules.setAccent(modelData.hex)
                         Keys.onReturnPressed: paneRules.setAccent(modelData.hex)
+                        // The arrows move along the colours and choose, as in a group of radio buttons.
+                        Keys.onLeftPressed: step(-1)
+                        Keys.onRightPressed: step(1)
+                        // The swatches may be made anew by the choice; the one at the new place takes the focus.
+                        function step(by) {
+                            const to = index + by
+                            if (to < 0 || to >= swatches.count)
+                                return
+                            paneRules.setAccent(swatches.itemAt(to).modelData.hex)
+                            swatches.itemAt(to).forceActiveFocus(by > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                        }
                         Accessible.role: Accessible.RadioButton
                         Accessible.checked: paneRules.ringedSwatch === index
                         Rectangle {

@@ -12,8 +12,10 @@ SettingsRow {
     property bool readOnly: false
     property bool port: false
     signal edited(string text)
+    function takeFocus() { field.input.forceActiveFocus(Qt.OtherFocusReason) }
 
     SheetField {
+        id: field
         objectName: root.objectName + ":field"
         width: root.port ? 80 : 260
         pal: root.pal

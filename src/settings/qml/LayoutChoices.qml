@@ -3,7 +3,7 @@ import Wren.Kit
 import Wren.List
 
 // The four window layouts as miniatures side by side, the chosen one ringed and ticked; a click,
-// Space or Return applies one.
+// Space or Return applies one, and Left and Right apply the one beside it.
 Item {
     id: root
     property var pal: Kit.light
@@ -20,11 +20,13 @@ Item {
         // 18 points apart where the group is wide enough; the four share what room there is otherwise.
         spacing: Math.min(18, (parent.width - 4 * root.thumbWidth) / 3)
         Repeater {
-            model: root.picker ? root.picker.choices : []
+            id: choices
+            // By count, so a choice updates the thumbnails in place and the focus stays on its own.
+            model: root.picker ? root.picker.choices.length : 0
             Item {
                 id: choice
-                required property var modelData
                 required property int index
+                readonly property var modelData: root.picker.choices[index]
                 readonly property bool selected: modelData.selected
                 readonly property bool hover: area.containsMouse
                 objectName: "layout:" + modelData.layout
@@ -34,6 +36,15 @@ Item {
                 Keys.onSpacePressed: root.picker.choose(index)
                 Keys.onReturnPressed: root.picker.choose(index)
                 Keys.onEnterPressed: root.picker.choose(index)
+                Keys.onLeftPressed: step(-1)
+                Keys.onRightPressed: step(1)
+                function step(by) {
+                    const to = index + by
+                    if (to < 0 || to >= choices.count)
+                        return
+                    root.picker.choose(to)
+                    choices.itemAt(to).forceActiveFocus(by > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.accessibleName
                 Accessible.selected: selected

@@ -2,7 +2,7 @@ import QtQuick
 import Wren.Kit
 
 // One entry of the settings sidebar: the pane's icon and title; blue while chosen, a soft fill under
-// the pointer.
+// the pointer. Up and Down choose the entry above or below, as in a list.
 Item {
     id: root
     property var pal: Kit.light
@@ -20,10 +20,20 @@ Item {
     Keys.onSpacePressed: activated()
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
+    Keys.onUpPressed: step(false)
+    Keys.onDownPressed: step(true)
     Accessible.role: Accessible.PageTab
     Accessible.name: title
     Accessible.selected: selected
     Accessible.onPressAction: activated()
+
+    function step(forward) {
+        const next = nextItemInFocusChain(forward)
+        if (!next || !next.objectName.startsWith("pane-"))
+            return
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        next.activated()
+    }
 
     Rectangle {
         objectName: "paneButtonFill"

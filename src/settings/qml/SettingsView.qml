@@ -45,21 +45,6 @@ Rectangle {
 
     color: pal.card
 
-    // Keeps the focused control of a pane in sight while Tab walks through it.
-    function reveal(item) {
-        if (!item || !flick.contentItem.contains(flick.contentItem.mapFromItem(item, 0, 0)))
-            return
-        const top = item.mapToItem(flick.contentItem, 0, 0).y - 12
-        const bottom = top + item.height + 24
-        if (top < flick.contentY)
-            flick.contentY = Math.max(0, top)
-        else if (bottom > flick.contentY + flick.height)
-            flick.contentY = Math.min(bottom - flick.height, Math.max(0, flick.contentHeight - flick.height))
-    }
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
-    }
     Connections {
         target: root.controller
         function onPaneChanged() { flick.contentY = 0 }
@@ -218,6 +203,8 @@ Rectangle {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Keeps the focused control of a pane in sight while Tab and the arrows walk through it.
+                FocusScroller { flickable: flick }
                 Loader {
                     id: pane
                     x: 26; y: 20

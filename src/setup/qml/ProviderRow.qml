@@ -17,6 +17,8 @@ Item {
     implicitHeight: compact ? 36 : 42
     activeFocusOnTab: true
     Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.role: Accessible.Button
     Accessible.name: "Add " + title + " account"
     Accessible.onPressAction: clicked()

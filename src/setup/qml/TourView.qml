@@ -4,7 +4,8 @@ import Wren.Setup
 
 // The first-run tour over the whole window: one page at a time, the dashes above, back and forward
 // below. It takes every click while shown; Return presses its forward button (on the first page the
-// start button), and no other key moves it.
+// start button) unless a focused control takes it, and Escape closes a tour shown again after the
+// first run.
 FocusScope {
     id: root
     required property TourController tour
@@ -21,7 +22,11 @@ FocusScope {
     Keys.onReturnPressed: onward()
     Keys.onEnterPressed: onward()
     // Escape and the arrows stop here, so nothing beneath moves while the tour shows; Tab walks on.
-    Keys.onPressed: event => event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape)
+            tour.leave()
+        event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
+    }
 
     function onward() {
         if (page === TourController.Welcome)

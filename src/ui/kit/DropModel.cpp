@@ -82,7 +82,9 @@ void DropModel::move(int step)
     const auto count = int(shown.size());
     if (std::none_of(shown.cbegin(), shown.cend(), [](const DropItem &r) { return r.selectable(); }))
         return;
-    int candidate = m_highlighted ? *m_highlighted + step : (step < 0 ? count - 1 : 0);
+    // A submenu page's first Down lands on its first item, not on the back row above it.
+    const int first = shown.first().kind == DropItem::Kind::back ? 2 : 0;
+    int candidate = m_highlighted ? *m_highlighted + step : (step < 0 ? count - 1 : std::min(first, count - 1));
     for (;;) {
         if (candidate < 0)
             candidate = count - 1;

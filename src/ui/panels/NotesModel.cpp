@@ -74,8 +74,17 @@ void NotesModel::create()
     QList<Note> notes = m_store.notes();
     notes.prepend(note);
     m_store.userCollections().setNotes(std::move(notes));
+    m_newNote = note.id;
     setSelected(note.id);
     m_store.scheduleSave();
+}
+
+bool NotesModel::takeNewNote(const QString &noteID)
+{
+    if (m_newNote != noteID)
+        return false;
+    m_newNote.reset();
+    return true;
 }
 
 void NotesModel::select(const QString &noteID)

@@ -41,6 +41,9 @@ public:
 
     // A new note at the front of the stored notes, opened.
     Q_INVOKABLE void create();
+    // Whether the editor of `noteID` should put the caret in the title, the note being new; true
+    // once per new note.
+    Q_INVOKABLE bool takeNewNote(const QString &noteID);
     Q_INVOKABLE void select(const QString &noteID);
     Q_INVOKABLE void togglePin(const QString &noteID);
     // A composer for a new message with the note's title as subject and its text as body.
@@ -74,6 +77,7 @@ private:
 
     MailStore &m_store;
     std::optional<QString> m_selected;
+    std::optional<QString> m_newNote;
     QString m_editorID;
     bool m_editorPinned = false;
 };

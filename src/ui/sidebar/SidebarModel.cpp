@@ -430,7 +430,7 @@ void SidebarModel::signIn(const QString &key)
     if (!account)
         return;
     if (account->auth != AuthKind::oauth2) {
-        emit settingsRequested();
+        emit passwordRequested(account->id);
         return;
     }
     if (m_state.signingIn.contains(account->id))

@@ -62,6 +62,9 @@ public:
 
     // A mailbox row or rail tile: the window shows mail, any search ends, the row's mailbox is selected.
     Q_INVOKABLE void open(const QString &key);
+    // A mailbox row chosen from the keyboard: the keyboard goes on to the list, where a person reads
+    // next, so the arrow keys move through that mailbox at once.
+    Q_INVOKABLE void handToList() { emit listWanted(); }
     // A tool row or tile: the window shows that tool.
     Q_INVOKABLE void openTool(const QString &key);
     // A section head or the All Inboxes chevron: the section opens or closes, remembered across launches.
@@ -110,7 +113,10 @@ signals:
     void settingsChanged();
     // The settings window should open (the footer's button, a password account's sign-in row).
     void settingsRequested();
+    // A password account's sign-in failed: its password should be asked for in the settings.
+    void passwordRequested(const QString &accountID);
     void editorChanged();
+    void listWanted();
 
 private:
     void rebuild();

@@ -186,8 +186,15 @@ private slots:
         QCOMPARE(written(model.currentRows()), u"More - Inner Second inner"_qs);
         QCOMPARE(model.currentRows()[0].kind, Kind::back);
         QCOMPARE(model.highlighted(), std::nullopt);
+        // The first Down goes to the page's first item, past the back row; Up comes to the back row,
+        // which is selectable, and from the top Up goes round to the last item.
         model.move(+1);
-        QCOMPARE(model.highlighted(), std::optional<int>(0)); // the back row is selectable
+        QCOMPARE(model.highlighted(), std::optional<int>(2));
+        model.move(-1);
+        QCOMPARE(model.highlighted(), std::optional<int>(0));
+        model.setHighlighted(std::nullopt);
+        model.move(-1);
+        QCOMPARE(model.highlighted(), std::optional<int>(int(model.currentRows().size()) - 1));
         model.activate(0);
         QVERIFY(!model.forward());
         settle();

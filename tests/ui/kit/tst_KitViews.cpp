@@ -588,6 +588,18 @@ private slots:
             QObject *text = window->findChild<QObject *>(u"helpTipText"_qs);
             QCOMPARE(text->property("text").toString(), tip);
             QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+            // A press hides the tip, which stays away while the pointer stays (a menu the press
+            // opened would lie under it), and comes again once the pointer has left and is back.
+            const QObject *timer = item->findChild<QObject *>(u"helpTimer"_qs);
+            QVERIFY(timer);
+            QTest::mousePress(&m_main, Qt::LeftButton, {}, QPoint(12, 12));
+            QTRY_VERIFY(!window->isVisible());
+            QTest::mouseRelease(&m_main, Qt::LeftButton, {}, QPoint(12, 12));
+            QTest::mouseMove(&m_main, QPoint(13, 13));
+            QVERIFY(!timer->property("running").toBool());
+            QTest::mouseMove(&m_main, QPoint(500, 380));
+            QTest::mouseMove(&m_main, QPoint(12, 12));
+            QTRY_VERIFY(window->isVisible());
         }
         QTest::mouseMove(&m_main, QPoint(500, 380));
         QTRY_VERIFY(!window->isVisible());

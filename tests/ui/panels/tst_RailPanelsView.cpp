@@ -246,6 +246,28 @@ private slots:
         QVERIFY(ViewDriver::item(*window, u"emptyNewNote")->isVisible());
     }
 
+    // "New Note" puts the caret in the new note's title, selected, so typing names it; a click
+    // anywhere in the empty text area below puts the caret in the text.
+    void aNewNoteTakesTheKeyboard()
+    {
+        Panels p(RailSection::notes);
+        auto window = show(*p.panels);
+        QVERIFY(window);
+        QVERIFY(ViewDriver::click(*window, u"newNote"));
+        QCOMPARE(p.store().notes().size(), 1);
+        QTRY_VERIFY(ViewDriver::item(*window, u"noteTitle") && ViewDriver::item(*window, u"noteTitle")->hasActiveFocus());
+        type(*window, u"Groceries"_qs);
+        QCOMPARE(p.store().notes().first().title, u"Groceries"_qs);
+
+        QQuickItem *body = ViewDriver::item(*window, u"noteBody");
+        QVERIFY(body && body->height() > 100);
+        const QPoint low = body->mapToScene(QPointF(body->width() / 2, body->height() - 20)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, low);
+        QTRY_VERIFY(ViewDriver::item(*window, u"noteBodyText")->hasActiveFocus());
+        type(*window, u"milk"_qs);
+        QCOMPARE(p.store().notes().first().body, u"milk"_qs);
+    }
+
     // The row menu from the context-menu key and from a secondary click.
     void noteMenus()
     {

@@ -126,9 +126,10 @@ private slots:
         store.setAccounts(accounts);
         SidebarModel model(store, false);
         QTRY_VERIFY(model.rows()->row(u"signIn:acct-1"_qs));
-        QSignalSpy settings(&model, &SidebarModel::settingsRequested);
+        QSignalSpy settings(&model, &SidebarModel::passwordRequested);
         model.signIn(u"signIn:acct-1"_qs);
         QCOMPARE(settings.size(), 1);
+        QCOMPARE(settings.first().first().toString(), u"acct-1"_qs);
         QCOMPARE(browser->calls, 0);
         QVERIFY(!model.rows()->row(u"signIn:acct-1"_qs)->working);
     }

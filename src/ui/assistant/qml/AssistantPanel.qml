@@ -198,8 +198,10 @@ FocusScope {
                 border.width: 1
                 border.color: root.cardBorder
             }
+            // A click beside the field puts the caret in it: part of the field, no control of its own.
             MouseArea {
                 anchors.fill: parent
+                Accessible.ignored: true
                 onClicked: field.forceActiveFocus()
             }
             Item {

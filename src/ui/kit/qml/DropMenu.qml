@@ -20,6 +20,7 @@ Item {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
     Accessible.role: Accessible.Button
+    Accessible.name: help
     Accessible.onPressAction: menu.open(root)
     activeFocusOnTab: enabled
     // Shows the rows `items` gives now in the open drop-down; nothing when it is closed.

@@ -3,6 +3,7 @@ import Wren.Kit
 
 // A tooltip and accessibility label for the item it fills, only when `text` is given. The tip
 // draws its own plain text: a Controls ToolTip reads markup and would fetch what the text names.
+// A press hides it until the pointer has left, so a menu the press opens is not covered by it.
 Item {
     id: root
     property string text
@@ -12,14 +13,25 @@ Item {
     Accessible.name: text
     Accessible.ignored: text === ""
 
+    // Pressed since the pointer came.
+    property bool pressed: false
+    onVisibleChanged: if (!visible) tip.visible = false
+
     HoverHandler {
         id: hover
         enabled: root.text !== ""
-        onHoveredChanged: if (!hovered) tip.visible = false
+        onHoveredChanged: if (!hovered) { tip.visible = false; root.pressed = false }
+    }
+    // Watches presses without taking them from the control.
+    PointHandler {
+        enabled: root.text !== ""
+        acceptedButtons: Qt.AllButtons
+        onActiveChanged: if (active) { tip.visible = false; root.pressed = true }
     }
     Timer {
+        objectName: "helpTimer"
         interval: root.delay
-        running: hover.hovered && root.text !== ""
+        running: hover.hovered && root.text !== "" && !root.pressed && root.visible
         onTriggered: {
             const p = root.mapToGlobal(hover.point.position.x, root.height + 4)
             tip.x = p.x

@@ -41,6 +41,7 @@ FocusScope {
                 focus: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
+                Accessible.name: root.activity.switchTip
                 Keys.onSpacePressed: root.activity.toggleFace()
                 Keys.onReturnPressed: root.activity.toggleFace()
                 Keys.onEnterPressed: root.activity.toggleFace()
@@ -78,6 +79,7 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusScroller { flickable: scroller }
 
         Column {
             id: stack

@@ -71,7 +71,14 @@ Item {
         color: root.pal.text
         selectionColor: root.pal.selection
         selectedTextColor: root.pal.text
-        Component.onCompleted: text = root.notes.title(root.noteID)
+        Component.onCompleted: {
+            text = root.notes.title(root.noteID)
+            // A new note's title takes the keyboard, selected, so typing names it.
+            if (root.notes.takeNewNote(root.noteID)) {
+                forceActiveFocus()
+                selectAll()
+            }
+        }
         onTextEdited: root.notes.setTitle(root.noteID, text)
         Text {
             visible: title.text === ""

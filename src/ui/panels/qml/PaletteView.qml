@@ -35,6 +35,10 @@ FocusScope {
             width: trailing.x - 12 - x
             anchors.verticalCenter: parent.verticalCenter
             focus: true
+            // Tab comes back to the field from the account filter.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.palette.placeholder
             clip: true
             text: root.palette.query
             font.pointSize: 17 * 0.75
@@ -64,6 +68,7 @@ FocusScope {
             DropMenu {
                 objectName: "accountMenu"
                 visible: root.palette.showsAccountMenu
+                Accessible.name: root.palette.accountTitle
                 anchors.verticalCenter: parent.verticalCenter
                 pal: root.pal
                 alignment: "trailing"
@@ -116,6 +121,9 @@ FocusScope {
                 keyHeight: 22
                 fontSize: 11
                 textColor: root.pal.text3
+                Accessible.role: Accessible.Button
+                Accessible.name: "Close"
+                Accessible.onPressAction: root.palette.close()
                 MouseArea { anchors.fill: parent; onClicked: root.palette.close() }
             }
         }

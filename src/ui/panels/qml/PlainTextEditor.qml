@@ -13,7 +13,7 @@ Flickable {
 
     clip: true
     contentWidth: width
-    contentHeight: edit.implicitHeight
+    contentHeight: edit.height
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
@@ -22,6 +22,8 @@ Flickable {
         objectName: root.objectName + "Text"
         property bool loaded: false
         width: root.width
+        // The whole frame takes clicks, not only the lines written so far.
+        height: Math.max(implicitHeight, root.height)
         leftPadding: 5
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap

@@ -121,6 +121,7 @@ Item {
             provider: root.provider
             avatarSize: root.avatarSize
             onClicked: root.sidebar.open(root.key)
+            onKeyChosen: root.sidebar.handToList()
             onChevronClicked: root.sidebar.toggleChevron(root.key)
             onDropped: texts => root.sidebar.drop(root.key, texts)
             onMenuRequested: at => {

@@ -28,15 +28,17 @@ Item {
     property string provider
     property real avatarSize
     signal clicked()
+    // After `clicked` when Return, Enter or Space chose the row.
+    signal keyChosen()
     signal chevronClicked()
     signal dropped(var texts)
     signal menuRequested(Item at)
 
     readonly property bool hover: area.containsMouse
     activeFocusOnTab: true
-    Keys.onSpacePressed: clicked()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: { clicked(); keyChosen() }
+    Keys.onReturnPressed: { clicked(); keyChosen() }
+    Keys.onEnterPressed: { clicked(); keyChosen() }
     Keys.onMenuPressed: menuRequested(root)
     property bool dropTarget: false
     readonly property bool chevronShown: chevron !== "" && (!quietChevron || chevron === "up" || hover)
