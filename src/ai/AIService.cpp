@@ -72,6 +72,11 @@ bool AIService::usesApple(const AppSettings &settings)
     return onDevice(settings) && !appleAvailability();
 }
 
+bool AIService::choiceUnavailable(const AppSettings &settings)
+{
+    return onDevice(settings) && appleAvailability().has_value();
+}
+
 QCoro::Task<QString> AIService::chat(AIProvider provider, QString system, QString prompt, QString base, QString model,
                                      bool json, std::stop_token stop)
 {

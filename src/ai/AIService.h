@@ -90,6 +90,9 @@ std::optional<QString> appleAvailability();
 bool onDevice(const AppSettings &settings);
 // True when the on-device model is chosen and can be used now.
 bool usesApple(const AppSettings &settings);
+// True when the chosen AI cannot run on this computer at all (the on-device model where there is
+// none): views then ask for a choice instead of naming it, and leave the stored choice as it is.
+bool choiceUnavailable(const AppSettings &settings);
 
 // One summary of a conversation in the user's summary style; `messages` may come in any order.
 QCoro::Task<QString> summarize(QList<MessageSummary> messages, MailStore &store, std::stop_token stop = {});

@@ -4,7 +4,7 @@
 
 QString AppleAI::availability()
 {
-    return u"Apple Intelligence needs macOS 26. Choose your own key or Ollama in Settings → AI."_qs;
+    return u"This computer can't run an on-device model. Choose an AI in Settings → AI."_qs;
 }
 
 QCoro::Task<QString> AppleAI::text(QString system, QString prompt)

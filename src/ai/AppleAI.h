@@ -4,8 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
-// The platform's on-device language model. This platform has none, so it reports itself unavailable
-// with the sentence of a system that lacks the model, and every caller's fallback runs.
+// The platform's on-device language model. This desktop has none, so it reports itself unavailable
+// with a sentence that sends the user to choose another AI, and every caller's fallback runs.
 namespace AppleAI {
 
 // Empty when the on-device model can be used now, else the sentence that says why not.

@@ -31,7 +31,7 @@ QCoro::Task<QString> CredentialStore::passwordLocked(Account account, bool allow
                                                                   allowsInteraction);
     if (!stored || stored->isEmpty()) {
         throw MailError::auth(u"There's no password for "_qs + account.email
-                              + u" in the Keychain. Add it again in Settings → Accounts."_qs);
+                              + u" in the keyring. Add it again in Settings → Accounts."_qs);
     }
     co_return *stored;
 }

@@ -129,12 +129,12 @@ QCoro::Task<std::int32_t> writeLocked(QString value, QString key, QString servic
 
 QString Keychain::AccessError::errorDescription() const
 {
-    return u"Allow Wrenfield to read its saved sign-in in Settings → Accounts → Allow Keychain Access."_qs;
+    return u"Allow Wrenfield to read its saved sign-in in Settings → Accounts → Allow Keyring Access."_qs;
 }
 
 const char *Keychain::AccessError::what() const noexcept
 {
-    return "Allow Wrenfield to read its saved sign-in in Settings \u2192 Accounts \u2192 Allow Keychain Access.";
+    return "Allow Wrenfield to read its saved sign-in in Settings \u2192 Accounts \u2192 Allow Keyring Access.";
 }
 
 Keychain::WriteError::WriteError(std::int32_t code)
@@ -146,7 +146,7 @@ Keychain::WriteError::WriteError(std::int32_t code)
 QString Keychain::WriteError::errorDescription() const
 {
     const QString message = KeychainStatus::message(status);
-    return u"Couldn't save to the Keychain: "_qs + (message.isEmpty() ? u"error "_qs + QString::number(status) : message);
+    return u"Couldn't save to the keyring: "_qs + (message.isEmpty() ? u"error "_qs + QString::number(status) : message);
 }
 
 const char *Keychain::WriteError::what() const noexcept

@@ -241,13 +241,15 @@ QString AIPaneController::providerTitle(const QString &raw)
 {
     const std::optional<AIProvider> provider = enumFromRawValue<AIProvider>(raw);
     if (!provider)
-        return QString();
+        return u"Choose an AI"_qs;
     return *provider == AIProvider::off ? u"Don't use AI"_qs : title(*provider);
 }
 
 QString AIPaneController::providerDetail(const QString &raw) const
 {
     const std::optional<AIProvider> provider = enumFromRawValue<AIProvider>(raw);
+    if (provider == AIProvider::apple && services().appleAvailability())
+        return u"Not available"_qs;
     if (!provider || !AIProviders::isCommandLine(*provider) || !services().checked()
         || services().installed().contains(*provider))
         return QString();
@@ -291,6 +293,16 @@ QString AIPaneController::provider() const
     return rawValue(selected());
 }
 
+QString AIPaneController::pickerSelection() const
+{
+    return choiceMissing() ? QString() : provider();
+}
+
+bool AIPaneController::choiceMissing() const
+{
+    return selected() == AIProvider::apple && services().appleAvailability();
+}
+
 QVariantList AIPaneController::providerGroups()
 {
     QVariantList groups;
@@ -331,7 +343,7 @@ void AIPaneController::setKey(const QString &key)
 
 QString AIPaneController::keyDetail() const
 {
-    return m_keyRefusal.isEmpty() ? u"Kept in your Keychain on this computer."_qs : m_keyRefusal;
+    return m_keyRefusal.isEmpty() ? u"Kept in your keyring on this computer."_qs : m_keyRefusal;
 }
 
 QString AIPaneController::keyPlaceholder() const
@@ -434,12 +446,13 @@ QString AIPaneController::agentText() const
 
 QString AIPaneController::appleNote() const
 {
-    return selected() == AIProvider::apple ? services().appleAvailability().value_or(QString()) : QString();
+    // The service's own sentence sends the user here; this pane points at its picker instead.
+    return choiceMissing() ? u"This computer can't run an on-device model. Choose another AI above."_qs : QString();
 }
 
 QString AIPaneController::footer() const
 {
-    return footer(selected(), settings().ollamaURL);
+    return choiceMissing() ? u"Nothing runs until you choose an AI."_qs : footer(selected(), settings().ollamaURL);
 }
 
 void AIPaneController::choose(const QString &raw)

@@ -21,6 +21,9 @@ class AIPaneController : public SettingsPaneController {
     QML_ELEMENT
     // The selected provider's raw value ("openAI").
     Q_PROPERTY(QString provider READ provider NOTIFY changed)
+    // What the picker shows as chosen: the provider, or "" (its title asks for a choice) while the
+    // chosen one cannot run on this computer.
+    Q_PROPERTY(QString pickerSelection READ pickerSelection NOTIFY changed)
     // Raw values, one list per group of the picker.
     Q_PROPERTY(QVariantList providerGroups READ providerGroups CONSTANT)
     // "apple", "hosted", "ollama", "agent" or "off".
@@ -56,7 +59,8 @@ public:
     explicit AIPaneController(QObject *parent = nullptr);
     ~AIPaneController() override;
 
-    // The pane's own title for a provider in the picker; "Don't use AI" for off.
+    // The pane's own title for a provider in the picker; "Don't use AI" for off, and a request to
+    // choose for no provider.
     Q_INVOKABLE static QString providerTitle(const QString &raw);
     // The title of a `SummaryKind` case, by number.
     Q_INVOKABLE static QString summaryKindTitle(int kind);
@@ -65,6 +69,7 @@ public:
     static QString footer(AIProvider provider, const QString &ollamaURL);
 
     QString provider() const;
+    QString pickerSelection() const;
     static QVariantList providerGroups();
     QString kind() const;
     QString key() const { return m_key; }
@@ -103,6 +108,8 @@ protected:
 
 private:
     AIProvider selected() const;
+    // The on-device model is chosen and this computer cannot run it.
+    bool choiceMissing() const;
     const AIPaneServices &services() const;
     void followProvider();
     void restartKeyTask();

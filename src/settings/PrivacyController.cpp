@@ -43,7 +43,7 @@ QString PrivacyController::dataFooter(const QString &root, const QString &home)
     if (!cleanHome.isEmpty() && (shown == cleanHome || shown.startsWith(cleanHome + u'/')))
         shown = u"~"_qs + shown.mid(cleanHome.size());
     return u"Mail is kept in "_qs + shown
-        + u" and passwords in the Keychain. There is no account with us and no server of ours in between."_qs;
+        + u" and passwords in the keyring. There is no account with us and no server of ours in between."_qs;
 }
 
 int PrivacyController::rememberedSenders() const

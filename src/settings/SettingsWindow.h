@@ -15,7 +15,8 @@ class QQmlEngine;
 // activated on every open. Closing only hides it; its pane views go with it and start afresh.
 class SettingsWindow {
 public:
-    static constexpr QSize size{780, 560};
+    // The 780 × 560 content under the 28-point band of the window's buttons and title.
+    static constexpr QSize size{780, 588};
 
     // The engine must outlive this object.
     SettingsWindow(MailStore &store, QQmlEngine &engine,

@@ -29,7 +29,7 @@ constexpr std::chrono::milliseconds discoveryPause{300};
 constexpr qsizetype appPasswordLength = 16;
 
 const QString checkingMailbox = u"Checking your mailbox…"_qs;
-const QString passwordKeptSentence = u"The password is checked with the server, then kept in your Keychain."_qs;
+const QString passwordKeptSentence = u"The password is checked with the server, then kept in your keyring."_qs;
 
 bool isMicrosoftKind(ProviderKind kind)
 {

@@ -108,11 +108,6 @@ int TourController::shortcutScheme() const
     return int(m_store.settings().shortcutScheme);
 }
 
-QString TourController::aiProvider() const
-{
-    return rawValue(m_store.settings().aiProvider);
-}
-
 QVariantList TourController::providers()
 {
     static const QList<ProviderKind> offered{ProviderKind::gmail,    ProviderKind::outlook, ProviderKind::icloud,
@@ -157,6 +152,13 @@ QList<TourController::AIRow> TourController::aiRows(bool searched, const QList<A
     return rows;
 }
 
+QString TourController::AIRow::trailing(AIProvider inUse) const
+{
+    if (!available)
+        return u"unavailable"_qs;
+    return provider == inUse ? u"using"_qs : u"use"_qs;
+}
+
 QVariantList TourController::aiRowsNow() const
 {
     const AICLIStatus &status = AICLIStatus::shared();
@@ -165,7 +167,7 @@ QVariantList TourController::aiRowsNow() const
         rows.append(QVariantMap{{u"provider"_qs, rawValue(row.provider)},
                                 {u"title"_qs, title(row.provider)},
                                 {u"detail"_qs, row.detail},
-                                {u"available"_qs, row.available}});
+                                {u"trailing"_qs, row.trailing(m_store.settings().aiProvider)}});
     }
     return rows;
 }
@@ -235,8 +237,10 @@ QVariantList TourController::summary() const
         chip(u"circle.lefthalf.filled"_qs, appearances.value(int(s.appearance))),
         chip(u"rectangle.split.3x1"_qs, layouts.value(int(s.layout))),
         chip(u"tray.2"_qs, s.smartInbox ? u"Inbox tabs"_qs : u"One inbox"_qs),
-        chip(u"sparkles"_qs, s.aiProvider == AIProvider::off ? u"No AI"_qs : title(s.aiProvider)),
-        chip(u"command"_qs, s.shortcutScheme == ShortcutScheme::gmail ? u"Single-key shortcuts"_qs : u"Ctrl shortcuts"_qs),
+        chip(u"sparkles"_qs, s.aiProvider == AIProvider::off       ? u"No AI"_qs
+                             : AIService::choiceUnavailable(s) ? u"No AI chosen"_qs
+                                                               : title(s.aiProvider)),
+        chip(u"keyboard"_qs, s.shortcutScheme == ShortcutScheme::gmail ? u"Single-key shortcuts"_qs : u"Ctrl shortcuts"_qs),
     };
 }
 

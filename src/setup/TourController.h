@@ -44,12 +44,11 @@ class TourController : public QObject {
     Q_PROPERTY(int layout READ layout NOTIFY stateChanged)
     Q_PROPERTY(bool smartInbox READ smartInbox NOTIFY stateChanged)
     Q_PROPERTY(int shortcutScheme READ shortcutScheme NOTIFY stateChanged)
-    Q_PROPERTY(QString aiProvider READ aiProvider NOTIFY stateChanged)
     // [{kind, title}]: the providers the accounts page offers, in order.
     Q_PROPERTY(QVariantList providers READ providers CONSTANT)
     // [{id, email, senderName, provider, providerTitle}]: the accounts that are not samples, in order.
     Q_PROPERTY(QVariantList realAccounts READ realAccounts NOTIFY stateChanged)
-    // [{provider, title, detail, available}]: what may already be on this computer, for the AI page.
+    // [{provider, title, detail, trailing}]: what may already be on this computer, for the AI page.
     Q_PROPERTY(QVariantList aiRows READ aiRowsNow NOTIFY stateChanged)
     // Whether the provider in use is one of the hosted services run with the user's key.
     Q_PROPERTY(bool keyInUse READ keyInUse NOTIFY stateChanged)
@@ -89,6 +88,9 @@ public:
         AIProvider provider;
         QString detail;
         bool available = true;
+        // What ends the row while `inUse` is chosen: "using", "use" or "unavailable". A choice that
+        // cannot run here is not marked as in use.
+        QString trailing(AIProvider inUse) const;
         bool operator==(const AIRow &) const = default;
     };
     // The on-device model, the command-line agents (all four until a search has finished, then those
@@ -127,7 +129,6 @@ public:
     int layout() const;
     bool smartInbox() const;
     int shortcutScheme() const;
-    QString aiProvider() const;
     QVariantList summary() const;
     QVariantList aiRowsNow() const;
     bool keyInUse() const;

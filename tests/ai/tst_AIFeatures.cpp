@@ -136,7 +136,7 @@ void tst_AIFeatures::summaryOnDeviceFailsWithItsSentence()
     m_fixture->store().setSettings(settings);
     const MessageSummary message = m_fixture->add(AIStoreFixture::inbox, 1, AIStoreFixture::now(), ines, u"S"_qs, u"p"_qs);
     QCOMPARE(AITestSupport::failureOf(AIService::summarize({message}, m_fixture->store())),
-             u"Apple Intelligence needs macOS 26. Choose your own key or Ollama in Settings → AI."_qs);
+             u"This computer can't run an on-device model. Choose an AI in Settings → AI."_qs);
     QVERIFY(m_server->requests.isEmpty());
 }
 

@@ -233,7 +233,7 @@ void tst_AIService::settingsRefusals_data()
     QTest::addColumn<QString>("sentence");
     QTest::newRow("off") << int(AIProvider::off) << true << QString() << QString() << u"AI is off. Turn it on in Settings → AI."_qs;
     QTest::newRow("on-device") << int(AIProvider::apple) << true << QString() << QString()
-                               << u"Apple Intelligence needs macOS 26. Choose your own key or Ollama in Settings → AI."_qs;
+                               << u"This computer can't run an on-device model. Choose an AI in Settings → AI."_qs;
     QTest::newRow("OpenAI without a key") << int(AIProvider::openAI) << false << QString() << u"gpt"_qs
                                           << u"Add your OpenAI API key in Settings → AI."_qs;
     QTest::newRow("Grok without a key") << int(AIProvider::grok) << false << QString() << u"grok"_qs

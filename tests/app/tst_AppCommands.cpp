@@ -318,8 +318,8 @@ private slots:
             {K::action, u"Move to Spam"_qs, u"Ctrl+Shift+J"_qs, true},
             {K::action, u"Move To\u2026"_qs, u"Ctrl+Shift+M"_qs, true},
             {K::divider, {}, {}, true},
-            // Shift+Ctrl+U is the desktop's Unicode entry and Ctrl+Alt+L its screen lock.
-            {K::action, u"Mark as Read / Unread"_qs, u"Ctrl+Alt+Shift+U"_qs, true},
+            // Ctrl+Alt+L is the desktop's screen lock: Label takes Shift as well.
+            {K::action, u"Mark as Read / Unread"_qs, u"Ctrl+Shift+U"_qs, true},
             {K::action, u"Star"_qs, u"Ctrl+Shift+L"_qs, true},
             {K::action, u"Pin to Top"_qs, u"Ctrl+Alt+P"_qs, true},
             {K::action, u"Needs Reply"_qs, {}, true},

@@ -910,7 +910,13 @@ private slots:
         const QPoint chipFill = chip->mapToScene(QPointF(3, chip->height() / 2)).toPoint();
         QCOMPARE(picture.pixelColor(sendFill), QColor(0, 122, 255));
         QCOMPARE(picture.pixelColor(chipFill), QColor(63, 134, 247));
-        QCOMPARE(picture.pixelColor(340, 14), (dark ? Palette::dark() : Palette::light()).card);
+        // The band shows the card beside the window's title, which stands centred in it.
+        QCOMPARE(picture.pixelColor(150, 14), (dark ? Palette::dark() : Palette::light()).card);
+        const QQuickItem *title = ViewDriver::item(*window, u"windowTitle");
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->property("text").toString(), window->title());
+        QVERIFY(!window->title().isEmpty());
+        QCOMPARE(title->mapToScene(QPointF(title->width() / 2, 0)).x(), window->width() / 2.0);
         m_dark = false;
     }
 

@@ -5,6 +5,7 @@
 #include "QmlWarnings.h"
 #include "SettingsController.h"
 #include "SettingsOpener.h"
+#include "SettingsWindow.h"
 #include "SidebarModel.h"
 #include "ViewDriver.h"
 
@@ -106,7 +107,7 @@ private slots:
         open();
         QCOMPARE(settingsWindows().size(), 1);
         QQuickWindow *first = settingsWindows().constFirst();
-        QCOMPARE(first->size(), QSize(780, 560));
+        QCOMPARE(first->size(), SettingsWindow::size);
         first->close();
         QVERIFY(settingsWindows().isEmpty());
         open();

@@ -106,7 +106,7 @@ void tst_CredentialStore::passwords()
 {
     CredentialStore store;
     const Account who = account(u"p1"_qs, AuthKind::password);
-    const QString missing = u"There's no password for noor@example.com in the Keychain. Add it again in Settings → Accounts."_qs;
+    const QString missing = u"There's no password for noor@example.com in the keyring. Add it again in Settings → Accounts."_qs;
     try {
         run(store.secret(who));
         QFAIL("no password, yet a secret");
@@ -270,7 +270,7 @@ void tst_CredentialStore::unkeptRenewalIsLoggedAndUsed()
     const QString secret = run(store.secret(account(u"o7"_qs, AuthKind::oauth2)));
     qInstallMessageHandler(previous);
     QVERIFY(secret != token.accessToken);
-    QCOMPARE(g_log, QStringList{u"Wrenfield: couldn't keep the renewed sign-in for noor@example.com: Couldn't save to the Keychain: The secret store reported an error."_qs});
+    QCOMPARE(g_log, QStringList{u"Wrenfield: couldn't keep the renewed sign-in for noor@example.com: Couldn't save to the keyring: The secret store reported an error."_qs});
     QVERIFY(!g_log.first().contains(secret));
 }
 

@@ -187,7 +187,7 @@ void tst_Keychain::failedSetIsLogged()
     run(Keychain::set(u"invented-secret-value"_qs, u"ai:custom"_qs, Keychain::appService()));
     qInstallMessageHandler(previous);
     QCOMPARE(g_log.size(), 1);
-    QCOMPARE(g_log.first(), u"Wrenfield Keychain write for ai:custom failed: Couldn't save to the Keychain: "
+    QCOMPARE(g_log.first(), u"Wrenfield Keychain write for ai:custom failed: Couldn't save to the keyring: "
                             "The user name or passphrase you entered is not correct."_qs);
     QVERIFY(!g_log.first().contains(u"invented-secret-value"_qs));
 
@@ -199,7 +199,7 @@ void tst_Keychain::failedSetIsLogged()
         QCOMPARE(error.status, KeychainStatus::authFailed);
     }
     // A status the system has no sentence for.
-    QCOMPARE(Keychain::WriteError(-1).errorDescription(), u"Couldn't save to the Keychain: error -1"_qs);
+    QCOMPARE(Keychain::WriteError(-1).errorDescription(), u"Couldn't save to the keyring: error -1"_qs);
 }
 
 void tst_Keychain::stuckStoreTimesOut()

@@ -454,11 +454,21 @@ private slots:
         QCOMPARE(AIPaneController::providerTitle(u"anthropic"_qs), u"Claude"_qs);
         auto ai = pane(AIProvider::apple);
         QCOMPARE(ai->appleNote(), QString());
+        QCOMPARE(ai->pickerSelection(), u"apple"_qs);
+        QCOMPARE(ai->providerDetail(u"apple"_qs), QString());
+        // Chosen but missing here: the picker asks for a choice, the row says so, and the note points at
+        // the picker rather than at this pane; the stored choice stays.
         m_world->apple = u"Apple Intelligence isn't available right now."_qs;
-        QCOMPARE(ai->appleNote(), *m_world->apple);
+        QCOMPARE(ai->appleNote(), u"This computer can't run an on-device model. Choose another AI above."_qs);
+        QCOMPARE(ai->pickerSelection(), QString());
+        QCOMPARE(AIPaneController::providerTitle(ai->pickerSelection()), u"Choose an AI"_qs);
+        QCOMPARE(ai->providerDetail(u"apple"_qs), u"Not available"_qs);
+        QCOMPARE(ai->footer(), u"Nothing runs until you choose an AI."_qs);
+        QCOMPARE(m_store->settings().aiProvider, AIProvider::apple);
         ai->choose(u"off"_qs);
         QCOMPARE(m_store->settings().aiProvider, AIProvider::off);
         QCOMPARE(ai->appleNote(), QString());
+        QCOMPARE(ai->pickerSelection(), u"off"_qs);
     }
 
     // A refused write shows the keychain's sentence in place of the key row's detail until a write goes
@@ -471,17 +481,17 @@ private slots:
             log.append(line);
         });
         auto ai = pane(AIProvider::gemini);
-        QCOMPARE(ai->keyDetail(), u"Kept in your Keychain on this computer."_qs);
+        QCOMPARE(ai->keyDetail(), u"Kept in your keyring on this computer."_qs);
         m_keychain->failWrites = KeychainStatus::interactionNotAllowed;
         ai->setKey(typedKey);
         m_world->advance(0.7);
         QCOMPARE(ai->keyDetail(), Keychain::WriteError(KeychainStatus::interactionNotAllowed).errorDescription());
-        QVERIFY(ai->keyDetail().startsWith(u"Couldn't save to the Keychain: "_qs));
+        QVERIFY(ai->keyDetail().startsWith(u"Couldn't save to the keyring: "_qs));
         m_keychain->failWrites = KeychainStatus::success;
         ai->setKey(typedKey + u"2"_qs);
         m_world->advance(0.7);
         qInstallMessageHandler(previous);
-        QCOMPARE(ai->keyDetail(), u"Kept in your Keychain on this computer."_qs);
+        QCOMPARE(ai->keyDetail(), u"Kept in your keyring on this computer."_qs);
         QVERIFY(!log.isEmpty());
         for (const QString &line : std::as_const(log))
             QVERIFY2(!line.contains(typedKey.mid(3, 6)), qPrintable(line));

@@ -290,7 +290,7 @@ private slots:
         m_keychain->failWrites = KeychainStatus::authFailed;
         QVERIFY(!saved());
         QTRY_VERIFY(!m_editor->saving());
-        QVERIFY(m_editor->error().startsWith(u"Couldn't save to the Keychain: "_qs));
+        QVERIFY(m_editor->error().startsWith(u"Couldn't save to the keyring: "_qs));
         QCOMPARE(stored().name, u"Home"_qs);
         QVERIFY(!keychainHasPassword());
 

@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("unchanged") << 0 << true << QString();
         QTest::newRow("changed meanwhile") << 1 << false << QString();
         QTest::newRow("removed meanwhile") << 2 << false << QString();
-        QTest::newRow("refused") << 3 << false << u"Keychain access was refused."_qs;
+        QTest::newRow("refused") << 3 << false << u"Keyring access was refused."_qs;
     }
     void keychainGrant()
     {
@@ -254,7 +254,7 @@ private slots:
             m_store->setAccounts(accounts);
         }
         if (meanwhile == 3)
-            m_pending.failure = std::make_exception_ptr(std::runtime_error("Keychain access was refused."));
+            m_pending.failure = std::make_exception_ptr(std::runtime_error("Keyring access was refused."));
         m_pending.settle();
         QTRY_VERIFY(!m_rules->working());
         QCOMPARE(m_rules->error(), error);

@@ -13,6 +13,19 @@
 
 // The Appearance, Sidebar, Reading, Composing and Signatures panes driven offscreen as a user would,
 // from the keyboard and the pointer, with what the store saw; and their pictures in light and dark.
+// The visible texts under `item` that are cut short, by their words.
+static QStringList truncatedTexts(QQuickItem *item)
+{
+    QStringList cut;
+    if (!item->isVisible())
+        return cut;
+    if (item->property("truncated").toBool())
+        cut.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        cut += truncatedTexts(child);
+    return cut;
+}
+
 class tst_PanesView : public QObject {
     Q_OBJECT
 
@@ -55,8 +68,8 @@ private slots:
                                                   u"picker:Answers"_qs, u"switch:Return sends"_qs,
                                                   u"stepper:Size for new mail"_qs} << none;
         QTest::newRow("Signatures") << u"Signatures"_qs << QStringList{u"addSignature"_qs} << none;
-        QTest::newRow("AI, the on-device model")
-            << u"AI"_qs << QStringList{u"picker:Use"_qs, u"testButton"_qs, u"switch:Write in my style"_qs,
+        QTest::newRow("AI, the on-device model missing here: nothing to test")
+            << u"AI"_qs << QStringList{u"picker:Use"_qs, u"switch:Write in my style"_qs,
                                        u"field:Writing instructions"_qs, u"picker:Kind of summary"_qs,
                                        u"field:Summary instructions"_qs} << none;
         QTest::newRow("AI, OpenAI with its key")
@@ -346,11 +359,11 @@ private slots:
             };
             QVERIFY(ViewGrab::near(beside(u"layout:columns"), QColor(0, 122, 255)));
             QVERIFY(ViewGrab::near(beside(u"layout:wide"), palette.card));
-            // A caption longer than two lines is cut at the end of the second.
+            // A caption is read whole, on as many lines as it takes.
             const auto *caption = view().item(u"layout:wide")->findChild<QQuickItem *>(u"layoutCaption"_qs);
             QVERIFY(caption);
-            QCOMPARE(caption->property("lineCount").toInt(), 2);
-            QVERIFY(caption->property("truncated").toBool());
+            QVERIFY(caption->property("lineCount").toInt() > 2);
+            QVERIFY(!caption->property("truncated").toBool());
         }
         if (pane == u"Privacy") {
             // The disabled screen-sharing switch: its track at half strength, off.
@@ -365,6 +378,24 @@ private slots:
         QQuickItem *content = view().item(u"paneContent");
         content->setProperty("contentY", std::max(0.0, content->property("contentHeight").toDouble() - content->height()));
         view().picture(pane.toLower() + u"-end"_qs, dark);
+        // Every text of the pane is read whole: none ends in "…" or loses lines.
+        const QStringList cut = truncatedTexts(content);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | "_qs)));
+        if (pane == u"Sidebar") {
+            // Each workspace line names its accounts after its name.
+            for (const Workspace &workspace : view().store().workspaces()) {
+                const QQuickItem *line = view().item(u"workspace:"_qs + workspace.id);
+                QVERIFY(line);
+                const QQuickItem *names = line->findChild<QQuickItem *>(u"workspaceAccounts"_qs);
+                QVERIFY(names && names->isVisible() && names->width() > 0);
+                QStringList expected;
+                for (const QString &id : workspace.accountIDs)
+                    if (const Account *account = view().store().account(id))
+                        expected.append(account->name);
+                QVERIFY(!expected.isEmpty());
+                QCOMPARE(names->property("text").toString(), expected.join(u", "_qs));
+            }
+        }
     }
 };
 

@@ -33,9 +33,12 @@ private slots:
     void fixedSize()
     {
         QVERIFY(m_view->open(u"General"_qs));
-        QCOMPARE(m_view->window().size(), QSize(780, 560));
-        QCOMPARE(m_view->window().minimumSize(), QSize(780, 560));
-        QCOMPARE(m_view->window().maximumSize(), QSize(780, 560));
+        // The content is 780 × 560 under the 28-point band of the window's buttons and title.
+        QCOMPARE(m_view->window().size(), QSize(780, 588));
+        QCOMPARE(m_view->window().minimumSize(), QSize(780, 588));
+        QCOMPARE(m_view->window().maximumSize(), QSize(780, 588));
+        QVERIFY(m_view->window().flags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(m_view->item(u"windowTitle")->property("text").toString(), u"Settings"_qs);
     }
 
     void clickChoosesPane()

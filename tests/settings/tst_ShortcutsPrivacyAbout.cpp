@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(PrivacyController::dataFooter(root, home),
                  u"Mail is kept in "_qs + shown
-                     + u" and passwords in the Keychain. There is no account with us and no server of ours in between."_qs);
+                     + u" and passwords in the keyring. There is no account with us and no server of ours in between."_qs);
     }
 
     // The file manager on the bus is asked to show the data root; without one the folder is opened.

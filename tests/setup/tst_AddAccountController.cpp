@@ -215,7 +215,7 @@ void tst_AddAccountController::subtitleAndPane_data()
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QString>("subtitle");
 
-    const QString kept = u"The password is checked with the server, then kept in your Keychain."_qs;
+    const QString kept = u"The password is checked with the server, then kept in your keyring."_qs;
     QTest::newRow("outlook, no client") << false << "outlook" << "signIn" << false << "signIn"
                                         << "Connect using your Microsoft account.";
     QTest::newRow("outlook, client") << true << "outlook" << "signIn" << false << "signIn"

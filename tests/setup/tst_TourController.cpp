@@ -456,7 +456,7 @@ void tst_TourController::summary_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("chips");
     QTest::newRow("defaults") << QString()
-                              << QStringList{u"Light"_qs, u"Columns"_qs, u"Inbox tabs"_qs, title(AIProvider::apple),
+                              << QStringList{u"Light"_qs, u"Columns"_qs, u"Inbox tabs"_qs, u"No AI chosen"_qs,
                                              u"Ctrl shortcuts"_qs};
     QTest::newRow("chosen otherwise") << u"other"_qs
                                       << QStringList{u"Auto"_qs, u"Wide List"_qs, u"One inbox"_qs, u"No AI"_qs,
@@ -521,6 +521,10 @@ void tst_TourController::aiRows()
         providers.append(row.provider);
         QCOMPARE(row.available, row.provider != AIProvider::apple || onDevice);
     }
+    // The default choice is only marked in use where it runs; other rows offer "Use" or say why not.
+    QCOMPARE(rows.first().trailing(AIProvider::apple), onDevice ? u"using"_qs : u"unavailable"_qs);
+    QCOMPARE(rows.last().trailing(AIProvider::apple), u"use"_qs);
+    QCOMPARE(rows.last().trailing(AIProvider::ollama), u"using"_qs);
     QCOMPARE(providers, listed);
     QCOMPARE(rows.first().detail, firstDetail);
 }

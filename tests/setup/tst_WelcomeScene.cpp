@@ -383,7 +383,7 @@ void tst_WelcomeScene::parallaxStandsStillWithReducedMotion()
 
 void tst_WelcomeScene::headlineFit_data()
 {
-    // The width as a share of the whole line ("line") or of its longer half ("half").
+    // The width as a share of the whole line ("line") or of the longer line of its narrowest break in two ("half").
     QTest::addColumn<QString>("of");
     QTest::addColumn<double>("share");
     QTest::addColumn<bool>("shrinks");
@@ -403,9 +403,17 @@ void tst_WelcomeScene::headlineFit()
     QFETCH(bool, atSmallest);
     const double size = 39.52;
     const QFontMetricsF metrics(GradientHeadline::font(size, 1));
-    const double line = metrics.horizontalAdvance(u"All your mail. One window."_qs);
-    const double half = std::max(metrics.horizontalAdvance(u"All your mail."_qs), metrics.horizontalAdvance(u"One window."_qs));
-    const double scale = GradientHeadline::fit(u"All your mail. One window."_qs, size, share * (of == u"line" ? line : half));
+    const QString text = u"All your mail. One native window."_qs;
+    const double line = metrics.horizontalAdvance(text);
+    // The longer line of the narrowest break into two.
+    double half = line;
+    const QStringList words = text.split(u' ');
+    for (qsizetype at = 1; at < words.size(); ++at) {
+        const double first = metrics.horizontalAdvance(words.first(at).join(u' '));
+        const double second = metrics.horizontalAdvance(words.sliced(at).join(u' '));
+        half = std::min(half, std::max(first, second));
+    }
+    const double scale = GradientHeadline::fit(text, size, share * (of == u"line" ? line : half));
     QCOMPARE(scale < 1, shrinks);
     QVERIFY(scale >= GradientHeadline::minimumScale);
     QCOMPARE(qFuzzyCompare(scale, GradientHeadline::minimumScale), atSmallest);

@@ -142,6 +142,7 @@ Window {
             card: window.shell.detailCard
             pal: window.pal
             still: window.shell.reduceMotion
+            footPaper: window.shell.reader.footPaper
             ReaderView {
                 anchors.fill: parent
                 coordinator: window.shell.reader
@@ -330,6 +331,8 @@ Window {
             cardName: "activityOverlay"
             slides: true
             cornerRadius: 16
+            edgeWidth: 0.5
+            edgeColor: window.pal.outline
             shadowBlur: 24; shadowOffset: 10; shadowStrength: 0.16
             onClose: window.shell.closeOverlay(MainWindowModel.ActivityOverlay)
             content: Component {

@@ -15,6 +15,9 @@ Item {
     property int origin: Item.Center
     property bool slides: false
     property real cornerRadius: 13
+    // The card's edge: the kit card's by default; a card may ask for a finer one in another colour.
+    property real edgeWidth: 1
+    property color edgeColor: pal.edge
     property real shadowBlur: 0
     property real shadowOffset: 0
     property real shadowStrength: 0
@@ -100,6 +103,8 @@ Item {
                 anchors.fill: parent
                 pal: group.pal
                 radius: group.cornerRadius
+                border.width: group.edgeWidth
+                border.color: group.edgeColor
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons

@@ -69,6 +69,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.window = present(u"--window");
     o.floatingSidebar = present(u"--floating-sidebar");
     o.inlineReply = present(u"--inline-reply");
+    o.suggestions = present(u"--suggestions");
     o.translated = present(u"--translated");
     o.workspaceEditor = present(u"--workspace-editor");
     o.photoMenu = present(u"--photo-menu");

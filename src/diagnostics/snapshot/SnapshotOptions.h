@@ -71,6 +71,8 @@ struct SnapshotOptions {
     bool window = false;
     bool floatingSidebar = false;
     bool inlineReply = false;
+    // The quick reply strip with its suggested replies, which the sample mailbox gives without a model.
+    bool suggestions = false;
     // The workspace editor on the chosen workspace (a new one without a workspace), pictured alone.
     bool workspaceEditor = false;
     // The picture menu of the rail's first account, pictured alone.

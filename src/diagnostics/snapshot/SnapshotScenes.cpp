@@ -8,6 +8,7 @@
 #include "MailStore.h"
 #include "MainWindowModel.h"
 #include "MenuBarModel.h"
+#include "QuickReplyAreaController.h"
 #include "NotchModel.h"
 #include "Palette.h"
 #include "RawSourceWindow.h"
@@ -324,6 +325,13 @@ void SnapshotScenes::withMainWindow(QQuickWindow *window)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.windowColumns().showSidebar(); });
     if (m_options.inlineReply)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.replyInline(false); });
+    if (m_options.suggestions) {
+        m_services.scheduler->after(sidebarDelay, [target = QPointer(window)] {
+            auto *shell = target ? qobject_cast<MainWindowModel *>(target->property("shell").value<QObject *>()) : nullptr;
+            if (QuickReplyAreaController *area = shell ? shell->detailCard()->replyArea() : nullptr)
+                area->suggest();
+        });
+    }
     // Opened as a command opens it, over the shown window, the sheet holds the keyboard focus.
     if (m_options.addAccount && m_options.keyFocus)
         m_services.scheduler->after(sidebarDelay, [this] { m_store.windowState().setShowAddAccount(true); });

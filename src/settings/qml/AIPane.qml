@@ -29,11 +29,15 @@ Column {
                 pal: root.pal
                 dark: root.dark
                 groups: paneRules.providerGroups
-                selection: paneRules.provider
+                selection: paneRules.pickerSelection
                 title: raw => paneRules.providerTitle(raw)
                 detail: raw => paneRules.providerDetail(raw)
                 aiProvider: raw => raw
-                onChosen: raw => paneRules.choose(raw)
+                // The picker keeps what was clicked; it shows what the pane says is chosen.
+                onChosen: raw => {
+                    paneRules.choose(raw)
+                    selection = Qt.binding(() => paneRules.pickerSelection)
+                }
             }
         }
         SettingsRow {
@@ -177,7 +181,8 @@ Column {
             }
         }
         Row {
-            visible: paneRules.kind !== "off"
+            // Nothing to test until a choice that runs here is made.
+            visible: paneRules.kind !== "off" && paneRules.pickerSelection !== ""
             width: parent.width
             spacing: 10
             SecondaryButton {

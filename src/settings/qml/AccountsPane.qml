@@ -98,7 +98,7 @@ Column {
                             enabled: !paneRules.working
                             buttonHeight: 24
                             pal: root.pal
-                            text: "Allow Keychain Access"
+                            text: "Allow Keyring Access"
                             onClicked: paneRules.authorizeKeychain(row.accountID)
                         }
                         Spinner {

@@ -136,8 +136,6 @@ Item {
                             text: choice.modelData.caption
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
                             font.pixelSize: 11
                             color: root.pal.text2
                         }

@@ -2,7 +2,8 @@ import QtQuick
 import Wren.Kit
 import Wren.Settings
 
-// A settings row whose control is a drop-down of fixed width over one field of the settings.
+// A settings row whose control is a drop-down over one field of the settings: of its fixed width, or
+// wider where the chosen value's words need it.
 SettingsRow {
     id: root
     property bool dark: false
@@ -17,7 +18,7 @@ SettingsRow {
     DropPicker {
         id: picker
         objectName: "picker:" + root.title
-        width: root.pickerWidth
+        width: Math.max(root.pickerWidth, implicitWidth)
         pal: root.pal
         dark: root.dark
         groups: [root.choices]

@@ -89,9 +89,13 @@ Column {
                     color: root.pal.text
                 }
                 Text {
+                    objectName: "workspaceAccounts"
+                    // The room after the name, whatever the text's own width: a width taken from the
+                    // text's measure can settle at nothing while the pane is laid out.
+                    anchors.left: name.right
+                    anchors.leftMargin: 16
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - name.x - name.width - 16)
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                     text: line.modelData.accounts

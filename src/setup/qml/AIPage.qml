@@ -49,7 +49,7 @@ SetupPage {
                             provider: modelData.provider
                             title: modelData.title
                             detail: modelData.detail
-                            trailing: root.tour.aiProvider === modelData.provider ? "using" : modelData.available ? "use" : "unavailable"
+                            trailing: modelData.trailing
                             dark: root.dark
                             accent: root.tour.accent
                             onUse: root.tour.useProvider(modelData.provider)

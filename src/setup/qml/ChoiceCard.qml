@@ -1,7 +1,7 @@
 import QtQuick
 import Wren.Kit
 
-// One option of a page: a drawn picture on a card, the check in its corner when chosen, the name
+// One option of a page: a drawn picture on a card, the check on its corner when chosen, the name
 // and a one-line detail below. A click or Space chooses it.
 Item {
     id: root
@@ -57,11 +57,12 @@ Item {
                 border.width: face.border.width
                 border.color: face.border.color
             }
+            // On the corner, clear of the picture: the sketches run to 14 points from the edge.
             SetupCheck {
                 objectName: "cardCheck"
                 anchors.top: parent.top
                 anchors.right: parent.right
-                anchors.margins: 7
+                anchors.margins: -6
                 accent: root.accent
                 side: 18
                 scale: root.selected ? 1 : 0.5

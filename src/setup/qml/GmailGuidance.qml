@@ -20,7 +20,7 @@ Column {
             // Only on Gmail's form, where this block shows.
             initialFocus: root.visible
             text: root.controller.email
-            placeholder: "name@gmail.com"
+            placeholder: "name@example.com"
             onEdited: value => root.controller.email = value
         }
         GmailField {

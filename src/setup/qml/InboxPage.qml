@@ -69,7 +69,7 @@ SetupPage {
                             id: chip
                             anchors.centerIn: parent
                             spacing: 5
-                            Icon { anchors.verticalCenter: parent.verticalCenter; name: modelData.icon; size: 11; weight: 1; color: modelData.tint }
+                            Icon { anchors.verticalCenter: parent.verticalCenter; name: modelData.icon; size: 11; weight: 1; filled: true; color: modelData.tint }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.title

@@ -162,7 +162,7 @@ Popup {
                 }
             }
             Text {
-                text: "The key is kept in your Keychain on this computer."
+                text: "The key is kept in your keyring on this computer."
                 textFormat: Text.PlainText
                 font.pointSize: 11 * 0.75
                 color: root.ink.secondary

@@ -102,7 +102,7 @@ Item {
                 id: headline
                 objectName: "welcomeHeadline"
                 width: parent.width
-                text: "All your mail. One window."
+                text: "All your mail. One native window."
                 size: root.layout.headlineSize
                 dark: root.dark
                 Accessible.role: Accessible.Heading

@@ -32,8 +32,10 @@ QCoro::Task<void> reloadKeys()
 
 } // namespace
 
-QString AIProviderMenuModel::label(const AppSettings &settings)
+QString AIProviderMenuModel::label(const AppSettings &settings, const std::optional<QString> &onDeviceUnavailable)
 {
+    if (settings.aiProvider == AIProvider::apple && onDeviceUnavailable)
+        return u"Choose an AI"_qs;
     if (settings.aiProvider == AIProvider::off)
         return u"Off"_qs;
     if (settings.aiProvider == AIProvider::custom) {
@@ -62,8 +64,10 @@ QList<AIProviderMenuModel::Row> AIProviderMenuModel::rows(const Inputs &inputs)
         row.title = title;
         return row;
     };
-    QList<Row> rows{item(AIProvider::apple, inputs.onDeviceUnavailable ? u"Not Available"_qs : QString(), false),
-                    header(u"Your API Key"_qs)};
+    Row onDevice = item(AIProvider::apple, inputs.onDeviceUnavailable ? u"Not Available"_qs : QString(), false);
+    // A choice that cannot run here is not shown as the one in use.
+    onDevice.checked = onDevice.checked && !inputs.onDeviceUnavailable;
+    QList<Row> rows{onDevice, header(u"Your API Key"_qs)};
     for (AIProvider provider : AIProviders::apiProviders()) {
         const bool hasKey = inputs.savedKeys.contains(provider);
         rows.append(item(provider, hasKey ? QString() : u"Add API Key"_qs, !hasKey));
@@ -102,7 +106,7 @@ AIProviderMenuModel::AIProviderMenuModel(MailStore &store, QObject *parent) : QO
 
 QString AIProviderMenuModel::label() const
 {
-    return label(m_store.settings());
+    return label(m_store.settings(), AIService::appleAvailability());
 }
 
 AIProviderMenuModel::Inputs AIProviderMenuModel::inputs() const

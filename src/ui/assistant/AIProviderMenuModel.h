@@ -15,13 +15,13 @@
 class MailStore;
 
 // The drop-down in the assistant panel's header that switches the AI: its button names the provider in
-// use; its rows mark which providers still need a key or an address, list the agents found on this
+// use, or asks for one when the chosen one cannot run on this computer; its rows mark which providers still need a key or an address, list the agents found on this
 // computer, switch AI off and open the AI settings.
 class AIProviderMenuModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the assistant panel")
-    // "Gemini", "Off", the custom model's name …
+    // "Gemini", "Off", the custom model's name …; "Choose an AI" while the choice cannot run here.
     Q_PROPERTY(QString label READ label NOTIFY changed)
 
 public:
@@ -49,7 +49,7 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    static QString label(const AppSettings &settings);
+    static QString label(const AppSettings &settings, const std::optional<QString> &onDeviceUnavailable);
     static QList<Row> rows(const Inputs &inputs);
 
     explicit AIProviderMenuModel(MailStore &store, QObject *parent = nullptr);

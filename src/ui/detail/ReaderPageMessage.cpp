@@ -19,7 +19,7 @@ constexpr auto rect = std::array<std::pair<QStringView, Field>, 4>{
     {{u"x", Field::number}, {u"y", Field::number}, {u"w", Field::number}, {u"h", Field::number}}};
 constexpr auto index = std::array<std::pair<QStringView, Field>, 4>{{{u"i", Field::number}, none, none, none}};
 
-const std::array<Act, 17> acts{{
+const std::array<Act, 18> acts{{
     {u"shown", {}},
     {u"ready", {{{u"url", Field::text}, {u"width", Field::number}, {u"height", Field::number}, {u"extent", Field::number}}}},
     {u"link", {{{u"url", Field::text}, none, none, none}}},
@@ -37,6 +37,7 @@ const std::array<Act, 17> acts{{
     {u"unsub", {}},
     {u"block", {}},
     {u"accept", {}},
+    {u"paper", rect},
 }};
 
 } // namespace

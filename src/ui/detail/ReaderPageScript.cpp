@@ -31,13 +31,17 @@ namespace {
 // shotBegin(), shotScroll() and shotEnd() let the message picture scroll through a message with the
 // scroll bar kept hidden.
 //
+// paper() tells the host where an HTML message's white paper lies in the last footBand pixels of the view,
+// where the host lays its fade: over the paper the fade turns white instead of laying the card's colour
+// across it. It reports only when that place changes.
+//
 // A mail document's named elements shadow its own properties (<img name="addEventListener"> makes
 // document.addEventListener that image), so everything read from a mail frame's document or elements goes
 // through the page's own prototypes, taken before any mail loads. Links are every element a browser
 // follows: HTML a and area, and SVG a with href or xlink:href.
 const char16_t *const script = uR"JS(
 (function(){
-var queue=[],bridge=null,maxFrames=120,scrollEdge=16,settling=0,loaded=false,quiet=false;
+var queue=[],bridge=null,maxFrames=120,scrollEdge=16,footBand=96,settling=0,loaded=false,quiet=false;
 var own=function(o,n){var p=Object.getOwnPropertyDescriptor(o,n);return p.get||p.value;},
   use=function(f){return function(x){return f.apply(x,Array.prototype.slice.call(arguments,1));};},
   dBody=use(own(Document.prototype,'body')),dRoot=use(own(Document.prototype,'documentElement')),
@@ -76,7 +80,7 @@ var FC=window.FC={
     fs.forEach(FC.fit);
     var wait=function(){requestAnimationFrame(function(){if(run!==settling)return;
       calm=fs.some(function(f){return f._pending;})?0:calm+1;
-      if(calm<2&&++frames<maxFrames)wait();else FC.post('ready','',{url:location.href,width:innerWidth,height:innerHeight,extent:Math.max(innerHeight,document.documentElement.scrollHeight)});
+      if(calm<2&&++frames<maxFrames)wait();else{FC.post('ready','',{url:location.href,width:innerWidth,height:innerHeight,extent:Math.max(innerHeight,document.documentElement.scrollHeight)});FC.paper();}
     });};
     wait();},
   later:function(f){if(f._pending)return;f._pending=true;requestAnimationFrame(function(){f._pending=false;FC.fit(f);});},
@@ -102,7 +106,7 @@ var FC=window.FC={
     try{var d=f.contentDocument,s=dById(d,'fc-dark');
       if(on&&!s){s=dMake(d,'style');s.id='fc-dark';s.textContent='img,video,picture,[style*="background-image"]{filter:invert(1) hue-rotate(180deg)}';dHead(d).appendChild(s);}
       else if(!on&&s)s.remove();}catch(e){}
-    FC.post('dark',t);},
+    FC.post('dark',t);FC.paper();},
   shot:function(t){var s=null,ss=document.querySelectorAll('section.msg');for(var i=0;i<ss.length;i++){if(ss[i].dataset.id===t)s=ss[i];}
     if(!s)return;var r=s.getBoundingClientRect();FC.post('shot',t,{x:r.left+window.scrollX,y:r.top+window.scrollY,w:r.width,h:r.height});},
   shotBegin:function(){quiet=true;bars.sheet.disabled=true;return [scrollX,scrollY,innerHeight,Math.max(innerHeight,root.scrollHeight)];},
@@ -149,6 +153,16 @@ function thumb(){var off=!bars.sheet||bars.sheet.disabled;
 document.head.appendChild(bars);thumb();bars.sheet.disabled=true;
 var showBars=function(){if(quiet)return;bars.sheet.disabled=false;clearTimeout(hideBars);hideBars=setTimeout(function(){bars.sheet.disabled=true;},900);};
 window.addEventListener('scroll',showBars,{passive:true});
+var paperShown='';
+var paper=function(){var h=innerHeight,out={x:0,y:0,w:0,h:0};
+  document.querySelectorAll('iframe.mail.html:not(.dark)').forEach(function(f){var r=f.getBoundingClientRect();
+    var top=Math.max(r.top,h-footBand),bottom=Math.min(r.bottom,h);
+    if(bottom>top&&r.width>out.w)out={x:r.left,y:top,w:r.width,h:bottom-top};});
+  var key=[out.x,out.y,out.w,out.h].map(Math.round).join();
+  if(key!==paperShown){paperShown=key;FC.post('paper','',out);}};
+FC.paper=paper;
+window.addEventListener('scroll',paper,{passive:true});
+window.addEventListener('resize',paper);
 document.addEventListener('mousemove',function(e){if(e.clientX>=root.clientWidth-scrollEdge)showBars();});
 window.addEventListener('load',function(){loaded=true;FC.settle();});
 })();

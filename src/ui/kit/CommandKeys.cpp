@@ -10,8 +10,11 @@ constexpr QChar option = u'\u2325';
 constexpr QChar control = u'\u2303';
 constexpr QChar tab = u'\u21e5';
 constexpr QChar backspace = u'\u232b';
+constexpr QChar returnKey = u'\u21a9';
 
-// GNOME, KDE and IBus keep these; a window never sees them.
+// The desktop takes these before any window sees them (GNOME, KDE Plasma, Xfce). Of the app's own
+// shortcuts only Label (⌃⌘L) meets one: Ctrl+Alt+L locks the screen. The input method's Ctrl+Shift+U
+// acts only inside a text field, so Mark as Read keeps the plain mapping.
 const std::array reservedKeys{
     QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_L),         // lock the screen
     QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_T),         // a terminal
@@ -20,7 +23,6 @@ const std::array reservedKeys{
     QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Backspace), // end the X session
     QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Tab),       // switch system controls
     QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Escape),    // kill a window
-    QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_U),       // Unicode entry
 };
 
 } // namespace
@@ -53,6 +55,8 @@ QKeySequence CommandKeys::sequence(const QString &glyphs)
     Qt::Key key;
     if (last == tab)
         key = Qt::Key_Tab;
+    else if (last == returnKey)
+        key = Qt::Key_Return;
     else if (last == backspace)
         key = Qt::Key_Backspace;
     // Printable ASCII keys have their character's code in Qt (letters as capitals).
@@ -64,10 +68,9 @@ QKeySequence CommandKeys::sequence(const QString &glyphs)
     if (key == Qt::Key_Tab && modifiers.testFlag(Qt::ShiftModifier))
         key = Qt::Key_Backtab;
     QKeySequence keys(QKeyCombination(modifiers, key));
-    if (reserved(keys)) {
-        const Qt::KeyboardModifier extra = modifiers.testFlag(Qt::ShiftModifier) ? Qt::AltModifier : Qt::ShiftModifier;
-        keys = QKeySequence(QKeyCombination(modifiers | extra, key));
-    }
+    // Every combination the desktop keeps is Ctrl+Alt without Shift: Shift frees it.
+    if (reserved(keys))
+        keys = QKeySequence(QKeyCombination(modifiers | Qt::ShiftModifier, key));
     return keys;
 }
 

@@ -5,10 +5,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// Shortcuts are written once, in the glyphs menus show (⌘ ⇧ ⌥ ⌃ ⇥ ⌫ and a key), and turned into
-// this desktop's keys here: Command becomes Ctrl, Option becomes Alt, Control beside Command adds
-// Alt, and Control alone stays Ctrl. A combination the desktop keeps for itself (locking the screen,
-// Unicode entry, logging out) gains Shift, or Alt where it has Shift, instead of being lost to it.
+// Shortcuts are written once, in the glyphs menus show (⌘ ⇧ ⌥ ⌃ ⇥ ⌫ ↩ and a key), and turned into
+// this desktop's keys here by one rule: Command becomes Ctrl, Option becomes Alt, Control beside
+// Command adds Alt, Control alone stays Ctrl, and Shift stays Shift. The one exception is a
+// combination the desktop keeps for itself (locking the screen, logging out): it gains Shift instead
+// of being lost to it.
 // Views show the keys the shortcuts listen for through text().
 class CommandKeys : public QObject {
     Q_OBJECT

@@ -73,7 +73,8 @@ QString DropPickerState::provider() const
 
 bool DropPickerState::opensForSnapshot() const
 {
-    return !provider().isEmpty() && Snapshot::showsAIProviderMenu();
+    // The AI provider picker is the one that marks its values with providers, whatever it shows now.
+    return m_providerOf.isCallable() && Snapshot::showsAIProviderMenu();
 }
 
 bool DropPickerState::open(QQuickItem *label)

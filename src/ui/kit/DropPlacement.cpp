@@ -17,7 +17,9 @@ Side side(const QRectF &anchor, const QRectF &frame, double naturalHeight)
     const double below = frame.bottom() - (anchor.bottom() + gap) - screenEdge;
     const double above = anchor.top() - gap - frame.top() - screenEdge;
     const bool up = below < above && below < naturalHeight;
-    return {up, std::clamp(up ? above : below, 120.0, 520.0)};
+    // A page takes the room its side has, so a long context menu shows its last rows whole instead
+    // of scrolling them out under a fixed ceiling.
+    return {up, std::max(up ? above : below, 120.0)};
 }
 
 bool trailing(const QRectF &anchor, const QRectF &frame, double pageWidth, Alignment alignment)

@@ -14,7 +14,8 @@ struct Side {
     double maxHeight = 520;
 };
 
-// Above only when the room below is smaller than the room above and than the page's natural height.
+// Above only when the room below is smaller than the room above and than the page's natural height;
+// the page may be as tall as the room on its side, and at least 120 points.
 Side side(const QRectF &anchor, const QRectF &frame, double naturalHeight);
 
 // Lines up with the anchor's trailing edge: always, never, or when the leading placement would

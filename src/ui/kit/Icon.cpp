@@ -1,6 +1,7 @@
 #include "Icon.h"
 
 #include "IconImage.h"
+#include "IconLibrary.h"
 #include "SymbolMap.h"
 
 #include <QPainter>
@@ -27,12 +28,19 @@ void Icon::setSize(qreal value) { assign(m_size, value); }
 void Icon::setWeight(qreal value) { assign(m_weight, value); }
 void Icon::setColor(const QColor &value) { assign(m_color, value); }
 void Icon::setSymbol(bool value) { assign(m_symbol, value); }
+void Icon::setFilled(bool value) { assign(m_filled, value); }
 
 void Icon::paint(QPainter *painter)
 {
     const QRectF box(0, 0, width(), height());
-    if (m_symbol)
+    if (m_symbol) {
         SymbolMap::paint(*painter, box, m_name, m_color, m_weight);
-    else
-        IconImage::paint(*painter, box, m_name, m_color, m_weight);
+        return;
+    }
+    QList<IconElement> elements = IconLibrary::elements(m_name);
+    if (m_filled) {
+        for (IconElement &element : elements)
+            element.fill = true;
+    }
+    IconImage::paintElements(*painter, box, elements, m_color, m_weight);
 }

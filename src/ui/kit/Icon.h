@@ -15,6 +15,8 @@ class Icon : public QQuickPaintedItem {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     // Draw a platform symbol name (through the symbol map) instead of an icon of the set.
     Q_PROPERTY(bool symbol READ symbol WRITE setSymbol NOTIFY changed)
+    // An icon of the set drawn solid: each of its outlines filled as well as stroked.
+    Q_PROPERTY(bool filled READ filled WRITE setFilled NOTIFY changed)
 
 public:
     explicit Icon(QQuickItem *parent = nullptr);
@@ -30,6 +32,8 @@ public:
     void setColor(const QColor &value);
     bool symbol() const { return m_symbol; }
     void setSymbol(bool value);
+    bool filled() const { return m_filled; }
+    void setFilled(bool value);
 
 signals:
     void changed();
@@ -43,4 +47,5 @@ private:
     qreal m_weight = 1;
     QColor m_color = Qt::black;
     bool m_symbol = false;
+    bool m_filled = false;
 };

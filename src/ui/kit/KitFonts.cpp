@@ -2,8 +2,30 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace KitFonts {
+
+namespace {
+
+// Moves `item` and what it holds from the face `from` to the face of `to`; a text that chose a face
+// of its own (monospace, a serif) keeps it, and its size and weight stay its own.
+void reface(QQuickItem *item, const QString &from, const QFont &to)
+{
+    const QVariant value = item->property("font");
+    if (value.metaType() == QMetaType::fromType<QFont>()) {
+        QFont font = value.value<QFont>();
+        if (font.family() == from) {
+            font.setFamilies(to.families());
+            item->setProperty("font", font);
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        reface(child, from, to);
+}
+
+} // namespace
 
 QString interfaceFamily()
 {
@@ -24,8 +46,15 @@ void setRounded(bool rounded)
         font.setFamilies({roundedFamily()});
         QFont::insertSubstitution(roundedFamily(), u"Noto Color Emoji"_qs);
     }
-    if (font != QGuiApplication::font())
-        QGuiApplication::setFont(font);
+    const QFont before = QGuiApplication::font();
+    if (font == before)
+        return;
+    QGuiApplication::setFont(font);
+    // Text takes the application font only when it is made: what is on screen changes face here.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window))
+            reface(quick->contentItem(), before.family(), font);
+    }
 }
 
 void install()

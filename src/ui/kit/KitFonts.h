@@ -11,8 +11,8 @@ QString roundedFamily();
 
 // Sets the application font and the emoji substitutions; call once after the GUI application exists.
 void install();
-// Gives the application font the rounded face, or back the face it had before. Text takes the
-// application font when it is made, so views made afterwards draw in it.
+// Gives the application font the rounded face, or back the face it had before: views made afterwards
+// draw in it, and the text of every open window changes face at once.
 void setRounded(bool rounded);
 
 } // namespace KitFonts

@@ -145,7 +145,7 @@ bool InlineReplyController::canSend() const
 
 QString InlineReplyController::sendHelp() const
 {
-    return CommandKeys::text(m_store.settings().quickReplyReturnSends ? u"Send (↩ or ⌘↩) · ⇧↩ for a new line"_qs
+    return CommandKeys::text(m_store.settings().quickReplyReturnSends ? u"Send (Return or ⌘↩) · ⇧↩ for a new line"_qs
                                                                       : u"Send (⌘↩)"_qs);
 }
 

@@ -216,7 +216,7 @@ void tst_SnapshotScenes::otherScenes_data()
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<double>("capturedAt");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("settings at 1.0 s") << QStringList{u"--settings"_qs, u"Accounts"_qs} << 1.0 << QSize(780, 560);
+    QTest::newRow("settings at 1.0 s") << QStringList{u"--settings"_qs, u"Accounts"_qs} << 1.0 << QSize(780, 588);
     // The menu bar's height follows its rows: a height of -1 checks the width alone.
     QTest::newRow("menu bar at 1.2 s") << QStringList{u"--menubar"_qs} << 1.2 << QSize(320, -1);
     QTest::newRow("notch at 0.8 s") << QStringList{u"--notch"_qs, u"copied"_qs} << 0.8 << QSize(520, 210);

@@ -1,4 +1,5 @@
 #include "AIProviderMenuModel.h"
+#include "AIService.h"
 #include "Keychain.h"
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
@@ -67,13 +68,21 @@ private slots:
                            u"Grok|Add API Key||settings"_qs, u"Custom AI|||"_qs, u"[On This Computer]"_qs,
                            u"Ollama|||"_qs}
                    + tail;
+        // The rows between the on-device model and the divider with no key, address or agent.
+        const QStringList nothingElse{u"[Your API Key]"_qs, u"OpenAI|Add API Key||settings"_qs,
+                                      u"Claude|Add API Key||settings"_qs, u"Gemini|Add API Key||settings"_qs,
+                                      u"Grok|Add API Key||settings"_qs, u"Custom AI|Set Up||settings"_qs,
+                                      u"[On This Computer]"_qs, u"Ollama|||"_qs};
         QTest::newRow("off ticked") << int(AIProvider::off) << QString() << QList<int>() << QList<int>() << true
-                                    << QStringList{u"Apple Intelligence|||"_qs, u"[Your API Key]"_qs,
-                                                   u"OpenAI|Add API Key||settings"_qs, u"Claude|Add API Key||settings"_qs,
-                                                   u"Gemini|Add API Key||settings"_qs, u"Grok|Add API Key||settings"_qs,
-                                                   u"Custom AI|Set Up||settings"_qs, u"[On This Computer]"_qs,
-                                                   u"Ollama|||"_qs, u"---"_qs, u"Don't Use AI||ticked|"_qs,
-                                                   u"AI Settings…|||settings"_qs};
+                                    << QStringList{u"Apple Intelligence|||"_qs} + nothingElse
+                                           + QStringList{u"---"_qs, u"Don't Use AI||ticked|"_qs,
+                                                         u"AI Settings…|||settings"_qs};
+        QTest::newRow("on-device model chosen but missing: no tick")
+            << int(AIProvider::apple) << QString() << QList<int>() << QList<int>() << false
+            << QStringList{u"Apple Intelligence|Not Available||"_qs} + nothingElse + tail;
+        QTest::newRow("on-device model chosen and here")
+            << int(AIProvider::apple) << QString() << QList<int>() << QList<int>() << true
+            << QStringList{u"Apple Intelligence||ticked|"_qs} + nothingElse + tail;
     }
     void rows()
     {
@@ -105,6 +114,8 @@ private slots:
         QTest::newRow("custom with a model") << int(AIProvider::custom) << u" llama3 "_qs << u"llama3"_qs;
         QTest::newRow("custom, model of spaces") << int(AIProvider::custom) << u"  "_qs << u"Custom AI"_qs;
         QTest::newRow("uninstalled agent still named") << int(AIProvider::opencode) << QString() << u"OpenCode"_qs;
+        QTest::newRow("on-device model here") << int(AIProvider::apple) << QString() << u"Apple Intelligence"_qs;
+        QTest::newRow("on-device model missing") << int(AIProvider::apple) << u"none"_qs << u"Choose an AI"_qs;
     }
     void label()
     {
@@ -113,8 +124,11 @@ private slots:
         QFETCH(QString, label);
         AppSettings settings;
         settings.aiProvider = AIProvider(provider);
-        settings.customModel = customModel;
-        QCOMPARE(AIProviderMenuModel::label(settings), label);
+        // For the on-device model the column says whether it is missing.
+        const bool missing = settings.aiProvider == AIProvider::apple && customModel == u"none";
+        if (settings.aiProvider != AIProvider::apple)
+            settings.customModel = customModel;
+        QCOMPARE(AIProviderMenuModel::label(settings, missing ? std::optional(u"Not here."_qs) : std::nullopt), label);
     }
 
     // Choosing sets the provider even when it is not ready; a provider that still needs set-up and
@@ -157,7 +171,7 @@ private slots:
         QCOMPARE(store.windowState().requestedSettingsPane(), settings ? std::optional(u"AI"_qs) : std::nullopt);
         QCOMPARE(opened, settings ? 1 : 0);
         QTRY_COMPARE(label.isEmpty(), AIProvider(provider) == AIProvider::openAI);
-        QCOMPARE(menu.label(), AIProviderMenuModel::label(store.settings()));
+        QCOMPARE(menu.label(), AIProviderMenuModel::label(store.settings(), AIService::appleAvailability()));
     }
 };
 

@@ -44,6 +44,8 @@ class tst_AssistantPanelView : public QObject {
     QStringList m_asked;
     std::function<AIService::AssistantAnswer(const QString &, MailStore &)> m_answer;
     std::function<QString(const QString &)> m_grammar;
+    // The AI service itself instead of the test's answers.
+    bool m_realService = false;
 
     MailStore &store() { return *m_store; }
     QQuickItem *item(QStringView name) const { return ViewDriver::item(*m_window, name); }
@@ -66,7 +68,7 @@ class tst_AssistantPanelView : public QObject {
     {
         // The main window makes its drop-downs draw in its own look; here the test window's.
         Dropdown::shared().dark = [dark] { return dark; };
-        m_panel = std::make_unique<AssistantPanelModel>(store(), services());
+        m_panel = std::make_unique<AssistantPanelModel>(store(), m_realService ? AssistantServices::service() : services());
         m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
             import QtQuick
             import Wren.Kit
@@ -156,6 +158,7 @@ private slots:
         m_store->setComposerWindows(m_composers);
         m_store->windowState().setShowAssistant(true);
         m_asked.clear();
+        m_realService = false;
         m_answer = [](const QString &request, MailStore &) {
             AIService::AssistantAnswer answer;
             answer.reply = u"Answer to "_qs + request;
@@ -313,6 +316,24 @@ private slots:
         QVERIFY(ViewDriver::choose(u"AI Settings…"));
         QTRY_COMPARE(store().windowState().requestedSettingsPane(), std::optional(u"AI"_qs));
         QCOMPARE(store().settings().aiProvider, AIProvider::gemini);
+    }
+
+    // The default choice, the on-device model, cannot run here: the header asks for a choice, and a
+    // question fails with a sentence that names nothing this desktop lacks and leads to the AI pane.
+    void onDeviceModelMissing()
+    {
+        QCOMPARE(store().settings().aiProvider, AIProvider::apple);
+        m_realService = true;
+        show(false);
+        QCOMPARE(item(u"aiProviderLabel")->property("text").toString(), u"· Choose an AI"_qs);
+        type(u"What did Fieldnotes write about?"_qs);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(item(u"turnError") && item(u"turnError")->isVisible());
+        const QString error = item(u"turnError")->property("text").toString();
+        QCOMPARE(error, u"This computer can't run an on-device model. Choose an AI in Settings → AI."_qs);
+        store().changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::ollama; });
+        QTRY_COMPARE(item(u"aiProviderLabel")->property("text").toString(), u"· Ollama"_qs);
+        QCOMPARE(store().settings().aiProvider, AIProvider::ollama);
     }
 
     // A key stored while the menu is open shows in its rows at once, not at the next opening.

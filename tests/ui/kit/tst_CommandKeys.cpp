@@ -21,7 +21,8 @@ private slots:
         QTest::newRow("punctuation") << u"\u2318,"_qs << u"Ctrl+,"_qs;
         QTest::newRow("backspace") << u"\u2318\u232b"_qs << u"Ctrl+Backspace"_qs;
         QTest::newRow("the screen lock gains shift") << u"\u2303\u2318L"_qs << u"Ctrl+Alt+Shift+L"_qs;
-        QTest::newRow("Unicode entry gains alt and shift") << u"\u21e7\u2318U"_qs << u"Ctrl+Alt+Shift+U"_qs;
+        QTest::newRow("shift command U keeps the rule") << u"\u21e7\u2318U"_qs << u"Ctrl+Shift+U"_qs;
+        QTest::newRow("return") << u"\u2318\u21a9"_qs << u"Ctrl+Return"_qs;
         QTest::newRow("nothing") << QString() << QString();
         QTest::newRow("an unknown glyph") << u"\u2318\u00a7"_qs << QString();
         QTest::newRow("a space for a key") << u"\u2318 "_qs << QString();
@@ -46,6 +47,9 @@ private slots:
         QTest::newRow("control beside command") << u"Archive (⌃⌘A)"_qs << u"Archive (Ctrl+Alt+A)"_qs;
         QTest::newRow("option") << u"Hide Reading Pane (⌥⌘R)"_qs << u"Hide Reading Pane (Ctrl+Alt+R)"_qs;
         QTest::newRow("moved off the screen lock") << u"Label (⌃⌘L)"_qs << u"Label (Ctrl+Alt+Shift+L)"_qs;
+        QTest::newRow("like the other shift keys") << u"Mark as Read (⇧⌘U)"_qs << u"Mark as Read (Ctrl+Shift+U)"_qs;
+        QTest::newRow("return keys") << u"Send (⌘↩) · ⇧↩ for a new line"_qs
+                                     << u"Send (Ctrl+Return) · Shift+Return for a new line"_qs;
         QTest::newRow("a punctuation key before the bracket") << u"Settings (⌘,)"_qs << u"Settings (Ctrl+,)"_qs;
         QTest::newRow("backspace") << u"Delete (⌘⌫)"_qs << u"Delete (Ctrl+Backspace)"_qs;
         QTest::newRow("shift tab reads as tab") << u"⌃⇧⇥"_qs << u"Ctrl+Shift+Tab"_qs;

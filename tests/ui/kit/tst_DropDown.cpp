@@ -298,12 +298,12 @@ private slots:
         QTest::addColumn<bool>("above");
         QTest::addColumn<double>("maxHeight");
         // room below = 900 - (bottom + 5) - 8; room above = top - 5 - 8.
-        QTest::newRow("near the bottom, tall list: above") << QRectF(100, 800, 80, 20) << 400.0 << true << 520.0;
+        QTest::newRow("near the bottom, tall list: above") << QRectF(100, 800, 80, 20) << 400.0 << true << 787.0;
         QTest::newRow("near the bottom, short list that fits: below") << QRectF(100, 800, 80, 20) << 60.0 << false << 120.0;
         QTest::newRow("300 points below") << QRectF(100, 567, 80, 20) << 200.0 << false << 300.0;
-        QTest::newRow("50 points below, more above: above, capped") << QRectF(100, 817, 80, 20) << 200.0 << true << 520.0;
+        QTest::newRow("50 points below, more above: above, all its room") << QRectF(100, 817, 80, 20) << 200.0 << true << 804.0;
         QTest::newRow("little room either side: at least 120") << QRectF(0, 0, 80, 900 - 5 - 8 - 50) << 60.0 << false << 120.0;
-        QTest::newRow("900 points below: 520") << QRectF(100, -13, 80, 0) << 200.0 << false << 520.0;
+        QTest::newRow("900 points below: all of them") << QRectF(100, -13, 80, 0) << 200.0 << false << 900.0;
     }
     void side()
     {

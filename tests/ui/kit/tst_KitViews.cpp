@@ -540,7 +540,9 @@ private slots:
         QTest::newRow("snapshot, provider menu") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << u"anthropic"_qs << true;
         QTest::newRow("snapshot alone") << QStringList{app, u"--snapshot"_qs} << u"anthropic"_qs << false;
         QTest::newRow("provider menu outside snapshot") << QStringList{app, u"--ai-provider-menu"_qs} << u"anthropic"_qs << false;
-        QTest::newRow("value without provider") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << QString() << false;
+        // The AI picker asking for a choice shows no provider, and is still the one pictured.
+        QTest::newRow("AI picker showing none") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << QString() << true;
+        QTest::newRow("a picker of other values") << QStringList{app, u"--snapshot"_qs, u"--ai-provider-menu"_qs} << u"-"_qs << false;
     }
     void pickerOpensForSnapshot()
     {
@@ -549,9 +551,9 @@ private slots:
         QFETCH(bool, opens);
         TestModes::setArguments(arguments);
         const auto restore = qScopeGuard([] { TestModes::setArguments(QCoreApplication::arguments()); });
+        const QByteArray marks = provider == u"-" ? QByteArray() : " aiProvider: function(v) { return \"" + provider.toUtf8() + "\" }";
         std::unique_ptr<QQuickItem> picker = makeItem(
-            "DropPicker { x: 20; y: 30; groups: [[\"x\"]]; selection: \"x\"; title: function(v) { return v };"
-            " aiProvider: function(v) { return \"" + provider.toUtf8() + "\" } }");
+            "DropPicker { x: 20; y: 30; groups: [[\"x\"]]; selection: \"x\"; title: function(v) { return v };" + marks + " }");
         QVERIFY(picker);
         QTest::qWait(600);
         QCOMPARE(Dropdown::shared().model() != nullptr, opens);
@@ -603,8 +605,8 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
     }
 
-    // The rounded setting draws text made afterwards in the rounded face, and off again in the face
-    // the interface had; the face is installed, not a fallback.
+    // The rounded setting draws text in the rounded face at once, made before or after, and off again
+    // in the face the interface had; the face is installed, not a fallback.
     void roundedFace()
     {
         const auto family = [this] {
@@ -613,11 +615,29 @@ private slots:
         };
         const QString standard = family();
         QCOMPARE(standard, KitFonts::interfaceFamily());
+        // Text already on screen: one in the interface's face, one in a face of its own.
+        std::unique_ptr<QQuickItem> open = makeItem(
+            "Item { property alias text: plain; property alias code: mono; property int size: 13\n"
+            " Text { id: plain; text: \"Open\"; font.pixelSize: parent.size; font.weight: Font.DemiBold }\n"
+            " Text { id: mono; text: \"x\"; font.family: \"monospace\" } }");
+        QVERIFY(open);
+        const auto fontOf = [&open](const char *name) {
+            return open->property(name).value<QObject *>()->property("font").value<QFont>();
+        };
         KitFonts::setRounded(true);
         const auto restore = qScopeGuard([] { KitFonts::setRounded(false); });
         QCOMPARE(family(), KitFonts::roundedFamily());
+        QCOMPARE(QFontInfo(fontOf("text")).family(), KitFonts::roundedFamily());
+        QCOMPARE(fontOf("text").weight(), QFont::DemiBold);
+        QCOMPARE(fontOf("code").family(), u"monospace"_qs);
+        // Its size binding still works, in the new face.
+        open->setProperty("size", 20);
+        QCOMPARE(fontOf("text").pixelSize(), 20);
+        QCOMPARE(QFontInfo(fontOf("text")).family(), KitFonts::roundedFamily());
         KitFonts::setRounded(false);
         QCOMPARE(family(), standard);
+        QCOMPARE(QFontInfo(fontOf("text")).family(), standard);
+        QCOMPARE(fontOf("code").family(), u"monospace"_qs);
     }
 
     // An avatar shows its address's picture over the initials, and the initials again when

@@ -23,6 +23,7 @@ DropMenu {
     Row {
         spacing: 3
         Text {
+            objectName: "aiProviderLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: "· " + root.menu.label
             textFormat: Text.PlainText

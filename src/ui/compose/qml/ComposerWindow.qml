@@ -45,6 +45,20 @@ Window {
         x: 0; y: 0; width: parent.width; height: 28
         target: window
     }
+    // The title where a title bar shows it: centred in the band, the subject or "New Message".
+    Text {
+        objectName: "windowTitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 2 * 90)
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        text: window.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: window.pal.text2
+    }
     WindowButtons {
         target: window
         bandHeight: 28
@@ -182,11 +196,12 @@ Window {
         TextEdit {
             id: body
             objectName: "body"
-            x: 20
-            width: bodyScroll.width - 40
+            // The body's own inset: 18 points at the sides, 14 above and below its text.
+            x: 18
+            width: bodyScroll.width - 36
             height: Math.max(implicitHeight, bodyScroll.height)
-            topPadding: 12
-            bottomPadding: 12
+            topPadding: 14
+            bottomPadding: 14
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             // Text without a colour of its own takes the palette's, in light and dark.

@@ -198,6 +198,13 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData
                     Accessible.onPressAction: root.area.choose(modelData)
+                    // The tint alone lets the message show through: the chip stands on the card.
+                    Rectangle {
+                        objectName: "replyChipSurface"
+                        anchors.fill: parent
+                        radius: height / 2
+                        color: root.pal.card
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: height / 2

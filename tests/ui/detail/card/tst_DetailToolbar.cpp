@@ -63,7 +63,7 @@ private slots:
         QTest::addColumn<QString>("readHelp");
         QTest::addColumn<QStringList>("more");
         const QString toSpam = u"Move to Spam (Ctrl+Shift+J)"_qs;
-        const QString unread = u"Mark as Unread (Ctrl+Alt+Shift+U)"_qs;
+        const QString unread = u"Mark as Unread (Ctrl+Shift+U)"_qs;
         const QStringList plainMore{u"Move to Spam"_qs, u"Mark as Unread"_qs, u"Summarize"_qs, u"—"_qs, u"Move To"_qs, u"Label"_qs, u"Snooze"_qs, u"Remind Me"_qs};
         QTest::newRow("nothing focused or selected") << u"none"_qs << false << false << false << toSpam << u"mail-01"_qs
                                                      << unread << plainMore;
@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("read message") << u"read"_qs << true << true << false << toSpam << u"mail-01"_qs << unread
                                       << plainMore;
         QTest::newRow("unread message") << u"unread"_qs << true << true << false << toSpam << u"mail-open-01"_qs
-                                        << u"Mark as Read (Ctrl+Alt+Shift+U)"_qs
+                                        << u"Mark as Read (Ctrl+Shift+U)"_qs
                                         << QStringList{u"Move to Spam"_qs, u"Mark as Read"_qs, u"Summarize"_qs, u"—"_qs,
                                                        u"Move To"_qs, u"Label"_qs, u"Snooze"_qs, u"Remind Me"_qs};
         QTest::newRow("in a Spam folder") << u"spam"_qs << true << true << false << u"Not Spam"_qs << u"mail-01"_qs

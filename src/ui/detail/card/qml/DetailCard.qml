@@ -15,6 +15,28 @@ Item {
     property bool still: false
     // The reader view; it stays in place, invisible, while nothing is focused.
     default property alias reader: readerSlot.data
+    // Where the reader shows an HTML message's white paper in its foot, in the reader's coordinates.
+    property rect footPaper
+
+    // One piece of the foot's fade: the whole band's rounded gradient in `tone`, seen through this piece.
+    component FadePiece: Item {
+        id: piece
+        required property Item band
+        property color tone
+        clip: true
+        Rectangle {
+            readonly property real above: 16
+            x: -piece.x
+            y: -piece.y - above
+            width: piece.band.width
+            height: piece.band.height + above
+            radius: 12
+            gradient: Gradient {
+                GradientStop { position: 16 / (96 + 16); color: Qt.rgba(piece.tone.r, piece.tone.g, piece.tone.b, 0) }
+                GradientStop { position: (16 + 0.52 * 96) / (96 + 16); color: piece.tone }
+            }
+        }
+    }
 
     CardBackground {
         anchors.fill: parent
@@ -65,7 +87,10 @@ Item {
         }
         // Lets the page run out under the foot's controls. Clipped to the card's lower rounded corners
         // (inside its 1-point edge): a taller rounded gradient whose top corners fall outside the clip.
+        // Over an HTML message's white paper the fade runs into white, so a dark card never lays a band
+        // across the page; elsewhere into the card's colour.
         Item {
+            id: fade
             objectName: "replyFade"
             visible: root.card.replyFoot
             anchors.bottom: parent.bottom
@@ -73,17 +98,31 @@ Item {
             anchors.right: parent.right
             anchors.margins: 1
             height: 96
-            clip: true
-            Rectangle {
-                readonly property real above: 16
-                y: -above
-                width: parent.width
-                height: parent.height + above
-                radius: 12
-                gradient: Gradient {
-                    GradientStop { position: 16 / (96 + 16); color: Qt.rgba(root.pal.card.r, root.pal.card.g, root.pal.card.b, 0) }
-                    GradientStop { position: (16 + 0.52 * 96) / (96 + 16); color: root.pal.card }
-                }
+            // The paper in the fade's coordinates (the reader fills the area inside the 1-point edge).
+            readonly property rect paper: {
+                const p = root.footPaper
+                const left = Math.max(0, Math.min(width, p.x))
+                const right = Math.max(left, Math.min(width, p.x + p.width))
+                const top = Math.max(0, Math.min(height, p.y - y))
+                const bottom = Math.max(top, Math.min(height, p.y + p.height - y))
+                return right > left && bottom > top ? Qt.rect(left, top, right - left, bottom - top)
+                                                    : Qt.rect(width, 0, 0, 0)
+            }
+
+            // The card's colour round the paper: left, right, above and below it.
+            FadePiece { band: fade; tone: root.pal.card; width: fade.paper.x; height: fade.height }
+            FadePiece { band: fade; tone: root.pal.card; x: fade.paper.x + fade.paper.width; width: fade.width - x; height: fade.height }
+            FadePiece { band: fade; tone: root.pal.card; x: fade.paper.x; width: fade.paper.width; height: fade.paper.y }
+            FadePiece {
+                band: fade; tone: root.pal.card
+                x: fade.paper.x; y: fade.paper.y + fade.paper.height
+                width: fade.paper.width; height: fade.height - y
+            }
+            FadePiece {
+                objectName: "paperFade"
+                band: fade; tone: "#FFFFFF"
+                x: fade.paper.x; y: fade.paper.y
+                width: fade.paper.width; height: fade.paper.height
             }
         }
         Loader {

@@ -414,6 +414,7 @@ void ReaderViewCoordinator::render()
             m_lastKey.clear();
             m_controller.tokens.clear();
             setPageReady(false);
+            setFootPaper({});
             m_avatars.pageGone();
             emit pageChanged();
         }
@@ -443,9 +444,20 @@ void ReaderViewCoordinator::render()
     m_controller.tokens = built.tokens;
     m_schemes.setParts(inlineParts(in.bodies, built.tokens));
     setPageReady(false);
+    setFootPaper({});
     m_avatars.pageLoading(thread, built.tokens);
     m_page = m_schemes.setPage(built.html);
     emit pageChanged();
+}
+
+void ReaderViewCoordinator::setFootPaper(const QRectF &paper)
+{
+    // The page reports in its own viewport, which fills the view.
+    const QRectF shown = paper.isValid() ? paper : QRectF();
+    if (shown == m_footPaper)
+        return;
+    m_footPaper = shown;
+    emit footPaperChanged();
 }
 
 QString ReaderViewCoordinator::mailtoAddress(const QUrl &url)
@@ -468,6 +480,10 @@ void ReaderViewCoordinator::handle(const ReaderPageMessage &message)
     const QString &act = message.act;
     if (act == u"link") {
         m_navigation.openLink(QUrl(message.text(u"url"), QUrl::StrictMode));
+        return;
+    }
+    if (act == u"paper") {
+        setFootPaper(QRectF(message.number(u"x"), message.number(u"y"), message.number(u"w"), message.number(u"h")));
         return;
     }
     if (act == u"ready") {

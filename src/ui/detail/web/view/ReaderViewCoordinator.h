@@ -20,6 +20,7 @@
 #include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QQuickItem>
+#include <QRectF>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +51,9 @@ class ReaderViewCoordinator : public QObject
     // view's present size, and the engine has put content of the height the page reported on screen.
     // False from the moment a new page is built, or the view is resized, until all of that holds for it.
     Q_PROPERTY(bool pageReady READ pageReady NOTIFY pageReadyChanged)
+    // Where an HTML message's white paper lies in the foot of the view, in the view's coordinates; empty
+    // while the foot shows the page's own ground.
+    Q_PROPERTY(QRectF footPaper READ footPaper NOTIFY footPaperChanged)
 
 public:
     // Off in a process that pictures no mail page (a snapshot of a menu alone): no page is built, so the
@@ -102,6 +106,7 @@ public:
     std::optional<MessageSummary> shown() const;
     const QList<MessageSummary> &thread() const { return m_thread; }
     bool pageReady() const { return m_pageReady; }
+    QRectF footPaper() const { return m_footPaper; }
     // Performs one checked page message.
     void handle(const ReaderPageMessage &message);
     // Replaces where copied text and pictures go (the system clipboard by default).
@@ -117,6 +122,7 @@ private slots:
 signals:
     void pageChanged();
     void pageReadyChanged();
+    void footPaperChanged();
     // Asks the view to run a script in the page's top frame and report the answer under `call`.
     void runScript(const QString &script, int call);
     // The view asks the user before an application's own link opens, showing the full address.
@@ -131,6 +137,7 @@ private:
     void run(const QString &script, std::function<void(const QVariant &)> done);
     void open(const QUrl &url);
     void setPageReady(bool ready);
+    void setFootPaper(const QRectF &paper);
     void updatePageReady();
     void resized();
     // A page just drawn brings back the shown message's translation, or translates it automatically.
@@ -173,6 +180,7 @@ private:
     QList<MessageSummary> m_thread;
     QString m_lastKey;
     bool m_pageReady = false;
+    QRectF m_footPaper;
     // Messages already translated automatically: once per reader, so that the user's choice of the
     // untranslated text survives the page being drawn again.
     QSet<QString> m_autoTranslated;
