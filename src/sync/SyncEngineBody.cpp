@@ -222,11 +222,11 @@ QCoro::Task<AccountEngine::Download> SyncEngine::fetchBody(MessageSummary messag
     parsing.start();
     Download download;
     download.body = co_await parse(raw, message.id);
-    // The account or the message may have gone while the body was on its way, and a pass that found
-    // the folder recreated meanwhile may hold another message under this id now: the files the parse
-    // wrote go, behind the removal queued when they went.
-    if (!m_store.account(m_accountID) || !m_store.messages().contains(message.id)
-        || heldUIDValidity(message.folderRawPath) != uidValidity) {
+    // The account may have gone while the body was on its way, and a pass that found the folder
+    // recreated meanwhile may hold another message under this id now: the files the parse wrote go,
+    // behind the removal queued when they went. A message only gone from the table is the caller's to
+    // judge: a move to another account took it out before asking for its bytes.
+    if (!m_store.account(m_accountID) || heldUIDValidity(message.folderRawPath) != uidValidity) {
         m_store.persistence().removeDownloads({message.id});
         throw MailError::server(u"The message is no longer on the server."_qs);
     }

@@ -313,7 +313,8 @@ private slots:
         QVERIFY(tabTo(*window, u"startFromTemplate"));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(p.composers->opened.size(), 1);
-        QCOMPARE(p.composers->opened.first().first.subject, u"Hi"_qs);
+        QCOMPARE(p.composers->opened.first().first.kind, ComposeRequest::Kind::template_);
+        QCOMPARE(p.composers->opened.first().first.templateID, p.store().templates().first().id);
         QVERIFY(tabTo(*window, u"deleteTemplate"));
         QTest::keyClick(window.get(), Qt::Key_Space);
         QVERIFY(p.store().templates().isEmpty());

@@ -411,7 +411,9 @@ private slots:
         QCOMPARE(m_model->inlineReply()->text(), u"Hi\nthere"_qs);
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(store().outgoing().size(), 1);
-        QCOMPARE(store().outgoing().first().text, u"Hi\nthere"_qs);
+        // The plain part carries what the person typed, then the signature and the quote, as the HTML part does.
+        QVERIFY(store().outgoing().first().text.startsWith(u"Hi\nthere\n\n"_qs));
+        QVERIFY(store().outgoing().first().text.contains(u"\n> "_qs));
         QTRY_COMPARE(store().inlineReply(), std::nullopt);
         QTRY_VERIFY(!item(u"replyEditor"_qs));
     }
