@@ -13,11 +13,10 @@ namespace {
 
 // What the main window's reader shows as the first message's avatar picture.
 const QString avatarProbe = u"document.querySelector('.msg .av img')?.getAttribute('src') || ''"_qs;
-// How long the open page is given to show the new picture: a loaded machine redraws it late.
-constexpr std::chrono::seconds photoUpdateTime{15};
-// The reader's page for the sent message is waited for this many tenths of a second at most before
-// the picture is set, so that the check sees an update of an open page and not a first load.
-constexpr int sentPageWaits = 100;
+// How long the open page, and then its new picture, are waited for at most. Only a page that never
+// loads or never redraws reaches it: a busy two-core machine takes seconds for either, so the bound
+// sits far past that and short of the harness's own limit.
+constexpr std::chrono::seconds readerWaitLimit{120};
 
 void setPhoto(MailStore &store, qsizetype position, const std::optional<QByteArray> &photo)
 {
@@ -56,8 +55,9 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
     OpenReader::mainWindow(store);
     show(store, MailboxSelection::allSent());
     store.open(sent->id);
-    co_await sleep(1);
-    for (int wait = 0; wait < sentPageWaits && !OpenReader::showsLoaded(sent->id); ++wait)
+    // The page is loaded before the picture is set, so that the check sees an update of an open page
+    // and not a first load.
+    for (const QDeadlineTimer deadline(readerWaitLimit); !OpenReader::showsLoaded(sent->id) && !deadline.hasExpired();)
         co_await sleep(0.1);
 
     setPhoto(store, position, picture);
@@ -65,7 +65,7 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
           !SenderPhotos::shared().image(sent->from.email.toUpper()).isNull());
 
     bool updated = false;
-    for (const QDeadlineTimer deadline(photoUpdateTime); !updated && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(readerWaitLimit); !updated && !deadline.hasExpired();) {
         const QVariant source = co_await OpenReader::firstAnswer(avatarProbe, [](const QVariant &answer) {
             return answer.toString().startsWith(u"data:image/png;base64,");
         });
