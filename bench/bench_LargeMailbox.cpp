@@ -10,6 +10,8 @@
 #include "VIPStrip.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -406,6 +409,63 @@ void firstFrame(benchmark::State &state)
     state.counters["ratio_median"] = largeSeries.median() / sampleSeries.median();
 }
 BENCHMARK(firstFrame)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Each file under `root` with its inode and modification time: a write replaces a file by a new one.
+QHash<QString, std::pair<quint64, qint64>> fileStamps(const QString &root)
+{
+    QHash<QString, std::pair<quint64, qint64>> found;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            found.insert(path, {quint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
+    }
+    return found;
+}
+
+// A launch with no input on a fresh copy of a data root whose mail holds snoozes that ended while nothing ran
+// (one message in forty): the load, the window's wake of ended snoozes, the warm-up taken over and a save it
+// left pending written out. Reports the megabytes the launch wrote and the main thread's time in the wake.
+void launchWrites(benchmark::State &state)
+{
+    const QString source = dataRoot(int(state.range(0)));
+    QTemporaryDir home;
+    const QString root = home.filePath(u"Wrenfield"_qs);
+    Series written, wake, wakeCPU;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyRoot(source, home);
+        const auto before = fileStamps(root);
+        state.ResumeTiming();
+        {
+            MailStore store(root);
+            ListCard list(store);
+            const Stopwatch watch;
+            store.wakeSchedule().wakeSnoozedOnLaunch();
+            watch.stop(wake, wakeCPU);
+            while (store.mailLists().warmingUp()) {
+                QThread::msleep(1);
+                settle();
+            }
+            settle();
+            if (store.savePending())
+                store.saveNow();
+            store.persistence().flush();
+        }
+        qint64 bytes = 0;
+        const auto after = fileStamps(root);
+        for (auto file = after.cbegin(); file != after.cend(); ++file) {
+            if (before.value(file.key()) != file.value())
+                bytes += QFileInfo(file.key()).size();
+        }
+        written.add(double(bytes) / 1e6);
+    }
+    state.counters["written_MB_median"] = written.median();
+    state.counters["written_MB_worst"] = written.worst();
+    wake.report(state, "wake");
+    wakeCPU.report(state, "wake_cpu");
+}
+BENCHMARK(launchWrites)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -98,6 +98,33 @@ void typing(benchmark::State &state)
 }
 BENCHMARK(typing)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The mail list searched for one word on mailboxes of the given size: the time from the search text being set
+// until the list's rows are read, worst and median over the rounds.
+void storeSearch(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MailStore store{dir.path()};
+    GeneratedMailbox::fill(store, 11, int(state.range(0)));
+    store.setSelection(MailboxSelection::allInboxes());
+    benchmark::DoNotOptimize(store.listItems().size());
+    QList<double> all;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        store.setSearchText(QString());
+        benchmark::DoNotOptimize(store.listItems().size());
+        QElapsedTimer timer;
+        timer.start();
+        store.setSearchText(u"lunch"_qs);
+        rows = store.listItems().size();
+        all.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["worst_ms"] = all.last();
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(storeSearch)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

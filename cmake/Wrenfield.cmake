@@ -34,12 +34,11 @@ endif()
 
 # The libraries of src/ as shared libraries, so that each test program holds only its own code: statically,
 # each of some 250 test programs carries the whole program, up to 200 MB under the sanitizers (27 GB for
-# the sanitizer tree, against 1.8 GB shared). Not yet the sanitizer tree's default: a template's vtable
-# that our libraries and libQt6WebEngineCore both export (std::make_shared<bool>'s control block) binds
-# to the engine's copy, which has no type information, and UBSan's vptr check fails on it in the tests
-# that load the engine; a static test program defines its own copy, which wins. Static in the optimised
-# and fuzz trees, whose few programs link once. Everything compiles as position-independent code either
-# way, as Qt asks of its users.
+# the sanitizer tree, against under 2 GB shared). scripts/test turns it on for the sanitizer tree. Each
+# library binds its own symbols (-Bsymbolic): libQt6WebEngineCore exports a copy of a template vtable
+# that ours also define (std::make_shared<bool>'s control block) without type information, and UBSan's
+# vptr check fails wherever the engine's copy wins. Static in the optimised and fuzz trees, whose few
+# programs link once. Everything compiles as position-independent code either way, as Qt asks of its users.
 option(WRENFIELD_SHARED_LAYERS "Build the program's libraries as shared libraries" OFF)
 set(WRENFIELD_LIBRARY_TYPE STATIC)
 if(WRENFIELD_SHARED_LAYERS)
@@ -268,6 +267,9 @@ function(wrenfield_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   wrenfield_unity_sources(${name} sources ${sources})
   add_library(${name} ${WRENFIELD_LIBRARY_TYPE} ${sources})
+  if(WRENFIELD_SHARED_LAYERS)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  endif()
   wrenfield_library_properties(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${WRENFIELD_WARNINGS})

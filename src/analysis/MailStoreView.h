@@ -31,6 +31,8 @@ public:
     // Changes whenever the body held for the id is set or removed; 0 while none is held. Drawn from one
     // counter for the whole process, so caches shared by several stores never take one body for another.
     virtual quint64 bodyRevision(const QString &id) const = 0;
+    // The revision of every body held, by message id.
+    virtual const QHash<QString, quint64> &heldBodyRevisions() const = 0;
     // The user's labels in the store's order.
     virtual const QList<MailLabel> &labels() const = 0;
     // The first label with this id, or null.

@@ -3,8 +3,10 @@
 #include "Flowed.h"
 #include "HeaderValue.h"
 #include "MIMEParser.h"
+#include "Regex.h"
 
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -52,6 +54,26 @@ QSet<QString> referencedContentIDs(const QString &html)
     return ids;
 }
 
+// A URL as a Content-Location or a page writes it, resolved against an absolute `base`; as written
+// when there is none, so that relative locations still match their references.
+QString resolved(const QString &base, const QString &location)
+{
+    const QUrl baseURL(base);
+    if (base.isEmpty() || !baseURL.isValid() || baseURL.isRelative())
+        return location;
+    return baseURL.resolved(QUrl(location)).toString();
+}
+
+// A URL header field's value: RFC 2557 lets it be folded, and blanks are no part of it.
+QString headerURL(QStringView field)
+{
+    QString url = field.toString();
+    url.removeIf([](QChar c) { return c.isSpace(); });
+    if (url.size() > 1 && url.front() == u'"' && url.back() == u'"')
+        url = url.sliced(1, url.size() - 2);
+    return url;
+}
+
 // Bytes the caller keeps. An unencoded body is a slice of the whole message's buffer; a copy of its own
 // lets the message go once the attachment is all that is needed.
 QByteArray kept(QByteArray bytes)
@@ -68,6 +90,11 @@ public:
     // Which candidate's picture each content id holds in the end (-1: a picture with disposition
     // "attachment", which is listed anyway).
     QHash<QString, qsizetype> inlineOwner;
+    // What relative Content-Locations inside the part being walked resolve against, and the HTML's own.
+    QString base;
+    QString htmlBase;
+    // Pictures kept under their Content-Location.
+    QSet<QString> located;
 
     explicit Walker(ParsedMessage &target)
         : result(target)
@@ -82,8 +109,11 @@ public:
             return;
         }
         if (part.contentType.startsWith(u"multipart/")) {
+            const QString outer = base;
+            base = baseOf(part);
             for (const auto &child : part.children)
                 walk(*child);
+            base = outer;
             return;
         }
         if (part.contentType == u"message/rfc822" && !part.children.isEmpty() && part.disposition != u"attachment") {
@@ -106,13 +136,50 @@ public:
             const bool shown = inlineOwner.value(candidate.contentID, -2) == i && referenced.contains(candidate.contentID);
             if (shown)
                 continue;
+            // A location is no content id: a picture the page does not show is a file as any other.
+            if (located.contains(candidate.contentID))
+                candidate.attachment.contentID.reset();
             result.attachments.insert(candidate.position + inserted,
                                       {std::move(candidate.attachment), std::move(candidate.bytes)});
             ++inserted;
         }
     }
 
+    // References of the HTML to a located picture, in the attributes and CSS that show pictures, made
+    // "cid:" references: from here on such a picture is one more inline part.
+    void pointAtLocatedParts()
+    {
+        if (located.isEmpty() || !result.html)
+            return;
+        static const Regex address(uR"(((?:\bsrc|\bbackground|\bposter)\s*=\s*["']?|url\(\s*["']?)([^"'\s>)]+))"_qs,
+                                   Regex::CaseInsensitive);
+        const QString &html = *result.html;
+        QString out;
+        qsizetype copied = 0;
+        for (const Regex::Match &match : address.matchAll(html)) {
+            const QString location = resolved(htmlBase, match.captured(2).replace(u"&amp;"_qs, u"&"_qs));
+            if (!located.contains(location))
+                continue;
+            out += QStringView(html).sliced(copied, match.start(2) - copied);
+            out += ParsedMessage::reference(location);
+            copied = match.end(2);
+        }
+        if (copied == 0)
+            return;
+        out += QStringView(html).sliced(copied);
+        result.html = std::move(out);
+    }
+
 private:
+    // The base a part gives what it holds: its own location against the enclosing base.
+    QString baseOf(const MIMEPart &part) const
+    {
+        std::optional<QString> field = part.headers.value(u"Content-Location");
+        if (!field)
+            field = part.headers.value(u"Content-Base");
+        return field ? resolved(base, headerURL(*field)) : base;
+    }
+
     static QString plain(const MIMEPart &part)
     {
         QString text = part.text();
@@ -147,8 +214,10 @@ private:
             else if (child->contentType.startsWith(u"multipart/"))
                 walk(*child);
         }
-        if (htmlCandidate && !result.html)
+        if (htmlCandidate && !result.html) {
             result.html = htmlCandidate->text();
+            htmlBase = baseOf(*htmlCandidate);
+        }
         if (plainCandidate && !result.text)
             result.text = plain(*plainCandidate);
     }
@@ -158,6 +227,15 @@ private:
         std::optional<QString> contentID;
         if (const std::optional<QString> field = part.headers.value(u"Content-ID"))
             contentID = contentIDOf(*field);
+        if (!contentID && part.contentType.startsWith(u"image/")) {
+            if (const std::optional<QString> field = part.headers.value(u"Content-Location")) {
+                const QString location = resolved(base, headerURL(*field));
+                if (!location.isEmpty()) {
+                    contentID = location;
+                    located.insert(location);
+                }
+            }
+        }
 
         if (contentID && part.contentType.startsWith(u"image/")) {
             QByteArray bytes = kept(part.decodedBody());
@@ -180,10 +258,12 @@ private:
         }
 
         if (part.contentType == u"text/html") {
-            if (result.html)
+            if (result.html) {
                 result.html->append(part.text());
-            else
+            } else {
                 result.html = part.text();
+                htmlBase = baseOf(part);
+            }
             return;
         }
 
@@ -204,7 +284,15 @@ ParsedMessage ParsedMessage::from(const QByteArray &raw)
     const MIMEPart root = MIMEParser::parse(raw);
     Walker walker(result);
     walker.walk(root);
+    walker.pointAtLocatedParts();
     walker.offerUnshownPictures();
     result.headers = root.headers;
     return result;
+}
+
+QString ParsedMessage::reference(const QString &contentID)
+{
+    // RFC 2392 writes a content id URL-encoded: a quote or a space would end the attribute and start
+    // another, and "?", "#" or "%" would end or change the address.
+    return u"cid:"_qs + QString::fromLatin1(QUrl::toPercentEncoding(contentID, "@"));
 }

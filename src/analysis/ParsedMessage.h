@@ -31,6 +31,11 @@ struct ParsedMessage {
 
     bool operator==(const ParsedMessage &) const = default;
 
-    // Never fails: empty input gives no fields, no HTML and an empty text.
+    // Never fails: empty input gives no fields, no HTML and an empty text. A picture without a content id
+    // that the HTML names by its Content-Location (RFC 2557) is kept under that location, resolved
+    // against the enclosing parts' base, as its content id; the HTML names it by reference() then.
     static ParsedMessage from(const QByteArray &raw);
+
+    // The "cid:" address a page names a part by: its content id URL-encoded.
+    static QString reference(const QString &contentID);
 };

@@ -265,6 +265,7 @@ struct Indexed {
     QString fromName;
     QString fromEmail;
     QList<MailAddress> to;
+    QList<QString> gmailLabels;
     quint64 bodyRevision = 0;
     qint64 bodyLength = -1;
     // "\n" + every token + "\n", as UTF-8: equality, prefix and containment tests become one search each.
@@ -360,25 +361,14 @@ const Indexed &indexed(const MessageSummary &message, const MailStoreView &store
     const quint64 bodyRevision = text ? store.bodyRevision(message.id) : 0;
     if (const auto found = state.index.constFind(message.id); found != state.index.cend()) {
         if (found->bodyRevision == bodyRevision && found->subject == message.subject && found->preview == message.preview
-            && found->fromName == message.from.name && found->fromEmail == message.from.email && found->to == message.to)
+            && found->fromName == message.from.name && found->fromEmail == message.from.email && found->to == message.to
+            && found->gmailLabels == message.gmailLabels)
             return *found;
     }
 
-    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, message.to, bodyRevision, -1,
-                  {}, foldedHeader(message).toUtf8(), {}, {}};
-    QStringList header{message.from.name, message.from.email, message.subject, message.preview};
-    for (const MailAddress &recipient : message.to)
-        header << recipient.name + u' ' + recipient.email;
-    header << message.gmailLabels;
-    QSet<QString> distinct;
-    QStringList tokens;
-    for (const QString &word : SearchMatcher::words(header.join(u' '))) {
-        if (distinct.contains(word))
-            continue;
-        distinct.insert(word);
-        tokens.append(word);
-    }
-    entry.joinedTokens = "\n" + tokens.join(u'\n').toUtf8() + "\n";
+    Indexed entry{message.subject, message.preview, message.from.name, message.from.email, message.to,
+                  message.gmailLabels, bodyRevision, -1, {}, foldedHeader(message).toUtf8(), {}, {}};
+    entry.joinedTokens = "\n" + SearchMatcher::headerWords(message).join(u'\n').toUtf8() + "\n";
     entry.joinedTokens.squeeze();
     if (text) {
         const QString &body = **text;
@@ -619,6 +609,23 @@ QStringList words(QStringView text)
             result.append(piece.sliced(begin, end - begin));
     }
     return result;
+}
+
+QStringList headerWords(const MessageSummary &message)
+{
+    QStringList header{message.from.name, message.from.email, message.subject, message.preview};
+    for (const MailAddress &recipient : message.to)
+        header << recipient.name + u' ' + recipient.email;
+    header << message.gmailLabels;
+    QSet<QString> distinct;
+    QStringList tokens;
+    for (const QString &word : words(header.join(u' '))) {
+        if (distinct.contains(word))
+            continue;
+        distinct.insert(word);
+        tokens.append(word);
+    }
+    return tokens;
 }
 
 NaturalQuery natural(QStringView query, const MailStoreView &store)

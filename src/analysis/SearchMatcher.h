@@ -67,6 +67,10 @@ bool naturalMatches(const MessageSummary &message, QStringView query, const Mail
 // Lower-case words of a text, repeats kept; "2fa", "one-time" and "e-statement" stay whole.
 QStringList words(QStringView text);
 
+// The distinct words natural search reads in a message's header fields (sender, subject, preview, recipients,
+// Gmail labels), in the order met.
+QStringList headerWords(const MessageSummary &message);
+
 // Whether the word is among the tokens, allowing plurals, prefixes and small typos.
 bool like(QStringView word, const QStringList &tokens);
 

@@ -110,7 +110,7 @@ void AppCommands::build()
            [this] { return bool(m_openTour); });
 
     // Undo and delete belong to the focused text first; redo and the clipboard commands only ever to text.
-    button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoLast(); }, always);
+    button(u"Edit"_qs, u"undo"_qs, u"Undo"_qs, u"\u2318Z"_qs, [&store] { store.undoNewest(); }, always);
     button(u"Edit"_qs, u"redo"_qs, u"Redo"_qs, u"\u21e7\u2318Z"_qs, [] {}, always);
     divider(u"Edit"_qs);
     button(u"Edit"_qs, u"cut"_qs, u"Cut"_qs, u"\u2318X"_qs, [] {}, always);

@@ -3,6 +3,7 @@
 #include "AppAppearance.h"
 #include "Dropdown.h"
 #include "AppMenus.h"
+#include "BodyImporter.h"
 #include "LocaleCalendar.h"
 #include "DropMenu.h"
 #include "MailStore.h"
@@ -285,7 +286,10 @@ bool MainWindowModel::runCommand(const QString &id)
     // No shortcut reaches the window beneath the tour.
     if (tourOpen() && !m_addAccountOpen)
         return false;
-    return m_commands.trigger(id, focusedText() != nullptr);
+    if (m_commands.trigger(id, focusedText() != nullptr))
+        return true;
+    // A text command whose key the text did not claim itself (Paste and Match Style) is handed on.
+    return AppCommands::textOnly(id) && runTextCommand(id);
 }
 
 void MainWindowModel::runMenuCommand(const QString &id)
@@ -294,10 +298,21 @@ void MainWindowModel::runMenuCommand(const QString &id)
     if (m_commands.trigger(id, focusedText() != nullptr))
         return;
     // A key the text claims reaches it by itself; a menu row has to be handed on.
+    runTextCommand(id);
+}
+
+bool MainWindowModel::runTextCommand(const QString &id)
+{
     QQuickItem *text = focusedText(id == u"copy" || id == u"selectAll");
     if (!text)
-        return;
-    if (id == u"undo" || id == u"redo" || id == u"cut" || id == u"copy" || id == u"paste" || id == u"selectAll") {
+        return false;
+    // A composer body takes outside content through its importer only: Qt's own paste would load the
+    // pictures pasted HTML names and keep its javascript: links.
+    if (BodyImporter *importer = BodyImporter::serving(text); importer && id == u"paste") {
+        importer->pasteClipboard();
+    } else if (importer && id == u"pasteAndMatchStyle") {
+        importer->pastePlain();
+    } else if (id == u"undo" || id == u"redo" || id == u"cut" || id == u"copy" || id == u"paste" || id == u"selectAll") {
         QMetaObject::invokeMethod(text, id.toLatin1().constData());
     } else if (id == u"delete") {
         // To the start of the line the cursor is on.
@@ -314,6 +329,7 @@ void MainWindowModel::runMenuCommand(const QString &id)
             QMetaObject::invokeMethod(text, "remove", Q_ARG(int, start), Q_ARG(int, end));
         QMetaObject::invokeMethod(text, "insert", Q_ARG(int, text->property("cursorPosition").toInt()), Q_ARG(QString, plain));
     }
+    return true;
 }
 
 bool MainWindowModel::openMenu(QQuickItem *anchor)

@@ -221,6 +221,8 @@ private:
     // The field, or the editable text area (any text area when `readOnlyToo`), with the keyboard
     // focus; null when it is something else.
     QQuickItem *focusedText(bool readOnlyToo = false) const;
+    // Does to the focused text what a command leaves to it; false when no text has the focus.
+    bool runTextCommand(const QString &id);
     void storeChanged(MailStore::Property property);
     void relayout();
     void repaint();

@@ -73,13 +73,14 @@ bool isDefaultTextColour(const QColor &colour)
     return value == u"#000000" || value == u"#FFFFFF" || value == u"#DFDFDF";
 }
 
+// The run's own size in pixels. Imported HTML can give a run both: a pixel size of its own inside a block
+// sized in points, and the run's own is the one shown.
 std::optional<double> fontSize(const QTextCharFormat &format)
 {
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        return format.fontPointSize();
-    // Imported HTML sizes come as pixels; the writer below writes points as pixels.
     if (format.hasProperty(QTextFormat::FontPixelSize))
         return format.intProperty(QTextFormat::FontPixelSize);
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.fontPointSize() / RichText::pointsPerPixel;
     return std::nullopt;
 }
 
@@ -100,7 +101,7 @@ QString runHTML(const QTextCharFormat &format, const QString &characters, double
     if (format.fontItalic())
         out = wrap(out, u"<i>"_qs, u"</i>"_qs);
     if (const auto size = fontSize(format); size && std::abs(*size - composeFontSize) > sizeTolerance)
-        out = wrap(out, u"<span style=\"font-size:%1px\">"_qs.arg(static_cast<int>(*size)), u"</span>"_qs);
+        out = wrap(out, u"<span style=\"font-size:%1px\">"_qs.arg(std::lround(*size)), u"</span>"_qs);
     switch (TextFormat::family(format)) {
     case TextFormat::Family::serif:
         out = wrap(out, u"<span style=\"font-family:"_qs + serifFamilies + u"\">"_qs, u"</span>"_qs);
@@ -251,7 +252,7 @@ std::unique_ptr<QTextDocument> composerDocument(double composeFontSize)
 {
     auto document = std::make_unique<ComposerDocument>();
     QFont font = document->defaultFont();
-    font.setPointSizeF(composeFontSize);
+    font.setPointSizeF(RichText::points(composeFontSize));
     document->setDefaultFont(font);
     return document;
 }
@@ -259,6 +260,19 @@ std::unique_ptr<QTextDocument> composerDocument(double composeFontSize)
 } // namespace
 
 namespace RichText {
+
+double shownSize(const QTextCharFormat &format, const QTextDocument &document)
+{
+    if (const std::optional<double> own = fontSize(format))
+        return *own;
+    const QFont font = document.defaultFont();
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() / pointsPerPixel;
+}
+
+double points(double pixels)
+{
+    return std::round(pixels * pointsPerPixel * 2) / 2;
+}
 
 bool isAllowedLink(const QString &target)
 {
@@ -350,7 +364,7 @@ QString text(const QTextDocument &body)
 std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFontSize)
 {
     auto document = composerDocument(composeFontSize);
-    document->setHtml(u"<div style=\"font-size:%1px\">"_qs.arg(static_cast<int>(composeFontSize))
+    document->setHtml(u"<div style=\"font-size:%1pt\">"_qs.arg(points(composeFontSize))
         + Drafter::stripDocument(html) + u"</div>"_qs);
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
@@ -388,6 +402,13 @@ std::unique_ptr<QTextDocument> attributed(const QString &html, double composeFon
                 format.clearProperty(QTextFormat::ForegroundBrush);
                 changed = true;
             }
+            // The import's sizes become the document's points, as what is typed beside them.
+            if (const std::optional<double> size = fontSize(format);
+                size && (format.hasProperty(QTextFormat::FontPixelSize) || format.fontPointSize() != points(*size))) {
+                format.clearProperty(QTextFormat::FontPixelSize);
+                format.setFontPointSize(points(*size));
+                changed = true;
+            }
             if (const auto colour = brushColour(format, QTextFormat::ForegroundBrush);
                 colour && (isDefaultTextColour(*colour) || (format.isAnchor() && *colour == linkColour))) {
                 format.clearProperty(QTextFormat::ForegroundBrush);
@@ -411,7 +432,7 @@ std::unique_ptr<QTextDocument> plain(const QString &text, double composeFontSize
     auto document = composerDocument(composeFontSize);
     document->setUndoRedoEnabled(false);
     QTextCharFormat format;
-    format.setFontPointSize(composeFontSize);
+    format.setFontPointSize(points(composeFontSize));
     QTextCursor cursor(document.get());
     cursor.setCharFormat(format);
     cursor.insertText(text, format);

@@ -23,6 +23,14 @@ inline constexpr int ListMarker = QTextFormat::UserProperty + 2;
 // URL scheme of pictures inserted in the editor; their pixels live in the document's resources.
 inline constexpr QStringView pictureScheme = u"picture";
 
+// Text sizes are pixels: the settings', the size menu's, the editors' and mail's. A document keeps each
+// as a point size of 96 dpi, since its pixel sizes are whole numbers and the quick reply writes at 13.5,
+// in the half-point steps a text item draws its own font in, so that typed text is kept at its size too.
+inline constexpr double pointsPerPixel = 0.75;
+double points(double pixels);
+// The size a run of characters shows at in pixels, its own or else the document's.
+double shownSize(const QTextCharFormat &format, const QTextDocument &document);
+
 // The HTML fragment of the whole body, the same bytes for the same document and UUIDs. Each picture in the
 // body is written as a PNG into attachmentFolder (created when missing) and appended to inlineOut as an
 // inline attachment that the fragment refers to by "cid:"; a picture that cannot be encoded is left out.

@@ -42,7 +42,7 @@ bool isEmptyParagraphRange(const QTextBlock &first, const QTextBlock &last)
 QTextCharFormat bodyFormat(const TextView &view)
 {
     QTextCharFormat format;
-    format.setFontPointSize(view.composeFontSize());
+    format.setFontPointSize(RichText::points(view.composeFontSize()));
     return format;
 }
 
@@ -50,6 +50,28 @@ QString markerText(QTextListFormat::Style marker, int number)
 {
     return u'\t' + (marker == QTextListFormat::ListDecimal ? QString::number(number) + u'.' : QString(QChar(0x2022)))
         + u'\t';
+}
+
+// The length of the marker a list paragraph starts with ("\t•\t", "\t12.\t"); 0 for none.
+qsizetype markerLength(QStringView text)
+{
+    // Numbers of ten digits are far past any list typed by hand.
+    constexpr qsizetype longestMarker = 13;
+    if (!text.startsWith(u'\t'))
+        return 0;
+    const qsizetype end = text.indexOf(u'\t', 1);
+    if (end < 2 || end >= longestMarker)
+        return 0;
+    const QStringView inside = text.mid(1, end - 1);
+    if (inside == QStringView(u"\u2022"))
+        return end + 1;
+    if (!inside.endsWith(u'.') || inside.size() < 2)
+        return 0;
+    for (const QChar digit : inside.chopped(1)) {
+        if (!digit.isDigit())
+            return 0;
+    }
+    return end + 1;
 }
 
 QTextListFormat listFormat(QTextListFormat::Style marker)
@@ -247,7 +269,7 @@ void size(TextView &view, double points)
     const double target = points == 0 ? view.composeFontSize() : points;
     edit(view, [&](QTextCharFormat &format) {
         format.clearProperty(QTextFormat::FontPixelSize);
-        format.setFontPointSize(target);
+        format.setFontPointSize(RichText::points(target));
     });
 }
 
@@ -334,6 +356,10 @@ void list(TextView &view, QTextListFormat::Style marker)
         return;
     }
     const bool turningOn = first.textList() == nullptr;
+    // A caret stays at its place in the text, after the new marker: selecting the markers would let the
+    // next typed letter replace them.
+    const bool caret = view.selectionStart() == view.selectionEnd();
+    const int caretInText = view.selectionStart() - first.position();
     const int firstNumber = first.blockNumber();
     const int count = last.blockNumber() - firstNumber + 1;
     cursor.setPosition(first.position());
@@ -352,8 +378,51 @@ void list(TextView &view, QTextListFormat::Style marker)
         at.insertText(markerText(marker, i + 1), bodyFormat(view));
     }
     cursor.endEditBlock();
+    if (caret) {
+        const int at = document->findBlockByNumber(firstNumber).position() + int(markerText(marker, 1).size()) + caretInText;
+        view.select(at, at);
+        return;
+    }
     const QTextBlock end = document->findBlockByNumber(firstNumber + count - 1);
     view.select(document->findBlockByNumber(firstNumber).position(), end.position() + end.length() - 1);
+}
+
+bool newParagraph(TextView &view)
+{
+    QTextDocument *document = view.document();
+    if (!document || !view.editable)
+        return false;
+    const QTextBlock block = document->findBlock(view.selectionStart());
+    QTextList *list = block.textList();
+    if (!list || document->findBlock(view.selectionEnd()) != block)
+        return false;
+    const int marker = int(markerLength(block.text()));
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (block.length() - 1 == marker) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + marker, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        list->remove(block);
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.endEditBlock();
+        view.select(cursor.position(), cursor.position());
+        return true;
+    }
+    const int textStart = block.position() + marker;
+    cursor.setPosition(std::max(view.selectionStart(), textStart));
+    cursor.setPosition(std::max(view.selectionEnd(), textStart), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // The new paragraph keeps the item's block format and with it its place in the list.
+    cursor.insertBlock();
+    // A list read from mail draws its own markers; ours are text.
+    if (const QTextListFormat format = list->format(); format.hasProperty(RichText::ListMarker)) {
+        const auto style = static_cast<QTextListFormat::Style>(format.intProperty(RichText::ListMarker));
+        cursor.insertText(markerText(style, list->itemNumber(cursor.block()) + 1), bodyFormat(view));
+    }
+    cursor.endEditBlock();
+    view.select(cursor.position(), cursor.position());
+    return true;
 }
 
 bool addLink(TextView &view, const QString &typed)
@@ -423,7 +492,7 @@ void clear(TextView &view)
                  QTextFormat::FontPixelSize, QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush,
                  QTextFormat::TextUnderlineStyle, QTextFormat::FontUnderline, QTextFormat::FontStrikeOut })
             format.clearProperty(property);
-        format.setFontPointSize(size);
+        format.setFontPointSize(RichText::points(size));
     });
 }
 

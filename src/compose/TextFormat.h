@@ -48,6 +48,10 @@ void align(TextView &view, Qt::Alignment alignment);
 // Makes the paragraphs a list with literal markers (QTextListFormat::ListDisc or ListDecimal) as one undo
 // step, or ends the list they are in (the markers stay text).
 void list(TextView &view, QTextListFormat::Style marker);
+// Return in a list item: a new item with its marker after the caret's place (never inside the marker),
+// or, on an item holding nothing but its marker, the end of the list there. False outside a list, where
+// the edit breaks the paragraph itself.
+bool newParagraph(TextView &view);
 // Links the selection to the address typed, or inserts the typed text as a link at the caret. An address
 // without a scheme gets "mailto:" when it looks like one, else "https://". False for an address that does
 // not parse or whose scheme is not http, https or mailto (the caller signals it); true otherwise, also when

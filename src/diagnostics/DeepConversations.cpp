@@ -11,22 +11,6 @@
 
 namespace {
 
-MessageSummary threadMessage(const QString &accountID, const QString &id, const QString &messageID,
-                             const QString &sender, const QString &subject, double date)
-{
-    MessageSummary message;
-    message.id = id;
-    message.accountID = accountID;
-    message.folderRawPath = u"INBOX"_qs;
-    message.uid = 90'000 + std::uint32_t(qHash(id) % 9'000);
-    message.messageID = messageID;
-    message.from = MailAddress{QString(), sender};
-    message.subject = subject;
-    message.date = date;
-    message.seen = true;
-    return message;
-}
-
 QList<MessageSummary> conversationOf(const MailStore &store, const QString &id)
 {
     const MessageSummary message = store.messages().value(id);
@@ -40,6 +24,22 @@ double addDays(double date, int days)
 }
 
 } // namespace
+
+MessageSummary DeepTest::threadMessage(const QString &accountID, const QString &id, const QString &messageID,
+                                       const QString &sender, const QString &subject, double date)
+{
+    MessageSummary message;
+    message.id = id;
+    message.accountID = accountID;
+    message.folderRawPath = u"INBOX"_qs;
+    message.uid = 90'000 + std::uint32_t(qHash(id) % 9'000);
+    message.messageID = messageID;
+    message.from = MailAddress{QString(), sender};
+    message.subject = subject;
+    message.date = date;
+    message.seen = true;
+    return message;
+}
 
 // A reply joins the message it answers, while another sender's mail with the same subject stays
 // apart; the list writes today as a time, yesterday as "Yesterday", a recent day as its weekday, and

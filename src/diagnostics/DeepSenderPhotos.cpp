@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "MailStore.h"
 #include "OpenReader.h"
+#include "ReaderViewCoordinator.h"
 #include "SenderPhotos.h"
 
 #include <QDeadlineTimer>
@@ -13,9 +14,8 @@ namespace {
 
 // What the main window's reader shows as the first message's avatar picture.
 const QString avatarProbe = u"document.querySelector('.msg .av img')?.getAttribute('src') || ''"_qs;
-// How long the open page, and then its new picture, are waited for at most. Only a page that never
-// loads or never redraws reaches it: a busy two-core machine takes seconds for either, so the bound
-// sits far past that and short of the harness's own limit.
+// How long the open page, and then its new picture, are waited for at most: each wait ends on the
+// reader's own signal, so only a page that never loads or never redraws reaches it.
 constexpr std::chrono::seconds readerWaitLimit{120};
 
 void setPhoto(MailStore &store, qsizetype position, const std::optional<QByteArray> &photo)
@@ -57,21 +57,32 @@ QCoro::Task<> DeepTest::senderPhotos(MailStore &store)
     store.open(sent->id);
     // The page is loaded before the picture is set, so that the check sees an update of an open page
     // and not a first load.
-    for (const QDeadlineTimer deadline(readerWaitLimit); !OpenReader::showsLoaded(sent->id) && !deadline.hasExpired();)
-        co_await sleep(0.1);
+    co_await OpenReader::until([&sent] { return OpenReader::showsLoaded(sent->id); },
+                               &ReaderViewCoordinator::pageReadyChanged, readerWaitLimit);
 
+    // The reader says when it wrote a picture; the page is then asked what it shows, and asked again
+    // after each later write (a reload in between writes the picture once more).
+    bool written = false;
+    QObject watch;
+    for (ReaderViewCoordinator *reader : OpenReader::readers())
+        QObject::connect(reader, &ReaderViewCoordinator::avatarsWritten, &watch, [&written] { written = true; });
     setPhoto(store, position, picture);
     check(u"Account photo is available for the sender address"_qs,
           !SenderPhotos::shared().image(sent->from.email.toUpper()).isNull());
 
     bool updated = false;
-    for (const QDeadlineTimer deadline(readerWaitLimit); !updated && !deadline.hasExpired();) {
+    const QDeadlineTimer deadline(readerWaitLimit);
+    while (!updated) {
+        const bool wrote = co_await OpenReader::until([&written] { return written; },
+                                                      &ReaderViewCoordinator::avatarsWritten,
+                                                      std::chrono::milliseconds(deadline.remainingTime()));
+        if (!wrote)
+            break;
+        written = false;
         const QVariant source = co_await OpenReader::firstAnswer(avatarProbe, [](const QVariant &answer) {
             return answer.toString().startsWith(u"data:image/png;base64,");
         });
         updated = source.isValid();
-        if (!updated)
-            co_await sleep(0.1);
     }
     check(u"The open reader updates after a profile photo is added"_qs, updated);
 

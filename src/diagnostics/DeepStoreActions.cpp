@@ -273,14 +273,31 @@ void conversations(MailStore &store)
     DeepTest::check(u"Grouped conversations hold every message of the flat list"_qs, missing == 0,
                     [missing] { return QString::number(missing) + u" missing"_qs; });
 
-    const auto wide = std::find_if(grouped.cbegin(), grouped.cend(), [](const ListItem &row) { return row.count > 1; });
-    if (wide == grouped.cend())
+    // The sample mailbox has no inbox conversation of two messages, so the group brings its own; the reply
+    // is stored first, so that the order of storing cannot pass for the order of dates.
+    const auto sample = std::find_if(store.accounts().cbegin(), store.accounts().cend(),
+                                     [](const Account &account) { return account.isDemo; });
+    if (sample == store.accounts().cend()) {
+        DeepTest::setupFailed(u"Sample mailbox has a sample account"_qs, QString());
         return;
-    const QList<MessageSummary> conversation = store.mailLists().conversation(wide->message);
-    bool ordered = true;
-    for (qsizetype i = 1; i < conversation.size(); ++i)
-        ordered = ordered && conversation[i - 1].date <= conversation[i].date;
-    DeepTest::check(u"A conversation lists its messages oldest first"_qs, ordered);
+    }
+    const double now = Timestamp::now();
+    const QString first = u"<order-1@deep.example>"_qs;
+    MessageSummary reply = DeepTest::threadMessage(sample->id, u"deep-o2"_qs, u"<order-2@deep.example>"_qs,
+                                                   u"ben@deep.example"_qs, u"Re: Order"_qs, now - 600);
+    reply.inReplyTo = first;
+    reply.references = {first};
+    const MessageSummary original = DeepTest::threadMessage(sample->id, u"deep-o1"_qs, first, u"ada@deep.example"_qs,
+                                                            u"Order"_qs, now - 1'200);
+    store.setMessage(reply);
+    store.setMessage(original);
+    QStringList order;
+    for (const MessageSummary &message : store.mailLists().conversation(reply))
+        order.append(message.id);
+    DeepTest::check(u"A conversation lists its messages oldest first"_qs,
+                    order == QStringList{original.id, reply.id}, [&order] { return order.join(u','); });
+    store.removeMessage(reply.id);
+    store.removeMessage(original.id);
 }
 
 void replies(MailStore &store)

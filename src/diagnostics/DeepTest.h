@@ -105,6 +105,9 @@ void composerSending(MailStore &store, const MessageSummary &chosen, const std::
 void organising(MailStore &store);
 // Which messages form one conversation, and how the list and its day headers write dates.
 void threadsAndDates(MailStore &store);
+// A read message of the group's own in the INBOX of the account `accountID`, for a conversation check.
+MessageSummary threadMessage(const QString &accountID, const QString &id, const QString &messageID,
+                             const QString &sender, const QString &subject, double date);
 // The disguised attacks and link checks, dropped connections, replies to automatic senders, pictures in
 // mail, sender pictures and attachment file names.
 void readerSafetyMore(MailStore &store);

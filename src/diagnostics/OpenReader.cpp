@@ -3,6 +3,7 @@
 #include "ReaderViewCoordinator.h"
 #include "SnapshotScenes.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPromise>
@@ -79,6 +80,28 @@ bool showsLoaded(const QString &id)
         const std::optional<MessageSummary> shown = reader->shown();
         return reader->pageReady() && shown && shown->id == id;
     });
+}
+
+QCoro::Task<bool> until(std::function<bool()> done, void (ReaderViewCoordinator::*signal)(),
+                        std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            co_return false;
+        QObject round;
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        const auto wake = [promise] {
+            if (!promise->future().isFinished())
+                promise->finish();
+        };
+        for (ReaderViewCoordinator *reader : readers())
+            QObject::connect(reader, signal, &round, wake);
+        QTimer::singleShot(std::chrono::milliseconds(deadline.remainingTime()), &round, wake);
+        co_await promise->future();
+    }
+    co_return true;
 }
 
 QCoro::Task<QVariant> firstAnswer(QString script, std::function<bool(const QVariant &)> accept)

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 
 class MailStore;
@@ -25,6 +26,11 @@ QList<ReaderViewCoordinator *> readers();
 
 // Whether some reader has a loaded page for the message `id`.
 bool showsLoaded(const QString &id);
+
+// Waits until `done` holds, asking again each time a reader emits `signal`, for at most `limit`. Whether
+// it holds.
+QCoro::Task<bool> until(std::function<bool()> done, void (ReaderViewCoordinator::*signal)(),
+                        std::chrono::milliseconds limit);
 
 // Evaluates `script` in each reader's page in turn until `accept` takes an answer, and gives that answer;
 // an invalid answer when none does. A reader without a page, a failing script and a page that does not

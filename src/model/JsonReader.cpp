@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -105,11 +106,13 @@ private:
 bool JsonReader::read(QByteArrayView text, Handler &handler, QString *error)
 {
     // The parser reads past the end of the text in wide steps and needs it padded. A parser of its own for
-    // each text: the buffers of a large file are not kept once it is read.
+    // each text: the buffers of a large file are not kept once it is read. Its stack is sized for the
+    // deepest nesting the text can hold (each level takes a byte), so a short text does not pay for
+    // 100,000 levels at every read.
     const simdjson::padded_string padded(text.isNull() ? "" : text.data(), size_t(text.size()));
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    simdjson::error_code parsed = parser.allocate(padded.size(), maxDepth);
+    simdjson::error_code parsed = parser.allocate(padded.size(), std::min(maxDepth, padded.size() + 1));
     if (parsed == simdjson::SUCCESS)
         parsed = parser.parse(padded).get(root);
     if (parsed != simdjson::SUCCESS) {

@@ -113,6 +113,10 @@ public:
     // many. Buckets without such a record stay shared.
     template <typename Predicate>
     qsizetype removeIf(Predicate pred);
+    // Calls `visit(id, before, after)` for each record that differs from `older`'s, null where one table has
+    // none. Buckets the two tables share are passed over: following a copy's changes costs what changed.
+    template <typename Visit>
+    void differences(const MessageTable &older, Visit visit) const;
     void clear();
     // Room for about `size` records in all, spread as the hash spreads them.
     void reserve(qsizetype size);
@@ -145,4 +149,26 @@ qsizetype MessageTable::removeIf(Predicate pred)
     for (const QString &id : std::as_const(doomed))
         remove(id);
     return doomed.size();
+}
+
+template <typename Visit>
+void MessageTable::differences(const MessageTable &older, Visit visit) const
+{
+    for (size_t b = 0; b < size_t(bucketCount); ++b) {
+        const Bucket &now = m_buckets[b];
+        const Bucket &was = older.m_buckets[b];
+        if (now.isSharedWith(was))
+            continue;
+        for (auto at = was.cbegin(); at != was.cend(); ++at) {
+            const auto found = now.constFind(at.key());
+            if (found == now.cend())
+                visit(at.key(), &at.value().get(), static_cast<const MessageSummary *>(nullptr));
+            else if (!(found.value() == at.value()))
+                visit(at.key(), &at.value().get(), &found.value().get());
+        }
+        for (auto at = now.cbegin(); at != now.cend(); ++at) {
+            if (!was.contains(at.key()))
+                visit(at.key(), static_cast<const MessageSummary *>(nullptr), &at.value().get());
+        }
+    }
 }

@@ -44,6 +44,12 @@ void LocalState::apply(MessageSummary &message) const
 
 void LocalState::update(const QList<QString> &ids, const Change &change)
 {
+    put(ids, change);
+    m_outlet.save();
+}
+
+void LocalState::put(const QList<QString> &ids, const Change &change)
+{
     const MessageTable &messages = m_source.messages;
     for (const QString &id : ids) {
         const auto found = messages.constFind(id);
@@ -72,7 +78,6 @@ void LocalState::update(const QList<QString> &ids, const Change &change)
             m_outlet.put(mirrored);
         }
     }
-    m_outlet.save();
 }
 
 void LocalState::setPendingIDs(QSet<QString> value)
@@ -90,10 +95,22 @@ void LocalState::setPending(const QString &id, bool pending)
     m_outlet.changed(Field::pendingIDs);
 }
 
+namespace {
+
+void clearSnooze(LocalMeta &meta, MessageSummary &message)
+{
+    meta.snoozedUntil.reset();
+    message.snoozedUntil.reset();
+}
+
+} // namespace
+
 void LocalState::unsnooze(const QList<QString> &ids)
 {
-    update(ids, [](LocalMeta &meta, MessageSummary &message) {
-        meta.snoozedUntil.reset();
-        message.snoozedUntil.reset();
-    });
+    update(ids, clearSnooze);
+}
+
+void LocalState::clearEndedSnoozes(const QList<QString> &ids)
+{
+    put(ids, clearSnooze);
 }

@@ -64,6 +64,9 @@ public:
     void update(const QList<QString> &ids, const Change &change);
     // Clears the snooze of exactly these messages (and their copies), nothing else.
     void unsnooze(const QList<QString> &ids);
+    // Clears snoozes that ran out while nothing ran, asking for no save: every start finds them ended and
+    // clears them again, so a start that changed nothing else writes nothing.
+    void clearEndedSnoozes(const QList<QString> &ids);
 
     // Placeholders shown until their server copy arrives.
     const QSet<QString> &pendingIDs() const { return m_pendingIDs; }
@@ -71,6 +74,9 @@ public:
     void setPending(const QString &id, bool pending);
 
 private:
+    // `update` without the save.
+    void put(const QList<QString> &ids, const Change &change);
+
     Source m_source;
     Outlet m_outlet;
     QMap<QString, LocalMeta> m_entries;

@@ -2,6 +2,7 @@
 
 #include "LocaleCalendar.h"
 #include "MailTopic.h"
+#include "SearchIndex.h"
 #include "SearchMatcher.h"
 #include "SmartBoxMembership.h"
 #include "Timestamp.h"
@@ -273,7 +274,11 @@ QList<ListItem> MailLists::buildListItems(ThreadHeads *heads) const
         using Case = MailboxSelection::Case;
         const bool junkAdmitted = selection.kind() == Case::allSpam || selection.kind() == Case::allTrash;
         const QString &text = searchText();
-        for (const MessageSummary *message : orderedMessages()) {
+        // Only the messages whose words may match are read; what they give is put in id order, as the whole
+        // mailbox would have been.
+        const std::optional<QList<const MessageSummary *>> indexed
+            = SearchIndex::ofThisThread().candidates(text, m_source.messages, m_source.view);
+        for (const MessageSummary *message : indexed ? *indexed : orderedMessages()) {
             if (!context.scope.contains(message->accountID) || !Membership::passesFilter(*message, context.filter, context))
                 continue;
             const FolderRole role = context.role(*message);
@@ -283,6 +288,8 @@ QList<ListItem> MailLists::buildListItems(ThreadHeads *heads) const
                 || SearchMatcher::naturalMatches(*message, text, m_source.view))
                 taken.append(message);
         }
+        if (indexed)
+            std::sort(taken.begin(), taken.end(), [](const MessageSummary *a, const MessageSummary *b) { return a->id < b->id; });
         return group(taken, context, m_source.settings.groupConversations, ownAddresses());
     }
 

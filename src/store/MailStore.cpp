@@ -127,6 +127,7 @@ void MailStore::setMessages(MessageTable value)
     if (assigned(m_messages, std::move(value)))
         announce(Property::messages);
     m_saving.noteWholeTable();
+    m_contactBook.forget();
     m_heldUIDs.reset();
     ++m_keysRev;
     ++m_tabInputsRev;

@@ -222,6 +222,8 @@ public:
     // Everyone in the sender, To and Cc fields of the mail outside Spam, the user's own addresses left
     // out; the most frequent first, equal counts by their newest message.
     QList<Contact> contacts() const;
+    // The contact under a lower-cased address, without ordering the others.
+    std::optional<Contact> contact(const QString &key) const;
 
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
@@ -250,6 +252,9 @@ public:
     // (MailMover, UndoHistory)
     // Pops and runs the newest undo entry, with its toast; "Nothing to undo" when there is none.
     void undoLast() { m_undoHistory.undoLast(); }
+    // The user's Undo (Edit ▸ Undo, its key, the list's key): while a toast offers "Undo" that is the
+    // newest step, so a send waiting out its delay, which no undo entry holds, is taken back first.
+    void undoNewest();
     // Announces the unread count of All Inboxes through `dockBadge`.
     void updateDockBadge();
     // Removes the given messages and their conversations locally and on the servers; no undo.
@@ -333,6 +338,7 @@ public:
     const MessageTable &messages() const override { return m_messages; }
     const MessageBody *body(const QString &id) const override;
     quint64 bodyRevision(const QString &id) const override;
+    const QHash<QString, quint64> &heldBodyRevisions() const override { return m_messageBodies.revisions(); }
     const QList<MailLabel> &labels() const override { return m_collections.labels(); }
     const QList<QString> &vips() const override { return m_collections.vips(); }
     std::optional<MessageBody> loadBody(const QString &id) const override;
@@ -386,6 +392,8 @@ private:
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
     QSet<QString> ownAddresses() const;
+    ContactBook::Lookups contactLookups() const;
+    void followContacts(const MessageSummary *before, const MessageSummary *after);
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();
     // The state file's content as saveNow builds it.

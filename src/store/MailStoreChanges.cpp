@@ -34,6 +34,18 @@ QHash<QString, QString> renamedIn(const MessageTable &messages, const QList<Mess
     return renamed;
 }
 
+// Whether the change only clears a snooze that had ended by `now`. Every start clears those again, so such
+// a change alone is no reason to write the account's summaries; one made in a warm-up is made a second time
+// when the warm-up is taken over, outside any caller that could say so.
+bool onlyClearsAnEndedSnooze(const MessageSummary &before, const MessageSummary &after, double now)
+{
+    if (!before.snoozedUntil || *before.snoozedUntil > now || after.snoozedUntil)
+        return false;
+    MessageSummary snoozed = after;
+    snoozed.snoozedUntil = before.snoozedUntil;
+    return snoozed == before;
+}
+
 } // namespace
 
 // ---- single changes ---------------------------------------------------------------------------
@@ -61,14 +73,15 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
                              bool tabInputsMove)
 {
     const QString id = after ? after->id : before->id;
-    const ContactBook::Stamp contactsWere{m_dataRev, m_lookupsRev};
     const bool keysChange = !before || !after;
     if (keysChange)
         ++m_keysRev;
     // Replacing a record no other table holds keeps it where it is; no other record moves.
     if (keysChange || m_messages.isShared(id))
         ++m_messagesRev;
-    m_saving.noteChanged(before ? &*before : nullptr, after ? &*after : nullptr);
+    if (keysChange || !onlyClearsAnEndedSnooze(*before, *after, m_clock->now()))
+        m_saving.noteChanged(before ? &*before : nullptr, after ? &*after : nullptr);
+    followContacts(before ? &*before : nullptr, after ? &*after : nullptr);
     if (before)
         noteHeldUID(*before, false);
     if (after) {
@@ -81,17 +94,13 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
     ++m_dataRev;
     if (tabInputsMove)
         ++m_tabInputsRev;
-    if (!keysChange) {
-        const bool countedBefore = role(*before) != FolderRole::spam;
-        const bool sameFolder = before->accountID == after->accountID && before->folderRawPath == after->folderRawPath;
-        const bool countedAfter = sameFolder ? countedBefore : role(*after) != FolderRole::spam;
-        if (ContactBook::samePeople(*before, *after, countedBefore, countedAfter))
-            m_contactBook.carry(contactsWere, {m_dataRev, m_lookupsRev});
-    }
 }
 
 void MailStore::restoreHeld(const QList<HeldChange> &held)
 {
+    // The contacts undo each change too: the changes are made again after this, and each is followed then.
+    for (auto change = held.crbegin(); change != held.crend(); ++change)
+        followContacts(change->after ? &*change->after : nullptr, change->before ? &*change->before : nullptr);
     HeldChange::restore(m_messages, held);
     m_heldUIDs.reset();
     ++m_messagesRev;
@@ -126,6 +135,7 @@ void MailStore::changeMessages(const QList<MessageSummary> &put, const QList<QSt
         if (existing == m_messages.cend())
             continue;
         m_saving.noteChanged(&*existing, nullptr);
+        followContacts(&*existing, nullptr);
         noteHeldUID(*existing, false);
         m_messages.remove(id);
         m_lists.messageRemoved(id);
@@ -144,6 +154,10 @@ void MailStore::insertMessages(const QList<MessageSummary> &list)
 {
     m_messages.reserve(m_messages.size() + list.size());
     for (const MessageSummary &message : list) {
+        if (m_contactBook.following()) {
+            const auto existing = std::as_const(m_messages).constFind(message.id);
+            followContacts(existing == m_messages.cend() ? nullptr : &*existing, &message);
+        }
         if (m_heldUIDs) {
             // A record replaced in place leaves its old folder's entry.
             if (const auto existing = std::as_const(m_messages).constFind(message.id); existing != m_messages.cend())

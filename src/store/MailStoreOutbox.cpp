@@ -11,6 +11,18 @@ bool MailStore::enqueue(OutgoingMessage message, bool scheduled)
     return m_outbox.enqueue(std::move(message), scheduled, double(m_settings.undoSendSeconds));
 }
 
+void MailStore::undoNewest()
+{
+    // Every other toast's Undo runs `undoLast` itself, so only a send's toast makes a difference here.
+    const std::optional<Toast> &shown = m_toastSlot.current();
+    if (shown && shown->action && shown->actionTitle == u"Undo") {
+        const QString id = shown->id; // the action may replace the toast
+        m_toastSlot.runAction(id);
+        return;
+    }
+    undoLast();
+}
+
 template <>
 Outbox::Outlet MailStore::outletOf<Outbox>()
 {

@@ -18,6 +18,7 @@ WakeSchedule::Outlet MailStore::outletOf<WakeSchedule>()
     return {[this]() -> StoreClock & { return *m_clock; },
             [this]() -> const MessageTable & { return m_messages; },
             [this](const QList<QString> &ids) { m_localState.unsnooze(ids); },
+            [this](const QList<QString> &ids) { m_localState.clearEndedSnoozes(ids); },
             [this](const QList<QString> &ids) {
                 setSeen(ids, false, false);
                 updateDockBadge();

@@ -63,6 +63,7 @@ public:
     // The body in memory; null without one.
     const MessageBody *find(const QString &id) const;
     quint64 revision(const QString &id) const { return m_revisions.value(id); }
+    const QHash<QString, quint64> &revisions() const { return m_revisions; }
     // Takes the whole set; every body gets a fresh revision when it differs, and nothing happens when not.
     void setAll(QHash<QString, MessageBody> bodies);
     void put(const QString &id, const MessageBody &body);

@@ -28,7 +28,7 @@ void WakeSchedule::wakeSnoozedOnLaunch()
 {
     const QList<QString> due = dueSnoozes(m_outlet.clock().now());
     if (!due.isEmpty())
-        m_outlet.unsnooze(due);
+        m_outlet.clearEnded(due);
     // Mail snoozed until the same moment shares one wake-up.
     std::set<double> times;
     for (const MessageSummary &message : m_outlet.messages()) {

@@ -32,6 +32,9 @@ public:
         std::function<const MessageTable &()> messages;
         // Clears the snooze of exactly these messages.
         std::function<void(const QList<QString> &ids)> unsnooze;
+        // The same for snoozes that ran out while nothing ran: every start clears them again, so this is
+        // no reason to write.
+        std::function<void(const QList<QString> &ids)> clearEnded;
         std::function<void(const QList<QString> &ids)> markUnread;
         // A local notification about one message, headed by `headline`.
         std::function<void(const MessageSummary &message, const QString &headline)> notifyAbout;

@@ -70,10 +70,29 @@ void SyncEngine::stop()
         closeAll(open, m_closing);
 }
 
+namespace {
+
+int &signOutsRunning()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+bool SyncEngine::anyClosing()
+{
+    return signOutsRunning() > 0;
+}
+
 QCoro::Task<void> SyncEngine::closeAll(QList<std::shared_ptr<IMAPClient>> clients, std::shared_ptr<int> closing)
 {
     ++*closing;
-    const auto ended = qScopeGuard([closing] { --*closing; });
+    ++signOutsRunning();
+    const auto ended = qScopeGuard([closing] {
+        --*closing;
+        --signOutsRunning();
+    });
     for (const auto &client : clients)
         co_await client->disconnect();
 }

@@ -107,8 +107,6 @@ public:
     // The reader's body from a raw message; writes the attachments under the data root, named
     // after `messageID` (the store's id). Runs on any thread and never fails.
     static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
-    // The "cid:" address the stored page names a part by: its content id URL-encoded.
-    static QString reference(const QString &contentID);
 
     // Whether an error means the OAuth access token was refused or expired (one renewal is worth it).
     static bool isTokenProblem(std::exception_ptr error);
@@ -152,6 +150,8 @@ public:
     // Sign-outs (LOGOUT and its answer) that stop() or the end of a run started and that have not ended:
     // a suspended one outlives the engine, so whoever ends the process waits for this to clear.
     bool closing() const { return *m_closing > 0; }
+    // The same across every engine of the process, also those replaced or gone.
+    static bool anyClosing();
     const QStringList &prefetchQueue() const { return m_prefetchNext; }
     bool hasPrefetchClient() const { return bool(m_prefetchClient); }
 

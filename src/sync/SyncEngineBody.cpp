@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QScopeGuard>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -41,20 +40,10 @@ bool endsReference(QChar c)
     return c == u'"' || c == u'\'' || c == u'>' || c == u'<' || c == u')' || c.isSpace();
 }
 
-} // namespace
-
-QString SyncEngine::reference(const QString &contentID)
-{
-    // RFC 2392 writes a content id URL-encoded: a quote or a space would end the attribute and start
-    // another, and "?", "#" or "%" would end or change the address.
-    return u"cid:"_qs + QString::fromLatin1(QUrl::toPercentEncoding(contentID, "@"));
-}
-
-namespace {
-
 // The page with each "cid:" reference to a part of the message made a data URL while the page stays
 // within `budget` characters; a reference past it names the part's content id as the part has it,
-// URL-encoded (reference()), and the part lands in `served`. Content ids match in any case and percent-encoded.
+// URL-encoded (ParsedMessage::reference()), and the part lands in `served`. Content ids match in any case
+// and percent-encoded.
 QString embedPictures(const QString &html, const InlineParts &parts, qsizetype budget, QSet<QString> &served)
 {
     QHash<QString, QString> byLowered;
@@ -88,7 +77,7 @@ QString embedPictures(const QString &html, const InlineParts &parts, qsizetype b
         if (!served.contains(id) && out.size() + data->size() + (html.size() - copied) <= budget) {
             out += *data;
         } else {
-            out += SyncEngine::reference(id);
+            out += ParsedMessage::reference(id);
             served.insert(id);
         }
     }

@@ -33,6 +33,7 @@ public:
         return found == bodyMap.cend() ? nullptr : &*found;
     }
     quint64 bodyRevision(const QString &id) const override { return bodyRevisions.value(id); }
+    const QHash<QString, quint64> &heldBodyRevisions() const override { return bodyRevisions; }
     const QList<MailLabel> &labels() const override { return labelList; }
     const Account *account(QStringView id) const override
     {

@@ -34,6 +34,9 @@ const ExpectedDifference expectedDifferences[] = {
     {"issue358.txt", "tree,html",
      "a folded line that lost its leading blank, in the middle of the header: Python ends the header there; "
      "we skip one stray line when a field follows it and read on to the blank line"},
+    {"multipart-related-mhtml.txt", "attachments,inline",
+     "a picture named only by its Content-Location and used by the page: we show it in the page as one named "
+     "by content id; the comparison's rule on Python's side knows only content ids and lists it as a file"},
 };
 QString shortHash(const QByteArray &bytes)
 {

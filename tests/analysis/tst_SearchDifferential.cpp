@@ -1,4 +1,5 @@
 #include "FakeMailStore.h"
+#include "SearchIndex.h"
 #include "SearchMatcher.h"
 #include "SearchReference.h"
 #include "SmartFolderMatcher.h"
@@ -19,6 +20,13 @@ const QStringList vocabulary{
     u"review"_qs,   u"one-time"_qs,   u"2fa"_qs,       u"sign-in"_qs,  u"salary"_qs,   u"vudadevad"_qs, u"cloudnote"_qs,
     u"fieldnotes"_qs, u"Z\u00fcrich"_qs, u"STRASSE"_qs, u"stra\u00dfe"_qs, u"box"_qs,  u"boxes"_qs,    u"a"_qs,
     u"x"_qs,        u"delivery"_qs,   u"tracking"_qs,  u"bank"_qs,     u"anna"_qs,     u"notes"_qs};
+// Other scripts: Cyrillic with ё, Greek with its final sigma, CJK, Devanagari with vowel signs, Arabic, Hangul,
+// and the dotted capital I that lower-cases to two characters.
+const QStringList otherScripts{u"\u0441\u0447\u0451\u0442"_qs, u"\u041c\u043e\u0441\u043a\u0432\u0430"_qs,
+                               u"\u03a3\u0391\u03a3"_qs, u"\u03bb\u03bf\u03b3\u03b1\u03c1\u03b9\u03b1\u03c3\u03bc\u03cc\u03c2"_qs,
+                               u"\u6771\u4eac"_qs, u"\u8acb\u6c42\u66f8"_qs, u"\u092d\u0941\u0917\u0924\u093e\u0928"_qs,
+                               u"\u0641\u0627\u062a\u0648\u0631\u0629"_qs, u"\uacb0\uc81c"_qs, u"\u0130stanbul"_qs,
+                               u"na\u00efve"_qs, u"\U0001F600ok"_qs};
 const QStringList people{u"Anna Berg"_qs, u"Vudadevad Bank"_qs, u"Cloudnote"_qs, u"Fieldnotes Weekly"_qs,
                          u"Maya Chen"_qs, u"Jos\u00e9 N\u00fa\u00f1ez"_qs, u"BILLING Team"_qs, QString()};
 const QStringList domains{u"vudadevad.bank"_qs, u"cloudnote.app"_qs, u"fieldnotes.io"_qs, u"shop.example"_qs,
@@ -46,7 +54,7 @@ public:
 
     QString word()
     {
-        QString w = pick(vocabulary);
+        QString w = pick(words_);
         if (chance(15))
             w = typo(w);
         if (chance(10))
@@ -125,6 +133,7 @@ public:
     }
 
     QRandomGenerator random;
+    QStringList words_ = vocabulary;
 };
 
 // A mailbox of generated messages with labels, bodies (some long) and every flag.
@@ -230,7 +239,7 @@ private slots:
                         disagreements << u"natural "_qs + query + u" | "_qs + m.subject;
                 }
             }
-            // Change mail under the caches: new bodies, subjects and senders must be seen at once.
+            // Change mail under the caches: new bodies, subjects, senders and labels must be seen at once.
             QStringList ids = store.messageMap.keys();
             ids.sort();
             for (const QString &id : ids) {
@@ -239,6 +248,8 @@ private slots:
                     m.subject = g.words(1, 5);
                 if (g.chance(20))
                     m.from = g.address();
+                if (g.chance(20))
+                    m.gmailLabels = {g.word()};
                 if (g.chance(30))
                     store.setBody(id, MessageBody{.text = g.words(0, 40)});
                 else if (g.chance(10))
@@ -249,6 +260,83 @@ private slots:
               exactHits, naturalHits, qint64(disagreements.size()));
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.mid(0, 20).join(u'\n')));
         QVERIFY(exactHits > 1000 && naturalHits > 1000);
+    }
+
+    // The word index gives every message the matchers accept, also as mail changes under it and while a query
+    // is being typed, key by key.
+    void indexHoldsEveryMatch()
+    {
+        Generator g(20261217);
+        g.words_ += otherScripts;
+        FakeMailStore store;
+        fillMailbox(store, g, 300);
+        SearchIndex index;
+        QStringList missed;
+        int narrowed = 0;
+        int queries = 0;
+        int matches = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (int q = 0; q < 400; ++q) {
+                const QString whole = g.query();
+                for (const QString &query : {whole, whole.left(1 + g.below(int(whole.size())))}) {
+                    ++queries;
+                    const std::optional<QList<const MessageSummary *>> candidates = index.candidates(query, store.messageMap, store);
+                    QSet<QString> offered;
+                    if (candidates) {
+                        for (const MessageSummary *m : *candidates)
+                            offered.insert(m->id);
+                        narrowed += offered.size() < store.messageMap.size();
+                    }
+                    for (const MessageSummary &m : store.messageMap) {
+                        if (!SearchMatcher::exactMatches(m, query, store) && !SearchMatcher::naturalMatches(m, query, store))
+                            continue;
+                        ++matches;
+                        if (candidates && !offered.contains(m.id))
+                            missed << query + u" | "_qs + m.subject + u" | "_qs + m.from.email;
+                    }
+                }
+            }
+            // Change the mail under the index: words, senders, recipients, labels, codes, bodies, arrivals and
+            // removals.
+            QStringList ids = store.messageMap.keys();
+            ids.sort();
+            for (const QString &id : ids) {
+                if (g.chance(5)) {
+                    store.messageMap.remove(id);
+                    store.removeBody(id);
+                    continue;
+                }
+                MessageSummary &m = *store.messageMap.edit(id);
+                if (g.chance(20))
+                    m.subject = g.words(1, 5);
+                if (g.chance(10))
+                    m.preview = g.words(0, 8);
+                if (g.chance(10))
+                    m.from = g.address();
+                if (g.chance(10))
+                    m.to = {g.address()};
+                if (g.chance(10))
+                    m.gmailLabels = {g.words(1, 1)};
+                if (g.chance(10))
+                    m.code = g.chance(50) ? std::optional<QString>(u"1234"_qs) : std::nullopt;
+                if (g.chance(10))
+                    m.listUnsubscribe = g.chance(50) ? std::optional<QString>(u"<mailto:u@x.example>"_qs) : std::nullopt;
+                if (g.chance(10))
+                    m.seen = !m.seen;
+                if (g.chance(15))
+                    store.setBody(id, MessageBody{.text = g.words(0, 40)});
+                else if (g.chance(15))
+                    store.removeBody(id);
+            }
+            // The second round reads another table, as when the store's mail is replaced whole.
+            if (round == 0)
+                store.messageMap.clear();
+            fillMailbox(store, g, round == 0 ? 200 : 40);
+        }
+        qInfo("%d queries, %d matches, %d narrowed, %lld missed", queries, matches, narrowed, qint64(missed.size()));
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.mid(0, 20).join(u'\n')));
+        QVERIFY(matches > 1000);
+        QVERIFY(narrowed > queries / 4);
     }
 
     void smartFoldersAgreeWithTheRules()

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "AppCommands.h"
 #include "BodyImporter.h"
 #include "ComposerModel.h"
@@ -16,7 +17,10 @@
 #include "PastedHtml.h"
 #include "PointImport.h"
 #include "QmlWarnings.h"
+#include "SettingsOpener.h"
 #include "TestPaths.h"
+#include "SendControl.h"
+#include "TextSizes.h"
 #include "ViewDriver.h"
 
 #include <QClipboard>
@@ -56,8 +60,15 @@ class tst_ComposerWindows : public QObject {
     // Opens a composer; gives its id once its window shows.
     QString compose(ComposeRequest::Kind kind = ComposeRequest::Kind::new_)
     {
+        ComposeRequest request;
+        request.kind = kind;
+        request.messageID = kind == ComposeRequest::Kind::new_ ? std::nullopt : m_store->focusedID();
+        return compose(std::move(request));
+    }
+    QString compose(ComposeRequest request)
+    {
         const QList<QString> before = m_registry->models().keys();
-        m_store->compose(kind, kind == ComposeRequest::Kind::new_ ? std::nullopt : m_store->focusedID());
+        m_store->compose(std::move(request));
         for (const QString &id : m_registry->models().keys()) {
             if (!before.contains(id)) {
                 QQuickWindow *window = m_host->window(id);
@@ -68,6 +79,23 @@ class tst_ComposerWindows : public QObject {
             }
         }
         return {};
+    }
+    // "At a Time…" from the Send Later menu of a new message to one recipient: the popover shown.
+    QQuickItem *openSendLater(const QString &id)
+    {
+        QQuickWindow *window = m_host->window(id);
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        window->requestActivate();
+        if (!QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }))
+            return nullptr;
+        ViewGrab::drawn(*window);
+        if (!ViewDriver::click(*window, u"sendLater") || !QTest::qWaitFor([] { return ViewDriver::menuShown(); })
+            || !ViewDriver::choose(u"At a Time…"))
+            return nullptr;
+        QQuickItem *popover = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] { return (popover = ViewDriver::item(*window, u"sendLaterPopover")) && popover->isVisible(); });
+        return shown ? popover : nullptr;
     }
     bool sheetShown(const QString &id) const
     {
@@ -82,6 +110,20 @@ class tst_ComposerWindows : public QObject {
         if (!id.isEmpty())
             m_registry->model(id)->setSubject(u"Lunch on Friday"_qs);
         return id;
+    }
+
+    // A reply whose body reads "Dear team" with "Dear" selected, in its active window; empty when it
+    // does not show or never becomes active.
+    QString replyWithDearSelected()
+    {
+        const QString id = compose(ComposeRequest::Kind::reply);
+        QQuickWindow *window = m_host->window(id);
+        if (!window)
+            return {};
+        QTextCursor(m_registry->model(id)->editor()).insertText(u"Dear team"_qs);
+        QMetaObject::invokeMethod(ViewDriver::item(*window, u"body"), "select", Q_ARG(int, 0), Q_ARG(int, 4));
+        window->requestActivate();
+        return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }) ? id : QString();
     }
 
     static void type(QQuickWindow *window, const QString &text)
@@ -382,14 +424,11 @@ private slots:
     // keyboard returns to it.
     void footBarMenus()
     {
-        const QString id = compose(ComposeRequest::Kind::reply);
+        const QString id = replyWithDearSelected();
+        QVERIFY(!id.isEmpty());
         QQuickWindow *window = m_host->window(id);
         const std::shared_ptr<ComposerModel> model = m_registry->model(id);
-        QTextCursor(model->editor()).insertText(u"Dear team"_qs);
         QQuickItem *body = ViewDriver::item(*window, u"body");
-        QMetaObject::invokeMethod(body, "select", Q_ARG(int, 0), Q_ARG(int, 4));
-        window->requestActivate();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
         ViewGrab::drawn(*window);
         QVERIFY(ViewDriver::click(*window, u"formatMenu"));
         QTRY_VERIFY(ViewDriver::menuShown());
@@ -442,15 +481,8 @@ private slots:
         QFETCH(bool, sent);
         const QString id = compose();
         QQuickWindow *window = m_host->window(id);
-        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
-        window->requestActivate();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
-        ViewGrab::drawn(*window);
-        QVERIFY(ViewDriver::click(*window, u"sendLater"));
-        QTRY_VERIFY(ViewDriver::menuShown());
-        QVERIFY(ViewDriver::choose(u"At a Time…"));
-        QQuickItem *popover = nullptr;
-        QTRY_VERIFY((popover = ViewDriver::item(*window, u"sendLaterPopover")) && popover->isVisible());
+        QQuickItem *popover = openSendLater(id);
+        QVERIFY(popover);
         ViewGrab::drawn(*window);
         QVERIFY(ViewDriver::click(*window, u"nextMonth"));
         ViewGrab::drawn(*window);
@@ -475,6 +507,60 @@ private slots:
         }
     }
 
+    // The popover's clock answers a click on a number, the mouse wheel and Up and Down, not only a
+    // drag; a day before today is drawn disabled and a click on it changes nothing.
+    void sendLaterClock()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        QQuickItem *popover = openSendLater(id);
+        QVERIFY(popover);
+        const SendControl *control = window->findChild<SendControl *>();
+        QVERIFY(control);
+        const auto chosen = [control] {
+            return QString::asprintf("%02d %02d:%02d", control->customDay(), control->customHour(), control->customMinute());
+        };
+        // A day of next month: every hour of it lies ahead.
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"nextMonth"));
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"day:10"));
+        const int hour = control->customHour();
+        const int minute = control->customMinute();
+        const auto at = [](int day, int h, int m) { return QString::asprintf("%02d %02d:%02d", day, h, m); };
+
+        QQuickItem *hours = ViewDriver::item(*window, u"sendLaterHour");
+        const QPointF middle(hours->width() / 2, hours->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, hours->mapToScene(middle + QPointF(0, 30)).toPoint());
+        QCOMPARE(chosen(), at(10, (hour + 1) % 24, minute));
+        QTest::mouseClick(window, Qt::LeftButton, {}, hours->mapToScene(middle - QPointF(0, 60)).toPoint());
+        QCOMPARE(chosen(), at(10, (hour + 23) % 24, minute));
+        // The click left the keyboard on the wheel.
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(chosen(), at(10, hour, minute));
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(chosen(), at(10, (hour + 23) % 24, minute));
+
+        QQuickItem *minutes = ViewDriver::item(*window, u"sendLaterMinute");
+        const QPointF inside = minutes->mapToScene(QPointF(minutes->width() / 2, minutes->height() / 2));
+        QWheelEvent down(inside, window->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &down);
+        QCOMPARE(chosen(), at(10, (hour + 23) % 24, (minute + 1) % 60));
+
+        // Last month: every day lies before today.
+        QVERIFY(ViewDriver::click(*window, u"previousMonth"));
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"previousMonth"));
+        ViewGrab::drawn(*window);
+        QQuickItem *past = ViewDriver::item(*window, u"day:10");
+        QVERIFY(past);
+        QVERIFY(!past->isEnabled());
+        QVERIFY(ViewDriver::click(*window, u"day:10"));
+        QCOMPARE(chosen(), at(10, (hour + 23) % 24, (minute + 1) % 60));
+        QVERIFY(popover->isVisible());
+    }
+
     // A new message starts in To: an address and a comma make a chip.
     void addressMakesAChip()
     {
@@ -491,6 +577,30 @@ private slots:
         QTest::keyClick(window, Qt::Key_Backspace);
         QTest::keyClick(window, Qt::Key_Backspace);
         QVERIFY(m_registry->model(id)->to().isEmpty());
+    }
+
+    // Every control a click or the keyboard reaches in a composer has a role and a name a screen
+    // reader can say: the fields, the chips and their remove buttons, the foot's controls, the
+    // quote's toggle.
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("new") << int(ComposeRequest::Kind::new_);
+        QTest::newRow("reply") << int(ComposeRequest::Kind::reply);
+    }
+    void controlsHaveNames()
+    {
+        QFETCH(int, kind);
+        const QString id = compose(ComposeRequest::Kind(kind));
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        model->setTo({MailAddress{u"Bob"_qs, u"bob@example.org"_qs}});
+        model->setShowCcBcc(true);
+        QTRY_VERIFY(ViewDriver::item(*window, u"chip:bob@example.org"));
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:bcc"));
+        ViewGrab::drawn(*window);
+        const QStringList unnamed = AccessibleNames::missing(*window->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
     }
 
     // A click on a chip selects it and gives its row the keyboard, so Backspace removes that chip
@@ -579,6 +689,113 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:cc")->hasActiveFocus());
     }
 
+    // The nearest named item holding the keyboard.
+    static QString focusName(QQuickWindow *window)
+    {
+        for (const QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem())
+            if (!at->objectName().isEmpty())
+                return at->objectName();
+        return u"(none)"_qs;
+    }
+
+    // Tab walks a new message From, To, (Cc, Bcc), Subject, the body, the foot's controls and Send,
+    // then round again; Shift+Tab walks the same way back. Neither the body nor the AI prompt types
+    // the tab.
+    void tabWalk_data()
+    {
+        QTest::addColumn<bool>("ccBcc");
+        QTest::addColumn<QStringList>("order");
+        const QStringList foot{u"subjectField"_qs, u"body"_qs, u"aiPrompt"_qs, u"attachFiles"_qs, u"formatMenu"_qs,
+                               u"signatureMenu"_qs, u"templateMenu"_qs, u"fixGrammar"_qs, u"dictation"_qs,
+                               u"remindIfNoReply"_qs, u"sendButton"_qs, u"sendLater"_qs, u"fromMenu"_qs};
+        QTest::newRow("new message") << false << QStringList{u"recipientInput:to"_qs, u"ccBccButton"_qs} + foot;
+        QTest::newRow("with Cc and Bcc")
+            << true << QStringList{u"recipientInput:to"_qs, u"recipientInput:cc"_qs, u"recipientInput:bcc"_qs} + foot;
+    }
+    void tabWalk()
+    {
+        QFETCH(bool, ccBcc);
+        QFETCH(QStringList, order);
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        model->setShowCcBcc(ccBcc);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_VERIFY(ViewDriver::item(*window, u"recipientInput:to")->hasActiveFocus());
+        QStringList walked{focusName(window)};
+        for (qsizetype i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            walked.append(focusName(window));
+        }
+        QCOMPARE(walked, order + QStringList{order.first()});
+        QStringList back{focusName(window)};
+        for (qsizetype i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(focusName(window));
+        }
+        QCOMPARE(back, walked);
+        QVERIFY(!model->userText().contains(u'\t'));
+        QCOMPARE(model->aiPrompt(), QString());
+    }
+
+    // Tabbed to, the Format menu opens from the keyboard and its rows are chosen with the arrows.
+    void formatMenuFromTheKeyboard_data() { ViewDriver::pressKeyRows(); }
+    void formatMenuFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        const QString id = replyWithDearSelected();
+        QVERIFY(!id.isEmpty());
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        QTRY_VERIFY(body->hasActiveFocus());
+        // Four steps: the prompt, Attach Files, then the menu.
+        for (int step = 0; step < 4 && focusName(window) != u"formatMenu"_qs; ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusName(window), u"formatMenu"_qs);
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTextCursor at(model->editor());
+        at.setPosition(2);
+        QTRY_COMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+        QTRY_VERIFY(body->hasActiveFocus());
+    }
+
+    // Escape in a recipient row closes its suggestions and keeps what was typed.
+    void escapeKeepsTheTypedAddress()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *input = ViewDriver::item(*window, u"recipientInput:to");
+        QTRY_VERIFY(input->hasActiveFocus());
+        type(window, u"sofia"_qs);
+        QTRY_VERIFY(ViewDriver::item(*window, u"suggestions:to")->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!ViewDriver::item(*window, u"suggestions:to")->isVisible());
+        QCOMPARE(input->property("text").toString(), u"sofia"_qs);
+        QVERIFY(input->hasActiveFocus());
+        QVERIFY(m_registry->model(id)->to().isEmpty());
+    }
+
+    // Ctrl+, opens the settings from a composer as from the main window.
+    void settingsFromAComposer()
+    {
+        int opened = 0;
+        SettingsOpener::setOpener([&opened] { ++opened; });
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        SettingsOpener::setOpener({});
+        QCOMPARE(opened, 1);
+    }
+
     // Send with "attached" in the body and nothing attached asks; Cancel leaves all as it was, Send
     // Anyway sends the same message.
     void forgottenAttachment_data()
@@ -658,6 +875,54 @@ private slots:
         const PastedHtml::Kept kept = PastedHtml::kept(*document);
         QCOMPARE(kept.pictures, 0);
         QCOMPARE(kept.links, QStringList{u"https://example.org/"_qs});
+    }
+
+    // Text brought into the body in any way shows at the size of what is typed there, the compose
+    // size: pasted HTML sized in points, in pixels or not at all, a signature, and a body handed over.
+    void oneTextSize_data()
+    {
+        TextSizes::pastedRows(14);
+        QTest::newRow("signature, plain") << u"signature"_qs << u"Brought in"_qs;
+        QTest::newRow("signature, HTML") << u"signature"_qs << u"<p>Brought <b>in</b></p>"_qs;
+        QTest::newRow("handed over, plain") << u"handed over"_qs << u"Brought in"_qs;
+        QTest::newRow("handed over, HTML") << u"handed over"_qs << u"<p>Brought <b>in</b></p>"_qs;
+    }
+    void oneTextSize()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, content);
+        QCOMPARE(m_store->settings().composeFontSize, 14.0);
+        ComposeRequest request;
+        if (way == u"signature") {
+            Signature signature;
+            signature.id = signature.name = u"sign-off"_qs;
+            signature.text = content;
+            signature.isHTML = content.startsWith(u'<');
+            m_store->userCollections().setSignatures({signature});
+            m_store->changeSettings([](AppSettings &s) { s.defaultSignatureID = u"sign-off"_qs; });
+        } else if (way == u"handed over") {
+            request.body = content;
+            request.bodyIsHTML = content.startsWith(u'<');
+        }
+        const QString id = compose(std::move(request));
+        QQuickWindow *window = m_host->window(id);
+        QTextDocument *document = m_registry->model(id)->editor();
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *body = ViewDriver::item(*window, u"body");
+        body->forceActiveFocus();
+        body->setProperty("cursorPosition", 0);
+        type(window, u"Typed "_qs);
+        QTRY_VERIFY(document->toPlainText().startsWith(u"Typed "_qs));
+        if (way == u"pasted") {
+            auto *mime = new QMimeData;
+            mime->setHtml(content);
+            QGuiApplication::clipboard()->setMimeData(mime);
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(document->toPlainText().contains(u"Brought in"_qs));
+        QCOMPARE(TextSizes::of(*document, u"Typed"_qs), QSet<double>{14});
+        QCOMPARE(TextSizes::of(*document, u"Brought in"_qs), QSet<double>{14});
     }
 
     // Image data on the clipboard shows inline at the caret, and one undo takes it out again.
@@ -855,6 +1120,9 @@ private slots:
         QQuickItem *cross = nullptr;
         QTRY_VERIFY((cross = ViewDriver::item(*window, u"removeAttachment:"_qs + plan.filename)));
         cross->forceActiveFocus(Qt::TabFocusReason);
+        // A change elsewhere in the composer leaves the chips, and the keyboard on this one, alone.
+        model->setSubject(u"Floor plan"_qs);
+        QVERIFY(cross->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_VERIFY(model->attachments().isEmpty());
         QTRY_VERIFY(!strip->isVisible());
@@ -921,7 +1189,8 @@ private slots:
     }
 
     // A reply with its Cc and Bcc rows and Cc's suggestion list open, the second row highlighted, in
-    // both looks, saved to the build folder for a person to compare (composer-suggestions-*.png).
+    // both looks, saved to the build folder (composer-suggestions-*.png). Past the rows' text the list
+    // is flat: the card on the first row, the card under a faint wash of the text colour on the second.
     void pictures_data() { colours_data(); }
     void pictures()
     {
@@ -939,7 +1208,21 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*window, u"suggestions:cc")->isVisible());
         QTest::keyClick(window, Qt::Key_Down);
         const QString look = dark ? u"dark"_qs : u"light"_qs;
-        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-suggestions-"_qs + look + u".png"_qs));
+        const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-suggestions-"_qs + look + u".png"_qs));
+        const Palette &pal = dark ? Palette::dark() : Palette::light();
+        const auto flatEnd = [&](int row) {
+            const QQuickItem *suggestion = ViewDriver::item(*window, u"suggestion:"_qs + QString::number(row));
+            return suggestion ? picture.pixelColor(suggestion->mapToScene(QPointF(suggestion->width() - 4, suggestion->height() / 2)).toPoint())
+                              : QColor();
+        };
+        const auto washed = [&](double alpha) {
+            return QColor::fromRgbF(float(pal.card.redF() * (1 - alpha) + pal.text.redF() * alpha),
+                                    float(pal.card.greenF() * (1 - alpha) + pal.text.greenF() * alpha),
+                                    float(pal.card.blueF() * (1 - alpha) + pal.text.blueF() * alpha));
+        };
+        QVERIFY2(ViewGrab::near(flatEnd(0), pal.card), qPrintable(flatEnd(0).name()));
+        QVERIFY2(ViewGrab::near(flatEnd(1), washed(0.07)), qPrintable(flatEnd(1).name() + u" "_qs + washed(0.07).name()));
         m_dark = false;
     }
 

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "AppAppearance.h"
 #include "AppDelegate.h"
 #include "Dropdown.h"
@@ -5,15 +6,17 @@
 #include "Looks.h"
 #include "MailStore.h"
 #include "MainWindowModel.h"
+#include "PastedHtml.h"
 #include "QmlWarnings.h"
 #include "ReaderSchemeHandler.h"
 #include "TestPaths.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
+#include <QMimeData>
+#include <QQuickTextDocument>
 #include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -32,49 +35,6 @@ Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
-
-// How many handlers a signal has, QML's included: QObject keeps the count to itself and its
-// subclasses, and a pointer to the member taken through one of them reads it.
-struct SignalHandlers : QObject {
-    static int of(const QObject &object, const char *signal) { return (object.*(&SignalHandlers::receivers))(signal); }
-};
-
-// The controls under `root` a click reaches (a MouseArea that does something on a press or a
-// click) which a screen reader could not name: neither the area nor the item it stands for
-// carries an accessible name, nor is either marked as no control (Accessible.ignored, as a panel's
-// catcher of outside clicks is).
-QStringList unnamedControls(const QQuickItem &root)
-{
-    QStringList unnamed;
-    const auto name = [](QObject *object) {
-        QAccessibleInterface *face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
-        return face ? face->text(QAccessible::Name).trimmed() : QString();
-    };
-    // The Accessible attached object is a child of its item.
-    const auto ignored = [](const QObject *object) {
-        for (const QObject *child : object->children())
-            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
-                return child->property("ignored").toBool();
-        return false;
-    };
-    for (QQuickItem *area : root.findChildren<QQuickItem *>()) {
-        if (!area->inherits("QQuickMouseArea") || !area->isVisible() || !area->isEnabled() || ignored(area)
-            || ignored(area->parentItem()))
-            continue;
-        int handlers = 0;
-        for (const char *signal : {SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
-                                   SIGNAL(released(QQuickMouseEvent *)), SIGNAL(doubleClicked(QQuickMouseEvent *))})
-            handlers += SignalHandlers::of(*area, signal);
-        if (handlers == 0 || !name(area).isEmpty() || !name(area->parentItem()).isEmpty())
-            continue;
-        QStringList path;
-        for (const QQuickItem *at = area; at && at != &root; at = at->parentItem())
-            if (!at->objectName().isEmpty())
-                path.prepend(at->objectName());
-        unnamed.append(path.join(u'/') + u" in "_qs + QString::fromLatin1(area->parentItem()->metaObject()->className()));
-    }
-    return unnamed;
-}
 
 // The main window driven as a user would, offscreen on the sample mailbox: what the store and the
 // settings see after a drag, a double click, a resize and an appearance change, and pictures of
@@ -148,6 +108,30 @@ class tst_MainWindowView : public QObject {
             if (!at->objectName().isEmpty())
                 return at->objectName();
         return u"(none)"_qs;
+    }
+    // Ctrl+R on the sample's "Dinner" message, opened in the active window; its id, empty when missing.
+    QString replyByKey()
+    {
+        const auto dinner = std::find_if(m_store->messages().cbegin(), m_store->messages().cend(),
+                                         [](const MessageSummary &m) { return m.subject.startsWith(u"Dinner"); });
+        if (dinner == m_store->messages().cend())
+            return {};
+        m_store->open(dinner->id);
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return {};
+        QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+R"_qs));
+        return dinner->id;
+    }
+    // Chooses `row` of the window menu's submenu `menu`.
+    void chooseInMenu(QStringView menu, QStringView row)
+    {
+        ViewDriver::click(*m_window, u"menuButton");
+        QTRY_VERIFY(ViewDriver::menuShown());
+        QVERIFY(ViewDriver::choose(menu));
+        QTRY_VERIFY(ViewDriver::menuTitles().contains(row.toString()));
+        QVERIFY(ViewDriver::choose(row));
+        QTRY_VERIFY(!ViewDriver::menuShown());
     }
     void resizeTo(int width, int height)
     {
@@ -400,14 +384,7 @@ private slots:
         for (const char key : std::string_view("one two"))
             QTest::keyClick(m_window.get(), key);
         QCOMPARE(field->property("text").toString(), u"one two"_qs);
-        const auto choose = [this](QStringView menu, QStringView row) {
-            ViewDriver::click(*m_window, u"menuButton");
-            QTRY_VERIFY(ViewDriver::menuShown());
-            QVERIFY(ViewDriver::choose(menu));
-            QTRY_VERIFY(ViewDriver::menuTitles().contains(row.toString()));
-            QVERIFY(ViewDriver::choose(row));
-            QTRY_VERIFY(!ViewDriver::menuShown());
-        };
+        const auto choose = [this](QStringView menu, QStringView row) { chooseInMenu(menu, row); };
 
         choose(u"Edit", u"Undo");
         QTRY_COMPARE(field->property("text").toString(), QString());
@@ -450,6 +427,43 @@ private slots:
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"kept"_qs);
         choose(u"Edit", u"Cut");
         QCOMPARE(page->property("text").toString(), u"kept"_qs);
+    }
+
+    // Every paste into the quick reply goes through the composer's import: pasted HTML with a local
+    // picture and a javascript: link keeps neither, and Paste and Match Style, from the menu or its
+    // key, takes the text alone.
+    void pasteIntoTheReply_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("Edit ▸ Paste") << u"Paste"_qs << QStringList{u"https://example.org/"_qs};
+        QTest::newRow("Edit ▸ Paste and Match Style") << u"Paste and Match Style"_qs << QStringList{};
+        QTest::newRow("Ctrl+Alt+Shift+V") << QString() << QStringList{};
+    }
+    void pasteIntoTheReply()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, links);
+        const QString picture = m_root.filePath(u"local.png"_qs);
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picture));
+        const QString dinner = replyByKey();
+        QVERIFY(!dinner.isEmpty());
+        QQuickItem *editor = nullptr;
+        QTRY_VERIFY((editor = ViewDriver::item(*m_window, u"replyEditor")) && editor->hasActiveFocus());
+        auto *mime = new QMimeData;
+        // Port 9 (discard) on loopback: nothing is listening, and nothing must be asked.
+        mime->setHtml(PastedHtml::html(9, QUrl::fromLocalFile(picture).toString()));
+        mime->setText(u"Look here and there"_qs);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        if (how.isEmpty())
+            QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+Alt+Shift+V"_qs));
+        else
+            chooseInMenu(u"Edit", how);
+        const QTextDocument &document = *editor->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        QTRY_VERIFY(document.toPlainText().startsWith(u"Look here and there"_qs));
+        const PastedHtml::Kept kept = PastedHtml::kept(document);
+        QCOMPARE(kept.pictures, 0);
+        QCOMPARE(kept.links, links);
     }
 
     // The window from the keyboard alone: the list holds the focus from the start, so Down moves
@@ -615,12 +629,13 @@ private slots:
         QVERIFY(shown.top() >= 0 && shown.bottom() <= rows->height());
     }
 
-    // Every control a click reaches in a panel and on the tour's accounts page has a name a screen
-    // reader can say.
+    // Every control a click or the keyboard reaches in the window, a panel, the inline reply, the
+    // add-account sheet and on the tour's accounts page has a role and a name a screen reader can say.
     void controlsHaveNames_data()
     {
         QTest::addColumn<QString>("scene");
-        for (const char *scene : {"paletteOverlay", "assistantOverlay", "activityOverlay", "tourOverlay", "main"})
+        for (const char *scene : {"paletteOverlay", "assistantOverlay", "activityOverlay", "tourOverlay", "inlineReplyCard",
+                                  "addAccountSheet", "main"})
             QTest::newRow(scene) << QString::fromLatin1(scene);
     }
     void controlsHaveNames()
@@ -636,11 +651,23 @@ private slots:
             m_model->tour()->go(TourController::Accounts);
             QTRY_VERIFY(ViewDriver::item(*m_window, u"provider-gmail"));
         }
-        QQuickItem *root = scene == u"main" ? m_window->contentItem() : ViewDriver::item(*m_window, scene == u"tourOverlay" ? scene : scene + u"Layer"_qs);
+        if (scene == u"inlineReplyCard") {
+            const auto dinner = std::find_if(m_store->messages().cbegin(), m_store->messages().cend(),
+                                             [](const MessageSummary &m) { return m.subject.startsWith(u"Dinner"); });
+            QVERIFY(dinner != m_store->messages().cend());
+            m_store->open(dinner->id);
+            m_store->replyInline(false);
+            QTRY_VERIFY(ViewDriver::item(*m_window, u"replyEditor"));
+        }
+        if (scene == u"addAccountSheet")
+            m_store->windowState().setShowAddAccount(true);
+        const bool whole = scene == u"tourOverlay" || scene == u"inlineReplyCard" || scene == u"addAccountSheet";
+        QQuickItem *root = scene == u"main" ? m_window->contentItem() : nullptr;
+        QTRY_VERIFY(root || (root = ViewDriver::item(*m_window, whole ? scene : scene + u"Layer"_qs)));
         QVERIFY(root);
         QTRY_COMPARE(root->opacity(), 1.0);
         QTRY_VERIFY(scene == u"main" || ViewDriver::item(*m_window, scene));
-        const QStringList unnamed = unnamedControls(*root);
+        const QStringList unnamed = AccessibleNames::missing(*root);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
     }
 
@@ -845,20 +872,15 @@ private slots:
     // Escape in the empty reply closes only the reply.
     void replyFromTheKeyboard()
     {
-        const auto dinner = std::find_if(m_store->messages().cbegin(), m_store->messages().cend(),
-                                         [](const MessageSummary &m) { return m.subject.startsWith(u"Dinner"); });
-        QVERIFY(dinner != m_store->messages().cend());
-        m_store->open(dinner->id);
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keySequence(m_window.get(), QKeySequence(u"Ctrl+R"_qs));
+        const QString dinner = replyByKey();
+        QVERIFY(!dinner.isEmpty());
         QVERIFY(m_store->inlineReply());
         QCOMPARE(m_store->inlineReply()->all, false);
         QTRY_VERIFY(ViewDriver::item(*m_window, u"replyEditor") && ViewDriver::item(*m_window, u"replyEditor")->hasActiveFocus());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!ViewDriver::item(*m_window, u"replyEditor"));
         QCOMPARE(m_store->inlineReply(), std::nullopt);
-        QCOMPARE(m_store->focusedID(), std::optional<QString>(dinner->id));
+        QCOMPARE(m_store->focusedID(), std::optional<QString>(dinner));
     }
 
     // The tour covers the window while it is unfinished and takes every click and key, and comes

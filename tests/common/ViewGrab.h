@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -23,13 +24,17 @@ inline QQuickItem *named(QQuickItem *root, QStringView name)
     return nullptr;
 }
 
-// Waits until the window has drawn twice after the last change.
+// Waits until the window has drawn twice after the last change; a window that draws no frame fails the
+// test function, as its picture would show an earlier state.
 inline void drawn(QQuickWindow &window)
 {
     for (int i = 0; i < 2; ++i) {
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.update();
-        swapped.wait(1000);
+        if (!swapped.wait(60'000)) {
+            QTest::qFail("the window drew no frame", __FILE__, __LINE__);
+            return;
+        }
     }
 }
 

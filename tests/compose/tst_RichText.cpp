@@ -154,9 +154,10 @@ void tst_RichText::html_data()
     QTest::newRow("bold") << text(u"bold"_qs, bold()) << u"<div><b>bold</b></div>"_qs;
     QTest::newRow("bold italic") << text(u"x"_qs, with(bold(), [](auto &f) { f.setFontItalic(true); }))
                                  << u"<div><i><b>x</b></i></div>"_qs;
-    QTest::newRow("compose size") << text(u"x"_qs, with({}, [](auto &f) { f.setFontPointSize(14.4); }))
+    // Documents hold points; the writer speaks whole pixels (10.8 pt is 14.4 px).
+    QTest::newRow("compose size") << text(u"x"_qs, with({}, [](auto &f) { f.setFontPointSize(10.8); }))
                                   << u"<div>x</div>"_qs;
-    QTest::newRow("size 18") << text(u"x"_qs, with({}, [](auto &f) { f.setFontPointSize(18.7); }))
+    QTest::newRow("size 18") << text(u"x"_qs, with({}, [](auto &f) { f.setFontPointSize(13.6); }))
                              << u"<div><span style=\"font-size:18px\">x</span></div>"_qs;
     QTest::newRow("serif") << text(u"x"_qs, with({}, [](auto &f) { f.setFontFamilies(QStringList { u"serif"_qs }); }))
                            << u"<div><span style=\"font-family:'New York',Georgia,'Times New Roman',serif\">x</span>"

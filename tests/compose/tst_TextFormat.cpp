@@ -57,6 +57,10 @@ private slots:
     void caretChangesOnlyTheTypingFormat();
     void lists();
     void listOnEmptyDocument();
+    void listAtACaret_data();
+    void listAtACaret();
+    void returnInAList_data();
+    void returnInAList();
     void links_data();
     void links();
     void pictures_data();
@@ -263,6 +267,94 @@ void tst_TextFormat::listOnEmptyDocument()
     at.insertBlock();
     at.insertText(u"\t•\tsecond"_qs);
     QCOMPARE(htmlOf(document), u"<ul><li>first</li><li>second</li></ul>"_qs);
+}
+
+// A caret stays at its place in the paragraph's text, after the new marker, so typing keeps the marker.
+void tst_TextFormat::listAtACaret_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty line above a signature") << u"\n-- \nAnn"_qs << 0 << u"\t•\tX\n-- \nAnn"_qs;
+    QTest::newRow("inside a word") << u"hello"_qs << 2 << u"\t•\theXllo"_qs;
+    QTest::newRow("end of the last line") << u"intro\nhello"_qs << 11 << u"intro\n\t•\thelloX"_qs;
+}
+
+void tst_TextFormat::listAtACaret()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    QTextDocument document;
+    QTextCursor(&document).insertText(text);
+    TextView view(&document);
+    view.select(caret, caret);
+    TextFormat::list(view, QTextListFormat::ListDisc);
+    QCOMPARE(view.selectionStart(), view.selectionEnd());
+    view.insert(u"X"_qs, view.typingFormat);
+    QCOMPARE(document.toPlainText(), typed);
+}
+
+// Return in an item of our lists: a new item with the next marker, or the end of the list on an item
+// holding only its marker; outside a list the edit breaks the line itself.
+void tst_TextFormat::returnInAList_data()
+{
+    QTest::addColumn<QString>("items"); // made a list, one item per line; "-" leaves it plain
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<int>("caret"); // counted from the end when negative, as is caretAfter
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QList<bool>>("listed");
+    QTest::addColumn<int>("caretAfter");
+    const int disc = QTextListFormat::ListDisc;
+    const int decimal = QTextListFormat::ListDecimal;
+    QTest::newRow("continues a bulleted list")
+        << u"one"_qs << disc << -1 << true << u"\t•\tone\n\t•\t"_qs << QList<bool>{true, true} << -1;
+    QTest::newRow("numbers the next item")
+        << u"one\ntwo"_qs << decimal << -1 << true << u"\t1.\tone\n\t2.\ttwo\n\t3.\t"_qs << QList<bool>{true, true, true}
+        << -1;
+    QTest::newRow("splits an item at the caret")
+        << u"onetwo"_qs << disc << 6 << true << u"\t•\tone\n\t•\ttwo"_qs << QList<bool>{true, true} << 10;
+    QTest::newRow("at an item's start the marker stays with its text")
+        << u"one"_qs << disc << 0 << true << u"\t•\t\n\t•\tone"_qs << QList<bool>{true, true} << 7;
+    QTest::newRow("an empty item ends the list")
+        << u"one\n"_qs << disc << -1 << true << u"\t•\tone\n"_qs << QList<bool>{true, false} << -1;
+    QTest::newRow("an empty numbered item ends the list")
+        << u"one\n"_qs << decimal << -1 << true << u"\t1.\tone\n"_qs << QList<bool>{true, false} << -1;
+    QTest::newRow("outside a list") << u"-"_qs << disc << -1 << false << u"plain"_qs << QList<bool>{false} << -1;
+}
+
+void tst_TextFormat::returnInAList()
+{
+    QFETCH(QString, items);
+    QFETCH(int, marker);
+    QFETCH(int, caret);
+    QFETCH(bool, taken);
+    QFETCH(QString, after);
+    QFETCH(QList<bool>, listed);
+    QFETCH(int, caretAfter);
+    QTextDocument document;
+    TextView view(&document);
+    if (items == u"-"_qs) {
+        QTextCursor(&document).insertText(u"plain"_qs);
+    } else {
+        QTextCursor(&document).insertText(items);
+        view.select(0, document.characterCount() - 1);
+        TextFormat::list(view, QTextListFormat::Style(marker));
+    }
+    const auto place = [&document](int at) { return at < 0 ? document.characterCount() + at : at; };
+    view.select(place(caret), place(caret));
+    QCOMPARE(TextFormat::newParagraph(view), taken);
+    QCOMPARE(document.toPlainText(), after);
+    QList<bool> inList;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        inList.append(block.textList() != nullptr);
+    QCOMPARE(inList, listed);
+    QCOMPARE(document.lastBlock().blockFormat().leftMargin(), listed.last() ? 22.0 : 0.0);
+    if (taken) {
+        QCOMPARE(view.selectionStart(), place(caretAfter));
+        QCOMPARE(view.selectionEnd(), place(caretAfter));
+    }
 }
 
 void tst_TextFormat::links_data()

@@ -1,5 +1,7 @@
+#include "AccessibleNames.h"
 #include "Palette.h"
 #include "QmlWarnings.h"
+#include "SettingsController.h"
 #include "SettingsViewFixture.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
@@ -39,6 +41,23 @@ private slots:
         QCOMPARE(m_view->window().maximumSize(), QSize(780, 588));
         QVERIFY(m_view->window().flags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(m_view->item(u"windowTitle")->property("text").toString(), u"Settings"_qs);
+    }
+
+    // Every control a click or the keyboard reaches in each pane has a role and a name a screen
+    // reader can say.
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<QString>("pane");
+        for (const SettingsController::Pane &pane : SettingsController::panes())
+            QTest::newRow(qPrintable(pane.title)) << pane.title;
+    }
+    void controlsHaveNames()
+    {
+        QFETCH(QString, pane);
+        QVERIFY(m_view->open(pane));
+        QTRY_COMPARE(title(), pane);
+        const QStringList unnamed = AccessibleNames::missing(*m_view->window().contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
     }
 
     void clickChoosesPane()

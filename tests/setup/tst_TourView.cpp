@@ -22,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
@@ -66,6 +67,7 @@ private:
     }
     QQuickItem *item(QStringView name) const { return ViewDriver::item(*m_window, name); }
     QString focused() const;
+    bool resting() const;
 
     QmlWarnings m_warnings;
     QQmlEngine m_engine;
@@ -200,6 +202,29 @@ void tst_TourView::show(bool dark, int page, QSize size)
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
+// Every animation of the window has run its course (endless ones aside): the page has come in, its
+// content has appeared and the chrome has faded to where it goes.
+bool tst_TourView::resting() const
+{
+    const std::function<bool(const QObject *)> moving = [&](const QObject *object) {
+        constexpr int endless = -2;
+        if (object->inherits("QQuickFrameAnimation") && object->property("running").toBool())
+            return true;
+        if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()
+            && object->property("loops").toInt() != endless)
+            return true;
+        const QObjectList children = object->children();
+        if (std::any_of(children.cbegin(), children.cend(), moving))
+            return true;
+        // A loaded page hangs from its place by its visual parent only.
+        const auto *item = qobject_cast<const QQuickItem *>(object);
+        const QList<QQuickItem *> drawn = item ? item->childItems() : QList<QQuickItem *>();
+        return std::any_of(drawn.cbegin(), drawn.cend(),
+                           [&](const QQuickItem *child) { return child->parent() != object && moving(child); });
+    };
+    return !moving(m_window->contentItem()) && !moving(m_window.get());
+}
+
 QString tst_TourView::focused() const
 {
     for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
@@ -229,7 +254,7 @@ void tst_TourView::pages()
     QFETCH(bool, dark);
     show(dark, page);
     QTRY_COMPARE(m_tour->pageNumber(), page);
-    QTest::qWait(1500);
+    QTRY_VERIFY(resting());
     const QImage picture = ViewGrab::settled(*m_window);
     picture.save(TestSupport::buildFolder() + u"/tour-"_qs + QString::number(page) + (dark ? u"-dark.png"_qs : u"-light.png"_qs));
     QQuickItem *chrome = item(u"tourChrome");
@@ -269,7 +294,7 @@ void tst_TourView::welcomeColours()
     QFETCH(QColor, button);
     QFETCH(QColor, face);
     show(dark, 0);
-    QTest::qWait(1500);
+    QTRY_VERIFY(resting());
     const QImage picture = ViewGrab::settled(*m_window);
     const WelcomeLayout layout(QSizeF(1180, 760));
     QVERIFY2(ViewGrab::near(picture.pixelColor(2, 757), corner, 12),
@@ -428,7 +453,7 @@ void tst_TourView::keyCapsStandTheirSpacingApart()
 void tst_TourView::providerOpensTheSheet()
 {
     show(false, 1);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"provider-gmail"));
     QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
     QVERIFY(m_store->windowState().showAddAccount());
@@ -438,18 +463,18 @@ void tst_TourView::providerOpensTheSheet()
 void tst_TourView::choicesAreWritten()
 {
     show(false, 2);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"look-Dark"));
     QCOMPARE(m_store->settings().appearance, AppearanceMode::dark);
     QVERIFY(ViewDriver::click(*m_window, u"swatch-Purple"));
     QCOMPARE(m_store->settings().accentHex, 0x8E4FD8u);
     QVERIFY(m_store->settings().customColours);
     m_tour->go(TourController::Shortcuts);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"shortcuts-Single keys"));
     QCOMPARE(m_store->settings().shortcutScheme, ShortcutScheme::gmail);
     m_tour->go(TourController::AI);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"tourLink"));
     QCOMPARE(m_store->settings().aiProvider, AIProvider::off);
     QCOMPARE(m_tour->page(), TourController::Shortcuts);
@@ -507,7 +532,7 @@ void tst_TourView::keyIsSavedOnlyWhenStored()
     const bool stored = status == KeychainStatus::success;
     m_keychain->failWrites = status;
     show(false, TourController::AI);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"keyRowButton"));
     QTRY_VERIFY(item(u"keyForm"));
     QCOMPARE(m_tour->keyEntry()->provider(), u"openAI"_qs);
@@ -533,7 +558,11 @@ void tst_TourView::keyIsSavedOnlyWhenStored()
         QQuickItem *refusal = item(u"keyRefusal");
         QVERIFY(refusal && refusal->isVisible());
         QCOMPARE(refusal->property("message").toString(), Keychain::WriteError(status).errorDescription());
-        ViewGrab::settled(*m_window).save(TestSupport::buildFolder() + u"/tour-key-refused.png"_qs);
+        const QImage picture = ViewGrab::settled(*m_window);
+        picture.save(TestSupport::buildFolder() + u"/tour-key-refused.png"_qs);
+        // The box's faint red, flat past the end of its sentence, over the popover's white face.
+        const QPoint fill = refusal->mapToScene(QPointF(refusal->width() - 5, refusal->height() / 2)).toPoint();
+        QVERIFY2(ViewGrab::near(picture.pixelColor(fill), QColor(254, 240, 240)), qPrintable(picture.pixelColor(fill).name()));
     }
     for (const QString &line : std::as_const(logged()))
         QVERIFY2(!line.contains(fixtureKey.mid(3, 8)), qPrintable(line));
@@ -545,7 +574,7 @@ void tst_TourView::keyFormGoesAwayWithoutSaving()
 {
     m_store->changeSettings([](AppSettings &s) { s.aiProvider = AIProvider::gemini; });
     show(false, TourController::AI);
-    QTest::qWait(800);
+    QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"keyRowButton"));
     QTRY_VERIFY(item(u"keyForm"));
     QCOMPARE(m_tour->keyEntry()->provider(), u"gemini"_qs);

@@ -8,7 +8,7 @@ class tst_ContactBook : public QObject {
 
 private slots:
     void gathering();
-    void gathersOnlyWhenTheStampMoves();
+    void readsFollowChangesAndLookups();
 };
 
 namespace {
@@ -40,45 +40,40 @@ const MailAddress ada{u"Ada"_qs, u"ada@x.example"_qs};
 
 } // namespace
 
-// The predicate and the own addresses decide alone; equal counts go to the newer; letter case joins.
+// Spam and the own addresses decide alone; equal counts go to the newer; letter case joins.
 void tst_ContactBook::gathering()
 {
+    MessageSummary spam = mail(u"skipped"_qs, 950, MailAddress{u"Spam"_qs, u"spam@x.example"_qs}, {ada});
+    spam.accountID = u"a"_qs;
+    spam.folderRawPath = u"Junk"_qs;
     const MessageTable messages{
         {u"1"_qs, mail(u"1"_qs, 100, me, {ada, MailAddress{u"Bo"_qs, u"bo@x.example"_qs}})},
         {u"2"_qs, mail(u"2"_qs, 300, MailAddress{QString(), u"ADA@x.example"_qs}, {MailAddress{{}, u"ME@x.example"_qs}})},
         {u"3"_qs, mail(u"3"_qs, 900, MailAddress{u"Cy"_qs, u"cy@x.example"_qs}, {ada}, {ada})},
-        {u"skipped"_qs, mail(u"skipped"_qs, 950, MailAddress{u"Spam"_qs, u"spam@x.example"_qs}, {ada})}};
-    const auto counted = [](const MessageSummary &message) { return message.id != u"skipped"; };
-    QCOMPARE(describe(ContactBook::gather({messages, counted, {u"me@x.example"_qs}})),
+        {u"skipped"_qs, spam}};
+    const QSet<std::pair<QString, QString>> junk{{u"a"_qs, u"Junk"_qs}};
+    QCOMPARE(describe(ContactBook::gather({messages, {{u"me@x.example"_qs}, junk}})),
              u"Ada <ada@x.example> 4 900 | Cy <cy@x.example> 1 900 | Bo <bo@x.example> 1 100"_qs);
     // Without own addresses the user is a contact like any other.
-    QVERIFY(describe(ContactBook::gather({messages, counted, {}})).contains(u"Me <me@x.example> 2 300"_qs));
+    QVERIFY(describe(ContactBook::gather({messages, {{}, junk}})).contains(u"Me <me@x.example> 2 300"_qs));
 }
 
-// A stale list would suggest people from mail that is gone; gathering on every keystroke would cost a
-// pass over the whole table.
-void tst_ContactBook::gathersOnlyWhenTheStampMoves()
+// A stale list would suggest people from mail that is gone: a read after a followed change lists its people,
+// and new own addresses take the user out.
+void tst_ContactBook::readsFollowChangesAndLookups()
 {
     MessageTable messages{{u"1"_qs, mail(u"1"_qs, 100, me, {ada})}};
-    int gathered = 0;
-    const auto source = [&] {
-        ++gathered;
-        return ContactBook::Source{messages, [](const MessageSummary &) { return true; }, {}};
-    };
     ContactBook book;
-    QCOMPARE(book.contacts({1, 1}, source).size(), 2);
-    messages.insert(u"2"_qs, mail(u"2"_qs, 200, MailAddress{u"Cy"_qs, u"cy@x.example"_qs}, {ada}));
-    QCOMPARE(book.contacts({1, 1}, source).size(), 2);
-    QCOMPARE(gathered, 1);
+    QCOMPARE(describe(book.contacts({messages, {}})), u"Ada <ada@x.example> 1 100 | Me <me@x.example> 1 100"_qs);
 
-    const struct {
-        ContactBook::Stamp stamp;
-        int gathered;
-    } steps[] = {{{2, 1}, 2}, {{2, 1}, 2}, {{2, 2}, 3}, {{1, 1}, 4}};
-    for (const auto &step : steps) {
-        QCOMPARE(book.contacts(step.stamp, source).size(), 3);
-        QCOMPARE(gathered, step.gathered);
-    }
+    const MessageSummary reply = mail(u"2"_qs, 200, MailAddress{u"Cy"_qs, u"cy@x.example"_qs}, {ada});
+    messages.insert(reply.id, reply);
+    book.follow(nullptr, &reply, {});
+    QCOMPARE(describe(book.contacts({messages, {}})),
+             u"Ada <ada@x.example> 2 200 | Cy <cy@x.example> 1 200 | Me <me@x.example> 1 100"_qs);
+
+    QCOMPARE(describe(book.contacts({messages, {{u"me@x.example"_qs}, {}}})),
+             u"Ada <ada@x.example> 2 200 | Cy <cy@x.example> 1 200"_qs);
 }
 
 QTEST_GUILESS_MAIN(tst_ContactBook)

@@ -17,6 +17,8 @@ private slots:
     void contactsFollowTheMail();
     void aChangeOfNoPersonKeepsTheContacts_data();
     void aChangeOfNoPersonKeepsTheContacts();
+    void followingEqualsGathering_data();
+    void followingEqualsGathering();
     void suggestions_data();
     void suggestions();
 
@@ -59,6 +61,12 @@ QList<MessageSummary> mailbox()
             mail(u"INBOX"_qs, 6, 60, carl, {me}),
             mail(u"INBOX"_qs, 7, 400, me, {dee}, {dee}),
             mail(u"INBOX"_qs, 8, 500, kristof, {MailAddress{u"Nobody"_qs, QString()}})};
+}
+
+// The user's addresses and the Spam folder of the fixture.
+ContactBook::Lookups lookups()
+{
+    return {{u"noor@fixture.example"_qs, u"noor.alias@fixture.example"_qs}, {{u"acct-1"_qs, u"Spam"_qs}}};
 }
 
 QString describe(const QList<MailStore::Contact> &contacts)
@@ -152,10 +160,91 @@ void tst_Contacts::aChangeOfNoPersonKeepsTheContacts()
     m_store->setMessage(message);
     const QList<MailStore::Contact> after = m_store->contacts();
     QCOMPARE(!after.isSharedWith(before), gathered);
-    const ContactBook::Source source{m_store->messages(),
-                                     [this](const MessageSummary &m) { return m_store->role(m) != FolderRole::spam; },
-                                     {u"noor@fixture.example"_qs, u"noor.alias@fixture.example"_qs}};
-    QCOMPARE(describe(after), describe(ContactBook::gather(source)));
+    QCOMPARE(describe(after), describe(ContactBook::gather({m_store->messages(), lookups()})));
+}
+
+void tst_Contacts::followingEqualsGathering_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 12; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Random changes of the mail, one at a time and in batches, read now and then: whenever read, the contacts
+// that followed the changes are those a whole gathering of the mail gives, and each one is found by its
+// address. Few people, names and dates, so that a change often takes away someone's newest message or the
+// occurrence that names them, and a person's last message goes and comes back.
+void tst_Contacts::followingEqualsGathering()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QList<MailAddress> people{ada, bob, carlBare, carl, dee, tess, kristof, me,
+                                    MailAddress{u"Ada L."_qs, u"ADA@x.example"_qs},
+                                    MailAddress{QString(), u"bob@x.example"_qs},
+                                    MailAddress{QString(), u"NOOR.Alias@Fixture.example"_qs},
+                                    MailAddress{u"Nobody"_qs, QString()}};
+    const QList<QString> folders{u"INBOX"_qs, u"INBOX"_qs, u"Sent"_qs, u"Trash"_qs, u"Spam"_qs};
+    const auto anyone = [&] { return people.at(random.bounded(int(people.size()))); };
+    const auto some = [&] {
+        QList<MailAddress> list;
+        for (int n = random.bounded(3); n > 0; --n)
+            list.append(anyone());
+        return list;
+    };
+    std::uint32_t uid = 100;
+    const auto fresh = [&] {
+        return mail(folders.at(random.bounded(int(folders.size()))), ++uid, 10.0 * random.bounded(6), anyone(),
+                    some(), some());
+    };
+    const auto anyID = [&] {
+        const QList<QString> ids = m_store->messages().keys();
+        return ids.at(random.bounded(int(ids.size())));
+    };
+    const auto changed = [&](MessageSummary message) {
+        switch (random.bounded(6)) {
+        case 0: message.seen = !message.seen; break;
+        case 1: message.folderRawPath = folders.at(random.bounded(int(folders.size()))); break;
+        case 2: message.from = anyone(); break;
+        case 3: message.to = some(); break;
+        case 4: message.cc = some(); break;
+        default: message.date = 10.0 * random.bounded(6); break;
+        }
+        return message;
+    };
+
+    for (int step = 0; step < 150; ++step) {
+        switch (random.bounded(5)) {
+        case 0: m_store->setMessage(fresh()); break;
+        case 1:
+            if (m_store->messages().size() > 2)
+                m_store->removeMessage(anyID());
+            break;
+        case 2: m_store->setMessage(changed(m_store->messages().value(anyID()))); break;
+        default: {
+            // Large against the table: taken in whole.
+            QList<MessageSummary> put;
+            QList<QString> removed;
+            for (int n = random.bounded(1, 5); n > 0; --n)
+                put.append(random.bounded(2) ? fresh() : changed(m_store->messages().value(anyID())));
+            if (m_store->messages().size() > 4)
+                removed.append(anyID());
+            if (!removed.isEmpty())
+                put.removeIf([&](const MessageSummary &m) { return m.id == removed.first(); });
+            m_store->changeMessages(put, removed);
+            break;
+        }
+        }
+        if (random.bounded(3) != 0)
+            continue;
+        const QList<MailStore::Contact> gathered = ContactBook::gather({m_store->messages(), lookups()});
+        // One looked up before the list is read finds its tally brought up to date on its own.
+        if (random.bounded(2) && !gathered.isEmpty())
+            QCOMPARE(m_store->contact(gathered.first().id()), std::optional<MailStore::Contact>(gathered.first()));
+        QCOMPARE(describe(m_store->contacts()), describe(gathered));
+        for (const MailStore::Contact &contact : gathered)
+            QCOMPARE(m_store->contact(contact.id()), std::optional<MailStore::Contact>(contact));
+        QCOMPARE(m_store->contact(u"noor@fixture.example"_qs), std::nullopt);
+    }
 }
 
 void tst_Contacts::suggestions_data()

@@ -21,6 +21,8 @@ private slots:
     void undoSendWindow_data();
     void undoSendWindow();
     void undoTakesTheMessageBack();
+    void undoKeyTakesTheSendBackFirst_data();
+    void undoKeyTakesTheSendBackFirst();
     void nothingTakenBackOnceDeliveryBegan();
     void cancelWithoutReopening();
     void scheduledSend();
@@ -214,6 +216,40 @@ void tst_MailStoreOutbox::undoTakesTheMessageBack()
 
     m_clock->advance(30);
     QVERIFY(m_engine->sendCalls.isEmpty());
+}
+
+// The user's Undo while the send's toast is up takes the send back, not the action before it, which
+// stays on the undo stack; once another toast replaced it, Undo reaches that action again.
+void tst_MailStoreOutbox::undoKeyTakesTheSendBackFirst_data()
+{
+    QTest::addColumn<bool>("scheduled");
+    QTest::newRow("Sending…") << false;
+    QTest::newRow("Will send") << true;
+}
+
+void tst_MailStoreOutbox::undoKeyTakesTheSendBackFirst()
+{
+    QFETCH(bool, scheduled);
+    int unstarred = 0;
+    m_store->undoHistory().push(UndoAction{u"Star"_qs, [&unstarred] { ++unstarred; }});
+    OutgoingMessage m = message();
+    m.sendAt = start + 3600;
+    m_store->enqueue(m, scheduled);
+    QCOMPARE(m_store->outgoing().size(), 1);
+
+    m_store->undoNewest();
+    QVERIFY(m_store->outgoing().isEmpty());
+    QCOMPARE(activity(1).first().kind, ActivityItem::Kind::undone);
+    QCOMPARE(m_windows->opened.size(), 1);
+    QCOMPARE(unstarred, 0);
+    QCOMPARE(m_store->undoStack().size(), 1);
+
+    m_store->enqueue(message(), scheduled);
+    m_store->showToast(u"Couldn't mark the mail"_qs, u"alert-circle"_qs, std::nullopt, 4);
+    m_store->undoNewest();
+    QCOMPARE(unstarred, 1);
+    QCOMPARE(m_store->outgoing().size(), 1);
+    QCOMPARE(m_store->toast()->message, u"Undid Star"_qs);
 }
 
 void tst_MailStoreOutbox::nothingTakenBackOnceDeliveryBegan()

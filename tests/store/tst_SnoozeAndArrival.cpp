@@ -284,10 +284,17 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
         message.snoozedUntil = at;
     });
 
+    // What the set-up asked to save is handed over: the launch's clearing alone writes nothing, as every
+    // start clears the snoozes that ended again.
+    m_store->saveScheduler().begin();
     m_store->wakeSchedule().wakeSnoozedOnLaunch();
     QCOMPARE(m_store->messages().value(ranOut).snoozedUntil, std::nullopt);
     QVERIFY(m_store->messages().value(ranOut).seen);
     QCOMPARE(m_alerts->posts.size(), 0);
+    QVERIFY(!m_store->savePending());
+    const SaveScheduler::Unsaved unsaved = m_store->saveScheduler().begin();
+    QCOMPARE(unsaved.accounts, QSet<QString>());
+    QVERIFY(!unsaved.wholeTable);
     // One wake-up for the two that share a time.
     QCOMPARE(m_store->wakeSchedule().pendingSnoozeWakes(), 1);
 
@@ -295,6 +302,9 @@ void tst_SnoozeAndArrival::launchClearsWhatRanOutQuietly()
     QCOMPARE(m_alerts->posts.size(), 1);
     QCOMPARE(m_store->messages().value(later).snoozedUntil, std::nullopt);
     QCOMPARE(m_store->messages().value(sameTime).snoozedUntil, std::nullopt);
+    // Mail back from a snooze is a change of its own, saved.
+    QVERIFY(m_store->savePending());
+    QVERIFY(m_store->saveScheduler().begin().accounts.contains(m_store->messages().value(later).accountID));
 }
 
 void tst_SnoozeAndArrival::snoozeWidensToTheConversationAndMovesTheFocus()

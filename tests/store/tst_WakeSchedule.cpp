@@ -52,6 +52,11 @@ struct Owner {
                 messages.edit(id)->snoozedUntil.reset();
         },
         [this](const QList<QString> &ids) {
+            calls.append(u"clear ended "_qs + ids.join(u','));
+            for (const QString &id : ids)
+                messages.edit(id)->snoozedUntil.reset();
+        },
+        [this](const QList<QString> &ids) {
             calls.append(u"unread "_qs + ids.join(u','));
             for (const QString &id : ids)
                 messages.edit(id)->seen = false;
@@ -151,8 +156,8 @@ void tst_WakeSchedule::launchClearsWhatRanOutQuietlyAndArmsOneWakePerTime()
 
     owner.schedule->wakeSnoozedOnLaunch();
     QCOMPARE(owner.calls.size(), 1);
-    QVERIFY(owner.calls.first().startsWith(u"unsnooze "_qs));
-    const QStringList cleared = owner.calls.first().mid(9).split(u',');
+    QVERIFY(owner.calls.first().startsWith(u"clear ended "_qs));
+    const QStringList cleared = owner.calls.first().mid(12).split(u',');
     QCOMPARE(QSet<QString>(cleared.cbegin(), cleared.cend()), (QSet<QString>{u"ranOut"_qs, u"ranOutToo"_qs}));
     QVERIFY(owner.messages.value(u"ranOut"_qs).seen);
     QCOMPARE(owner.schedule->pendingSnoozeWakes(), 2);

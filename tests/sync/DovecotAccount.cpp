@@ -50,6 +50,9 @@ DovecotAccount::~DovecotAccount()
             other->stop();
     // Prefetch runs, backfills and queued actions outlive stop() by design; the store must outlive them.
     settle();
+    // So do the sign-outs stop() started, each holding its connection's TLS session until the answer.
+    if (!QTest::qWaitFor([] { return !SyncEngine::anyClosing(); }, 60000))
+        qWarning("a sign-out did not end");
 }
 
 bool DovecotAccount::kick(const DovecotPeer &peer, const QString &user)

@@ -1,3 +1,4 @@
+#include "ParsedMessage.h"
 #include "Persistence.h"
 #include "SyncEngine.h"
 
@@ -46,6 +47,19 @@ QByteArray relatedMail(const QByteArray &html, const QList<QByteArray> &ids, qsi
             + bytes.toBase64() + "\r\n";
     }
     return raw + "--r--\r\n";
+}
+
+// A multipart/related mail whose one PNG part of `size` bytes has no content id but a Content-Location,
+// with `base` as the related part's own location when given.
+QByteArray locatedMail(const QByteArray &html, const QByteArray &location, const QByteArray &base, qsizetype size)
+{
+    QByteArray raw = "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=r\r\n";
+    if (!base.isEmpty())
+        raw += "Content-Location: " + base + "\r\n";
+    raw += "\r\n--r\r\nContent-Type: text/html\r\n\r\n" + html + "\r\n--r\r\nContent-Type: image/png\r\n"
+           "Content-Location: " + location + "\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        + QByteArray(size, 'a').toBase64() + "\r\n--r--\r\n";
+    return raw;
 }
 
 } // namespace
@@ -186,6 +200,27 @@ void tst_SyncBody::pictureReferences_data()
     QTest::newRow("an id with ?, # and %")
         << relatedMail(QByteArray("<img src=\"cid:p%3F1%232%25@x\">").repeated(1000), {"p?1#2%@x"}, 100'000) << 2
         << QStringList{u"p?1#2%@x"_qs};
+    // A picture without a content id is named by its Content-Location, as written or resolved against the
+    // enclosing part's base, in an attribute or a CSS url(); a remote picture of another address stays remote.
+    QTest::newRow("located, as written") << locatedMail("<img src=\"logo.png\">", "logo.png", {}, 300) << 1 << QStringList();
+    QTest::newRow("located, absolute, in url()")
+        << locatedMail("<td style=\"background:url('https://example.com/i/logo.png?a=1&amp;b=2')\">",
+                       "https://example.com/i/logo.png?a=1&b=2", {}, 300)
+        << 1 << QStringList();
+    QTest::newRow("located, relative to the related part's base")
+        << locatedMail("<img src=\"https://example.com/i/logo.png\"><img src='logo.png'>", "logo.png",
+                       "https://example.com/i/", 300)
+        << 2 << QStringList();
+    QTest::newRow("located, folded header") << locatedMail("<img src=\"https://example.com/a/b/logo.png\">",
+                                                           "https://example.com/a/\r\n b/logo.png", {}, 300)
+                                            << 1 << QStringList();
+    QTest::newRow("another address stays remote")
+        << locatedMail("<img src=\"https://example.com/other.png\">", "https://example.com/logo.png", {}, 300) << 0
+        << QStringList();
+    QTest::newRow("located past the budget: served by its location")
+        << locatedMail(QByteArray("<img src=\"https://example.com/logo.png\">").repeated(1000),
+                       "https://example.com/logo.png", {}, 100'000)
+        << 2 << QStringList{u"https://example.com/logo.png"_qs};
 }
 
 // However often a page names its pictures, the stored page stays within twice the message, and every
@@ -213,7 +248,7 @@ void tst_SyncBody::pictureReferences()
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.size(), attachment.size);
         QVERIFY(!bytes.isEmpty() && bytes.count(bytes.front()) == bytes.size());
-        QVERIFY(html.contains(SyncEngine::reference(*attachment.contentID) + u'"'));
+        QVERIFY(html.contains(ParsedMessage::reference(*attachment.contentID) + u'"'));
     }
     QCOMPARE(files, hidden);
     QVERIFY(!html.contains(u"\" onerror"_qs));

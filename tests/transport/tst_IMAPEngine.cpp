@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using Op = std::function<QCoro::Task<QString>(IMAPClient &)>;
 
@@ -656,18 +657,18 @@ void tst_IMAPEngine::twoConnectsShareOneAttempt()
     IMAPClient client({u"127.0.0.1"_qs, peer.port(), Security::none}, u"u"_qs, u"p"_qs, std::nullopt);
     auto first = client.ensureConnected();
     QVERIFY(spinUntil([&] { return !peer.received.isEmpty(); }));
-    bool secondDone = false;
-    auto second = [](IMAPClient &c, bool &done) -> QCoro::Task<void> {
+    // What the server had been sent when the second caller went on: one that waited for the attempt
+    // goes on after the sign-in's closing CAPABILITY, however late it got to run.
+    std::optional<QStringList> sentWhenDone;
+    auto second = [](IMAPClient &c, const ScriptedPeer &p, std::optional<QStringList> &sent) -> QCoro::Task<void> {
         co_await c.ensureConnected();
-        done = true;
-    }(client, secondDone);
-    // LOGIN stays unanswered until the release, so a second caller done by now did not wait for it.
-    QCoreApplication::processEvents();
-    QVERIFY2(!secondDone, "the second caller went on before sign-in finished");
+        sent = p.received;
+    }(client, peer, sentWhenDone);
     peer.release();
     QVERIFY(!failureOf(std::move(first)));
     QVERIFY(!failureOf(std::move(second)));
-    QVERIFY(secondDone);
+    QVERIFY(sentWhenDone);
+    QVERIFY2(sentWhenDone->contains(u"P0002 CAPABILITY"_qs), qPrintable(sentWhenDone->join(u" | "_qs)));
     QVERIFY(client.isConnected());
     QCOMPARE(peer.failures.join(u"\n"_qs), QString());
     QCOMPARE(client.tagsIssued(), 2);

@@ -12,6 +12,8 @@ Item {
 
     x: rect.x; y: rect.y; width: rect.width; height: rect.height
     z: 1
+    Accessible.role: Accessible.Separator
+    Accessible.name: "Drag to resize · double-click for the usual width"
     readonly property bool active: area.containsMouse || area.dragging
 
     Rectangle {
@@ -45,7 +47,5 @@ Item {
         onReleased: if (dragging) { dragging = false; handle.released() }
         onDoubleClicked: handle.reset()
     }
-    OptionalHelp {
-        text: "Drag to resize · double-click for the usual width"
-    }
+    OptionalHelp { text: handle.Accessible.name }
 }

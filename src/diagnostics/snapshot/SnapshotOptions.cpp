@@ -33,6 +33,7 @@ SnapshotOptions SnapshotOptions::read(const QStringList &arguments)
     o.summary = present(u"--summary");
     o.selectPrefix = value(u"--select");
     o.noFocus = present(u"--no-focus");
+    o.unloadedFolder = present(u"--unloaded-folder");
     o.collapsed = present(u"--collapsed");
     o.expanded = present(u"--expanded");
     o.nestedAccounts = present(u"--nested-accounts");

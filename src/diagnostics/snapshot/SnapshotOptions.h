@@ -36,6 +36,8 @@ struct SnapshotOptions {
     std::optional<QString> selectPrefix;
     // Nothing focused or selected, after "--select": the reading card shows its empty state.
     bool noFocus = false;
+    // A folder of the first account that never loaded, chosen while that account's server is down.
+    bool unloadedFolder = false;
     bool collapsed = false;
     bool expanded = false;
     bool nestedAccounts = false;

@@ -123,6 +123,8 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         m_store.setSelectedIDs({});
         m_store.setFocusedID(std::nullopt);
     }
+    if (options.unloadedFolder)
+        showUnloadedFolder();
     if (options.collapsed)
         writeSettings([](AppSettings &s) { s.sidebarCollapsed = true; });
     if (options.expanded)
@@ -149,6 +151,25 @@ void SnapshotStaging::stageWindowState(const SnapshotOptions &options)
         writeSettings([](AppSettings &s) { s.roundedFont = true; });
     if (options.unreadBar)
         writeSettings([](AppSettings &s) { s.unreadStyle = UnreadStyle::highlightBar; });
+}
+
+void SnapshotStaging::showUnloadedFolder()
+{
+    if (m_store.accounts().isEmpty())
+        return;
+    const QString accountID = m_store.accounts().first().id;
+    Folder folder;
+    folder.accountID = accountID;
+    folder.rawPath = u"Quotes"_qs;
+    folder.path = folder.rawPath;
+    folder.delimiter = u"/"_qs;
+    QHash<QString, QList<Folder>> folders = m_store.folders();
+    folders[accountID].append(folder);
+    m_store.setFolders(std::move(folders));
+    m_store.syncProgress().setStatus(accountID, {SyncStatus::Phase::error, u"Couldn't reach the server: Connection refused"_qs});
+    m_store.setSelection(MailboxSelection::folder(accountID, folder.rawPath));
+    m_store.setSelectedIDs({});
+    m_store.setFocusedID(std::nullopt);
 }
 
 void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)

@@ -54,6 +54,7 @@ private:
     void chooseWorkspace(const QString &name);
     void keepTwoGmail();
     void addManyAccounts();
+    void showUnloadedFolder();
     // A few notes and templates for the pictures of their panels, where the store holds none.
     void addNotesAndTemplates();
 

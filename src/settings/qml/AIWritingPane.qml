@@ -54,6 +54,8 @@ Column {
                     TextEdit {
                         id: instructions
                         objectName: "field:Writing instructions"
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: "Writing instructions"
                         width: scroller.width
                         text: root.rules.values.writingInstructions
                         textFormat: TextEdit.PlainText

@@ -19,6 +19,7 @@ Column {
             title: "Appearance"
             Segmented {
                 objectName: "appearance"
+                Accessible.name: "Appearance"
                 width: 220
                 pal: root.pal
                 dark: root.dark
@@ -58,6 +59,7 @@ Column {
                             swatches.itemAt(to).forceActiveFocus(by > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
                         }
                         Accessible.role: Accessible.RadioButton
+                        Accessible.name: String(modelData.colour)
                         Accessible.checked: paneRules.ringedSwatch === index
                         Rectangle {
                             objectName: "swatchRing"

@@ -113,6 +113,8 @@ Item {
                         MouseArea {
                             id: area
                             anchors.fill: parent
+                            // The choice around the picture is the control a screen reader names.
+                            Accessible.ignored: true
                             hoverEnabled: true
                             onClicked: root.picker.choose(choice.index)
                         }

@@ -45,6 +45,8 @@ Item {
                 required property int modelData
                 readonly property bool able: modelData < 0 ? root.canLower : root.canRaise
                 objectName: modelData < 0 ? "stepDown" : "stepUp"
+                // The stepper itself offers the step up and down.
+                Accessible.ignored: true
                 width: 22; height: 20
                 radius: 5
                 color: area.pressed ? root.pal.selection : root.pal.card

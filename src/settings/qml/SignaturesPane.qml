@@ -120,6 +120,8 @@ Column {
                         TextEdit {
                             id: body
                             objectName: "signatureText"
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: "Signature"
                             anchors.fill: parent
                             anchors.margins: 6
                             textFormat: TextEdit.PlainText

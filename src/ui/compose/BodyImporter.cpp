@@ -122,6 +122,33 @@ bool BodyImporter::pasteSelection()
     return paste(QClipboard::Selection);
 }
 
+bool BodyImporter::pasteClipboard()
+{
+    return paste(QClipboard::Clipboard);
+}
+
+bool BodyImporter::pastePlain()
+{
+    const QMimeData *data = clipboard ? clipboard(QClipboard::Clipboard) : nullptr;
+    if (!accepting() || !data || !data->hasText() || data->text().isEmpty())
+        return false;
+    m_editor->insertText(data->text());
+    return true;
+}
+
+BodyImporter *BodyImporter::serving(const QQuickItem *body)
+{
+    // The importer stands beside the body's editor, at some level above it.
+    for (const QQuickItem *at = body ? body->parentItem() : nullptr; at; at = at->parentItem()) {
+        for (QQuickItem *child : at->childItems()) {
+            auto *importer = qobject_cast<BodyImporter *>(child);
+            if (importer && importer->body() == body)
+                return importer;
+        }
+    }
+    return nullptr;
+}
+
 bool BodyImporter::paste(QClipboard::Mode mode)
 {
     const QMimeData *data = clipboard ? clipboard(mode) : nullptr;

@@ -12,8 +12,8 @@
 
 class QMimeData;
 
-// The one way outside content enters a composer: Ctrl+V and Shift+Insert in the body, the X11
-// middle-click paste and drops anywhere on the window. Qt's own paste would load the pictures pasted
+// The one way outside content enters a composer: Ctrl+V and Shift+Insert in the body, the window
+// menu's Paste and Paste and Match Style, the X11 middle-click paste and drops anywhere on the window. Qt's own paste would load the pictures pasted
 // HTML names (file: reads the disk, http: the network) and keep javascript: links, so HTML passes
 // the composer's rich-text import instead. Picture files and image data go inline at the body's
 // selection; other files and folders dropped (or pasted as files) become attachments. What is dropped
@@ -45,6 +45,14 @@ public:
     Q_INVOKABLE bool pasteKey(int key, int modifiers);
     // The middle-click paste of the X11 selection; false where there is none.
     Q_INVOKABLE bool pasteSelection();
+    // The menu's Paste: the clipboard as Ctrl+V takes it.
+    bool pasteClipboard();
+    // The menu's Paste and Match Style: the clipboard's text alone, in the typing format.
+    bool pastePlain();
+
+    // The importer that takes what is pasted into `body`, found among the items around it; null when
+    // that text is no composer body.
+    static BodyImporter *serving(const QQuickItem *body);
 
     // Takes `data` in at the body's selection; true when anything went in or was attached.
     bool take(const QMimeData &data);

@@ -7,33 +7,34 @@
 
 ComposerAttachments::ComposerAttachments(QObject *parent) : SessionBinding(parent) {}
 
-QVariantList ComposerAttachments::chips() const
+bool ComposerAttachments::accepts(const ComposerModel *model)
 {
-    const std::shared_ptr<ComposerModel> model = this->model();
-    if (!model)
-        return {};
-    QVariantList chips;
-    for (const Attachment &each : model->attachments()) {
-        chips.append(QVariantMap{{u"id"_qs, each.id},
-                                 {u"name"_qs, each.filename},
-                                 {u"icon"_qs, each.icon()},
-                                 {u"size"_qs, sizeText(each.size)}});
-    }
-    return chips;
+    return model && !model->savingDraft() && !model->closing();
 }
 
-bool ComposerAttachments::accepting() const
+void ComposerAttachments::refresh()
 {
     const std::shared_ptr<ComposerModel> model = this->model();
-    return model && !model->savingDraft() && !model->closing();
+    QVariantList chips;
+    if (model) {
+        for (const Attachment &each : model->attachments()) {
+            chips.append(QVariantMap{{u"id"_qs, each.id},
+                                     {u"name"_qs, each.filename},
+                                     {u"icon"_qs, each.icon()},
+                                     {u"size"_qs, sizeText(each.size)}});
+        }
+    }
+    announce(m_chips, std::move(chips), &ComposerAttachments::chipsChanged);
+    announce(m_accepting, accepts(model.get()), &ComposerAttachments::acceptingChanged);
 }
 
 void ComposerAttachments::attach(const QList<QUrl> &urls)
 {
     // The panel answers later: the composer may have started a draft upload or closed meanwhile.
-    if (!accepting() || urls.isEmpty())
+    const std::shared_ptr<ComposerModel> model = this->model();
+    if (!accepts(model.get()) || urls.isEmpty())
         return;
-    model()->addFiles(urls);
+    model->addFiles(urls);
 }
 
 void ComposerAttachments::remove(const QString &id)

@@ -13,15 +13,16 @@ class ComposerAttachments : public SessionBinding {
     QML_ELEMENT
     // One map per attachment in the composer's order: id, name, icon and size (the byte count
     // written out).
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    // A new list only when the files differ: a new list remakes every chip.
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     // Files can be added: not while a draft uploads.
-    Q_PROPERTY(bool accepting READ accepting NOTIFY changed)
+    Q_PROPERTY(bool accepting READ accepting NOTIFY acceptingChanged)
 
 public:
     explicit ComposerAttachments(QObject *parent = nullptr);
 
-    QVariantList chips() const;
-    bool accepting() const;
+    const QVariantList &chips() const { return m_chips; }
+    bool accepting() const { return m_accepting; }
 
     // The files chosen in the attach panel, in its order.
     Q_INVOKABLE void attach(const QList<QUrl> &urls);
@@ -30,4 +31,15 @@ public:
 
     // "12 kB": the size a chip shows.
     static QString sizeText(qint64 bytes);
+
+signals:
+    void chipsChanged();
+    void acceptingChanged();
+
+private:
+    static bool accepts(const ComposerModel *model);
+    void refresh() override;
+
+    QVariantList m_chips;
+    bool m_accepting = false;
 };

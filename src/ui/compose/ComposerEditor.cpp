@@ -43,11 +43,11 @@ double ComposerEditor::fontSize() const
     return model ? model->store().settings().composeFontSize : 14;
 }
 
-void ComposerEditor::setFontSize(double points)
+void ComposerEditor::setFontSize(double pixels)
 {
-    if (m_fontSize == points)
+    if (m_fontSize == pixels)
         return;
-    m_fontSize = points;
+    m_fontSize = pixels;
     bind();
 }
 
@@ -113,6 +113,15 @@ void ComposerEditor::insertText(const QString &text)
     m_view->insert(text, m_view->typingFormat);
     select(m_view->selectionEnd(), m_view->selectionEnd());
     emit selectionMoved();
+}
+
+bool ComposerEditor::newParagraph()
+{
+    if (!m_view || !TextFormat::newParagraph(*m_view))
+        return false;
+    m_typing.reset();
+    emit selectionMoved();
+    return true;
 }
 
 void ComposerEditor::command(const std::function<void(TextView &)> &run)

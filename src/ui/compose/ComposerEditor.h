@@ -25,7 +25,7 @@ class ComposerEditor : public QObject {
     QML_ELEMENT
     Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY bound)
     Q_PROPERTY(QQuickTextDocument *textDocument READ textDocument WRITE setTextDocument NOTIFY bound)
-    // Set only for an edit that is no composer's: its own text stays, at this size.
+    // In pixels. Set only for an edit that is no composer's: its own text stays, at this size.
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY bound)
     // Where the edit should put its selection after a command moved it.
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionMoved)
@@ -40,7 +40,7 @@ public:
     QQuickTextDocument *textDocument() const { return m_textDocument; }
     void setTextDocument(QQuickTextDocument *document);
     double fontSize() const;
-    void setFontSize(double points);
+    void setFontSize(double pixels);
     int selectionStart() const { return m_view ? m_view->selectionStart() : 0; }
     int selectionEnd() const { return m_view ? m_view->selectionEnd() : 0; }
 
@@ -58,6 +58,8 @@ public:
     // Text typed at the caret; true when it went in here, in the typing format set at the caret,
     // false when the edit should insert it itself.
     Q_INVOKABLE bool type(const QString &text);
+    // Return in the body: true when a list took it (a new item, or the end of the list).
+    Q_INVOKABLE bool newParagraph();
     // Text that goes in as if typed (dictated or pasted words): in place of the selection, in the
     // typing format, one undo step, the caret after it.
     void insertText(const QString &text);

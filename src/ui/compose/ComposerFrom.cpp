@@ -8,17 +8,12 @@
 
 ComposerFrom::ComposerFrom(QObject *parent) : SessionBinding(parent) {}
 
-QString ComposerFrom::address() const
-{
-    const std::shared_ptr<ComposerModel> model = this->model();
-    return model ? model->fromAddress().plain() : QString();
-}
-
-QString ComposerFrom::provider() const
+void ComposerFrom::refresh()
 {
     const std::shared_ptr<ComposerModel> model = this->model();
     const Account *account = model ? model->store().account(model->accountID()) : nullptr;
-    return account ? rawValue(account->provider) : QString();
+    announce(m_address, model ? model->fromAddress().plain() : QString(), &ComposerFrom::addressChanged);
+    announce(m_provider, account ? rawValue(account->provider) : QString(), &ComposerFrom::providerChanged);
 }
 
 QVariantList ComposerFrom::rows()

@@ -16,22 +16,30 @@ class ComposerFrom : public SessionBinding {
     Q_OBJECT
     QML_ELEMENT
     // The sending address, name first.
-    Q_PROPERTY(QString address READ address NOTIFY changed)
+    Q_PROPERTY(QString address READ address NOTIFY addressChanged)
     // The sending account's provider ("gmail" … "imap"); empty when no account has the composer's id.
-    Q_PROPERTY(QString provider READ provider NOTIFY changed)
+    Q_PROPERTY(QString provider READ provider NOTIFY providerChanged)
 
 public:
     explicit ComposerFrom(QObject *parent = nullptr);
 
-    QString address() const;
-    QString provider() const;
+    const QString &address() const { return m_address; }
+    const QString &provider() const { return m_provider; }
 
     // The menu's rows at this moment, as maps (title, detail, checked) in menu order; `choose` sends
     // from the row of that index.
     Q_INVOKABLE QVariantList rows();
     Q_INVOKABLE void choose(int index);
 
+signals:
+    void addressChanged();
+    void providerChanged();
+
 private:
+    void refresh() override;
+
+    QString m_address;
+    QString m_provider;
     struct Choice {
         Account account;
         std::optional<MailAddress> alias;

@@ -5,16 +5,17 @@
 
 ComposerQuote::ComposerQuote(QObject *parent) : SessionBinding(parent) {}
 
-bool ComposerQuote::present() const
+void ComposerQuote::refresh()
 {
     const std::shared_ptr<ComposerModel> model = this->model();
-    return model && !model->quoteHTML().isEmpty();
-}
-
-bool ComposerQuote::open() const
-{
-    const std::shared_ptr<ComposerModel> model = this->model();
-    return model && model->showQuote();
+    const QString html = model ? model->quoteHTML() : QString();
+    // The composer hands out the same shared string until its quote changes.
+    if (!html.isSharedWith(m_html) && html != m_html) {
+        m_html = html;
+        m_text = HTMLText::toText(m_html);
+        emit textChanged();
+    }
+    announce(m_open, model && model->showQuote(), &ComposerQuote::openChanged);
 }
 
 void ComposerQuote::setOpen(bool open)
@@ -26,11 +27,5 @@ void ComposerQuote::setOpen(bool open)
 
 QString ComposerQuote::toggleText() const
 {
-    return open() ? u"Hide the quoted message"_qs : u"Show the quoted message"_qs;
-}
-
-QString ComposerQuote::text() const
-{
-    const std::shared_ptr<ComposerModel> model = this->model();
-    return model ? HTMLText::toText(model->quoteHTML()) : QString();
+    return m_open ? u"Hide the quoted message"_qs : u"Show the quoted message"_qs;
 }

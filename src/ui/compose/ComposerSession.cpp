@@ -2,6 +2,7 @@
 
 #include "ComposerModel.h"
 #include "ComposerRegistry.h"
+#include "SettingsOpener.h"
 
 ComposerSession::ComposerSession(ComposerRegistry &registry, const QString &id, QObject *parent)
     : QObject(parent), m_registry(&registry), m_id(id),
@@ -137,6 +138,11 @@ void ComposerSession::setListShowing(const QString &row, bool showing)
         return;
     m_listOpen = open;
     emit listOpenChanged();
+}
+
+void ComposerSession::openSettings()
+{
+    SettingsOpener::open();
 }
 
 void ComposerSession::requestClose()

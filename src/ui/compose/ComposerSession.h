@@ -80,6 +80,9 @@ public:
     // list leaves another row's open list alone.
     void setListShowing(const QString &row, bool showing);
 
+    // Ctrl+, as in the main window.
+    Q_INVOKABLE void openSettings();
+
     // The close button, Ctrl+W and the window manager's close.
     Q_INVOKABLE void requestClose();
     // The answer of the keep-as-draft sheet.

@@ -6,61 +6,17 @@
 
 #include <QVariantMap>
 
-FootBarLogic::FootBarLogic(QObject *parent) : QObject(parent) {}
+FootBarLogic::FootBarLogic(QObject *parent) : SessionBinding(parent) {}
 
-std::shared_ptr<ComposerModel> FootBarLogic::model() const
-{
-    return m_session ? m_session->model() : nullptr;
-}
-
-void FootBarLogic::setSession(ComposerSession *session)
-{
-    if (m_session == session)
-        return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &ComposerSession::composerChanged, this, &FootBarLogic::changed);
-    emit changed();
-}
-
-QString FootBarLogic::aiPrompt() const
+void FootBarLogic::refresh()
 {
     const std::shared_ptr<ComposerModel> composer = model();
-    return composer ? composer->aiPrompt() : QString();
-}
-
-void FootBarLogic::setAIPrompt(const QString &prompt)
-{
-    if (const std::shared_ptr<ComposerModel> composer = model();
-        composer && composer->aiPrompt() != prompt)
-        composer->setAIPrompt(prompt);
-}
-
-bool FootBarLogic::aiWorking() const
-{
-    const std::shared_ptr<ComposerModel> composer = model();
-    return composer && composer->aiWorking();
-}
-
-QString FootBarLogic::aiGuidance() const
-{
-    const std::shared_ptr<ComposerModel> composer = model();
-    return composer ? composer->aiGuidance().value_or(QString()) : QString();
-}
-
-bool FootBarLogic::remindIfNoReply() const
-{
-    const std::shared_ptr<ComposerModel> composer = model();
-    return composer && composer->remindIfNoReply();
-}
-
-void FootBarLogic::setRemindIfNoReply(bool remind)
-{
-    if (const std::shared_ptr<ComposerModel> composer = model();
-        composer && composer->remindIfNoReply() != remind)
-        composer->setRemindIfNoReply(remind);
+    announce(m_aiPrompt, composer ? composer->aiPrompt() : QString(), &FootBarLogic::aiPromptChanged);
+    announce(m_aiWorking, composer && composer->aiWorking(), &FootBarLogic::aiWorkingChanged);
+    announce(m_aiGuidance, composer ? composer->aiGuidance().value_or(QString()) : QString(),
+             &FootBarLogic::aiGuidanceChanged);
+    announce(m_remindIfNoReply, composer && composer->remindIfNoReply(), &FootBarLogic::remindIfNoReplyChanged);
+    announce(m_placeholder, placeholder(), &FootBarLogic::placeholderChanged);
 }
 
 QString FootBarLogic::placeholder() const
@@ -70,6 +26,20 @@ QString FootBarLogic::placeholder() const
         return u"Draft with AI: say what the email should say, then Return"_qs;
     return UnicodeText::trimmed(composer->userText()).isEmpty() ? u"Describe a reply or ask if one is needed"_qs
                                                              : u"How should AI revise this reply?"_qs;
+}
+
+void FootBarLogic::setAIPrompt(const QString &prompt)
+{
+    if (const std::shared_ptr<ComposerModel> composer = model();
+        composer && composer->aiPrompt() != prompt)
+        composer->setAIPrompt(prompt);
+}
+
+void FootBarLogic::setRemindIfNoReply(bool remind)
+{
+    if (const std::shared_ptr<ComposerModel> composer = model();
+        composer && composer->remindIfNoReply() != remind)
+        composer->setRemindIfNoReply(remind);
 }
 
 void FootBarLogic::runAI()

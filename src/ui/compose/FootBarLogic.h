@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ComposerSession.h"
+#include "SessionBinding.h"
 #include "Template.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,31 +10,28 @@
 
 // The composer's foot bar over its model: the assistant's prompt, its note and working state, the
 // reminder checkbox, and the signature and template menus, whose rows are built when they open.
-class FootBarLogic : public QObject {
+class FootBarLogic : public SessionBinding {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ComposerSession *session READ session WRITE setSession NOTIFY changed)
-    Q_PROPERTY(QString aiPrompt READ aiPrompt WRITE setAIPrompt NOTIFY changed)
-    Q_PROPERTY(bool aiWorking READ aiWorking NOTIFY changed)
+    Q_PROPERTY(QString aiPrompt READ aiPrompt WRITE setAIPrompt NOTIFY aiPromptChanged)
+    Q_PROPERTY(bool aiWorking READ aiWorking NOTIFY aiWorkingChanged)
     // Empty for none.
-    Q_PROPERTY(QString aiGuidance READ aiGuidance NOTIFY changed)
-    Q_PROPERTY(bool remindIfNoReply READ remindIfNoReply WRITE setRemindIfNoReply NOTIFY changed)
-    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+    Q_PROPERTY(QString aiGuidance READ aiGuidance NOTIFY aiGuidanceChanged)
+    Q_PROPERTY(bool remindIfNoReply READ remindIfNoReply WRITE setRemindIfNoReply NOTIFY remindIfNoReplyChanged)
+    // A new message asks for a draft; a reply asks for one or, once it holds the user's own text,
+    // how to revise it.
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY placeholderChanged)
 
 public:
     explicit FootBarLogic(QObject *parent = nullptr);
 
-    ComposerSession *session() const { return m_session; }
-    void setSession(ComposerSession *session);
-
-    QString aiPrompt() const;
+    const QString &aiPrompt() const { return m_aiPrompt; }
     void setAIPrompt(const QString &prompt);
-    bool aiWorking() const;
-    QString aiGuidance() const;
-    bool remindIfNoReply() const;
+    bool aiWorking() const { return m_aiWorking; }
+    const QString &aiGuidance() const { return m_aiGuidance; }
+    bool remindIfNoReply() const { return m_remindIfNoReply; }
     void setRemindIfNoReply(bool remind);
-    // A new message asks for a draft; a reply asks for one or, once it holds the user's own text,
-    // how to revise it.
+    // Read from the body as it is now: typing in the body announces nothing.
     QString placeholder() const;
 
     // Return in the prompt field.
@@ -51,12 +46,20 @@ public:
     Q_INVOKABLE void chooseTemplate(int index);
 
 signals:
-    void changed();
+    void aiPromptChanged();
+    void aiWorkingChanged();
+    void aiGuidanceChanged();
+    void remindIfNoReplyChanged();
+    void placeholderChanged();
 
 private:
-    std::shared_ptr<ComposerModel> model() const;
+    void refresh() override;
 
-    QPointer<ComposerSession> m_session;
+    QString m_aiPrompt;
+    bool m_aiWorking = false;
+    QString m_aiGuidance;
+    bool m_remindIfNoReply = false;
+    QString m_placeholder;
     // The signature ids of the rows (none for "None"), and the templates, as the menus showed them.
     QList<std::optional<QString>> m_signatureRows;
     QList<Template> m_templateRows;

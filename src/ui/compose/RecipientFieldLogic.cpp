@@ -158,9 +158,12 @@ bool RecipientFieldLogic::key(int key, bool repeated)
         setHighlighted(std::max(m_highlighted - 1, 0));
         return true;
     case Qt::Key_Escape:
-        if (m_text.isEmpty() || !listed)
+        // The list closes; what was typed stays, to be finished or turned into a chip.
+        if (!listed)
             return false;
-        setText(QString());
+        m_suggestions.clear();
+        emit suggestionsChanged();
+        reportList();
         return true;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:

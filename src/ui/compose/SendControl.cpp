@@ -18,6 +18,7 @@ void SendControl::setSession(ComposerSession *session)
     m_session = session;
     // An hour from the moment the window opens.
     m_customDate = now() + 3600;
+    pageOfChoice();
     emit sessionChanged();
     emit customDateChanged();
 }
@@ -90,9 +91,30 @@ void SendControl::setShowSendLater(bool show)
     if (m_showSendLater == show)
         return;
     m_showSendLater = show;
-    if (show)
+    if (show) {
         m_earliest = now();
+        pageOfChoice();
+    }
     emit showSendLaterChanged();
+}
+
+void SendControl::pageOfChoice()
+{
+    const QDate chosen = local(m_customDate).date();
+    setPage(QDate(chosen.year(), chosen.month(), 1));
+}
+
+void SendControl::setPage(QDate page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    emit pageChanged();
+}
+
+void SendControl::stepPage(int months)
+{
+    setPage(m_page.addMonths(months));
 }
 
 bool SendControl::dayOffered(int year, int month, int day) const
@@ -110,6 +132,23 @@ void SendControl::pick(int year, int month, int day, int hour, int minute)
         return;
     m_customDate = date;
     emit customDateChanged();
+}
+
+void SendControl::pickDay(int year, int month, int day)
+{
+    if (!dayOffered(year, month, day))
+        return;
+    pick(year, month, day, customHour(), customMinute());
+}
+
+void SendControl::stepHour(int rows)
+{
+    pick(customYear(), customMonth(), customDay(), ((customHour() + rows) % 24 + 24) % 24, customMinute());
+}
+
+void SendControl::stepMinute(int rows)
+{
+    pick(customYear(), customMonth(), customDay(), customHour(), ((customMinute() + rows) % 60 + 60) % 60);
 }
 
 void SendControl::schedule()

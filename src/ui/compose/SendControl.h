@@ -15,7 +15,8 @@
 // its time as worked out when the menu opened) and, for a reply, Send and Archive. Every path sends
 // through the session, which asks about a forgotten attachment. "At a Time…" opens the popover whose
 // calendar and clock pick `customDate`: an hour after the window opened at first, then the last
-// choice, never a time before the popover opened; "Schedule" closes it and sends at that time.
+// choice, never a time before the popover opened; "Schedule" closes it and sends at that time. Each
+// opening shows the month of the chosen day.
 class SendControl : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +28,9 @@ class SendControl : public QObject {
     Q_PROPERTY(int customDay READ customDay NOTIFY customDateChanged)
     Q_PROPERTY(int customHour READ customHour NOTIFY customDateChanged)
     Q_PROPERTY(int customMinute READ customMinute NOTIFY customDateChanged)
+    // The month the calendar shows; the month counts from 1.
+    Q_PROPERTY(int pageYear READ pageYear NOTIFY pageChanged)
+    Q_PROPERTY(int pageMonth READ pageMonth NOTIFY pageChanged)
 
 public:
     explicit SendControl(QObject *parent = nullptr);
@@ -53,6 +57,17 @@ public:
     Q_INVOKABLE bool dayOffered(int year, int month, int day) const;
     // The calendar's or the clock's choice; a time before the popover opened becomes that moment.
     Q_INVOKABLE void pick(int year, int month, int day, int hour, int minute);
+    // A day clicked in the calendar, at the chosen hour and minute; a day not offered changes nothing.
+    Q_INVOKABLE void pickDay(int year, int month, int day);
+    // The clock's wheels turned by some rows, round within the day (after 23 comes 0, after 59 comes
+    // 0 of the same hour).
+    Q_INVOKABLE void stepHour(int rows);
+    Q_INVOKABLE void stepMinute(int rows);
+
+    int pageYear() const { return m_page.year(); }
+    int pageMonth() const { return m_page.month(); }
+    // The calendar's arrows: the month shown moves by `months`.
+    Q_INVOKABLE void stepPage(int months);
     // "Schedule".
     Q_INVOKABLE void schedule();
 
@@ -66,10 +81,14 @@ signals:
     void sessionChanged();
     void showSendLaterChanged();
     void customDateChanged();
+    void pageChanged();
 
 private:
     double now() const;
     QDateTime local(double date) const;
+    void setPage(QDate page);
+    // The calendar shows the month of the chosen day.
+    void pageOfChoice();
 
     QPointer<ComposerSession> m_session;
     QList<DropItem> m_items;
@@ -78,4 +97,6 @@ private:
     double m_customDate = 0;
     // When the popover opened: nothing earlier can be picked.
     double m_earliest = 0;
+    // The first day of the month the calendar shows; a valid month until a session gives the chosen one.
+    QDate m_page{1970, 1, 1};
 };

@@ -11,8 +11,9 @@ void SessionBinding::setSession(ComposerSession *session)
     disconnect(m_follow);
     m_session = session;
     if (session)
-        m_follow = connect(session, &ComposerSession::composerChanged, this, &SessionBinding::changed);
-    emit changed();
+        m_follow = connect(session, &ComposerSession::composerChanged, this, &SessionBinding::refresh);
+    emit sessionChanged();
+    refresh();
 }
 
 std::shared_ptr<ComposerModel> SessionBinding::model() const

@@ -3,6 +3,7 @@
 #include "HTMLCanonicaliser.h"
 #include "Regex.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -50,6 +51,43 @@ bool isTextAttribute(QStringView name)
 bool isPictureAttribute(QStringView name)
 {
     return name == u"src" || name == u"background" || name == u"poster" || name == u"srcset";
+}
+
+// The attributes through which an element shows a picture as an image: a picture shown so, a vector one
+// included, runs no script and loads nothing. SVG's <image> names its picture by href (canonical markup
+// writes xlink:href so too).
+bool showsPicture(QStringView element, QStringView name)
+{
+    return (element == u"img" && name == u"src") || (element == u"image" && name == u"href");
+}
+
+// The element name of an opening tag, lower-cased.
+QString elementOf(QStringView tag)
+{
+    qsizetype end = 1;
+    while (end < tag.size() && !tag[end].isSpace() && tag[end] != u'/' && tag[end] != u'>')
+        ++end;
+    return tag.sliced(1, end - 1).toString().toLower();
+}
+
+// An attribute value as it is compared: entities and CSS escapes decoded, controls and blanks dropped,
+// lower-cased.
+QString comparable(QStringView value)
+{
+    QStringView unquoted = value;
+    if (value.size() > 1 && (value.front() == u'"' || value.front() == u'\''))
+        unquoted = value.sliced(1, value.size() - 2);
+    QString text = ReaderHTML::decodeEntities(unquoted);
+    if (text.contains(u'\\'))
+        text = ReaderHTML::decodeCSSEscapes(text);
+    text.removeIf([](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
+    return text.toLower();
+}
+
+bool holdsScript(const QString &text)
+{
+    static const std::array<QStringView, 4> forbidden{u"javascript:", u"vbscript:", u"livescript:", u"expression("};
+    return std::any_of(forbidden.begin(), forbidden.end(), [&text](QStringView fragment) { return text.contains(fragment); });
 }
 
 bool isUnicodeScalar(quint64 value)
@@ -107,11 +145,15 @@ QString sanitize(QStringView html)
 
 QString cleanTag(QStringView tag)
 {
-    return replaceMatches(attrRegex(), tag, [](const Regex::Match &attribute) {
+    const QString element = elementOf(tag);
+    return replaceMatches(attrRegex(), tag, [&element](const Regex::Match &attribute) {
         const QString name = attribute.captured(2).toLower();
         if (name.startsWith(u"on") || name == u"formaction" || name == u"srcdoc")
             return QString();
-        if (attribute.start(4) < 0 || !isDangerous(attribute.captured(4), name))
+        if (attribute.start(4) < 0)
+            return attribute.captured();
+        const QString value = attribute.captured(4);
+        if (showsPicture(element, name) ? !isDangerousPicture(value) : !isDangerous(value, name))
             return attribute.captured();
         return attribute.captured(1) + attribute.captured(2) + u"=\"about:blank#\""_qs;
     });
@@ -119,19 +161,9 @@ QString cleanTag(QStringView tag)
 
 bool isDangerous(QStringView value, QStringView name)
 {
-    QStringView unquoted = value;
-    if (value.size() > 1 && (value.front() == u'"' || value.front() == u'\''))
-        unquoted = value.sliced(1, value.size() - 2);
-    QString text = decodeEntities(unquoted);
-    if (text.contains(u'\\'))
-        text = decodeCSSEscapes(text);
-    text.removeIf([](QChar c) { return c.unicode() <= 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
-    text = text.toLower();
-
-    static const std::array<QStringView, 4> forbidden{u"javascript:", u"vbscript:", u"livescript:", u"expression("};
-    for (QStringView fragment : forbidden)
-        if (text.contains(fragment))
-            return true;
+    const QString text = comparable(value);
+    if (holdsScript(text))
+        return true;
     if (!text.startsWith(u"data:"))
         return false;
     if (isTextAttribute(name))
@@ -139,6 +171,12 @@ bool isDangerous(QStringView value, QStringView name)
     if (text.startsWith(u"data:image/") && !text.startsWith(u"data:image/svg"))
         return !isPictureAttribute(name);
     return true;
+}
+
+bool isDangerousPicture(QStringView value)
+{
+    const QString text = comparable(value);
+    return holdsScript(text) || (text.startsWith(u"data:") && !text.startsWith(u"data:image/"));
 }
 
 QString decodeEntities(QStringView text)

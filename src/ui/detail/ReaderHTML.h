@@ -20,6 +20,9 @@ QString cleanTag(QStringView tag);
 // Whether an attribute value, as written in the tag (quotes included), may not stay on the attribute
 // `name` (lower-case).
 bool isDangerous(QStringView value, QStringView name);
+// Whether a value may not stay where an element shows a picture as an image (<img> "src", SVG <image>
+// "href"): there a picture of any type, a vector one included, stays, as it runs no script there.
+bool isDangerousPicture(QStringView value);
 // The named references that can hide a script address, and numeric references; invalid numeric
 // references are removed so that they cannot split a forbidden word.
 QString decodeEntities(QStringView text);

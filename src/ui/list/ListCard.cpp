@@ -589,7 +589,7 @@ bool ListCard::gmailKey(const QString &text, Qt::KeyboardModifiers modifiers)
     else if (text == u"I")
         m_store.setSeen(m_store.navigation().actionTargets(), true, true);
     else if (text == u"z")
-        m_store.undoLast();
+        m_store.undoNewest();
     else if (text == u"/")
         m_store.windowState().setShowPalette(true);
     else

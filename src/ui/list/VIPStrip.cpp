@@ -1,11 +1,17 @@
 #include "VIPStrip.h"
 
-VIPStrip::VIPStrip(MailStore &store, QObject *parent) : QObject(parent), m_store(store)
+VIPStrip::VIPStrip(MailStore &store, QObject *parent) : QObject(parent), m_store(store), m_announced(chips())
 {
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) {
         using P = MailStore::Property;
-        if (property == P::vips || property == P::vipFilter || property == P::messages || property == P::accounts)
-            emit chipsChanged();
+        if (property != P::vips && property != P::vipFilter && property != P::messages && property != P::accounts
+            && property != P::folders)
+            return;
+        QVariantList now = chips();
+        if (now == m_announced)
+            return;
+        m_announced = std::move(now);
+        emit chipsChanged();
     });
 }
 
@@ -14,10 +20,9 @@ QVariantList VIPStrip::chips() const
     const QList<QString> &vips = m_store.vips();
     if (vips.isEmpty())
         return {};
-    const QList<MailStore::Contact> contacts = m_store.contacts();
     QVariantList list;
     for (const QString &vip : vips) {
-        const MailAddress person = address(vip, contacts);
+        const MailAddress person = address(vip);
         list.append(QVariantMap{{u"vip"_qs, vip},
                                 {u"name"_qs, person.display()},
                                 {u"label"_qs, person.firstName()},
@@ -37,11 +42,9 @@ void VIPStrip::remove(const QString &vip)
         m_store.organiser().toggleVIP(vip);
 }
 
-MailAddress VIPStrip::address(const QString &vip, const QList<MailStore::Contact> &contacts)
+MailAddress VIPStrip::address(const QString &vip) const
 {
-    for (const MailStore::Contact &contact : contacts) {
-        if (contact.address.email.toLower() == vip)
-            return contact.address;
-    }
+    if (const std::optional<MailStore::Contact> contact = m_store.contact(vip))
+        return contact->address;
     return MailAddress{QString(), vip};
 }

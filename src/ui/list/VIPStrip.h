@@ -23,12 +23,14 @@ public:
     Q_INVOKABLE void click(const QString &vip);
     Q_INVOKABLE void remove(const QString &vip);
 
-    // The first contact whose lower-cased address is the stored VIP text, else the bare address.
-    static MailAddress address(const QString &vip, const QList<MailStore::Contact> &contacts);
-
 signals:
     void chipsChanged();
 
 private:
+    // The contact whose lower-cased address is the stored VIP text, else the bare address.
+    MailAddress address(const QString &vip) const;
+
     MailStore &m_store;
+    // The chips last announced: most changes of the mail leave every VIP's name as it was.
+    QVariantList m_announced;
 };

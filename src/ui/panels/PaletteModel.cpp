@@ -5,6 +5,7 @@
 #include "MailStore.h"
 #include "PaletteCommands.h"
 #include "FieldText.h"
+#include "SearchIndex.h"
 #include "SearchMatcher.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -34,16 +35,15 @@ QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QStrin
 }
 
 
-// Messages given in id order, newest first (equal dates by id), taken one at a time from a heap: a search
-// that stops at its first few matches orders only the messages it looks at, not the whole mailbox. The heap
-// holds dates and places in the id order, so that equal dates compare as numbers, not as ids.
+// Messages newest first (equal dates by id), taken one at a time from a heap: a search that stops at its first
+// few matches orders only the messages it looks at, not the whole mailbox.
 class NewestFirst {
 public:
-    explicit NewestFirst(const QList<const MessageSummary *> &messages) : m_messages(messages)
+    explicit NewestFirst(const QList<const MessageSummary *> &messages)
     {
         m_heap.reserve(messages.size());
-        for (qsizetype at = 0; at < messages.size(); ++at)
-            m_heap.append({messages[at]->date, at});
+        for (const MessageSummary *message : messages)
+            m_heap.append({message->date, message});
         std::make_heap(m_heap.begin(), m_heap.end(), older);
         m_end = m_heap.end();
     }
@@ -52,13 +52,15 @@ public:
         if (m_end == m_heap.begin())
             return nullptr;
         std::pop_heap(m_heap.begin(), m_end, older);
-        return m_messages[(--m_end)->second];
+        return (--m_end)->second;
     }
 
 private:
-    using Entry = std::pair<double, qsizetype>;
-    static bool older(const Entry &a, const Entry &b) { return a.first != b.first ? a.first < b.first : a.second > b.second; }
-    const QList<const MessageSummary *> &m_messages;
+    using Entry = std::pair<double, const MessageSummary *>;
+    static bool older(const Entry &a, const Entry &b)
+    {
+        return a.first != b.first ? a.first < b.first : a.second->id > b.second->id;
+    }
     QList<Entry> m_heap;
     QList<Entry>::iterator m_end;
 };
@@ -213,9 +215,10 @@ QList<PaletteModel::Row> PaletteModel::computeRows() const
 QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QList<PaletteCommand> &commands) const
 {
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
-    // The matchers are the costly part: the newest messages are met first, and the search stops at the newest
-    // few that match.
-    NewestFirst candidates(m_store.mailLists().orderedMessages());
+    // The matchers are the costly part: only the messages whose words may match are read, the newest first,
+    // and the search stops at the newest few that match.
+    const std::optional<QList<const MessageSummary *>> indexed = SearchIndex::ofThisThread().candidates(text, m_store.messages(), m_store);
+    NewestFirst candidates(indexed ? *indexed : m_store.mailLists().orderedMessages());
     qsizetype shown = 0;
     while (shown < searchMessages) {
         const MessageSummary *message = candidates.next();

@@ -29,8 +29,8 @@ class QuickReplyEditor : public QObject {
     Q_PROPERTY(ComposerEditor *binding READ binding CONSTANT)
 
 public:
-    // 13.5 pixels: the views measure in pixels, the formatting commands in points of 96 dpi.
-    static constexpr double fontSize() { return 13.5 * 0.75; }
+    // In pixels, as every text size of the editors.
+    static constexpr double fontSize() { return 13.5; }
     static constexpr qreal minHeight = 72;
     static constexpr qreal maxHeight = 200;
 

@@ -7,6 +7,7 @@
 #include "FormatMenu.h"
 #include "MailStore.h"
 #include "ManualClock.h"
+#include "RichText.h"
 #include "SendControl.h"
 #include "SnoozeMenu.h"
 #include "TextFormat.h"
@@ -225,7 +226,7 @@ private slots:
         else if (check == u"plain")
             QVERIFY(!TextFormat::isBold(format));
         else if (check == u"compose size")
-            QCOMPARE(format.fontPointSize(), m_store->settings().composeFontSize);
+            QCOMPARE(format.fontPointSize(), RichText::points(m_store->settings().composeFontSize));
         else if (check == u"no colour")
             QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
         else if (check == u"no highlight")
@@ -554,6 +555,53 @@ private slots:
         QVERIFY(!control->showSendLater());
         QCOMPARE(m_store->outgoing().size(), queued + 1);
         QCOMPARE(m_store->outgoing().last().sendAt, london(2026, 12, 16, 14, 45));
+    }
+
+    // The calendar's page and the clock's wheels: the page steps across years and shows the chosen
+    // month at each opening; a day before today changes nothing; the wheels go round within the day and
+    // never below the moment the popover opened.
+    void calendarAndClock()
+    {
+        open(ComposeRequest::Kind::new_);
+        const std::unique_ptr<SendControl> control = sendControl();
+        const auto shown = [&] {
+            return QString::asprintf("%04d-%02d-%02d %02d:%02d", control->customYear(), control->customMonth(),
+                                     control->customDay(), control->customHour(), control->customMinute());
+        };
+        const auto page = [&] { return QString::asprintf("%04d-%02d", control->pageYear(), control->pageMonth()); };
+        control->setShowSendLater(true);
+        QCOMPARE(page(), u"2026-12"_qs);
+        control->stepPage(1);
+        QCOMPARE(page(), u"2027-01"_qs);
+        control->stepPage(-13);
+        QCOMPARE(page(), u"2025-12"_qs);
+        control->pickDay(2026, 12, 14);
+        QCOMPARE(shown(), u"2026-12-15 11:00"_qs);
+        control->pickDay(2027, 1, 3);
+        QCOMPARE(shown(), u"2027-01-03 11:00"_qs);
+        control->setShowSendLater(false);
+        control->stepPage(-1);
+        control->setShowSendLater(true);
+        QCOMPARE(page(), u"2027-01"_qs);
+
+        const struct {
+            void (SendControl::*step)(int);
+            int rows;
+            const char *expected;
+        } steps[] = {
+            {&SendControl::stepHour, 1, "2027-01-03 12:00"},   {&SendControl::stepHour, 13, "2027-01-03 01:00"},
+            {&SendControl::stepHour, -2, "2027-01-03 23:00"},  {&SendControl::stepMinute, -1, "2027-01-03 23:59"},
+            {&SendControl::stepMinute, 3, "2027-01-03 23:02"},
+        };
+        for (const auto &step : steps) {
+            (control.get()->*step.step)(step.rows);
+            QCOMPARE(shown(), QString::fromLatin1(step.expected));
+        }
+        // Today, an hour before the popover opened is the moment it opened.
+        control->pickDay(2026, 12, 15);
+        QCOMPARE(shown(), u"2026-12-15 23:02"_qs);
+        control->stepHour(-20);
+        QCOMPARE(shown(), u"2026-12-15 10:00"_qs);
     }
 
     // A window left open past its chosen time: Schedule closes the popover and refuses.

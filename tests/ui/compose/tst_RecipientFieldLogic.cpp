@@ -150,9 +150,13 @@ private slots:
                                                        << QList<int>{Qt::Key_Down, Qt::Key_Up}
                                                        << QList<bool>{false, false} << QStringList{} << u"zzz"_qs
                                                        << QString();
-        QTest::newRow("Escape clears, a second passes on")
+        QTest::newRow("Escape closes the list and keeps the text, a second passes on")
             << QStringList{} << u"sofia"_qs << QString() << QList<int>{Qt::Key_Escape, Qt::Key_Escape}
-            << QList<bool>{true, false} << QStringList{} << QString() << QString();
+            << QList<bool>{true, false} << QStringList{} << u"sofia"_qs << QString();
+        QTest::newRow("after Escape, Return takes the typed text, not the closed list's row")
+            << QStringList{} << u"sofia.reyes@larkhill.example"_qs << QString()
+            << QList<int>{Qt::Key_Escape, Qt::Key_Return} << QList<bool>{true, true}
+            << QStringList{u"sofia.reyes@larkhill.example"_qs} << QString() << QString();
         QTest::newRow("Backspace selects the last chip, then removes it")
             << two << QString() << QString() << QList<int>{Qt::Key_Backspace, Qt::Key_Backspace}
             << QList<bool>{true, true} << QStringList{u"ann@example.org"_qs} << QString() << QString();

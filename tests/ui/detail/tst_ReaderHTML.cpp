@@ -48,8 +48,23 @@ void tst_ReaderHTML::sanitize_data()
     QTest::newRow("png in src stays, in href goes")
         << u"<img src=\"data:image/png;base64,iVBO\"><a href=\"data:image/png;base64,iVBO\">x</a>"_qs
         << u"<img src=\"data:image/png;base64,iVBO\"><a href=\"about:blank#\">x</a>"_qs;
-    QTest::newRow("svg picture in src") << u"<img src=\"data:image/svg+xml,<svg/>\">"_qs
-                                        << u"<img src=\"about:blank#\">"_qs;
+    // A picture shown as an image runs no script, a vector one included; anywhere else a vector picture
+    // is a document.
+    QTest::newRow("svg picture in img src stays, elsewhere goes")
+        << u"<img src=\"data:image/svg+xml;base64,PHN2Zz4=\"><img srcset=\"data:image/svg+xml;base64,PHN2Zz4=\">"
+           "<a href=\"data:image/svg+xml;base64,PHN2Zz4=\">x</a><video src=\"data:image/svg+xml;base64,PHN2Zz4=\"></video>"_qs
+        << u"<img src=\"data:image/svg+xml;base64,PHN2Zz4=\"><img srcset=\"about:blank#\">"
+           "<a href=\"about:blank#\">x</a><video src=\"about:blank#\"></video>"_qs;
+    QTest::newRow("svg image's picture stays, its link goes")
+        << u"<svg><a href=\"data:image/png;base64,iVBO\"><image href=\"data:image/png;base64,iVBO\"/></a>"
+           "<image xlink:href=\"data:image/svg+xml;base64,PHN2Zz4=\"/></svg>"_qs
+        << u"<svg><a href=\"about:blank#\"><image href=\"data:image/png;base64,iVBO\"></image></a>"
+           "<image href=\"data:image/svg+xml;base64,PHN2Zz4=\"></image></svg>"_qs;
+    QTest::newRow("a picture's place holds no page or script")
+        << u"<img src=\"data:text/html;base64,PHM+\"><img src=\"data:image/svg+xml,<svg><a href='javascript:x()'/></svg>\">"
+           "<svg><image href=\"javascript:x()\"/><image href=\"data:application/xhtml+xml,x\"/></svg>"_qs
+        << u"<img src=\"about:blank#\"><img src=\"about:blank#\">"
+           "<svg><image href=\"about:blank#\"></image><image href=\"about:blank#\"></image></svg>"_qs;
     QTest::newRow("data in alt") << u"<img alt=\"data: last quarter\" src=\"cid:1\">"_qs
                                  << u"<img alt=\"data: last quarter\" src=\"cid:1\">"_qs;
     QTest::newRow("refresh, frames, objects, embeds, applets, base")

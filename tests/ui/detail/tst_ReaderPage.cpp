@@ -235,6 +235,8 @@ void tst_ReaderPage::partsAreTheMessagesOwn_data()
     QTest::newRow("CSS url()") << u"<div style=\"background:url('cid:a')\">"_qs
                                << u"<div style=\"background:url('cid:m1/a')\">"_qs;
     QTest::newRow("srcset") << u"<img srcset=\"cid:a 1x, cid:b 2x\">"_qs << u"<img srcset=\"cid:m1/a 1x, cid:m1/b 2x\">"_qs;
+    QTest::newRow("SVG image") << u"<svg><image href=\"cid:logo@x\"></image></svg>"_qs
+                               << u"<svg><image href=\"cid:m1/logo@x\"></image></svg>"_qs;
     QTest::newRow("text stays text") << u"<p>see cid:logo@x</p>"_qs << u"<p>see cid:logo@x</p>"_qs;
 }
 

@@ -661,7 +661,8 @@ private slots:
         QCOMPARE(m_fetcher->asked, asked);
     }
 
-    // The action runs first, then the toast is dismissed; without an action it only dismisses.
+    // The action runs first, then the toast is dismissed; without an action it only dismisses. No click
+    // on the toast, its button's included, reaches the control beneath it.
     void toastAction_data()
     {
         QTest::addColumn<bool>("withAction");
@@ -683,8 +684,15 @@ private slots:
             m_engine.evaluate(u"(function(t) { t.action = function() { t.log.push('action') } })"_qs)
                 .call({m_engine.newQObject(toast.get())});
         QQmlEngine::setObjectOwnership(toast.get(), QQmlEngine::CppOwnership);
+        QQmlComponent beneathComponent(&m_engine);
+        beneathComponent.setData("import QtQuick\nMouseArea { width: 300; height: 60; property int presses: 0\n"
+                                 " onPressed: presses++ }\n",
+                                 QUrl(u"file:beneath-test.qml"_qs));
+        std::unique_ptr<QQuickItem> beneath(qobject_cast<QQuickItem *>(beneathComponent.create()));
+        QVERIFY(beneath);
         QQuickWindow window;
         window.resize(300, 60);
+        beneath->setParentItem(window.contentItem());
         toast->setParentItem(window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -695,6 +703,7 @@ private slots:
         // A click on the message does nothing.
         QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 19));
         QCOMPARE(toast->property("log").toStringList().join(u','), expected);
+        QCOMPARE(beneath->property("presses").toInt(), 0);
     }
 
     void gallery_data()

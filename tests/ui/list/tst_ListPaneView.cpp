@@ -3,8 +3,12 @@
 #include "ListCard.h"
 #include "ListFixture.h"
 #include "Looks.h"
+#include "NetworkCanary.h"
+#include "NoPictureFetcher.h"
 #include "Palette.h"
 #include "ScheduledList.h"
+#include "SenderPhotos.h"
+#include "SenderPictures.h"
 #include "SmartTabs.h"
 #include "VIPStrip.h"
 #include "ViewDriver.h"
@@ -18,8 +22,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -38,6 +40,9 @@ class tst_ListPaneView : public QObject {
     std::unique_ptr<ScheduledList> m_scheduled;
     // No network factory: a text read as markup would reach the canary server.
     QQmlEngine m_engine;
+    // The rows' sender pictures are looked up here, never on the network.
+    QTemporaryDir m_photoRoot;
+    SenderPhotos m_photos{m_photoRoot.path(), std::make_shared<TestSupport::NoPictureFetcher>()};
     std::unique_ptr<QQuickWindow> m_window;
     QStringList m_ids;
 
@@ -103,6 +108,7 @@ private slots:
     void initTestCase()
     {
         KitFonts::install();
+        SenderPictures::setSource(&m_photos);
         m_engine.addImportPath(u"qrc:/"_qs);
         Dropdown::shared().setEngine(&m_engine);
     }
@@ -528,16 +534,8 @@ private slots:
     void markupIsText()
     {
         QFETCH(QString, layout);
-        QTcpServer canary;
-        QVERIFY(canary.listen(QHostAddress::LocalHost));
-        int accepts = 0;
-        connect(&canary, &QTcpServer::newConnection, &canary, [&] {
-            while (QTcpSocket *socket = canary.nextPendingConnection()) {
-                ++accepts;
-                socket->deleteLater();
-            }
-        });
-        const QString markup = u"<b>x</b><img src=\"http://127.0.0.1:%1/x\">"_qs.arg(canary.serverPort());
+        NetworkCanary canary;
+        const QString markup = u"<b>x</b><img src=\"%1\">"_qs.arg(canary.url(u"x"_qs));
         store().windowColumns().applyLayout(layout == u"wide" ? MailLayout::wide : MailLayout::columns);
         store().changeSettings([](AppSettings &s) { s.showAccountInList = true; });
         QVERIFY(show(2));
@@ -555,9 +553,7 @@ private slots:
         QTest::mouseMove(m_window.get(), rowCentre(0));
         QTest::mouseMove(m_window.get(), rowCentre(0) + QPoint(2, 2));
         store().setSearchText(markup);
-        // A fetch that went out would connect well within this.
-        QTest::qWait(500);
-        QCOMPARE(accepts, 0);
+        QVERIFY(canary.quietThrough(m_engine));
     }
 
     // Pictures of the pane on the sample mailbox, for looking at: the layouts, both palettes, edit mode

@@ -185,6 +185,25 @@ private slots:
         QCOMPARE(strip.chips().size(), 2);
         QCOMPARE(store.listScope().vipFilter(), u"zed@vip.example"_qs);
         QCOMPARE(store.toast()->message, u"Removed from VIPs"_qs);
+
+        // Only a change of the chips is announced: a mark-read leaves them as they were, a VIP's new name not.
+        int announced = 0;
+        connect(&strip, &VIPStrip::chipsChanged, this, [&announced] { ++announced; });
+        QList<MailStore::Property> told;
+        connect(&store, &MailStore::changed, this, [&told](MailStore::Property property) { told.append(property); });
+        // The changes above are told first, in one go.
+        QTRY_VERIFY(told.contains(MailStore::Property::vips));
+        announced = 0;
+        told.clear();
+        MessageSummary read = store.messages().value(message.id);
+        read.seen = !read.seen;
+        store.setMessage(read);
+        QTRY_VERIFY(told.contains(MailStore::Property::messages));
+        QCOMPARE(announced, 0);
+        read.from.name = u"Ada King"_qs;
+        store.setMessage(read);
+        QTRY_COMPARE(announced, 1);
+        QCOMPARE(chip(0, u"name"_qs).toString(), u"Ada King"_qs);
     }
 
     void scheduledRows_data()

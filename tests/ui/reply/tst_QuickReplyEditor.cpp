@@ -332,9 +332,10 @@ private slots:
         QVERIFY(m_editor->type(u"!"_qs));
         QTextCursor typed(&document());
         typed.setPosition(6);
-        QCOMPARE(typed.charFormat().fontPointSize(), 18.0);
+        // The menu's 18 px, held in the document as points.
+        QCOMPARE(typed.charFormat().fontPointSize(), 13.5);
         typed.setPosition(5);
-        QVERIFY(typed.charFormat().fontPointSize() != 18.0);
+        QVERIFY(typed.charFormat().fontPointSize() != 13.5);
     }
 };
 

@@ -247,6 +247,8 @@ FocusScope {
                     TextEdit {
                         id: field
                         objectName: "assistantField"
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: root.panel.placeholder
                         readonly property real lineHeight: fontMetrics.height
                         width: fieldBox.width
                         textFormat: TextEdit.PlainText

@@ -29,6 +29,10 @@ Window {
         sequence: "Ctrl+W"
         onActivated: window.session.requestClose()
     }
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: window.session.openSettings()
+    }
 
     // The format keys act on the body from every field of the window; Qt's X11 key scheme would
     // otherwise give Ctrl+K and Ctrl+U to line deletion. `claim` only says whether the key is one of them.
@@ -158,6 +162,8 @@ Window {
             TextInput {
                 id: subject
                 objectName: "subjectField"
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Subject"
                 width: parent.width
                 height: 36
                 verticalAlignment: TextInput.AlignVCenter
@@ -167,6 +173,7 @@ Window {
                 selectionColor: window.pal.selection
                 selectedTextColor: window.pal.text
                 selectByMouse: true
+                activeFocusOnTab: true
                 clip: true
                 text: window.session.subject
                 onTextEdited: window.session.subject = text
@@ -196,6 +203,8 @@ Window {
         TextEdit {
             id: body
             objectName: "body"
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Message"
             // The body's own inset: 18 points at the sides, 14 above and below its text.
             x: 18
             width: bodyScroll.width - 36
@@ -208,11 +217,16 @@ Window {
             color: window.pal.text
             selectionColor: window.pal.selection
             selectedTextColor: window.pal.text
-            font.pixelSize: editor.fontSize
+            // Points, as the body keeps every size of its text.
+            font.pointSize: editor.fontSize * 0.75
             selectByMouse: true
             persistentSelection: true
             readOnly: window.session.savingDraft
             focus: !window.session.startsInTo
+            // Tab moves on to the foot's controls rather than typing a tab.
+            activeFocusOnTab: true
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             onSelectionStartChanged: editor.select(selectionStart, selectionEnd)
             onSelectionEndChanged: editor.select(selectionStart, selectionEnd)
             onCursorPositionChanged: editor.select(selectionStart, selectionEnd)
@@ -227,6 +241,8 @@ Window {
             Keys.onPressed: (event) => {
                 event.accepted = window.formatKey(event, false)
                     || importer.pasteKey(event.key, event.modifiers)
+                    || ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && (event.modifiers & ~Qt.KeypadModifier) === 0 && editor.newParagraph())
                     || ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) === 0
                         && editor.type(event.text))
             }
@@ -236,6 +252,8 @@ Window {
         // The X11 middle-click paste goes through the importer, at the clicked place.
         MouseArea {
             anchors.fill: body
+            // A way of pasting into the body, which is the control.
+            Accessible.ignored: true
             acceptedButtons: Qt.MiddleButton
             onClicked: (mouse) => {
                 body.cursorPosition = body.positionAt(mouse.x, mouse.y)

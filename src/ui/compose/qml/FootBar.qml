@@ -98,6 +98,11 @@ Column {
                     selectedTextColor: root.pal.text
                     selectByMouse: true
                     activeFocusOnTab: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: bar.placeholder
+                    // Tab moves on rather than typing a tab.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     text: bar.aiPrompt
                     onTextChanged: if (text !== bar.aiPrompt) bar.aiPrompt = text
                     onCursorRectangleChanged: {
@@ -180,6 +185,8 @@ Column {
         wrapMode: Text.Wrap
         font.pointSize: 11.5 * 0.75
         color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         MouseArea { anchors.fill: parent; onClicked: root.session.clearNotice() }
     }
 

@@ -9,6 +9,8 @@ DropMenu {
     required property ComposerSession session
 
     objectName: "fromMenu"
+    Accessible.name: "From"
+    Accessible.description: from.address
     alignment: "leading"
     minWidth: 260
     matchWidth: false

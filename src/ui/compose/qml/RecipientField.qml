@@ -81,6 +81,11 @@ Item {
                 color: selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1)
                      : modelData.valid ? root.pal.pill : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.12)
                 function openMenu() { chipMenu.open(chip) }
+                Accessible.role: Accessible.Button
+                Accessible.name: chip.modelData.display
+                Accessible.description: chip.modelData.email
+                Accessible.selected: chip.selected
+                Accessible.onPressAction: logic.selectChip(chip.modelData.key)
                 DropMenuState {
                     id: chipMenu
                     items: () => [
@@ -113,6 +118,8 @@ Item {
                     x: chipText.x + chipText.width + 4
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14; height: 14; radius: 7
+                    Accessible.role: Accessible.Button
+                    Accessible.onPressAction: logic.remove(chip.modelData.key)
                     color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.08)
                     Icon {
                         anchors.centerIn: parent
@@ -151,6 +158,8 @@ Item {
             selectByMouse: true
             // Tab moves on from here to the next control, not from the window's first one.
             activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: ({ to: "To", cc: "Cc", bcc: "Bcc" })[root.row]
             focus: root.autofocus
             onTextEdited: logic.text = text
             onActiveFocusChanged: logic.focused = activeFocus
@@ -202,6 +211,8 @@ Item {
                     required property var modelData
                     required property int index
                     objectName: "suggestion:" + index
+                    Accessible.role: Accessible.ListItem
+                    Accessible.onPressAction: logic.commit(suggestion.index)
                     width: list.width
                     height: 36
                     radius: 8

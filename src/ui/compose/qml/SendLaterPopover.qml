@@ -24,8 +24,6 @@ Item {
         const corner = anchorItem.mapToItem(root, anchorItem.width, 0)
         card.x = corner.x - card.width
         card.y = corner.y - 8 - card.height
-        grid.month = control.customMonth - 1
-        grid.year = control.customYear
         card.forceActiveFocus()
     }
 
@@ -88,11 +86,7 @@ Item {
                                     objectName: modelData.name
                                     width: 22; height: 22
                                     activeFocusOnTab: true
-                                    function go() {
-                                        const months = grid.year * 12 + grid.month + stepButton.modelData.step
-                                        grid.year = Math.floor(months / 12)
-                                        grid.month = months % 12
-                                    }
+                                    function go() { root.control.stepPage(stepButton.modelData.step) }
                                     Keys.onSpacePressed: go()
                                     Keys.onReturnPressed: go()
                                     Icon {
@@ -125,6 +119,8 @@ Item {
                         objectName: "sendLaterMonth"
                         width: 7 * 30
                         spacing: 0
+                        year: root.control.pageYear
+                        month: root.control.pageMonth - 1
                         delegate: Item {
                             id: dayCell
                             required property int day
@@ -143,6 +139,8 @@ Item {
                                 visible: dayCell.chosen
                                 color: root.accent
                             }
+                            // A day before today is drawn disabled and takes no click.
+                            enabled: offered
                             Text {
                                 anchors.centerIn: parent
                                 visible: dayCell.inMonth
@@ -150,12 +148,12 @@ Item {
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: dayCell.chosen ? "white" : dayCell.offered ? root.pal.text : root.pal.text3
+                                opacity: dayCell.offered ? 1 : 0.45
+                                font.strikeout: !dayCell.offered
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                enabled: dayCell.offered
-                                onClicked: root.control.pick(dayCell.year, dayCell.month + 1, dayCell.day,
-                                                             root.control.customHour, root.control.customMinute)
+                                onClicked: root.control.pickDay(dayCell.year, dayCell.month + 1, dayCell.day)
                             }
                         }
                     }
@@ -164,43 +162,82 @@ Item {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    component ClockWheel: Tumbler {
+                    // A wheel of numbers, the chosen one in the band across its middle: a click on a number
+                    // chooses it, the mouse wheel and Up and Down turn it a row, a drag as many rows as
+                    // it went.
+                    component ClockWheel: Item {
                         id: wheel
                         property int value
-                        signal chosen(int value)
+                        property int count
+                        readonly property real rowHeight: 30
+                        signal stepped(int rows)
                         width: 40; height: 150
-                        visibleItemCount: 5
-                        currentIndex: value
-                        onMovingChanged: if (!moving && currentIndex !== value) chosen(currentIndex)
-                        Keys.onUpPressed: chosen((value + count - 1) % count)
-                        Keys.onDownPressed: chosen((value + 1) % count)
-                        delegate: Component {
-                            Text {
-                                required property int index
-                                text: (index < 10 ? "0" : "") + index
-                                textFormat: Text.PlainText
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 14
-                                color: index === wheel.value ? root.pal.text : root.pal.text3
-                                opacity: 1 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-                            }
-                        }
+                        activeFocusOnTab: true
+                        Keys.onUpPressed: stepped(-1)
+                        Keys.onDownPressed: stepped(1)
                         Rectangle {
                             anchors.centerIn: parent
                             width: parent.width; height: 26
                             radius: 6
-                            z: -1
                             color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+                        }
+                        Repeater {
+                            model: 5
+                            delegate: Text {
+                                required property int index
+                                readonly property int offset: index - 2
+                                readonly property int shown: (wheel.value + offset + wheel.count) % wheel.count
+                                width: wheel.width
+                                height: wheel.rowHeight
+                                y: (wheel.height - height) / 2 + offset * wheel.rowHeight
+                                text: (shown < 10 ? "0" : "") + shown
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: 14
+                                color: offset === 0 ? root.pal.text : root.pal.text3
+                                opacity: 1 - Math.abs(offset) / 3
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            property real pressY
+                            property int dragged
+                            // Mouse wheel angle not yet turned into rows.
+                            property real turned
+                            onPressed: (mouse) => {
+                                wheel.forceActiveFocus()
+                                pressY = mouse.y
+                                dragged = 0
+                            }
+                            onPositionChanged: (mouse) => {
+                                const rows = Math.round((pressY - mouse.y) / wheel.rowHeight)
+                                if (rows !== dragged) {
+                                    wheel.stepped(rows - dragged)
+                                    dragged = rows
+                                }
+                            }
+                            onClicked: (mouse) => {
+                                if (dragged === 0)
+                                    wheel.stepped(Math.round((mouse.y - wheel.height / 2) / wheel.rowHeight))
+                            }
+                            onWheel: (event) => {
+                                turned += event.angleDelta.y
+                                const rows = Math.trunc(turned / 120)
+                                if (rows !== 0) {
+                                    turned -= rows * 120
+                                    wheel.stepped(-rows)
+                                }
+                            }
                         }
                         FocusRing { cornerRadius: 6 }
                     }
                     ClockWheel {
                         objectName: "sendLaterHour"
-                        model: 24
+                        count: 24
                         value: root.control.customHour
-                        onChosen: (hour) => root.control.pick(root.control.customYear, root.control.customMonth,
-                                                              root.control.customDay, hour, root.control.customMinute)
+                        Accessible.name: "Hour"
+                        onStepped: (rows) => root.control.stepHour(rows)
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -210,10 +247,10 @@ Item {
                     }
                     ClockWheel {
                         objectName: "sendLaterMinute"
-                        model: 60
+                        count: 60
                         value: root.control.customMinute
-                        onChosen: (minute) => root.control.pick(root.control.customYear, root.control.customMonth,
-                                                                root.control.customDay, root.control.customHour, minute)
+                        Accessible.name: "Minute"
+                        onStepped: (rows) => root.control.stepMinute(rows)
                     }
                 }
             }

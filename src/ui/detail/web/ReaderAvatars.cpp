@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QVariant>
 
 #include <utility>
@@ -77,6 +78,11 @@ void ReaderAvatars::refreshKey(const QString &addressKey)
 {
     if (!m_ready || !m_run)
         return;
+    // The place script answers whether the message's avatar was there to change.
+    const auto placed = [self = QPointer(this)](const QVariant &answer) {
+        if (self && answer.toBool())
+            emit self->written();
+    };
     for (auto entry = m_senders.cbegin(); entry != m_senders.cend(); ++entry) {
         if (!addressKey.isEmpty() && SenderPhotos::addressKey(entry.value()) != addressKey)
             continue;
@@ -87,13 +93,13 @@ void ReaderAvatars::refreshKey(const QString &addressKey)
             if (shown == m_shown.cend())
                 continue;
             m_shown.erase(shown);
-            m_run(script(token, std::nullopt), {});
+            m_run(script(token, std::nullopt), placed);
             continue;
         }
         if (shown != m_shown.cend() && *shown == picture.cacheKey())
             continue;
         m_shown.insert(token, picture.cacheKey());
-        m_run(script(token, dataURL(picture)), {});
+        m_run(script(token, dataURL(picture)), placed);
     }
 }
 

@@ -44,6 +44,10 @@ public:
     // A picture as "data:image/png;base64,…"; none when it cannot be written as PNG.
     static std::optional<QString> dataURL(const QImage &image);
 
+signals:
+    // The page holds a sender's picture anew, or no longer holds it.
+    void written();
+
 private:
     void requestSenders();
     void refreshKey(const QString &addressKey);

@@ -1,17 +1,28 @@
 import QtQuick
 import Wren.Kit
 
-// A tooltip and accessibility label for the item it fills, only when `text` is given. The tip
-// draws its own plain text: a Controls ToolTip reads markup and would fetch what the text names.
-// A press hides it until the pointer has left, so a menu the press opens is not covered by it.
+// A tooltip for the item it fills, only when `text` is given, and that item's accessible name where
+// it has none of its own. The tip draws its own plain text: a Controls ToolTip reads markup and would
+// fetch what the text names. A press hides it until the pointer has left, so a menu the press opens
+// is not covered by it.
 Item {
     id: root
     property string text
     property var pal: Kit.light
     property int delay: Kit.tooltipDelay
     anchors.fill: parent
-    Accessible.name: text
-    Accessible.ignored: text === ""
+    // The control is what a screen reader announces, not this layer over it.
+    Accessible.ignored: true
+
+    // Whether the control came without a name, read once: the name given here would answer later.
+    property bool names: false
+    Component.onCompleted: names = parent !== null && parent.Accessible.name === ""
+    Binding {
+        when: root.names
+        target: root.parent ? root.parent.Accessible : null
+        property: "name"
+        value: root.text
+    }
 
     // Pressed since the pointer came.
     property bool pressed: false

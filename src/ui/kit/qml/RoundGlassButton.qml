@@ -12,6 +12,8 @@ Item {
 
     width: size
     height: size
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.clicked()
     Rectangle {
         anchors.fill: parent
         radius: width / 2

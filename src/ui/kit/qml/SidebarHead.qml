@@ -16,6 +16,9 @@ Item {
     readonly property string tooltip: Kit.sidebarHeadTooltip(title, collapsible, collapsed)
     implicitHeight: 26
     height: 26
+    Accessible.role: collapsible ? Accessible.Button : Accessible.Heading
+    Accessible.name: title
+    Accessible.onPressAction: if (root.collapsible) root.toggled(!root.collapsed)
 
     MouseArea {
         id: area

@@ -26,6 +26,11 @@ Item {
         radius: height / 2
         color: root.pal.toast
     }
+    // The toast covers what lies beneath it: no click on it reaches the window behind.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+    }
     Row {
         id: row
         x: 16
@@ -63,8 +68,11 @@ Item {
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: Kit.toastActionBlue
-            TapHandler {
-                onTapped: {
+            // An area rather than a passive tap handler: the press is taken here, so it cannot also press
+            // the control under the toast.
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
                     if (root.action)
                         root.action()
                     if (root.dismiss)

@@ -17,6 +17,9 @@ Item {
 
     activeFocusOnTab: !disabled
     Keys.onSpacePressed: if (!disabled) clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: labelled ? label : help
+    Accessible.onPressAction: if (!disabled) clicked()
 
     readonly property color ink: tint.a > 0 ? tint : pal.text
     readonly property bool hover: area.containsMouse && !disabled

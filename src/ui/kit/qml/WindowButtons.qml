@@ -17,13 +17,15 @@ Item {
 
     Repeater {
         model: [
-            { name: "close", x: 16, fill: "#ff5f57", ink: "#4d0000" },
-            { name: "minimise", x: 36, fill: "#febc2e", ink: "#995700" },
-            { name: "zoom", x: 56, fill: "#28c840", ink: "#006500" }
+            { name: "close", title: "Close", x: 16, fill: "#ff5f57", ink: "#4d0000" },
+            { name: "minimise", title: "Minimize", x: 36, fill: "#febc2e", ink: "#995700" },
+            { name: "zoom", title: "Zoom", x: 56, fill: "#28c840", ink: "#006500" }
         ]
         delegate: Rectangle {
             required property var modelData
             objectName: "windowButton-" + modelData.name
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.title
             x: modelData.x
             y: (buttons.height - height) / 2
             width: 12; height: 12; radius: 6

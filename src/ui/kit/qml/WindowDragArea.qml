@@ -5,6 +5,8 @@ import QtQuick.Window
 // click, standing in for the hidden title bar.
 MouseArea {
     required property Window target
+    // The window manager's business, as a title bar's drag is.
+    Accessible.ignored: true
     onPressed: (mouse) => { if (mouse.button === Qt.LeftButton) target.startSystemMove() }
     onDoubleClicked: target.visibility === Window.Maximized ? target.showNormal() : target.showMaximized()
 }

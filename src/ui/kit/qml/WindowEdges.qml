@@ -14,6 +14,8 @@ Item {
                 Qt.TopEdge | Qt.RightEdge, Qt.BottomEdge | Qt.LeftEdge, Qt.BottomEdge | Qt.RightEdge]
         delegate: MouseArea {
             required property int modelData
+            // The window manager's business, as a frame's edges are.
+            Accessible.ignored: true
             readonly property bool across: modelData & (Qt.LeftEdge | Qt.RightEdge)
             readonly property bool along: modelData & (Qt.TopEdge | Qt.BottomEdge)
             x: modelData & Qt.RightEdge ? frame.width - frame.grip : modelData & Qt.LeftEdge ? 0 : frame.grip

@@ -62,19 +62,23 @@ Item {
             onTriggered: { root.copied = false; destroy() }
         }
     }
+    Accessible.role: Accessible.Button
+    Accessible.name: code !== "" ? "Copy the code" : "Open the sign-in link"
+    Accessible.onPressAction: activate()
+    function activate() {
+        if (root.code !== "") {
+            if (root.card.copyCode(root.messageID)) {
+                root.copied = true
+                copiedTimer.createObject(root)
+            }
+        } else if (root.hasLink) {
+            root.card.openLink(root.messageID)
+        }
+    }
     MouseArea {
         objectName: "codeChip"
         anchors.fill: parent
-        onClicked: {
-            if (root.code !== "") {
-                if (root.card.copyCode(root.messageID)) {
-                    root.copied = true
-                    copiedTimer.createObject(root)
-                }
-            } else if (root.hasLink) {
-                root.card.openLink(root.messageID)
-            }
-        }
+        onClicked: root.activate()
     }
-    LazyHelp { text: root.code !== "" ? "Copy the code" : "Open the sign-in link"; pal: root.pal }
+    LazyHelp { text: root.Accessible.name; pal: root.pal }
 }

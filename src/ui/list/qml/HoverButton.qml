@@ -11,6 +11,9 @@ Item {
 
     implicitWidth: 28
     implicitHeight: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: help
+    Accessible.onPressAction: root.clicked()
     Icon {
         anchors.centerIn: parent
         width: 13; height: 13; size: 13

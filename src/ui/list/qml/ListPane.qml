@@ -110,6 +110,8 @@ Item {
                 interactive: false
                 boundsBehavior: Flickable.StopAtBounds
                 activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: root.card.title
                 footer: Item { width: 1; height: 12 }
                 section.property: "section"
                 section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart

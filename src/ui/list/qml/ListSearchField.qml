@@ -11,6 +11,8 @@ Item {
 
     objectName: "searchField"
     implicitHeight: 30
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.card.openSearch()
     Rectangle {
         anchors.fill: parent
         radius: 9
@@ -56,6 +58,8 @@ Item {
             width: 14; height: 14; size: 14
             name: "cancel-circle"
             color: root.pal.text3
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: root.card.clearSearch()
             MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: root.card.clearSearch() }
             OptionalHelp { text: "Clear the search"; pal: root.pal }
         }

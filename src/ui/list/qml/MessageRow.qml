@@ -215,8 +215,11 @@ Item {
                         symbol: true
                         name: "star.fill"
                         color: row.amber
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Unstar"
+                        Accessible.onPressAction: row.card.unstar(row.messageID)
                         MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: row.card.unstar(row.messageID) }
-                        LazyHelp { text: "Unstar"; pal: row.pal }
+                        LazyHelp { text: parent.Accessible.name; pal: row.pal }
                     }
                     Icon {
                         visible: row.snoozed

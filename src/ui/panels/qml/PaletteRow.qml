@@ -20,6 +20,10 @@ Item {
     property bool highlighted: false
     signal hovered()
     signal chosen()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: isMessage ? name + ", " + subject : isPerson ? name + ", " + email : title
+    Accessible.selected: highlighted
+    Accessible.onPressAction: chosen()
 
     // PaletteModel::Row::Kind
     readonly property bool isCommand: kind === 0

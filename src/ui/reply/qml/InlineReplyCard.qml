@@ -174,7 +174,7 @@ Item {
                         visible: root.reply.text === ""
                         text: "Write your reply…"
                         textFormat: Text.PlainText
-                        font.pointSize: root.reply.editor.fontSize
+                        font.pointSize: root.reply.editor.fontSize * 0.75
                         color: root.pal.text3
                     }
                     Flickable {
@@ -193,11 +193,12 @@ Item {
                             wrapMode: TextEdit.Wrap
                             selectByMouse: true
                             persistentSelection: true
-                            font.pointSize: root.reply.editor.fontSize
+                            font.pointSize: root.reply.editor.fontSize * 0.75
                             // Text without a colour of its own takes the palette's, in light and dark.
                             color: root.pal.text
                             selectionColor: root.pal.selection
                             selectedTextColor: root.pal.text
+                            Accessible.role: Accessible.EditableText
                             Accessible.name: "Reply"
                             onSelectionStartChanged: root.reply.editor.select(selectionStart, selectionEnd)
                             onSelectionEndChanged: root.reply.editor.select(selectionStart, selectionEnd)
@@ -237,6 +238,8 @@ Item {
                     // The X11 middle-click paste goes through the importer, at the clicked place.
                     MouseArea {
                         anchors.fill: flick
+                        // A way of pasting into the editor, which is the control.
+                        Accessible.ignored: true
                         acceptedButtons: Qt.MiddleButton
                         onClicked: mouse => {
                             const at = mapToItem(editor, mouse.x, mouse.y)

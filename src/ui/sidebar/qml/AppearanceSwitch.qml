@@ -30,6 +30,9 @@ Item {
                 required property var modelData
                 width: 24
                 height: 24
+                Accessible.role: Accessible.RadioButton
+                Accessible.checked: root.marked === choice.modelData[0]
+                Accessible.onPressAction: root.sidebar.chooseAppearance(choice.modelData[0])
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2

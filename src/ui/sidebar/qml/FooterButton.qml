@@ -13,6 +13,8 @@ Item {
     readonly property bool hover: area.containsMouse
     width: 30
     height: 30
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.clicked()
     scale: area.pressed ? 0.9 : 1
     Behavior on scale { SpringAnimation { spring: Kit.spring(0.22, 0.6).spring; damping: Kit.spring(0.22, 0.6).damping; epsilon: 0.001 } }
 

@@ -13,6 +13,7 @@ Item {
     height: 36
     ProminentButton {
         anchors.fill: parent
+        Accessible.name: "New Message"
         buttonHeight: 36
         color: root.accent
         onClicked: root.clicked()

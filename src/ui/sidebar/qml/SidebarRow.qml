@@ -36,6 +36,11 @@ Item {
 
     readonly property bool hover: area.containsMouse
     activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: subtitle === "" ? title : title + ", " + subtitle
+    Accessible.description: countText
+    Accessible.selected: selected
+    Accessible.onPressAction: clicked()
     Keys.onSpacePressed: { clicked(); keyChosen() }
     Keys.onReturnPressed: { clicked(); keyChosen() }
     Keys.onEnterPressed: { clicked(); keyChosen() }
@@ -173,6 +178,8 @@ Item {
         Item {
             visible: root.chevronShown
             width: 16; height: 24
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: root.chevronClicked()
             anchors.verticalCenter: parent.verticalCenter
             Icon {
                 anchors.centerIn: parent

@@ -12,6 +12,8 @@
 #include "PastedHtml.h"
 #include "PointImport.h"
 #include "QmlWarnings.h"
+#include "QuickReplyEditor.h"
+#include "TextSizes.h"
 #include "ViewDriver.h"
 #include "ViewGrab.h"
 
@@ -440,6 +442,27 @@ private slots:
         const PastedHtml::Kept kept = PastedHtml::kept(*reply->editor()->document());
         QCOMPARE(kept.pictures, 0);
         QCOMPARE(kept.links, QStringList{u"https://example.org/"_qs});
+    }
+
+    // Pasted text shows at the size of what is typed in the reply, however the HTML sizes it.
+    void pastedTextAtTheTypedSize_data() { TextSizes::pastedRows(QuickReplyEditor::fontSize()); }
+    void pastedTextAtTheTypedSize()
+    {
+        QFETCH(QString, content);
+        InlineReplyController *reply = openReply();
+        QVERIFY(reply);
+        type(u"Typed "_qs);
+        QTRY_COMPARE(reply->text(), u"Typed "_qs);
+        auto *mime = new QMimeData;
+        mime->setHtml(content);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(reply->text(), u"Typed Brought in"_qs);
+        const QTextDocument &document = *reply->editor()->document();
+        const QSet<double> typed = TextSizes::of(document, u"Typed"_qs);
+        QCOMPARE(typed.size(), 1);
+        QVERIFY2(std::abs(*typed.begin() - QuickReplyEditor::fontSize()) < 0.5, qPrintable(QString::number(*typed.begin())));
+        QCOMPARE(TextSizes::of(document, u"Brought in"_qs), typed);
     }
 
     // Files dropped anywhere on the reply card: a picture goes inline, anything else becomes a chip,

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reads every reader page given on the command line with html5lib (an HTML5 parser independent of the
 one the page builder uses) and fails on any event handler the builder did not write, any script, object,
-embed, frame or plug-in element, and any javascript:, vbscript: or data:text address, in the page or in
-the documents of its mail frames."""
+embed, frame or plug-in element, any javascript:, vbscript: or data:text address, and any vector picture
+outside a picture shown as an image, in the page or in the documents of its mail frames."""
 
 import re
 import sys
@@ -45,6 +45,10 @@ def check_urls(element, where, problems):
         if text.startswith(BAD_SCHEMES) or any(f"url({s}" in text or f"url('{s}" in text or f'url("{s}' in text
                                                for s in BAD_SCHEMES):
             problems.append(f"{where}: <{local(element.tag)} {local(name)}={value!r}>")
+        # A vector picture is a document that runs script anywhere but where it is shown as an image.
+        shown_as_image = (local(element.tag), local(name)) in {("img", "src"), ("image", "href")}
+        if text.startswith("data:image/svg") and not shown_as_image:
+            problems.append(f"{where}: vector picture in <{local(element.tag)} {local(name)}>")
 
 
 def check_frame(document, where, problems):

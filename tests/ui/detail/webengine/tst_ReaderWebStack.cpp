@@ -78,6 +78,7 @@ private slots:
     void remoteLoads_data();
     void remoteLoads();
     void schemesServeOnlyTheirOwn();
+    void inlinePicturesShow();
     void linkClicks_data();
     void linkClicks();
     void postedLinkWithoutInputOpensNothing();
@@ -234,6 +235,31 @@ void tst_ReaderWebStack::schemesServeOnlyTheirOwn()
     QCOMPARE(widths, u"cid=1 missing=0 relative=0 file=0 qrc=0"_qs);
 }
 
+// Pictures as the sync writes them into a page: a vector picture as a data URL in <img>, and a raster
+// picture named by an SVG <image>, embedded or served by content id. Each shows.
+void tst_ReaderWebStack::inlinePicturesShow()
+{
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    m_profile->schemes().setParts({{ReaderPage::partKey(u"m0"_qs, u"logo@x"_qs), {"image/gif", gif}}});
+    m_profile->interceptor().setRules(std::nullopt);
+    ReaderPageInput in = input();
+    QList<MessageSummary> thread{message(0)};
+    const QString svg = QString::fromLatin1(
+        QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"7\" height=\"5\"><rect width=\"7\" height=\"5\"/></svg>")
+            .toBase64());
+    in.bodies.insert(thread[0].id, htmlBody(u"<img id=\"vector\" src=\"data:image/svg+xml;base64,%1\">"
+                                            "<svg width=\"20\" height=\"20\"><image id=\"embedded\" width=\"9\" height=\"9\" "
+                                            "href=\"data:image/gif;base64,%2\"/><image id=\"served\" width=\"9\" height=\"9\" "
+                                            "xlink:href=\"cid:logo@x\"/></svg>"_qs.arg(svg, QString::fromLatin1(gif.toBase64()))));
+    Shown shown(*m_profile, pageOf(thread, in));
+    const QString probe = u"(function(){var d=document.querySelector('iframe.mail').contentDocument;"
+                          "return 'vector=' + d.getElementById('vector').naturalWidth"
+                          " + ' embedded=' + d.getElementById('embedded').getAttribute('href').slice(0, 14)"
+                          " + ' served=' + d.getElementById('served').getAttribute('href');})()"_qs;
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*shown.page, probe).toString(),
+                              u"vector=7 embedded=data:image/gif served=cid:m0/logo@x"_qs, 30000);
+}
+
 void tst_ReaderWebStack::linkClicks_data()
 {
     QTest::addColumn<QString>("href");
@@ -303,14 +329,24 @@ void tst_ReaderWebStack::pageMessages()
     shown.messages.clear();
     evaluate(*shown.page, u"FC.post('att','m0',{i:'0'});FC.post('nonsense','m0');FC.post('shot','m0',{x:1,y:2,w:3,h:4});"
                           "FC.post('attsave','m0',{i:2});true"_qs);
-    for (int waited = 0; shown.messages.size() < 2 && waited < 5000; waited += 50)
-        QTest::qWait(50);
-    QCOMPARE(shown.messages.size(), 2);
-    QCOMPARE(shown.messages[0].act, u"shot"_qs);
-    QCOMPARE(shown.messages[0].number(u"h"), 4.0);
-    QCOMPARE(shown.messages[1].act, u"attsave"_qs);
-    QCOMPARE(shown.messages[1].id, u"m0"_qs);
-    QCOMPARE(shown.messages[1].number(u"i"), 2.0);
+    // The page speaks on its own too (its paper band, a "ready" after a late resize), at any moment;
+    // only what the script posted counts. The bridge keeps their order, so the last is the sign that
+    // every earlier one that passed has arrived.
+    const auto posted = [&] {
+        QList<ReaderPageMessage> mine;
+        for (const ReaderPageMessage &message : std::as_const(shown.messages))
+            if (QSet<QString>{u"att"_qs, u"nonsense"_qs, u"shot"_qs, u"attsave"_qs}.contains(message.act))
+                mine.append(message);
+        return mine;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!posted().isEmpty() && posted().back().act == u"attsave", 60000);
+    const QList<ReaderPageMessage> mine = posted();
+    QCOMPARE(mine.size(), 2);
+    QCOMPARE(mine[0].act, u"shot"_qs);
+    QCOMPARE(mine[0].number(u"h"), 4.0);
+    QCOMPARE(mine[1].act, u"attsave"_qs);
+    QCOMPARE(mine[1].id, u"m0"_qs);
+    QCOMPARE(mine[1].number(u"i"), 2.0);
 }
 
 void tst_ReaderWebStack::attachmentClicks_data()
@@ -368,11 +404,18 @@ void tst_ReaderWebStack::attachmentClicks()
                                  .toList();
     QCOMPARE(box.size(), 2);
     QTest::mouseClick(shown.view.focusProxy(), Qt::LeftButton, {}, QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
-    for (int waited = 0; shown.messages.isEmpty() && waited < 5000; waited += 50)
-        QTest::qWait(50);
-    QCOMPARE(shown.messages.size(), 1);
-    QCOMPARE(shown.messages[0].id, u"m0"_qs);
-    QVERIFY(attachments.handle(body, shown.messages[0]));
+    // The scroll makes the page speak of its paper band too; only the attachment's own message counts.
+    const auto clicked = [&] {
+        QList<ReaderPageMessage> mine;
+        for (const ReaderPageMessage &message : std::as_const(shown.messages))
+            if (message.act.startsWith(u"att"))
+                mine.append(message);
+        return mine;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!clicked().isEmpty(), 60000);
+    QCOMPARE(clicked().size(), 1);
+    QCOMPARE(clicked()[0].id, u"m0"_qs);
+    QVERIFY(attachments.handle(body, clicked()[0]));
     QCOMPARE(openedNames, opened.isEmpty() ? QStringList() : QStringList{opened});
     QCOMPARE(askedNames, asked.isEmpty() ? QStringList() : QStringList{asked});
     QCOMPARE(proposedNames, proposed.isEmpty() ? QStringList() : QStringList{proposed});

@@ -123,6 +123,7 @@ ReaderViewCoordinator::ReaderViewCoordinator(MailStore &store, ReaderController 
     };
     m_controller.reload = [this] { reload(); };
     m_controller.refreshAvatars = [this] { m_avatars.refresh(); };
+    connect(&m_avatars, &ReaderAvatars::written, this, &ReaderViewCoordinator::avatarsWritten);
     connect(&store, &MailStore::changed, this, [this](MailStore::Property property) {
         if (std::find(pageInputs.begin(), pageInputs.end(), property) != pageInputs.end())
             render();

@@ -123,6 +123,8 @@ signals:
     void pageChanged();
     void pageReadyChanged();
     void footPaperChanged();
+    // The page's sender pictures changed in place.
+    void avatarsWritten();
     // Asks the view to run a script in the page's top frame and report the answer under `call`.
     void runScript(const QString &script, int call);
     // The view asks the user before an application's own link opens, showing the full address.
