@@ -782,7 +782,7 @@ private slots:
         QVERIFY(m_registry->model(id)->to().isEmpty());
     }
 
-    // Ctrl+, opens the settings from a composer as from the main window.
+    // Ctrl+, opens the settings and Ctrl+Q quits from a composer as from the main window.
     void settingsFromAComposer()
     {
         int opened = 0;
@@ -794,6 +794,10 @@ private slots:
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         SettingsOpener::setOpener({});
         QCOMPARE(opened, 1);
+        // Ctrl+Q asks the application to quit, as in the main window.
+        QSignalSpy quit(window->findChild<ComposerSession *>(), &ComposerSession::quitWanted);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
     }
 
     // Send with "attached" in the body and nothing attached asks; Cancel leaves all as it was, Send
@@ -1330,6 +1334,51 @@ private slots:
         const QString look = dark ? u"dark"_qs : u"light"_qs;
         QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-attachments-"_qs + look + u".png"_qs));
         m_dark = false;
+    }
+
+    // The quit question of a composer behind another window comes forward with Save Draft holding the
+    // keyboard, also in a composer taken back from the outbox, whose recipients alone are worth asking
+    // about; Return there saves the draft and lets the quit go on.
+    void quitQuestionFocus_data()
+    {
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("new message") << false;
+        QTest::newRow("taken back from the outbox") << true;
+    }
+    void quitQuestionFocus()
+    {
+        QFETCH(bool, takenBack);
+        QString id = compose();
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        if (takenBack) {
+            m_registry->model(id)->setSubject(u"Lunch on Friday"_qs);
+            const QList<QString> before = m_registry->models().keys();
+            QVERIFY(ViewDriver::click(*m_host->window(id), u"sendButton"));
+            QTRY_VERIFY(!m_store->outgoing().isEmpty());
+            // Taken back with its body emptied: the recipients and the subject are all it holds.
+            OutgoingMessage sent = m_store->outgoing().last();
+            m_store->outbox().cancel(sent.id, true);
+            id.clear();
+            for (const QString &each : m_registry->models().keys())
+                id = before.contains(each) ? id : each;
+            QVERIFY(!id.isEmpty());
+            QTextDocument *body = nullptr;
+            QTRY_VERIFY((body = m_registry->model(id)->editor()));
+            body->clear();
+        }
+        QQuickWindow *window = m_host->window(id);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        m_main->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_main.get());
+        auto *session = window->findChild<ComposerSession *>();
+        std::optional<bool> go;
+        session->askBeforeQuit([&go](bool value) { go = value; });
+        QVERIFY(!go);
+        QTRY_VERIFY(sheetShown(id));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), u"keepDraftSave"_qs);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(go, std::optional<bool>(true));
     }
 
     void askBeforeQuit_data()
