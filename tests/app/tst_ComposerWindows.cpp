@@ -1336,6 +1336,53 @@ private slots:
         m_dark = false;
     }
 
+    // A reply to all of two thousand: the Cc row scrolls within its few lines and makes only the chips
+    // it shows, the body and the Send button stay in view, the typing field scrolls into view with
+    // the keyboard, and every address goes out with the message.
+    void manyRecipients()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QList<MailAddress> many;
+        for (int i = 0; i < 2001; ++i)
+            many.append(MailAddress{u"Person %1"_qs.arg(i, 4, 10, QChar(u'0')), u"person%1@example.org"_qs.arg(i)});
+        model->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        model->setCc(many);
+        model->setShowCcBcc(true);
+        // Saved for a person to compare (composer-many-recipients.png).
+        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-many-recipients.png"_qs));
+        const auto sceneRect = [window](QStringView name) {
+            const QQuickItem *item = ViewDriver::item(*window, name);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const QRectF fields = sceneRect(u"composerFields");
+        const QRectF body = sceneRect(u"bodyScroll");
+        const QRectF send = sceneRect(u"sendButton");
+        const QRectF shown(0, 0, window->width(), window->height());
+        QVERIFY2(body.top() >= fields.bottom() && body.height() >= 100,
+                 qPrintable(u"fields end at %1, the body is %2 high"_qs.arg(fields.bottom()).arg(body.height())));
+        QVERIFY(send.top() >= body.bottom() && shown.contains(send));
+        qsizetype chips = 0;
+        for (const QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>())
+            chips += item->objectName().startsWith(u"chip:") ? 1 : 0;
+        QVERIFY2(chips < 200, qPrintable(QString::number(chips)));
+
+        auto *lines = qobject_cast<QQuickItem *>(ViewDriver::item(*window, u"recipientLines:cc"));
+        QVERIFY(lines->property("contentHeight").toDouble() > lines->height());
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *input = ViewDriver::item(*window, u"recipientInput:cc");
+        input->forceActiveFocus(Qt::TabFocusReason);
+        const QRectF field = input->mapRectToItem(lines, QRectF(0, 0, input->width(), input->height()));
+        QVERIFY2(field.top() >= 0 && field.bottom() <= lines->height(), qPrintable(QString::number(field.top())));
+
+        const qsizetype queued = m_store->outgoing().size();
+        QVERIFY(ViewDriver::click(*window, u"sendButton"));
+        QTRY_COMPARE(m_store->outgoing().size(), queued + 1);
+        QCOMPARE(m_store->outgoing().last().cc, many);
+    }
+
     // The quit question of a composer behind another window comes forward with Save Draft holding the
     // keyboard, also in a composer taken back from the outbox, whose recipients alone are worth asking
     // about; Return there saves the draft and lets the quit go on.
