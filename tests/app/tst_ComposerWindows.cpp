@@ -1,4 +1,5 @@
 #include "AccessibleNames.h"
+#include "AttachBrowser.h"
 #include "AppCommands.h"
 #include "BodyImporter.h"
 #include "ComposerModel.h"
@@ -1132,26 +1133,57 @@ private slots:
         QTRY_VERIFY(!strip->isVisible());
     }
 
-    // Ctrl+Shift+A opens the attach panel; cancelling it attaches nothing.
+    // Ctrl+Shift+A opens the attach panel in the folder last attached from; Escape attaches nothing.
+    // Ctrl+click chooses a second file and Attach adds both, in the folder's order; the chosen rows
+    // are the selection colour under the text colour, light and dark, saved for a person to compare
+    // (composer-attach-panel-*.png), with sizes as the chips write them.
+    void attachPanel_data() { addLooks(); }
     void attachPanel()
     {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        QTemporaryDir folder;
+        for (const auto &[name, bytes] : {std::pair{u"agenda.txt"_qs, 1'500}, std::pair{u"Budget.csv"_qs, 38'440},
+                                          std::pair{u"notes.md"_qs, 12}}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes, 'x'));
+        }
+        QVERIFY(QDir(folder.path()).mkdir(u"Photos"_qs));
+        AttachBrowser::setMemory([&folder] { return folder.path(); }, [](const QString &) {});
+        const auto forget = qScopeGuard([] { AttachBrowser::setMemory({}, {}); });
         const QString id = compose();
         QQuickWindow *window = m_host->window(id);
         window->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
-        QObject *panel = window->findChild<QObject *>(u"attachPanel"_qs);
+        QQuickItem *panel = ViewDriver::item(*window, u"attachPanel");
         QVERIFY(panel);
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(panel->property("visible").toBool());
-        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
-        QTRY_VERIFY(!panel->property("visible").toBool());
+        QTRY_VERIFY(panel->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!panel->isVisible());
         QVERIFY(m_registry->model(id)->attachments().isEmpty());
-        QVERIFY(!m_registry->model(id)->staging());
+
         // The foot bar's first button opens the same panel.
         QVERIFY(ViewDriver::click(*window, u"attachFiles"));
-        QTRY_VERIFY(panel->property("visible").toBool());
-        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
-        QTRY_VERIFY(!panel->property("visible").toBool());
+        QTRY_VERIFY(panel->isVisible());
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"attachEntry:agenda.txt"));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, ViewDriver::centre(*window, u"attachEntry:notes.md"));
+        const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-attach-panel-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
+        const Palette &pal = dark ? Palette::dark() : Palette::light();
+        const QQuickItem *chosen = ViewDriver::item(*window, u"attachEntry:notes.md");
+        QCOMPARE(picture.pixelColor(chosen->mapToScene(QPointF(chosen->width() / 2, 3)).toPoint()), pal.selection);
+        const QQuickItem *other = ViewDriver::item(*window, u"attachEntry:Budget.csv");
+        QCOMPARE(picture.pixelColor(other->mapToScene(QPointF(other->width() / 2, 3)).toPoint()), pal.card);
+
+        QVERIFY(ViewDriver::click(*window, u"attachChosen"));
+        QTRY_VERIFY(!panel->isVisible());
+        QTRY_COMPARE(m_registry->model(id)->attachments().size(), 2);
+        QCOMPARE(m_registry->model(id)->attachments().at(0).filename, u"agenda.txt"_qs);
+        QCOMPARE(m_registry->model(id)->attachments().at(1).filename, u"notes.md"_qs);
+        m_dark = false;
     }
 
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its

@@ -280,7 +280,7 @@ Window {
     }
     // The foot bar's "Attach Files…" and Ctrl+Shift+A call this.
     function attachFiles() { attachPanel.open() }
-    AttachPanel { id: attachPanel; attachments: attachments }
+    AttachPanel { id: attachPanel; attachments: attachments; pal: window.pal }
 
     FootBar {
         id: foot
