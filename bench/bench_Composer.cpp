@@ -4,16 +4,31 @@
 #include "ComposerQuote.h"
 #include "ComposerRegistry.h"
 #include "ComposerSession.h"
+#include "ComposerWindowHost.h"
+#include "Dropdown.h"
 #include "FootBarLogic.h"
+#include "KitFonts.h"
 #include "MailStore.h"
 #include "RecipientFieldLogic.h"
 #include "SendControl.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_ComposePlugin)
 
 // One letter typed in the subject of a reply that quotes a large message, with the window's helpers
 // listening as its views do: every value a helper announces is read again at once.
@@ -115,13 +130,69 @@ void subjectKeystroke(benchmark::State &state)
 }
 BENCHMARK(subjectKeystroke)->Unit(benchmark::kMillisecond);
 
+// A message taken back with one To and many Cc (a reply to all of a large list) opened in its
+// window, the event loop run until the window has drawn: the opening that froze for 2.7 s with 2,001,
+// beside one with a single Cc.
+void openManyRecipients(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MailStore store(dir.path());
+    auto registry = std::make_shared<ComposerRegistry>();
+    store.setComposerWindows(registry);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_qs);
+    Dropdown::shared().setEngine(&engine);
+    ComposerWindowHost host(*registry, engine, [] { return Palette::light(); }, [] { return nullptr; });
+    OutgoingMessage restoring;
+    restoring.accountID = store.accounts().constFirst().id;
+    restoring.to = {MailAddress{u"All-Hands Bot"_qs, u"bot@example.org"_qs}};
+    for (int i = 0; i < int(state.range(0)); ++i)
+        restoring.cc.append(MailAddress{u"Person %1"_qs.arg(i, 4, 10, QChar(u'0')), u"person%1@example.org"_qs.arg(i)});
+    restoring.html = u"<p>Thanks, all.</p>"_qs;
+    ComposeRequest request;
+    request.kind = ComposeRequest::Kind::draft;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        registry->open(request, store, restoring);
+        const QString id = registry->models().begin().key();
+        QQuickWindow *window = host.window(id);
+        if (!window) {
+            state.SkipWithError("the composer window did not load");
+            break;
+        }
+        QEventLoop drawn;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit);
+        QTimer::singleShot(120'000, &drawn, &QEventLoop::quit);
+        drawn.exec();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        registry->model(id)->setClosing();
+        registry->requestClose(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    store.setComposerWindows(nullptr);
+    Dropdown::shared().setEngine(nullptr);
+}
+// Single openings repeated: the median and the worst of them.
+BENCHMARK(openManyRecipients)
+    ->Arg(1)
+    ->Arg(2001)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("max", [](const std::vector<double> &times) { return *std::max_element(times.begin(), times.end()); })
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The composer's body is a text document, which lays out with the platform's fonts.
+    // The composer's body is a text document, which lays out with the platform's fonts; its window
+    // draws offscreen in software, as in the view tests.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    KitFonts::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -68,6 +68,7 @@ AppDelegate::AppDelegate(MailStore &store, QList<ConsoleMode> harnesses, QObject
         [&store] { return Palette::forSettings(store.settings(), AppAppearance::shared().systemDark()); },
         [this] { return m_window.data(); });
     m_composers->setOnOpened([this](ComposerSession &session) {
+        connect(&session, &ComposerSession::quitWanted, this, [this] { requestQuit(); });
         const QPointer<ComposerSession> asked(&session);
         addQuitQuestion(
             &session,

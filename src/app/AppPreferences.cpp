@@ -1,11 +1,13 @@
 #include "AppPreferences.h"
 
+#include "AttachBrowser.h"
 #include "Kit.h"
 
 namespace {
 
 const QString migratedKey = u"didMigrateAppPreferences"_qs;
 const QString tooltipDelayKey = u"NSInitialToolTipDelay"_qs;
+const QString attachFolderKey = u"attachFolder"_qs;
 constexpr int defaultTooltipDelayMs = 400;
 
 QSettings preferences(const QString &product)
@@ -23,6 +25,14 @@ void willFinishLaunching(bool testMode)
     if (!testMode)
         migrate(preferences(u"Ferncote"_qs), current);
     Kit::setTooltipDelay(tooltipDelay(current));
+    // The attach panel opens where files were last attached from.
+    if (!testMode) {
+        AttachBrowser::setMemory([] { return preferences(u"Wrenfield"_qs).value(attachFolderKey).toString(); },
+                                 [](const QString &folder) {
+                                     QSettings kept(preferences(u"Wrenfield"_qs));
+                                     kept.setValue(attachFolderKey, folder);
+                                 });
+    }
 }
 
 void migrate(const QSettings &earlier, QSettings &current)

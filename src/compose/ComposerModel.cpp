@@ -138,6 +138,7 @@ void ComposerModel::setUp(const std::optional<OutgoingMessage> &restoring)
             m_replyToID = restoring->replyToMessageID;
         m_restoredInReplyTo = restoring->inReplyTo;
         m_restoredReferences = restoring->references;
+        m_onlyCopy = !restoring->draftUID;
         m_initialBody = restoring->html.isEmpty() ? RichText::plain(restoring->text, fontSize())
                                                    : RichText::attributed(restoring->html, fontSize());
         // A restored message carries its quote inside its body.
@@ -331,12 +332,14 @@ bool ComposerModel::hasContent() const
     const QString signed_ = current ? signatureText(*current).trimmed() : QString();
     if (!text.isEmpty() && text != signed_)
         return true;
-    const bool isNew = m_request.kind == ComposeRequest::Kind::new_;
-    if (!m_subject.isEmpty() && isNew)
+    // A reply's or a draft's subject and recipients came with the request or from Drafts; closing
+    // loses none of them.
+    const bool typedHeaders = m_request.kind == ComposeRequest::Kind::new_ || m_onlyCopy;
+    if (!m_subject.isEmpty() && typedHeaders)
         return true;
     if (!m_attachments.isEmpty())
         return true;
-    if (!isNew)
+    if (!typedHeaders)
         return false;
     return !m_to.isEmpty() || !m_cc.isEmpty() || !m_bcc.isEmpty();
 }

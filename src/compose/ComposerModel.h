@@ -210,6 +210,9 @@ private:
     std::optional<QString> m_draftAccountID;
     std::optional<QString> m_restoredInReplyTo;
     QList<QString> m_restoredReferences;
+    // Started from the user's own message that no Drafts folder holds (taken back from the outbox,
+    // recovered after a crash): its recipients and subject were typed, not filled in.
+    bool m_onlyCopy = false;
     std::unique_ptr<QTextDocument> m_initialBody;
     QPointer<QTextDocument> m_editor;
     std::function<QTextCursor()> m_editorCursor;

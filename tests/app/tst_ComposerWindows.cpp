@@ -1,4 +1,5 @@
 #include "AccessibleNames.h"
+#include "AttachBrowser.h"
 #include "AppCommands.h"
 #include "BodyImporter.h"
 #include "ComposerModel.h"
@@ -782,7 +783,7 @@ private slots:
         QVERIFY(m_registry->model(id)->to().isEmpty());
     }
 
-    // Ctrl+, opens the settings from a composer as from the main window.
+    // Ctrl+, opens the settings and Ctrl+Q quits from a composer as from the main window.
     void settingsFromAComposer()
     {
         int opened = 0;
@@ -794,6 +795,10 @@ private slots:
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         SettingsOpener::setOpener({});
         QCOMPARE(opened, 1);
+        // Ctrl+Q asks the application to quit, as in the main window.
+        QSignalSpy quit(window->findChild<ComposerSession *>(), &ComposerSession::quitWanted);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
     }
 
     // Send with "attached" in the body and nothing attached asks; Cancel leaves all as it was, Send
@@ -1128,26 +1133,57 @@ private slots:
         QTRY_VERIFY(!strip->isVisible());
     }
 
-    // Ctrl+Shift+A opens the attach panel; cancelling it attaches nothing.
+    // Ctrl+Shift+A opens the attach panel in the folder last attached from; Escape attaches nothing.
+    // Ctrl+click chooses a second file and Attach adds both, in the folder's order; the chosen rows
+    // are the selection colour under the text colour, light and dark, saved for a person to compare
+    // (composer-attach-panel-*.png), with sizes as the chips write them.
+    void attachPanel_data() { addLooks(); }
     void attachPanel()
     {
+        QFETCH(bool, dark);
+        m_dark = dark;
+        QTemporaryDir folder;
+        for (const auto &[name, bytes] : {std::pair{u"agenda.txt"_qs, 1'500}, std::pair{u"Budget.csv"_qs, 38'440},
+                                          std::pair{u"notes.md"_qs, 12}}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes, 'x'));
+        }
+        QVERIFY(QDir(folder.path()).mkdir(u"Photos"_qs));
+        AttachBrowser::setMemory([&folder] { return folder.path(); }, [](const QString &) {});
+        const auto forget = qScopeGuard([] { AttachBrowser::setMemory({}, {}); });
         const QString id = compose();
         QQuickWindow *window = m_host->window(id);
         window->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), window);
-        QObject *panel = window->findChild<QObject *>(u"attachPanel"_qs);
+        QQuickItem *panel = ViewDriver::item(*window, u"attachPanel");
         QVERIFY(panel);
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(panel->property("visible").toBool());
-        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
-        QTRY_VERIFY(!panel->property("visible").toBool());
+        QTRY_VERIFY(panel->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!panel->isVisible());
         QVERIFY(m_registry->model(id)->attachments().isEmpty());
-        QVERIFY(!m_registry->model(id)->staging());
+
         // The foot bar's first button opens the same panel.
         QVERIFY(ViewDriver::click(*window, u"attachFiles"));
-        QTRY_VERIFY(panel->property("visible").toBool());
-        QVERIFY(QMetaObject::invokeMethod(panel, "reject"));
-        QTRY_VERIFY(!panel->property("visible").toBool());
+        QTRY_VERIFY(panel->isVisible());
+        ViewGrab::drawn(*window);
+        QVERIFY(ViewDriver::click(*window, u"attachEntry:agenda.txt"));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, ViewDriver::centre(*window, u"attachEntry:notes.md"));
+        const QImage picture = ViewGrab::settled(*window);
+        QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-attach-panel-"_qs + (dark ? u"dark"_qs : u"light"_qs) + u".png"_qs));
+        const Palette &pal = dark ? Palette::dark() : Palette::light();
+        const QQuickItem *chosen = ViewDriver::item(*window, u"attachEntry:notes.md");
+        QCOMPARE(picture.pixelColor(chosen->mapToScene(QPointF(chosen->width() / 2, 3)).toPoint()), pal.selection);
+        const QQuickItem *other = ViewDriver::item(*window, u"attachEntry:Budget.csv");
+        QCOMPARE(picture.pixelColor(other->mapToScene(QPointF(other->width() / 2, 3)).toPoint()), pal.card);
+
+        QVERIFY(ViewDriver::click(*window, u"attachChosen"));
+        QTRY_VERIFY(!panel->isVisible());
+        QTRY_COMPARE(m_registry->model(id)->attachments().size(), 2);
+        QCOMPARE(m_registry->model(id)->attachments().at(0).filename, u"agenda.txt"_qs);
+        QCOMPARE(m_registry->model(id)->attachments().at(1).filename, u"notes.md"_qs);
+        m_dark = false;
     }
 
     // The fixed blues and the card, light and dark, on flat fills: the Send button's fill left of its
@@ -1330,6 +1366,98 @@ private slots:
         const QString look = dark ? u"dark"_qs : u"light"_qs;
         QVERIFY(picture.save(TestSupport::buildFolder() + u"/composer-attachments-"_qs + look + u".png"_qs));
         m_dark = false;
+    }
+
+    // A reply to all of two thousand: the Cc row scrolls within its few lines and makes only the chips
+    // it shows, the body and the Send button stay in view, the typing field scrolls into view with
+    // the keyboard, and every address goes out with the message.
+    void manyRecipients()
+    {
+        const QString id = compose();
+        QQuickWindow *window = m_host->window(id);
+        const std::shared_ptr<ComposerModel> model = m_registry->model(id);
+        QList<MailAddress> many;
+        for (int i = 0; i < 2001; ++i)
+            many.append(MailAddress{u"Person %1"_qs.arg(i, 4, 10, QChar(u'0')), u"person%1@example.org"_qs.arg(i)});
+        model->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        model->setCc(many);
+        model->setShowCcBcc(true);
+        // Saved for a person to compare (composer-many-recipients.png).
+        QVERIFY(ViewGrab::settled(*window).save(TestSupport::buildFolder() + u"/composer-many-recipients.png"_qs));
+        const auto sceneRect = [window](QStringView name) {
+            const QQuickItem *item = ViewDriver::item(*window, name);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const QRectF fields = sceneRect(u"composerFields");
+        const QRectF body = sceneRect(u"bodyScroll");
+        const QRectF send = sceneRect(u"sendButton");
+        const QRectF shown(0, 0, window->width(), window->height());
+        QVERIFY2(body.top() >= fields.bottom() && body.height() >= 100,
+                 qPrintable(u"fields end at %1, the body is %2 high"_qs.arg(fields.bottom()).arg(body.height())));
+        QVERIFY(send.top() >= body.bottom() && shown.contains(send));
+        qsizetype chips = 0;
+        for (const QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>())
+            chips += item->objectName().startsWith(u"chip:") ? 1 : 0;
+        QVERIFY2(chips < 200, qPrintable(QString::number(chips)));
+
+        auto *lines = qobject_cast<QQuickItem *>(ViewDriver::item(*window, u"recipientLines:cc"));
+        QVERIFY(lines->property("contentHeight").toDouble() > lines->height());
+        window->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QQuickItem *input = ViewDriver::item(*window, u"recipientInput:cc");
+        input->forceActiveFocus(Qt::TabFocusReason);
+        const QRectF field = input->mapRectToItem(lines, QRectF(0, 0, input->width(), input->height()));
+        QVERIFY2(field.top() >= 0 && field.bottom() <= lines->height(), qPrintable(QString::number(field.top())));
+
+        const qsizetype queued = m_store->outgoing().size();
+        QVERIFY(ViewDriver::click(*window, u"sendButton"));
+        QTRY_COMPARE(m_store->outgoing().size(), queued + 1);
+        QCOMPARE(m_store->outgoing().last().cc, many);
+    }
+
+    // The quit question of a composer behind another window comes forward with Save Draft holding the
+    // keyboard, also in a composer taken back from the outbox, whose recipients alone are worth asking
+    // about; Return there saves the draft and lets the quit go on.
+    void quitQuestionFocus_data()
+    {
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("new message") << false;
+        QTest::newRow("taken back from the outbox") << true;
+    }
+    void quitQuestionFocus()
+    {
+        QFETCH(bool, takenBack);
+        QString id = compose();
+        m_registry->model(id)->setTo({MailAddress{QString(), u"ann@example.org"_qs}});
+        if (takenBack) {
+            m_registry->model(id)->setSubject(u"Lunch on Friday"_qs);
+            const QList<QString> before = m_registry->models().keys();
+            QVERIFY(ViewDriver::click(*m_host->window(id), u"sendButton"));
+            QTRY_VERIFY(!m_store->outgoing().isEmpty());
+            // Taken back with its body emptied: the recipients and the subject are all it holds.
+            OutgoingMessage sent = m_store->outgoing().last();
+            m_store->outbox().cancel(sent.id, true);
+            id.clear();
+            for (const QString &each : m_registry->models().keys())
+                id = before.contains(each) ? id : each;
+            QVERIFY(!id.isEmpty());
+            QTextDocument *body = nullptr;
+            QTRY_VERIFY((body = m_registry->model(id)->editor()));
+            body->clear();
+        }
+        QQuickWindow *window = m_host->window(id);
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        m_main->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_main.get());
+        auto *session = window->findChild<ComposerSession *>();
+        std::optional<bool> go;
+        session->askBeforeQuit([&go](bool value) { go = value; });
+        QVERIFY(!go);
+        QTRY_VERIFY(sheetShown(id));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+        QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), u"keepDraftSave"_qs);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(go, std::optional<bool>(true));
     }
 
     void askBeforeQuit_data()

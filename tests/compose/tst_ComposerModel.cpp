@@ -552,29 +552,49 @@ void tst_ComposerModel::initialBodies()
 void tst_ComposerModel::hasContent_data()
 {
     QTest::addColumn<ComposeRequest::Kind>("kind");
+    // "" for none, "only copy" for a message taken back from the outbox, "in Drafts" for a stored draft.
+    QTest::addColumn<QString>("restored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("expected");
     using Kind = ComposeRequest::Kind;
-    QTest::newRow("new with only the signature") << Kind::new_ << QString() << QString() << QString() << false;
-    QTest::newRow("new with only a recipient") << Kind::new_ << QString() << QString() << u"a@b.example"_qs << true;
-    QTest::newRow("new with only a subject") << Kind::new_ << QString() << u"Hi"_qs << QString() << true;
-    QTest::newRow("new with typed text") << Kind::new_ << u"Hello"_qs << QString() << QString() << true;
-    QTest::newRow("reply with its filled recipients and subject") << Kind::reply << QString() << QString()
+    const QString none;
+    QTest::newRow("new with only the signature") << Kind::new_ << none << QString() << QString() << QString() << false;
+    QTest::newRow("new with only a recipient") << Kind::new_ << none << QString() << QString() << u"a@b.example"_qs << true;
+    QTest::newRow("new with only a subject") << Kind::new_ << none << QString() << u"Hi"_qs << QString() << true;
+    QTest::newRow("new with typed text") << Kind::new_ << none << u"Hello"_qs << QString() << QString() << true;
+    QTest::newRow("reply with its filled recipients and subject") << Kind::reply << none << QString() << QString()
                                                                   << QString() << false;
-    QTest::newRow("reply with a subject typed") << Kind::reply << QString() << u"Other"_qs << QString() << false;
-    QTest::newRow("reply with typed text") << Kind::reply << u"Yes"_qs << QString() << QString() << true;
+    QTest::newRow("reply with a subject typed") << Kind::reply << none << QString() << u"Other"_qs << QString() << false;
+    QTest::newRow("reply with typed text") << Kind::reply << none << u"Yes"_qs << QString() << QString() << true;
+    // Nothing else holds what was typed into a message taken back: closing would lose it.
+    QTest::newRow("taken back, only a recipient") << Kind::draft << u"only copy"_qs << QString() << QString()
+                                                  << u"a@b.example"_qs << true;
+    QTest::newRow("taken back, only a subject") << Kind::draft << u"only copy"_qs << QString() << u"Hi"_qs
+                                                << QString() << true;
+    QTest::newRow("taken back, nothing") << Kind::draft << u"only copy"_qs << QString() << QString() << QString()
+                                         << false;
+    QTest::newRow("stored draft, only a recipient") << Kind::draft << u"in Drafts"_qs << QString() << QString()
+                                                    << u"a@b.example"_qs << false;
 }
 
 void tst_ComposerModel::hasContent()
 {
     QFETCH(ComposeRequest::Kind, kind);
+    QFETCH(QString, restored);
     QFETCH(QString, typed);
     QFETCH(QString, subject);
     QFETCH(QString, to);
     QFETCH(bool, expected);
-    const std::shared_ptr<ComposerModel> model = compose(kind, m_answered.id);
+    std::optional<OutgoingMessage> restoring;
+    if (!restored.isEmpty()) {
+        restoring.emplace();
+        restoring->accountID = u"home"_qs;
+        if (restored == u"in Drafts")
+            restoring->draftUID = 41;
+    }
+    const std::shared_ptr<ComposerModel> model = compose(kind, m_answered.id, restoring);
     if (!subject.isEmpty())
         model->setSubject(subject);
     if (!to.isEmpty())

@@ -82,6 +82,8 @@ public:
 
     // Ctrl+, as in the main window.
     Q_INVOKABLE void openSettings();
+    // Ctrl+Q, as in the main window.
+    Q_INVOKABLE void quit() { emit quitWanted(); }
 
     // The close button, Ctrl+W and the window manager's close.
     Q_INVOKABLE void requestClose();
@@ -101,6 +103,7 @@ signals:
     void listOpenChanged();
     void askingNoAttachmentChanged();
     void forwardWanted();
+    void quitWanted();
 
 private:
     void setAsking(bool asking);

@@ -1,7 +1,5 @@
 #include "FlowLayoutEngine.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace {
@@ -54,20 +52,4 @@ QList<QRectF> FlowLayoutEngine::place(const QList<QSizeF> &ideal, const QRectF &
         x += w + spacing;
     }
     return placed;
-}
-
-QVariantList FlowLayoutEngine::layout(const QVariantList &sizes, double width) const
-{
-    QList<QSizeF> ideal;
-    for (const QVariant &size : sizes) {
-        const QVariantList pair = size.toList();
-        ideal.append(QSizeF(pair.value(0).toDouble(), pair.value(1).toDouble()));
-    }
-    const QSizeF measured = measure(ideal, width, spacing);
-    QVariantList answer;
-    for (const QRectF &rect : place(ideal, QRectF(0, 0, measured.width(), measured.height()), spacing))
-        answer.append(QVariantMap{{u"x"_qs, rect.x()}, {u"y"_qs, rect.y()}, {u"width"_qs, rect.width()},
-                                  {u"height"_qs, rect.height()}});
-    answer.append(QVariantMap{{u"width"_qs, measured.width()}, {u"height"_qs, measured.height()}});
-    return answer;
 }

@@ -24,7 +24,21 @@ Rectangle {
     z: 10
     visible: shown
     color: Qt.rgba(0, 0, 0, 0.25)
-    onVisibleChanged: if (visible) (root.firstFocus ?? row.children[0]).forceActiveFocus()
+    onVisibleChanged: if (visible) root.focusFirst()
+    // The keyboard to `firstFocus`, else to the default button, found by its name: the row also holds
+    // its Repeater.
+    function focusFirst() {
+        if (root.firstFocus) {
+            root.firstFocus.forceActiveFocus()
+            return
+        }
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].name === root.buttons[0].name) {
+                row.children[i].forceActiveFocus()
+                return
+            }
+        }
+    }
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: (wheel) => wheel.accepted = true }
 
     Keys.onReturnPressed: root.answerFromFocus()

@@ -33,6 +33,10 @@ Window {
         sequence: "Ctrl+,"
         onActivated: window.session.openSettings()
     }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: window.session.quit()
+    }
 
     // The format keys act on the body from every field of the window; Qt's X11 key scheme would
     // otherwise give Ctrl+K and Ctrl+U to line deletion. `claim` only says whether the key is one of them.
@@ -276,7 +280,7 @@ Window {
     }
     // The foot bar's "Attach Files…" and Ctrl+Shift+A call this.
     function attachFiles() { attachPanel.open() }
-    AttachPanel { id: attachPanel; attachments: attachments }
+    AttachPanel { id: attachPanel; attachments: attachments; pal: window.pal }
 
     FootBar {
         id: foot
@@ -324,7 +328,16 @@ Window {
         body: body
     }
 
+    // Brought forward to a waiting question (a quit asked again): its default button has the keyboard.
+    Connections {
+        target: window.session
+        function onForwardWanted() {
+            if (keepDraftSheet.shown)
+                keepDraftSheet.focusFirst()
+        }
+    }
     ComposerSheet {
+        id: keepDraftSheet
         sheetName: "keepDraftSheet"
         pal: window.pal
         shown: window.session.askingKeepDraft

@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Wren.Kit
 import Wren.Compose
 
 // One recipient row's chips followed by the field where addresses are typed, wrapped onto as many
-// lines as they need, and the suggestion list hanging below while it has rows. The rules are the
-// logic's; this lays them out and forwards keys and clicks.
+// lines as they need (scrolling past four), and the suggestion list hanging below while it has rows.
+// The rules are the logic's; this lays them out and forwards keys and clicks.
 Item {
     id: root
     required property ComposerSession session
@@ -16,12 +17,20 @@ Item {
     readonly property alias input: input
     readonly property alias logic: logic
 
-    implicitHeight: flow.implicitHeight + 12
+    implicitHeight: chipLines.shownHeight + 12
 
-    // The context menu of the chip with that key, from the keyboard.
+    // The chip font, also the one its widths are measured in.
+    readonly property font chipFont: Qt.font({ pointSize: 12.5 * 0.75 })
+
+    // The context menu of the chip with that key, from the keyboard: its line is scrolled into view.
     function openChipMenu(key) {
-        for (let i = 0; i < chips.count; ++i) {
-            const chip = chips.itemAt(i)
+        const index = chipLines.lineOf(key)
+        if (index < 0)
+            return false
+        lines.positionViewAtIndex(index, ListView.Contain)
+        const line = lines.itemAtIndex(index)
+        for (let i = 0; line && i < line.shownChips.count; ++i) {
+            const chip = line.shownChips.itemAt(i)
             if (chip && chip.modelData.key === key) {
                 chip.openMenu()
                 return true
@@ -37,105 +46,119 @@ Item {
         onFocusRequested: input.forceActiveFocus()
     }
 
-    FlowLayoutEngine {
-        id: flowEngine
-        spacing: 4
+    RecipientLines {
+        id: chipLines
+        logic: logic
+        width: lines.width
+        font: root.chipFont
+        // New chips push the field down: it stays in view while it has the keyboard.
+        onPlaced: if (input.activeFocus) lines.showField()
     }
-    // The chips, then the typing field at least 120 wide, in lines of the row's width.
-    Item {
-        id: flow
+    // The chips, then the typing field at least 120 wide, in lines of the row's width; past four
+    // lines the row scrolls, and only the lines in view are made.
+    ListView {
+        id: lines
+        objectName: "recipientLines:" + root.row
         y: 6
         width: parent.width
-        readonly property var places: {
-            const sizes = []
-            for (let i = 0; i < chips.count; ++i) {
-                const chip = chips.itemAt(i)
-                sizes.push([chip ? chip.width : 0, 22])
-            }
-            sizes.push([120, 22])
-            return flowEngine.layout(sizes, width)
-        }
-        implicitHeight: places[places.length - 1].height
-        // The place of item `index`; the last entry is the measured size, and a chip on its way
-        // out may outlive its place.
-        function place(index) {
-            const found = index < places.length - 1 ? places[index] : null
-            return found ?? { x: 0, y: 0, width: width }
+        height: chipLines.shownHeight
+        model: chipLines
+        spacing: chipLines.spacing
+        clip: true
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        currentIndex: -1
+        // A focus scope around the typing field: the field's start-up focus needs it.
+        focus: root.autofocus
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        function showField() {
+            const bottom = input.y + input.height
+            if (bottom > contentY + height)
+                contentY = bottom - height
+            else if (input.y < contentY)
+                contentY = input.y
         }
 
-        Repeater {
-            id: chips
-            model: logic.chips
-            delegate: Rectangle {
-                id: chip
-                required property var modelData
-                required property int index
-                x: flow.place(index).x
-                y: flow.place(index).y
-                readonly property bool selected: logic.selectedChip === modelData.key
-                readonly property color ink: selected ? "white" : modelData.valid ? root.pal.text : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
-                objectName: "chip:" + modelData.key
-                height: 22
-                width: Math.min(chipText.implicitWidth, 260) + 8 + 4 + 14 + 4
-                radius: 6
-                color: selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1)
-                     : modelData.valid ? root.pal.pill : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.12)
-                function openMenu() { chipMenu.open(chip) }
-                Accessible.role: Accessible.Button
-                Accessible.name: chip.modelData.display
-                Accessible.description: chip.modelData.email
-                Accessible.selected: chip.selected
-                Accessible.onPressAction: logic.selectChip(chip.modelData.key)
-                DropMenuState {
-                    id: chipMenu
-                    items: () => [
-                        { title: "Copy Address", action: () => logic.copy(chip.modelData.key, false) },
-                        { title: "Copy Name and Address", action: () => logic.copy(chip.modelData.key, true) },
-                        { title: "Remove", destructive: true, action: () => logic.remove(chip.modelData.key) }]
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    onClicked: (mouse) => mouse.button === Qt.RightButton ? chip.openMenu() : logic.selectChip(chip.modelData.key)
-                }
-                OptionalHelp {
-                    text: chip.modelData.email
-                    pal: root.pal
-                }
-                Text {
-                    id: chipText
-                    x: 8
-                    width: Math.min(implicitWidth, 260)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.display
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pointSize: 12.5 * 0.75
-                    color: chip.ink
-                }
-                Rectangle {
-                    objectName: "removeChip:" + chip.modelData.key
-                    x: chipText.x + chipText.width + 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 14; height: 14; radius: 7
+        delegate: Item {
+            id: line
+            required property var chips
+            readonly property alias shownChips: lineChips
+            width: lines.width
+            height: chipLines.lineHeight
+            Repeater {
+                id: lineChips
+                model: line.chips
+                delegate: Rectangle {
+                    id: chip
+                    required property var modelData
+                    x: modelData.x
+                    readonly property bool selected: logic.selectedChip === modelData.key
+                    readonly property color ink: selected ? "white" : modelData.valid ? root.pal.text : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 1)
+                    objectName: "chip:" + modelData.key
+                    height: 22
+                    width: modelData.width
+                    radius: 6
+                    color: selected ? Qt.rgba(63 / 255, 134 / 255, 247 / 255, 1)
+                         : modelData.valid ? root.pal.pill : Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.12)
+                    function openMenu() { chipMenu.open(chip) }
                     Accessible.role: Accessible.Button
-                    Accessible.onPressAction: logic.remove(chip.modelData.key)
-                    color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.08)
-                    Icon {
-                        anchors.centerIn: parent
-                        width: 8.5; height: 8.5; size: 8.5
-                        weight: 2
-                        symbol: true
-                        name: "xmark"
-                        color: chip.ink
+                    Accessible.name: chip.modelData.display
+                    Accessible.description: chip.modelData.email
+                    Accessible.selected: chip.selected
+                    Accessible.onPressAction: logic.selectChip(chip.modelData.key)
+                    DropMenuState {
+                        id: chipMenu
+                        items: () => [
+                            { title: "Copy Address", action: () => logic.copy(chip.modelData.key, false) },
+                            { title: "Copy Name and Address", action: () => logic.copy(chip.modelData.key, true) },
+                            { title: "Remove", destructive: true, action: () => logic.remove(chip.modelData.key) }]
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: logic.remove(chip.modelData.key)
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton
+                        onClicked: (mouse) => mouse.button === Qt.RightButton ? chip.openMenu() : logic.selectChip(chip.modelData.key)
                     }
                     OptionalHelp {
-                        text: "Remove " + chip.modelData.email
+                        text: chip.modelData.email
                         pal: root.pal
+                    }
+                    Text {
+                        id: chipText
+                        x: 8
+                        width: chip.modelData.nameWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.modelData.display
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: root.chipFont
+                        color: chip.ink
+                    }
+                    Rectangle {
+                        objectName: "removeChip:" + chip.modelData.key
+                        x: chipText.x + chipText.width + 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14; height: 14; radius: 7
+                        Accessible.role: Accessible.Button
+                        Accessible.onPressAction: logic.remove(chip.modelData.key)
+                        color: chip.selected ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(root.pal.text.r, root.pal.text.g, root.pal.text.b, 0.08)
+                        Icon {
+                            anchors.centerIn: parent
+                            width: 8.5; height: 8.5; size: 8.5
+                            weight: 2
+                            symbol: true
+                            name: "xmark"
+                            color: chip.ink
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: logic.remove(chip.modelData.key)
+                        }
+                        OptionalHelp {
+                            text: "Remove " + chip.modelData.email
+                            pal: root.pal
+                        }
                     }
                 }
             }
@@ -144,11 +167,12 @@ Item {
         TextInput {
             id: input
             objectName: "recipientInput:" + root.row
+            // Scrolls with the chips.
+            parent: lines.contentItem
             // Stretches over the rest of its line, and starts a line of its own below 120 points.
-            readonly property var place: flow.place(chips.count)
-            x: place.x
-            y: place.y
-            width: place.width
+            x: chipLines.fieldX
+            y: chipLines.fieldY
+            width: chipLines.fieldWidth
             height: 22
             verticalAlignment: TextInput.AlignVCenter
             font.pixelSize: 13
@@ -161,8 +185,15 @@ Item {
             Accessible.role: Accessible.EditableText
             Accessible.name: ({ to: "To", cc: "Cc", bcc: "Bcc" })[root.row]
             focus: root.autofocus
-            onTextEdited: logic.text = text
-            onActiveFocusChanged: logic.focused = activeFocus
+            onTextEdited: {
+                logic.text = text
+                lines.showField()
+            }
+            onActiveFocusChanged: {
+                logic.focused = activeFocus
+                if (activeFocus)
+                    lines.showField()
+            }
             Connections {
                 target: logic
                 function onTextChanged() { if (input.text !== logic.text) input.text = logic.text }
