@@ -257,11 +257,27 @@ void archiveAndUndo(benchmark::State &state)
 }
 BENCHMARK(archiveAndUndo)->Arg(100'000)->Arg(200'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The sample mailbox's data root with the tour finished: its first frame is the sample's main window.
+QString sampleRoot()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        MailStore seed(dir.path());
+        seed.changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
+        seed.saveNow();
+        seed.persistence().flush();
+        made = true;
+    }
+    return dir.path();
+}
+
 // From an existing data root to the first rows the list card hands to the view, the load included; then on to
-// idle: the warm-up the load leaves behind taken over and no event waiting.
+// idle: the warm-up the load leaves behind taken over and no event waiting. Both with the tour finished: the
+// sample mailbox's (0) and generated ones.
 void start(benchmark::State &state)
 {
-    const QString root = dataRoot(int(state.range(0)));
+    const QString root = state.range(0) == 0 ? sampleRoot() : dataRoot(int(state.range(0)));
     Series wall, cpu, idle;
     int rows = 0;
     for (auto _ : state) {
@@ -287,7 +303,7 @@ void start(benchmark::State &state)
     idle.report(state, "idle");
     state.counters["rows"] = rows;
 }
-BENCHMARK(start)->Arg(10'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(start)->Arg(0)->Arg(10'000)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 qint64 residentBytes()
 {
@@ -328,7 +344,7 @@ BENCHMARK(residentPerSummary)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(be
 
 // The program itself, offscreen, from its start to the first frame of its main window (it says when with
 // WRENFIELD_HITCHES=1): on the sample mailbox and on a data root of the given size, in turns.
-std::optional<double> firstFrameMs(const QString &dataHome)
+std::optional<double> firstFrameMs(const QString &path, const QString &dataHome)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -342,8 +358,7 @@ std::optional<double> firstFrameMs(const QString &dataHome)
     program.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    // WRENFIELD_PROGRAM in the environment runs another build of the program, to compare two in one run.
-    program.start(qEnvironmentVariable("WRENFIELD_PROGRAM", QStringLiteral(WRENFIELD_PROGRAM)), {});
+    program.start(path, {});
     QByteArray seen;
     std::optional<double> frame;
     while (!frame && timer.elapsed() < 120'000 && program.state() != QProcess::NotRunning) {
@@ -359,21 +374,6 @@ std::optional<double> firstFrameMs(const QString &dataHome)
     return frame;
 }
 
-// The sample mailbox's data root with the tour finished: its first frame is the sample's main window.
-QString sampleRoot()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        MailStore seed(dir.path());
-        seed.changeSettings([](AppSettings &settings) { settings.finishedOnboarding = true; });
-        seed.saveNow();
-        seed.persistence().flush();
-        made = true;
-    }
-    return dir.path();
-}
-
 // A fresh copy of a data root as the data home's, for one launch: the program may write to it.
 void copyRoot(const QString &source, const QTemporaryDir &home)
 {
@@ -385,28 +385,41 @@ void copyRoot(const QString &source, const QTemporaryDir &home)
 }
 
 // Both with the tour finished: the main window of the sample mailbox against that of a large data root.
+// WRENFIELD_PROGRAM in the environment runs another build of the program; WRENFIELD_PROGRAM_BEFORE an earlier
+// build as well, launched in turns with it, so that before and after come from one run ("before_" counters).
 void firstFrame(benchmark::State &state)
 {
     const int messages = int(state.range(0));
     QTemporaryDir sample, large;
     const QString source = dataRoot(messages);
-    Series sampleSeries, largeSeries;
+    struct Build {
+        QString program;
+        Series sample, large;
+    };
+    QList<Build> builds{{qEnvironmentVariable("WRENFIELD_PROGRAM", QStringLiteral(WRENFIELD_PROGRAM)), {}, {}}};
+    if (const QString before = qEnvironmentVariable("WRENFIELD_PROGRAM_BEFORE"); !before.isEmpty())
+        builds.append({before, {}, {}});
     for (auto _ : state) {
-        copyRoot(source, large);
-        copyRoot(sampleRoot(), sample);
-        const std::optional<double> onSample = firstFrameMs(sample.path());
-        const std::optional<double> onLarge = firstFrameMs(large.path());
-        if (!onSample || !onLarge) {
-            state.SkipWithError("the program showed no frame");
-            return;
+        for (Build &build : builds) {
+            copyRoot(source, large);
+            copyRoot(sampleRoot(), sample);
+            const std::optional<double> onSample = firstFrameMs(build.program, sample.path());
+            const std::optional<double> onLarge = firstFrameMs(build.program, large.path());
+            if (!onSample || !onLarge) {
+                state.SkipWithError("the program showed no frame");
+                return;
+            }
+            build.sample.add(*onSample);
+            build.large.add(*onLarge);
         }
-        sampleSeries.add(*onSample);
-        largeSeries.add(*onLarge);
-        state.SetIterationTime(*onLarge / 1e3);
+        state.SetIterationTime(builds.first().large.values.last() / 1e3);
     }
-    sampleSeries.report(state, "sample");
-    largeSeries.report(state, "large");
-    state.counters["ratio_median"] = largeSeries.median() / sampleSeries.median();
+    for (qsizetype i = 0; i < builds.size(); ++i) {
+        const std::string prefix = i == 0 ? "" : "before_";
+        builds[i].sample.report(state, (prefix + "sample").c_str());
+        builds[i].large.report(state, (prefix + "large").c_str());
+        state.counters[prefix + "ratio_median"] = builds[i].large.median() / builds[i].sample.median();
+    }
 }
 BENCHMARK(firstFrame)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

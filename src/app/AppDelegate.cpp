@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
@@ -208,13 +209,7 @@ QQuickWindow *AppDelegate::showMainWindow()
             });
         }
         m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
-        connect(m_model.get(), &MainWindowModel::wasShown, this, [this] {
-            SyncKeeper::shared().start(m_store);
-            m_store.wakeSchedule().wakeSnoozedOnLaunch();
-            // Upkeep waits for the window: a pass over all mail at start would hold its first frame back.
-            m_store.upkeep().pruneOldDownloads();
-            showBadge();
-        });
+        connect(m_model.get(), &MainWindowModel::wasShown, this, [this] { SyncKeeper::shared().start(m_store); });
         QQmlComponent component(&m_engine, mainWindowUrl());
         QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}});
         m_window = qobject_cast<QQuickWindow *>(made);
@@ -227,6 +222,19 @@ QQuickWindow *AppDelegate::showMainWindow()
             m_window->setGeometry(MainWindowLayout::openingFrame(screen->availableGeometry()).toRect());
         m_model->attach(m_window);
         HitchMonitor::shared().reportFirstFrame(m_window);
+        // The launch's upkeep waits for the first frame: shown, the window is still one pass over all mail
+        // (and the wait for the lists' warm-up that the snoozes' copies and the badge's count take) short of
+        // it. Queued, as the render loop may swap on its own thread: frames swapped before the first call is
+        // handled find the connection gone.
+        auto firstFrame = std::make_shared<QMetaObject::Connection>();
+        *firstFrame = connect(m_window, &QQuickWindow::frameSwapped, this, [this, firstFrame] {
+            if (!*firstFrame)
+                return;
+            disconnect(std::exchange(*firstFrame, {}));
+            m_store.wakeSchedule().wakeSnoozedOnLaunch();
+            m_store.upkeep().pruneOldDownloads();
+            showBadge();
+        }, Qt::QueuedConnection);
     }
     m_window->show();
     m_window->raise();

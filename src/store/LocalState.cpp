@@ -24,6 +24,22 @@ void LocalState::mirror(const LocalMeta &meta, MessageSummary &message)
         message.category = *meta.category;
 }
 
+namespace {
+
+// A new entry starts from the labels, pin and snooze the message shows (the sample mailbox's come with its
+// summaries): started empty, the change would take them from the message's copies, and from the message at
+// its next download.
+LocalMeta shown(const MessageSummary &message)
+{
+    LocalMeta meta;
+    meta.labels = message.labelIDs;
+    meta.pinned = message.pinned;
+    meta.snoozedUntil = message.snoozedUntil;
+    return meta;
+}
+
+} // namespace
+
 void LocalState::setEntries(QMap<QString, LocalMeta> value)
 {
     if (assigned(m_entries, std::move(value)))
@@ -57,7 +73,8 @@ void LocalState::put(const QList<QString> &ids, const Change &change)
             continue;
         MessageSummary message = *found;
         const QString key = LocalState::key(message);
-        LocalMeta meta = m_entries.value(key);
+        const auto known = m_entries.constFind(key);
+        LocalMeta meta = known != m_entries.cend() ? *known : shown(message);
         change(meta, message);
         m_entries.insert(key, meta);
         m_outlet.changed(Field::entries);

@@ -20,6 +20,7 @@
 //   of one mail in an account share it, the same mail in another account never does;
 // - the mirror rule: labels, pin and snooze always follow the entry (an absent snooze clears the summary's);
 //   needs-reply and tab only where the user chose one;
+// - an entry a change makes starts from the labels, pin and snooze of the message it was asked for;
 // - a change edits each listed message as given, never widened to its conversation, reaches every other
 //   copy of the same mail in the account, and asks for one save, also when no id was found;
 // - an entry is never removed by a change, even one back to the absent-entry values;

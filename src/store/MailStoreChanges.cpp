@@ -34,11 +34,14 @@ QHash<QString, QString> renamedIn(const MessageTable &messages, const QList<Mess
     return renamed;
 }
 
-// Whether the change only clears a snooze that had ended by `now`. Every start clears those again, so such
-// a change alone is no reason to write the account's summaries; one made in a warm-up is made a second time
-// when the warm-up is taken over, outside any caller that could say so.
-bool onlyClearsAnEndedSnooze(const MessageSummary &before, const MessageSummary &after, double now)
+// Whether the change leaves nothing a start would not make again: the record as it was (the launch clears an
+// ended snooze on each copy of a message, and again when it meets the copy itself), or only a snooze that had
+// ended by `now` cleared. Such a change alone is no reason to write the account's summaries; one made in a
+// warm-up is made a second time when the warm-up is taken over, outside any caller that could say so.
+bool nothingToSave(const MessageSummary &before, const MessageSummary &after, double now)
 {
+    if (before == after)
+        return true;
     if (!before.snoozedUntil || *before.snoozedUntil > now || after.snoozedUntil)
         return false;
     MessageSummary snoozed = after;
@@ -79,7 +82,7 @@ void MailStore::writeMessage(const std::optional<MessageSummary> &before, const 
     // Replacing a record no other table holds keeps it where it is; no other record moves.
     if (keysChange || m_messages.isShared(id))
         ++m_messagesRev;
-    if (keysChange || !onlyClearsAnEndedSnooze(*before, *after, m_clock->now()))
+    if (keysChange || !nothingToSave(*before, *after, m_clock->now()))
         m_saving.noteChanged(before ? &*before : nullptr, after ? &*after : nullptr);
     followContacts(before ? &*before : nullptr, after ? &*after : nullptr);
     if (before)

@@ -44,6 +44,8 @@ private slots:
     void clickLeavesTheTableUnshared_data();
     void clickLeavesTheTableUnshared();
     void loadingWritesNothing();
+    void startWritesMessagesOnlyForARealChange_data();
+    void startWritesMessagesOnlyForARealChange();
     void saveAfterAChangeWritesWhatAWholeSaveWrites_data();
     void saveAfterAChangeWritesWhatAWholeSaveWrites();
     void writeFailuresReachTheActivityLogOnce();
@@ -600,6 +602,77 @@ void tst_MailStore::loadingWritesNothing()
         QCOMPARE(files(), written);
     }
     QCOMPARE(files(), written);
+}
+
+// A start whose reactions change no message (snoozes that ended while nothing ran are cleared by every start,
+// on each copy of a mail and again when the copy itself is met) leaves the account's summaries file alone, and
+// the labels of mail the entry of which is not made yet stay on every copy; a start that does change a message
+// (codes found afresh under new rules) still writes it.
+void tst_MailStore::startWritesMessagesOnlyForARealChange_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("ended snoozes of a mail in two folders, with its entry") << u"entry"_qs << false;
+    QTest::newRow("ended snoozes of a labelled mail in two folders, no entry yet (the sample's)") << u"labels"_qs << false;
+    QTest::newRow("codes found afresh beside ended snoozes") << u"codes"_qs << true;
+}
+
+void tst_MailStore::startWritesMessagesOnlyForARealChange()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, written);
+    SavedState state = realState();
+    MessageSummary inbox = dated(u"INBOX"_qs, 5, 3600);
+    inbox.snoozedUntil = Timestamp::now() - 60;
+    MessageSummary archived = inbox;
+    archived.id += u"-archived"_qs;
+    archived.folderRawPath = u"Archive"_qs;
+    archived.uid = 6;
+    QList<MessageSummary> messages{inbox, archived};
+    if (start == u"labels") {
+        for (MessageSummary &message : messages)
+            message.labelIDs = {u"label-1"_qs};
+    } else {
+        LocalMeta snoozed;
+        snoozed.snoozedUntil = inbox.snoozedUntil;
+        state.localMeta->insert(LocalState::key(inbox), snoozed);
+    }
+    MessageSummary stale = dated(u"INBOX"_qs, 7, 60);
+    stale.subject = u"Order 12345 shipped"_qs;
+    stale.preview = u"Your order is on its way."_qs;
+    stale.code = u"12345"_qs;
+    if (start == u"codes") {
+        state.settings.codeRulesVersion = 0;
+        messages.append(stale);
+    }
+    const QString root = rootWith(state, messages);
+    const QString file = root + u"/Mail/acct-1/messages.json"_qs;
+    // A write replaces the file by a new one.
+    const auto stamp = [&file] {
+        struct stat info {};
+        ::stat(QFile::encodeName(file).constData(), &info);
+        return std::tuple{quint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    };
+    const auto before = stamp();
+    {
+        MailStore store(root);
+        store.wakeSchedule().wakeSnoozedOnLaunch();
+        QVERIFY(!store.messages().value(archived.id).snoozedUntil);
+        if (store.savePending())
+            store.saveNow();
+        store.persistence().flush();
+    }
+    QCOMPARE(stamp() != before, written);
+    QHash<QString, MessageSummary> read;
+    for (const MessageSummary &each : Persistence(root).loadMessages(u"acct-1"_qs))
+        read.insert(each.id, each);
+    QCOMPARE(read.size(), messages.size());
+    for (const MessageSummary &message : std::as_const(messages)) {
+        if (message.id != stale.id)
+            QCOMPARE(read.value(message.id).labelIDs, message.labelIDs);
+    }
+    if (written)
+        QVERIFY(!read.value(stale.id).code);
 }
 
 // A save after a change writes again the file of each account the change touched, as a save of the whole
