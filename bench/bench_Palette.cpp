@@ -82,12 +82,15 @@ void paletteRowsForAWord(benchmark::State &state)
 BENCHMARK(paletteRowsForAWord)->Unit(benchmark::kMillisecond);
 
 // Per key of every round: the stall is the longest the window's thread was busy at once, the answer the time
-// until the key's rows are shown. Worst and median over every key, and of the first key after start alone.
+// until the key's rows are shown. Worst and median over every key, of the first key after start alone and of the
+// keys after it.
 struct Keys {
     QList<double> stalls;
     QList<double> answers;
     QList<double> firstStalls;
     QList<double> firstAnswers;
+    QList<double> laterStalls;
+    QList<double> laterAnswers;
 
     void report(benchmark::State &state) const
     {
@@ -100,6 +103,8 @@ struct Keys {
         put("answer", answers);
         put("key1_stall", firstStalls);
         put("key1_answer", firstAnswers);
+        put("later_stall", laterStalls);
+        put("later_answer", laterAnswers);
     }
 };
 
@@ -122,10 +127,8 @@ void typeKeys(benchmark::State &state, Key key)
             const double answer = double(wall.nsecsElapsed()) / 1e6;
             keys.stalls.append(stall);
             keys.answers.append(answer);
-            if (length == 1) {
-                keys.firstStalls.append(stall);
-                keys.firstAnswers.append(answer);
-            }
+            (length == 1 ? keys.firstStalls : keys.laterStalls).append(stall);
+            (length == 1 ? keys.firstAnswers : keys.laterAnswers).append(answer);
         }
     }
     keys.report(state);

@@ -98,7 +98,7 @@ void PaletteModel::storeChanged(int changed)
     }
     // What a search reads: the mail, its bodies, where it lies and its labels.
     static const QList<P> searched{P::accounts, P::folders, P::messages, P::bodies, P::labels};
-    // What the other rows read: people, the recent list's scope, the focus, the command titles.
+    // What the other rows read: the recent list's scope, the focus, the command titles.
     static const QList<P> shown{P::settings, P::workspaces, P::vips, P::localMetaStore, P::workspaceID, P::focusedID,
                                 P::windowWidth, P::sidebarFloating};
     if (searched.contains(property) || (shown.contains(property) && searchText().isEmpty()))
