@@ -41,7 +41,8 @@ class tst_PaletteSearch : public QObject {
         bool answered()
         {
             QSignalSpy searched(model.get(), &PaletteModel::searched);
-            return searched.wait();
+            // Far past what indexing the mailbox takes on a busy machine under the sanitizers.
+            return searched.wait(60'000);
         }
         void change(const QString &id, const std::function<void(MessageSummary &)> &edit)
         {
