@@ -19,10 +19,10 @@
 class MailStore;
 class MailStoreView;
 
-// The messages the command palette finds for a query, looked for on the search thread so that no key waits for
-// the mailbox. That one thread keeps the word index and the matchers' caches: it indexes the store's mail as
-// soon as a palette exists, follows each change of it, and works one search at a time, so a key typed before
-// the index is ready is answered when it lands. A newer search drops an older one, which stops where it is and
+// The messages and people the command palette finds for a query, looked for on the search thread so that no key
+// waits for the mailbox. That one thread keeps the word index, the matchers' caches and the people of the mail:
+// it builds them as soon as a palette exists, follows each change of the mail, and works one search at a time,
+// so a key typed before the index is ready is answered when it lands. A newer search drops an older one, which stops where it is and
 // is never delivered. A small mailbox is searched at once on the calling thread.
 class PaletteSearch : public QObject {
     Q_OBJECT
