@@ -160,7 +160,13 @@ private slots:
         Palette palette;
         QVERIFY(palette.type(u"zebra"_qs));
         QVERIFY(palette.found().isEmpty());
-        const QString id = palette.store.messages().cbegin().key();
+        // An inbox message, so that it is shown and its sender counts; the smallest id, as a hash's order changes
+        // from run to run.
+        QString id;
+        for (const MessageSummary &message : palette.store.messages()) {
+            if (palette.store.role(message) == FolderRole::inbox && (id.isEmpty() || message.id < id))
+                id = message.id;
+        }
         palette.change(id, [](MessageSummary &message) { message.subject = u"Zebra crossing"_qs; });
         QVERIFY(palette.answered());
         QCOMPARE(palette.found(), QStringList{u"Zebra crossing "_qs + id});
