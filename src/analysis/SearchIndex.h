@@ -31,6 +31,10 @@ public:
     std::optional<QList<const MessageSummary *>> candidates(QStringView query, const MessageTable &messages,
                                                             const MailStoreView &store);
 
+    // Brings the index to `table`'s messages, reading only the records that differ from those it saw last: a
+    // worker can index a copy of the store's table before anyone searches.
+    void follow(const MessageTable &table);
+
     // Messages indexed.
     qsizetype size() const { return m_slotOf.size(); }
 
@@ -43,7 +47,6 @@ private:
         QList<int> holders;
     };
 
-    void follow(const MessageTable &table);
     void add(const QString &id, const MessageSummary &message);
     void remove(const QString &id);
     int wordID(const QString &word);

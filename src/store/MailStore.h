@@ -224,6 +224,8 @@ public:
     QList<Contact> contacts() const;
     // The contact under a lower-cased address, without ordering the others.
     std::optional<Contact> contact(const QString &key) const;
+    // Whose people count besides the mail, for a gathering of a copy of the mail on another thread.
+    ContactBook::Lookups contactLookups() const;
 
     // ---- list and counts (MailLists) ----
     const QList<ListItem> &listItems() const { return m_lists.listItems(); }
@@ -392,7 +394,6 @@ private:
     // the warm-up once the table is complete.
     void insertMessages(const QList<MessageSummary> &list);
     QSet<QString> ownAddresses() const;
-    ContactBook::Lookups contactLookups() const;
     void followContacts(const MessageSummary *before, const MessageSummary *after);
     void announce(Property property) { m_notices.announce(size_t(property)); }
     void load();

@@ -3,9 +3,9 @@
 #include "CommandKeys.h"
 #include "ListDate.h"
 #include "MailStore.h"
+#include "NewestFirst.h"
 #include "PaletteCommands.h"
 #include "FieldText.h"
-#include "SearchIndex.h"
 #include "SearchMatcher.h"
 #include "TestModes.h"
 #include "UnicodeText.h"
@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr qsizetype searchMessages = 8;
-constexpr int searchPeople = 3;
 constexpr qsizetype searchCommands = 4;
 constexpr qsizetype recentMessages = 5;
 constexpr qsizetype recentCommands = 6;
+// Past this many changed messages a new search costs less than asking whether any of them shows.
+constexpr qsizetype maxFollowedChanges = 256;
 
 // The commands whose lower-cased title holds the lower-cased needle, in table order.
 QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QString &needle)
@@ -34,36 +34,6 @@ QList<PaletteCommand> titled(const QList<PaletteCommand> &commands, const QStrin
     return result;
 }
 
-
-// Messages newest first (equal dates by id), taken one at a time from a heap: a search that stops at its first
-// few matches orders only the messages it looks at, not the whole mailbox.
-class NewestFirst {
-public:
-    explicit NewestFirst(const QList<const MessageSummary *> &messages)
-    {
-        m_heap.reserve(messages.size());
-        for (const MessageSummary *message : messages)
-            m_heap.append({message->date, message});
-        std::make_heap(m_heap.begin(), m_heap.end(), older);
-        m_end = m_heap.end();
-    }
-    const MessageSummary *next()
-    {
-        if (m_end == m_heap.begin())
-            return nullptr;
-        std::pop_heap(m_heap.begin(), m_end, older);
-        return (--m_end)->second;
-    }
-
-private:
-    using Entry = std::pair<double, const MessageSummary *>;
-    static bool older(const Entry &a, const Entry &b)
-    {
-        return a.first != b.first ? a.first < b.first : a.second->id > b.second->id;
-    }
-    QList<Entry> m_heap;
-    QList<Entry>::iterator m_end;
-};
 
 PaletteModel::Row commandRow(const PaletteCommand &command)
 {
@@ -93,8 +63,9 @@ QString PaletteModelRow::id() const
 }
 
 PaletteModel::PaletteModel(MailStore &store, LabelPrompt &labelPrompt, MessageExport &messageExport, QObject *parent)
-    : KeyedListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport)
+    : KeyedListModel(parent), m_store(store), m_labelPrompt(labelPrompt), m_export(messageExport), m_search(store)
 {
+    connect(&m_search, &PaletteSearch::found, this, &PaletteModel::found);
     connect(&m_store, &MailStore::changed, this, [this](MailStore::Property property) { storeChanged(int(property)); });
     if (m_store.showPalette())
         start();
@@ -104,23 +75,36 @@ void PaletteModel::storeChanged(int changed)
 {
     using P = MailStore::Property;
     const auto property = P(changed);
+    if (property == P::messages)
+        m_search.follow();
     if (property == P::showPalette) {
-        if (m_store.showPalette())
+        if (m_store.showPalette()) {
             start();
-        else
+        } else {
+            m_search.stop();
+            m_found = {};
+            m_searched = MessageTable();
             applyRows({});
+        }
         return;
     }
     if (!m_store.showPalette())
         return;
     if (property == P::accounts)
         emit accountsChanged();
-    // What the rows read: the mail and where it lies, people, the focus, the command titles.
-    static const QList<P> inputs{P::settings, P::accounts, P::folders, P::messages, P::bodies, P::labels, P::workspaces,
-                                 P::vips, P::localMetaStore, P::workspaceID, P::focusedID, P::windowWidth,
-                                 P::sidebarFloating};
-    if (inputs.contains(property))
+    if (property == P::messages && !searchText().isEmpty() && !touchesFound()) {
+        m_searched = m_store.messages();
+        return;
+    }
+    // What a search reads: the mail, its bodies, where it lies and its labels.
+    static const QList<P> searched{P::accounts, P::folders, P::messages, P::bodies, P::labels};
+    // What the other rows read: the recent list's scope, the focus, the command titles.
+    static const QList<P> shown{P::settings, P::workspaces, P::vips, P::localMetaStore, P::workspaceID, P::focusedID,
+                                P::windowWidth, P::sidebarFloating};
+    if (searched.contains(property) || (shown.contains(property) && searchText().isEmpty()))
         recompute();
+    else if (shown.contains(property))
+        applyRows(computeRows());
 }
 
 void PaletteModel::start()
@@ -208,30 +192,42 @@ QList<PaletteModel::Row> PaletteModel::computeRows() const
             rows.append(commandRow(command));
         return rows;
     }
-    const QString text = FieldText::trimmed(m_query).toString();
+    const QString text = searchText();
     return text.isEmpty() ? recentRows(commands) : searchRows(text, commands);
+}
+
+QString PaletteModel::searchText() const
+{
+    return commandMode() ? QString() : FieldText::trimmed(m_query).toString();
+}
+
+bool PaletteModel::matches(const MessageSummary &message, const QString &text) const
+{
+    return SearchMatcher::exactMatches(message, text, m_store) || SearchMatcher::naturalMatches(message, text, m_store);
+}
+
+bool PaletteModel::touchesFound() const
+{
+    // A change can alter what was found only where a message shown changed or left, or a message that matches
+    // came or changed.
+    const QString text = searchText();
+    QSet<QString> shown;
+    for (const MessageSummary &message : m_found.messages)
+        shown.insert(message.id);
+    bool touched = false;
+    qsizetype changes = 0;
+    m_store.messages().differences(m_searched, [&](const QString &id, const MessageSummary *, const MessageSummary *after) {
+        touched = touched || ++changes > maxFollowedChanges || shown.contains(id) || (after && matches(*after, text));
+    });
+    return touched;
 }
 
 QList<PaletteModel::Row> PaletteModel::searchRows(const QString &text, const QList<PaletteCommand> &commands) const
 {
     QList<Row> rows{{Row::Kind::searchAll, {}, {}, {}, text}};
-    // The matchers are the costly part: only the messages whose words may match are read, the newest first,
-    // and the search stops at the newest few that match.
-    const std::optional<QList<const MessageSummary *>> indexed = SearchIndex::ofThisThread().candidates(text, m_store.messages(), m_store);
-    NewestFirst candidates(indexed ? *indexed : m_store.mailLists().orderedMessages());
-    qsizetype shown = 0;
-    while (shown < searchMessages) {
-        const MessageSummary *message = candidates.next();
-        if (!message)
-            break;
-        if ((m_accountFilter && message->accountID != *m_accountFilter) || m_store.role(*message) == FolderRole::trash)
-            continue;
-        if (SearchMatcher::exactMatches(*message, text, m_store) || SearchMatcher::naturalMatches(*message, text, m_store)) {
-            rows.append(messageRow(*message));
-            ++shown;
-        }
-    }
-    for (const MailAddress &person : ContactBook::suggestions(m_store.contacts(), text, searchPeople))
+    for (const MessageSummary &message : m_found.messages)
+        rows.append(messageRow(message));
+    for (const MailAddress &person : m_found.people)
         rows.append({Row::Kind::person, {}, {}, person, {}});
     const QList<PaletteCommand> matching = titled(commands, text);
     for (const PaletteCommand &command : matching.first(std::min(matching.size(), searchCommands)))
@@ -258,7 +254,38 @@ QList<PaletteModel::Row> PaletteModel::recentRows(const QList<PaletteCommand> &c
 
 void PaletteModel::recompute()
 {
+    const QString text = searchText();
+    if (text.isEmpty()) {
+        m_search.stop();
+        m_found = {};
+        applyRows(computeRows());
+        return;
+    }
+    // Until the answer lands the rows keep what was found before, as the store holds it now, where it still
+    // matches: typing on narrows the rows instead of emptying them.
+    PaletteSearch::Answer kept;
+    for (const MessageSummary &message : std::as_const(m_found.messages)) {
+        const auto now = m_store.messages().constFind(message.id);
+        if (now != m_store.messages().cend() && (!m_accountFilter || now->accountID == *m_accountFilter)
+            && m_store.role(*now) != FolderRole::trash && matches(*now, text))
+            kept.messages.append(*now);
+    }
+    QList<ContactBook::Contact> people;
+    for (const MailAddress &person : std::as_const(m_found.people))
+        people.append({person, 0, 0});
+    kept.people = ContactBook::suggestions(people, text, PaletteSearch::shownPeople);
+    m_found = kept;
+    m_searched = m_store.messages();
+    m_search.start(text, m_accountFilter);
+    if (m_search.running())
+        applyRows(computeRows());
+}
+
+void PaletteModel::found(const PaletteSearch::Answer &answer)
+{
+    m_found = answer;
     applyRows(computeRows());
+    emit searched();
 }
 
 void PaletteModel::applyRows(const QList<Row> &rows)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "KeyedListModel.h"
+#include "MessageTable.h"
 #include "PaletteModelRow.h"
+#include "PaletteSearch.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -16,7 +18,8 @@ class MessageExport;
 // whose mail alone is searched. A query beginning with ">" lists the commands whose titles hold the
 // rest; other text offers the list's search, then messages, people and commands that match; an empty
 // query lists recent inbox mail and the first commands. The rows follow the store while the palette
-// is open, and everything starts afresh each time it opens.
+// is open, and everything starts afresh each time it opens. Mail is found off the window's thread: until a
+// key's answer lands the rows keep what was found before and still matches.
 class PaletteModel : public KeyedListModel<PaletteModelRow> {
     Q_OBJECT
     QML_ELEMENT
@@ -83,6 +86,8 @@ signals:
     void indexChanged();
     void accountsChanged();
     void countChanged();
+    // The mail found for the query is in the rows.
+    void searched();
 
 protected:
     QString rowID(const Row &row) const override { return row.id(); }
@@ -91,6 +96,11 @@ private:
     void storeChanged(int property);
     void start();
     void recompute();
+    void found(const PaletteSearch::Answer &answer);
+    // The trimmed query in search mode; empty otherwise.
+    QString searchText() const;
+    bool matches(const MessageSummary &message, const QString &text) const;
+    bool touchesFound() const;
     QList<Row> computeRows() const;
     QList<Row> searchRows(const QString &text, const QList<PaletteCommand> &commands) const;
     QList<Row> recentRows(const QList<PaletteCommand> &commands) const;
@@ -104,4 +114,8 @@ private:
     QString m_query;
     int m_index = 0;
     std::optional<QString> m_accountFilter;
+    PaletteSearch m_search;
+    // What was found for the query, and the mail it was looked for in.
+    PaletteSearch::Answer m_found;
+    MessageTable m_searched;
 };
