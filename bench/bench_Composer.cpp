@@ -7,6 +7,7 @@
 #include "ComposerWindowHost.h"
 #include "Dropdown.h"
 #include "FootBarLogic.h"
+#include "GuiBenchmarks.h"
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "RecipientFieldLogic.h"
@@ -14,7 +15,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -188,15 +188,8 @@ BENCHMARK(openManyRecipients)
 
 int main(int argc, char **argv)
 {
-    // The composer's body is a text document, which lays out with the platform's fonts; its window
-    // draws offscreen in software, as in the view tests.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    KitFonts::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The composer's body is a text document, which lays out with the kit's fonts.
+    return runGuiBenchmarks(argc, argv, KitFonts::install);
 }
 
 #include "bench_Composer.moc"

@@ -1,4 +1,5 @@
 #include "GeneratedMailbox.h"
+#include "GuiBenchmarks.h"
 #include "ListCard.h"
 #include "ListRowModel.h"
 #include "MailStore.h"
@@ -16,7 +17,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -484,11 +484,6 @@ BENCHMARK(launchWrites)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     TestModes::setArguments({u"bench_LargeMailbox"_qs});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
