@@ -21,6 +21,9 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <vector>
+
 // The store's properties, loading, saving, activity log, toasts, sample mailbox and upkeep.
 class tst_MailStore : public QObject {
     Q_OBJECT
@@ -698,15 +701,20 @@ void tst_MailStore::saveAfterAChangeWritesWhatAWholeSaveWrites()
     const auto summariesFile = [&store](int account) {
         return *store.persistence().accountDir(GeneratedMailbox::accountID(account)) + u"/messages.json"_qs;
     };
-    // A write replaces the file by a new one.
+    // A write replaces the file by a new one. Each file seen first is held open, so that its inode number is
+    // not given to a later file while the test runs (a file written in between would free it).
     const auto inode = [](const QString &path) {
         struct stat info {};
         ::stat(QFile::encodeName(path).constData(), &info);
         return quint64(info.st_ino);
     };
     QList<quint64> inodes;
-    for (int account = 0; account < GeneratedMailbox::accountCount; ++account)
+    std::vector<std::unique_ptr<QFile>> held;
+    for (int account = 0; account < GeneratedMailbox::accountCount; ++account) {
         inodes.append(inode(summariesFile(account)));
+        held.push_back(std::make_unique<QFile>(summariesFile(account)));
+        QVERIFY(held.back()->open(QIODevice::ReadOnly));
+    }
 
     const QString changedAccount = GeneratedMailbox::accountID(0);
     const auto found = std::find_if(store.messages().cbegin(), store.messages().cend(),
