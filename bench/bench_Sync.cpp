@@ -26,10 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -104,11 +107,31 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-double threadCPUms()
+double cpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double threadCPUms()
+{
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Every thread of this process: the backfill's pool work as well as its main thread.
+double processCPUms()
+{
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The children this process waited for, mbsync among them.
+double childrenCPUms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 bool startOrSkip(benchmark::State &state)
@@ -203,12 +226,40 @@ std::optional<double> mbsyncRate(const QString &folder, int expected)
     return double(pulled) / seconds;
 }
 
+// The backfill's FETCHes over a bare socket: signs in as bob, selects `folder` and asks for the summaries
+// of its `count` messages in batches of the backfill's size, one in flight at a time, reading each answer
+// without parsing it. What the server alone takes per message on one connection: no client on one
+// connection fetches these items faster. Messages per second, or nothing when a step failed.
+std::optional<double> bareFetchRate(const QString &folder, int count)
+{
+    // The backfill's batch size and preview length.
+    constexpr int batch = 1000;
+    const QByteArray items = IMAPClient(ServerConfig{}, {}, {}, std::nullopt).summaryItems(1024).toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    RawSession raw(peer.dovecot.imapPort);
+    raw.send("LOGIN bob " + DovecotAccount::passwords.value(u"bob"_qs).toUtf8());
+    raw.send("SELECT " + folder.toUtf8());
+    qsizetype fetched = 0;
+    for (int first = 1; first <= count; first += batch) {
+        const int last = std::min(count, first + batch - 1);
+        fetched += raw.send("FETCH " + QByteArray::number(first) + ':' + QByteArray::number(last) + ' ' + items)
+                       .count(" FETCH (");
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    raw.send("LOGOUT");
+    if (fetched != count)
+        return std::nullopt;
+    return double(fetched) / seconds;
+}
+
 // The backfill of a 10,000-message archive (summaries, after the first pass took the newest 150)
 // beside mbsync pulling the whole folder, into a store that already holds the argument's number of
 // messages of other accounts: what the store does after each batch grows with what it holds. mbsync
 // downloads each message whole (about 560 bytes here); the backfill asks for flags, dates, size, body
 // structure, the list's header fields and the first kilobyte of text, which for these messages is
-// all of them, so both sides read every message through. The ratio is of messages per second.
+// all of them, so both sides read every message through. The ratio is of messages per second. The same
+// FETCHes over a bare socket show how much of the backfill's time the server needs on its own.
 void BM_BackfillVersusMbsync(benchmark::State &state)
 {
     const int alreadyHeld = int(state.range(0));
@@ -218,7 +269,8 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         state.SkipWithError("skipped: mbsync is not installed (Debian package isync)");
         return;
     }
-    double engineRate = 0, mbsyncTotal = 0, slowestRate = 0, mainThreadMs = 0, warmUps = 0;
+    double engineRate = 0, mbsyncTotal = 0, bareTotal = 0, slowestRate = 0, mainThreadMs = 0, processMs = 0,
+           mbsyncMs = 0, warmUps = 0;
     for (auto _ : state) {
         DovecotAccount account(peer.dovecot, u"bob"_qs);
         if (alreadyHeld > 0) {
@@ -242,6 +294,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = threadCPUms();
+        const double processBefore = processCPUms();
         const std::int64_t warmUpsBefore = account.store.mailLists().warmUpsStarted();
         if (!runUntil([&] { return !account.engine->backfilling(); }, 600000)) {
             state.SkipWithError("the backfill did not end");
@@ -249,6 +302,7 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         mainThreadMs += threadCPUms() - cpuBefore;
+        processMs += processCPUms() - processBefore;
         warmUps += double(account.store.mailLists().warmUpsStarted() - warmUpsBefore);
         const int added = held(account, u"Archive"_qs) - before;
         if (added + before != archiveMessages) {
@@ -257,30 +311,46 @@ void BM_BackfillVersusMbsync(benchmark::State &state)
         }
         engineRate += added / seconds;
         slowestRate = slowestRate == 0 ? added / seconds : std::min(slowestRate, added / seconds);
+        const double childrenBefore = childrenCPUms();
         const std::optional<double> rate = mbsyncRate(u"Archive"_qs, archiveMessages);
+        mbsyncMs += childrenCPUms() - childrenBefore;
         if (!rate) {
             state.SkipWithError("mbsync failed");
             return;
         }
         mbsyncTotal += *rate;
+        const std::optional<double> bare = bareFetchRate(u"Archive"_qs, archiveMessages);
+        if (!bare) {
+            state.SkipWithError("the bare FETCHes failed");
+            return;
+        }
+        bareTotal += *bare;
     }
     const double n = double(state.iterations());
     state.counters["backfill_per_s"] = engineRate / n;
     state.counters["mbsync_per_s"] = mbsyncTotal / n;
     state.counters["backfill_worst_per_s"] = slowestRate;
     state.counters["ours_per_mbsync"] = engineRate / mbsyncTotal;
+    state.counters["bare_fetch_per_s"] = bareTotal / n;
     // What the window's thread spends on the backfill: the time it cannot answer the user.
     state.counters["main_thread_cpu_ms"] = mainThreadMs / n;
+    // All the CPU of either side, the server's apart: the backfill's process, mbsync's.
+    state.counters["process_cpu_ms"] = processMs / n;
+    state.counters["mbsync_cpu_ms"] = mbsyncMs / n;
     state.counters["warm_ups"] = warmUps / n;
     figures.append({u"backfill beside %4 held messages: %1 messages/s (slowest %5), mbsync without fsync: %2 messages/s, "
-                    "ours/mbsync %3 (aim: 1.00 or more), main thread CPU %6 ms, %7 warm-ups"_qs
+                    "ours/mbsync %3 (aim: 1.00 or more), main thread CPU %6 ms (all threads %9 ms, mbsync's %10 ms), "
+                    "%7 warm-ups; the same FETCHes over a bare socket: %8 messages/s"_qs
                         .arg(engineRate / n, 0, 'f', 0)
                         .arg(mbsyncTotal / n, 0, 'f', 0)
                         .arg(engineRate / mbsyncTotal, 0, 'f', 2)
                         .arg(alreadyHeld)
                         .arg(slowestRate, 0, 'f', 0)
                         .arg(mainThreadMs / n, 0, 'f', 0)
-                        .arg(warmUps / n, 0, 'f', 1)});
+                        .arg(warmUps / n, 0, 'f', 1)
+                        .arg(bareTotal / n, 0, 'f', 0)
+                        .arg(processMs / n, 0, 'f', 0)
+                        .arg(mbsyncMs / n, 0, 'f', 0)});
 }
 BENCHMARK(BM_BackfillVersusMbsync)->Arg(5'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
