@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -66,8 +69,13 @@ private:
             const QMutexLocker lock(&mutex());
             recorded().append(message);
         }
-        if (QtMessageHandler handler = previous())
+        // Outside a test function (a view torn down by the test object's destructor, after QtTest closed
+        // its log) QtTest's handler aborts: the message goes where it went before the tests began.
+        const QtMessageHandler handler = QTest::currentTestFunction() ? previous() : before();
+        if (handler)
             handler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
     static QtMessageHandler &previous()
     {

@@ -46,7 +46,8 @@ TestSupport::OAuthTestServer::OAuthTestServer(QStringList arguments)
     QElapsedTimer clock;
     clock.start();
     QByteArray seen;
-    while (clock.elapsed() < 10'000 && m_process.state() == QProcess::Running) {
+    // Python, Flask and Authlib can take many seconds to load on a busy machine.
+    while (clock.elapsed() < 60'000 && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(200);
         seen += m_process.readAllStandardOutput();
         const qsizetype at = seen.indexOf("LISTENING ");

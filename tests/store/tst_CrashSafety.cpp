@@ -35,7 +35,7 @@ namespace {
 const QString account = u"acct-1"_qs;
 // Large enough that a write takes a while and a kill often lands inside one.
 constexpr int messagesPerGeneration = 400;
-// Kill rounds: a fixed number, however long a slow build's children take to start.
+// Kill rounds, each inside a write that follows two whole ones.
 constexpr int rounds = 40;
 
 // Each generation writes all three files; every record of a file carries the generation number, so
@@ -61,11 +61,16 @@ void writeGeneration(Persistence &persistence, int generation)
     persistence.flush();
 }
 
-[[noreturn]] void writeForever(const QString &root, int start)
+// Writes generation after generation, telling `done` after each whole one.
+[[noreturn]] void writeForever(const QString &root, int start, int done)
 {
     Persistence persistence(root);
-    for (int generation = start;; ++generation)
+    for (int generation = start;; ++generation) {
         writeGeneration(persistence, generation);
+        const char mark = 'g';
+        if (::write(done, &mark, 1) != 1)
+            std::_Exit(1);
+    }
 }
 
 int generationOf(const SavedState &state)
@@ -80,74 +85,68 @@ void tst_CrashSafety::killedWriterLeavesWholeFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path();
-    // Kills land anywhere within a few generations' time, however fast this build writes.
     QElapsedTimer clock;
     clock.start();
-    {
-        QTemporaryDir scratch;
-        Persistence timing(scratch.path());
-        writeGeneration(timing, 0);
-    }
-    const int baseWindow = int(std::max<qint64>(clock.nsecsElapsed() / 1000 * 3 / 2, 20000));
-    int window = baseWindow;
-    clock.restart();
-    int lastState = -1;
-    int statesSeen = 0;
 
     for (int round = 0; round < rounds; ++round) {
+        // The kill waits for two whole generations, then lands at a random moment of the third, however
+        // slowly this build or a busy machine writes.
+        int done[2];
+        QVERIFY(::pipe(done) == 0);
         std::fflush(nullptr);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
-        if (child == 0)
-            writeForever(root, round * 1000);
-        ::usleep(useconds_t(QRandomGenerator::global()->bounded(1000, window)));
+        if (child == 0) {
+            ::close(done[0]);
+            writeForever(root, round * 1000, done[1]);
+        }
+        ::close(done[1]);
+        bool reaped = false;
+        // A failed check returns early: the writer must not outlive it.
+        const auto reap = qScopeGuard([&] {
+            if (!reaped) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+            ::close(done[0]);
+        });
+        char mark = 0;
+        QVERIFY2(::read(done[0], &mark, 1) == 1, "the writer stopped before its first generation");
+        QElapsedTimer generation;
+        generation.start();
+        QVERIFY2(::read(done[0], &mark, 1) == 1, "the writer stopped before its second generation");
+        const qint64 writeMicroseconds = std::max<qint64>(generation.nsecsElapsed() / 1000, 1000);
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(writeMicroseconds)));
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
+        reaped = true;
         QVERIFY(WIFSIGNALED(status));
 
-        // The restart: every file present decodes strictly, as one generation, whole.
+        // The restart: every file decodes strictly, as one generation, whole, and holds at least the
+        // second generation, which was finished before the kill.
         const QByteArray stateBytes = StoreFixtures::readFile(root + u"/state.json"_qs);
-        if (stateBytes.isEmpty())
-            window = std::min(window * 3 / 2, 2'000'000);
-        if (!stateBytes.isEmpty()) {
-            bool salvaged = true;
-            const std::optional<SavedState> state = Persistence::decodeState(stateBytes, &salvaged);
-            QVERIFY2(state && !salvaged, "state.json needed a salvage");
-            const int generation = generationOf(*state);
-            QCOMPARE(state->knownSenders.size(), 500);
-            QVERIFY(state->knownSenders.last().startsWith(u"g%1-"_qs.arg(generation)));
-            // A child that never got a file out (slow start, as under sanitizers) widens the window.
-            if (generation != lastState) {
-                ++statesSeen;
-                window = std::max(baseWindow, window * 9 / 10);
-            } else {
-                window = std::min(window * 3 / 2, 2'000'000);
-            }
-            lastState = generation;
-        }
-        const QByteArray folderBytes = StoreFixtures::readFile(root + u"/Mail/acct-1/folders.json"_qs);
-        if (!folderBytes.isEmpty()) {
-            const std::optional<QList<Folder>> folders = JsonCodec::decode<QList<Folder>>(folderBytes);
-            QVERIFY2(folders, "folders.json is not whole");
-            QCOMPARE(folders->size(), 50);
-            QCOMPARE(folders->first().uidNext, folders->last().uidNext);
-        }
-        const QByteArray messageBytes = StoreFixtures::readFile(root + u"/Mail/acct-1/messages.json"_qs);
-        if (!messageBytes.isEmpty()) {
-            const std::optional<QList<MessageSummary>> messages =
-                JsonCodec::decode<QList<MessageSummary>>(messageBytes);
-            QVERIFY2(messages, "messages.json is not whole");
-            QCOMPARE(messages->size(), messagesPerGeneration);
-            QCOMPARE(messages->first().date, messages->last().date);
-        }
+        bool salvaged = true;
+        const std::optional<SavedState> state = Persistence::decodeState(stateBytes, &salvaged);
+        QVERIFY2(state && !salvaged, "state.json is missing or needed a salvage");
+        const int stateGeneration = generationOf(*state);
+        QVERIFY(stateGeneration > round * 1000);
+        QCOMPARE(state->knownSenders.size(), 500);
+        QVERIFY(state->knownSenders.last().startsWith(u"g%1-"_qs.arg(stateGeneration)));
+        const std::optional<QList<Folder>> folders =
+            JsonCodec::decode<QList<Folder>>(StoreFixtures::readFile(root + u"/Mail/acct-1/folders.json"_qs));
+        QVERIFY2(folders, "folders.json is missing or not whole");
+        QCOMPARE(folders->size(), 50);
+        QCOMPARE(folders->first().uidNext, folders->last().uidNext);
+        const std::optional<QList<MessageSummary>> messages = JsonCodec::decode<QList<MessageSummary>>(
+            StoreFixtures::readFile(root + u"/Mail/acct-1/messages.json"_qs));
+        QVERIFY2(messages, "messages.json is missing or not whole");
+        QCOMPARE(messages->size(), messagesPerGeneration);
+        QCOMPARE(messages->first().date, messages->last().date);
         QCOMPARE(QDir(root).entryList({u"state.unreadable-*"_qs}, QDir::Files).size(), 0);
     }
 
-    qInfo("%d kills in %lld ms (window %d to %d ms); %d different state files seen", rounds, clock.elapsed(),
-          baseWindow / 1000, window / 1000, statesSeen);
-    // The kills landed at different moments: the files really were rewritten between them.
-    QVERIFY(statesSeen > rounds / 10);
+    qInfo("%d kills in %lld ms", rounds, clock.elapsed());
     // A restart clears what killed writers left beside the real files.
     Persistence restart(root);
     const QStringList leftovers = QDir(root).entryList(QDir::Files | QDir::Hidden);

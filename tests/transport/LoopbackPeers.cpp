@@ -106,7 +106,8 @@ PeerStart SmtpSink::start()
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(u"/usr/bin/python3"_qs, {peersDir + u"/smtp_sink.py"_qs, cert, key, root->path() + u"/spool"_qs,
                                             QString::number(starttlsPort), QString::number(tlsPort)});
-    if (!process->waitForReadyRead(10000) || !process->readAllStandardOutput().contains("sink ready"))
+    // A generous bound: Python starts slowly on a busy machine.
+    if (!process->waitForReadyRead(60000) || !process->readAllStandardOutput().contains("sink ready"))
         return PeerStart::broken(u"the SMTP sink did not start: "_qs + QString::fromUtf8(process->readAllStandardError()));
     return {};
 }
