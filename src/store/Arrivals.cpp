@@ -5,7 +5,6 @@
 
 #include "BlockList.h"
 #include "CodeDetector.h"
-#include "TestModes.h"
 #include "UnicodeText.h"
 
 #include <QSet>
@@ -75,9 +74,8 @@ void Arrivals::announce(const QList<MessageSummary> &messages)
             if (std::optional<NotchAlert> alert = NotchAlert::make(message, bodyText(message.id)))
                 alerts.append(std::move(*alert));
         }
-        // The console checks never wait for a download.
         std::optional<QString> waiting;
-        if (alerts.isEmpty() && !TestModes::any()) {
+        if (alerts.isEmpty() && m_outlet.reach == StoreReach::full) {
             for (const MessageSummary &message : std::as_const(fresh)) {
                 if (!m_outlet.heldBody(message.id) && CodeDetector::namesCode(message.subject)) {
                     waiting = message.id;

@@ -3,6 +3,7 @@
 #include "MailAlerts.h"
 #include "NotchController.h"
 #include "StoreClock.h"
+#include "StoreReach.h"
 
 #include "ActivityItem.h"
 #include "AppSettings.h"
@@ -54,6 +55,8 @@ public:
         std::function<void(ActivityItem::Kind kind, const QString &title, const QString &detail)> log;
         // After a batch is announced: the code list and the badge follow the mail.
         std::function<void()> refresh;
+        // A sealed store (the console checks) never waits for a download.
+        StoreReach reach;
     };
 
     explicit Arrivals(Outlet outlet);

@@ -1,7 +1,6 @@
 #include "EngineRoster.h"
 
 #include "AsyncLock.h"
-#include "TestModes.h"
 
 #include <algorithm>
 
@@ -22,7 +21,7 @@ const Account *EngineRoster::account(const QString &accountID) const
 
 std::shared_ptr<AccountEngine> EngineRoster::engine(const QString &accountID)
 {
-    if (TestModes::any() || !m_factory)
+    if (m_source.reach == StoreReach::sealed || !m_factory)
         return nullptr;
     const Account *found = account(accountID);
     if (!found || found->isDemo)
@@ -47,7 +46,7 @@ std::shared_ptr<AsyncLock> EngineRoster::actionQueue(const QString &accountID)
 
 void EngineRoster::startAll()
 {
-    if (TestModes::any())
+    if (m_source.reach == StoreReach::sealed)
         return;
     for (const Account &account : m_source.accounts) {
         if (account.isDemo)

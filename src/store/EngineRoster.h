@@ -2,6 +2,7 @@
 
 #include "AccountEngine.h"
 #include "PendingAction.h"
+#include "StoreReach.h"
 
 #include "Account.h"
 
@@ -18,7 +19,7 @@ class AsyncLock;
 // kept until it is dropped or replaced.
 //
 // Invariants:
-// - an account has at most one engine; a sample account, an unknown one, a test mode or a missing factory
+// - an account has at most one engine; a sample account, an unknown one, a sealed store or a missing factory
 //   has none;
 // - an account's action queue outlives its engines: a replaced engine's actions finish before its
 //   successor's start, because both take turns on the same queue;
@@ -35,6 +36,8 @@ public:
     struct Source {
         // The accounts, in the store's order.
         const QList<Account> &accounts;
+        // A sealed store makes and starts no engine.
+        StoreReach reach;
     };
     // What the roster tells the store.
     struct Outlet {
@@ -48,13 +51,13 @@ public:
 
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     const QHash<QString, std::shared_ptr<AccountEngine>> &engines() const { return m_engines; }
-    // The account's engine, made on first use and kept; none in a test mode, without a factory, for an
+    // The account's engine, made on first use and kept; none in a sealed store, without a factory, for an
     // unknown account or a sample one. Not started.
     std::shared_ptr<AccountEngine> engine(const QString &accountID);
     // The account's queue of server actions, shared by its engines one after another: an engine
     // replaced on wake or a network change finishes its actions before its successor's start.
     std::shared_ptr<AsyncLock> actionQueue(const QString &accountID);
-    // Every real account's engine, started. Nothing in a test mode.
+    // Every real account's engine, started. Nothing in a sealed store.
     void startAll();
     // Stops the account's engine and lets it go; the next engine() makes a new one.
     void drop(const QString &accountID);

@@ -46,12 +46,14 @@ Template starterTemplate(const QString &name, const QString &subject, const QStr
 MailStore &MailStore::shared()
 {
     // Function-local statics are initialised once even when two threads race to the first use.
-    static MailStore *instance = new MailStore(Persistence::defaultRoot());
+    static MailStore *instance =
+        new MailStore(Persistence::defaultRoot(), TestModes::any() ? StoreReach::sealed : StoreReach::full);
     return *instance;
 }
 
-MailStore::MailStore(const QString &root, QObject *parent)
+MailStore::MailStore(const QString &root, StoreReach reach, QObject *parent)
     : QObject(parent)
+    , m_reach(reach)
     , m_wakeSchedule{outletOf<WakeSchedule>()}
     , m_arrivals{outletOf<Arrivals>()}
     , m_sentFiling{outletOf<SentFiling>()}
@@ -74,7 +76,7 @@ MailStore::MailStore(const QString &root, QObject *parent)
     , m_mover{outletOf<MailMover>()}
     , m_organiser{{m_settings, m_messages, m_collections.labels(), m_collections.vips(), m_collections.knownSenders()},
                    outletOf<Organiser>()}
-    , m_engineRoster{{m_directory.accounts()}, outletOf<EngineRoster>()}
+    , m_engineRoster{{m_directory.accounts(), reach}, outletOf<EngineRoster>()}
     , m_membership{sourceOf<Membership>()}
     , m_titles{sourceOf<MailboxTitles>()}
     , m_lists{sourceOf<MailLists>(), outletOf<MailLists>()}
@@ -200,7 +202,7 @@ void MailStore::load()
     };
     if (std::optional<SavedState> state = m_persistence->loadState()) {
         setSettings(state->settings);
-        setAccounts(TestModes::any() ? QList<Account>() : state->accounts);
+        setAccounts(m_reach == StoreReach::sealed ? QList<Account>() : state->accounts);
         setLabels(state->labels);
         m_collections.setSmartFolders(state->smartFolders);
         setWorkspaces(state->workspaces);
@@ -316,7 +318,7 @@ SavedState MailStore::savedState() const
 void MailStore::saveNow()
 {
     const SaveScheduler::Unsaved unsaved = m_saving.begin();
-    if (TestModes::any())
+    if (m_reach == StoreReach::sealed)
         return;
     const SavedState state = savedState();
     m_persistence->saveState(state);

@@ -24,6 +24,7 @@
 #include "SaveScheduler.h"
 #include "SentFiling.h"
 #include "StoreClock.h"
+#include "StoreReach.h"
 #include "SyncProgress.h"
 #include "SyncStatus.h"
 #include "ToastSlot.h"
@@ -114,8 +115,9 @@ public:
 
     // A store on its own data root, loaded at once. The application uses shared(); tests and the
     // harnesses' fixtures make their own.
-    explicit MailStore(const QString &root, QObject *parent = nullptr);
+    explicit MailStore(const QString &root, StoreReach reach = StoreReach::full, QObject *parent = nullptr);
     ~MailStore() override;
+    StoreReach reach() const { return m_reach; }
 
     // ---- observed properties ----
     // A property a part owns with few callers is read and written through that part, still announced here.
@@ -159,7 +161,7 @@ public:
     // Makes the engine of a real account; the app installs the sync layer's, tests their own.
     using EngineFactory = std::function<std::shared_ptr<AccountEngine>(const QString &accountID, MailStore &store)>;
     void setEngineFactory(EngineFactory factory);
-    // Every real account's engine, started, then the outbox. Nothing in a test mode.
+    // Every real account's engine, started, then the outbox. Nothing in a sealed store.
     void startEngines();
     // Replaces the account's engine with a new, started one.
     void reconnect(const QString &accountID);
@@ -197,7 +199,7 @@ public:
     // a burst goes on.
     void scheduleSave() { m_saving.schedule(); }
     bool savePending() const { return m_saving.pending(); }
-    // Writes the state and every real account's folders and messages (queued); nothing in a test mode.
+    // Writes the state and every real account's folders and messages (queued); nothing in a sealed store.
     void saveNow();
     // Reads one real account's folders.json and messages.json into the store.
     void loadAccountFiles(const QString &accountID);
@@ -368,6 +370,8 @@ private:
     template <typename Part>
     typename Part::Source sourceOf() const;
 
+    // First: the parts made below read it.
+    const StoreReach m_reach;
     WakeSchedule m_wakeSchedule;
     Arrivals m_arrivals;
 

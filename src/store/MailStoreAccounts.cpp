@@ -7,7 +7,6 @@
 
 #include "DemoMailbox.h"
 #include "SenderPhotos.h"
-#include "TestModes.h"
 
 template <>
 AccountDirectory::Outlet MailStore::outletOf<AccountDirectory>()
@@ -70,7 +69,7 @@ void MailStore::removeAccount(const QString &id)
 {
     m_engineRoster.drop(id);
     m_engineRoster.forgetPending(id);
-    if (!TestModes::any())
+    if (m_reach == StoreReach::full)
         m_directory.forgetSecrets(id);
 
     if (m_scope.focusedAccountID() == id)
@@ -119,7 +118,7 @@ void MailStore::removeAccount(const QString &id)
         workspace.accountIDs.removeAll(id);
     setWorkspaces(std::move(workspaces));
 
-    if (!TestModes::any()) {
+    if (m_reach == StoreReach::full) {
         m_persistence->removeDownloads(gone);
         m_persistence->removeAccountData(id);
     }

@@ -21,5 +21,6 @@ Arrivals::Outlet MailStore::outletOf<Arrivals>()
         [this] {
             m_upkeep.rebuildCodes();
             updateDockBadge();
-        }};
+        },
+        m_reach};
 }

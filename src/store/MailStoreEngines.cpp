@@ -1,6 +1,5 @@
 #include "MailStore.h"
 #include "MailStoreWiring.h"
-#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QTimer>
@@ -36,7 +35,7 @@ void MailStore::setEngineFactory(EngineFactory factory)
 
 void MailStore::startEngines()
 {
-    if (TestModes::any())
+    if (m_reach == StoreReach::sealed)
         return;
     m_engineRoster.startAll();
     // Messages that fell due while the application was closed go at the first tick.

@@ -4,7 +4,6 @@
 #include "MailStoreWiring.h"
 #include "Persistence.h"
 #include "SavedState.h"
-#include "TestModes.h"
 
 bool MailStore::enqueue(OutgoingMessage message, bool scheduled)
 {
@@ -68,13 +67,15 @@ Outbox::Outlet MailStore::outletOf<Outbox>()
                 scheduleSave();
         },
         [this] {
-            return TestModes::any() ? QtFuture::makeReadyFuture(true)
-                                    : m_persistence->saveStateDurably(savedState());
+            return m_reach == StoreReach::sealed ? QtFuture::makeReadyFuture(true)
+                                                 : m_persistence->saveStateDurably(savedState());
         },
-        // The test modes write nothing.
-        [this](const OutgoingMessage &message) { return TestModes::any() || m_persistence->keepOutgoing(message); },
+        // A sealed store writes nothing.
+        [this](const OutgoingMessage &message) {
+            return m_reach == StoreReach::sealed || m_persistence->keepOutgoing(message);
+        },
         [this](const QString &id) {
-            if (!TestModes::any())
+            if (m_reach == StoreReach::full)
                 m_persistence->forgetOutgoing(id);
         },
         [](double date) { return Drafter::localDate(date, true); },

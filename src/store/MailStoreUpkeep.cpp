@@ -17,7 +17,8 @@ Upkeep::Source MailStore::sourceOf<Upkeep>() const
                     return Membership::roleIn(roles, message);
                 };
                 return holdings;
-            }};
+            },
+            m_reach};
 }
 
 template <>

@@ -2,7 +2,6 @@
 
 #include "Assigned.h"
 #include "CodeDetector.h"
-#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -42,7 +41,7 @@ void Upkeep::recheckCodes()
     m_outlet.changeSettings([](AppSettings &settings) { settings.codeRulesVersion = codeRulesVersion; });
     if (!changed.isEmpty())
         m_outlet.dataChanged();
-    if (!TestModes::any())
+    if (m_source.reach == StoreReach::full)
         m_outlet.save();
 }
 
@@ -58,7 +57,7 @@ bool Upkeep::keptOnDevice(const MessageSummary &message, double cutoff) const
 
 void Upkeep::pruneOldDownloads()
 {
-    if (TestModes::any())
+    if (m_source.reach == StoreReach::sealed)
         return;
     // A pass over every message: at start it would hold the first rows back.
     const double cutoff = keepCutoff();

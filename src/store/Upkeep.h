@@ -6,6 +6,7 @@
 #include "MessageSummary.h"
 #include "MessageTable.h"
 #include "SignInCode.h"
+#include "StoreReach.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -45,6 +46,8 @@ public:
         std::function<FolderRole(const MessageSummary &)> role;
         // What a prune reads on a worker, taken on the owner's thread.
         std::function<Holdings()> holdings;
+        // A sealed store prunes nothing and saves nothing.
+        StoreReach reach;
     };
 
     // What upkeep asks of the store.
@@ -72,7 +75,7 @@ public:
     // The date from which mail keeps its downloads under the settings' kept months.
     double keepCutoff() const;
     bool keptOnDevice(const MessageSummary &message, double cutoff) const;
-    // Drops the downloads of real accounts' mail no longer kept on the device; nothing in a test mode. The mail
+    // Drops the downloads of real accounts' mail no longer kept on the device; nothing in a sealed store. The mail
     // is judged on a worker; what it finds is dropped on the owner's thread once it is done, unless the mail
     // is kept by then.
     void pruneOldDownloads();

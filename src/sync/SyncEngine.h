@@ -106,7 +106,7 @@ public:
 
     // The reader's body from a raw message; writes the attachments under the data root, named
     // after `messageID` (the store's id). Runs on any thread and never fails.
-    static MessageBody body(const QByteArray &raw, const QString &messageID, const Persistence &persistence);
+    static MessageBody body(const QByteArray &raw, const QString &messageID, const QString &dataRoot);
 
     // Whether an error means the OAuth access token was refused or expired (one renewal is worth it).
     static bool isTokenProblem(std::exception_ptr error);

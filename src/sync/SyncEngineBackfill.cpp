@@ -4,7 +4,6 @@
 #include "FetchSummary.h"
 #include "GmailCategories.h"
 #include "SyncTiming.h"
-#include "TestModes.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -63,7 +62,7 @@ std::optional<Folder> nextToBackfill(const MailStore &store, const QString &acco
 
 void SyncEngine::startBackfill()
 {
-    if (m_backfillStop || TestModes::any())
+    if (m_backfillStop || m_store.reach() == StoreReach::sealed)
         return;
     const Account *account = m_store.account(m_accountID);
     if (!account || account->isDemo)

@@ -89,7 +89,7 @@ QString embedPictures(const QString &html, const InlineParts &parts, qsizetype b
 
 } // namespace
 
-MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, const Persistence &persistence)
+MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, const QString &dataRoot)
 {
     const ParsedMessage parsed = ParsedMessage::from(raw);
     MessageBody result;
@@ -118,7 +118,7 @@ MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, co
         picture.isInline = true;
         files.append({std::move(picture), part.data});
     }
-    const QString folder = persistence.root() + u"/Attachments/"_qs + Persistence::key(messageID);
+    const QString folder = dataRoot + u"/Attachments/"_qs + Persistence::key(messageID);
     if (!files.isEmpty())
         PrivateFiles::makeFolder(folder);
     QSet<QString> taken;
@@ -149,9 +149,9 @@ MessageBody SyncEngine::body(const QByteArray &raw, const QString &messageID, co
 
 QCoro::Task<MessageBody> SyncEngine::parse(QByteArray raw, QString messageID)
 {
-    const Persistence *persistence = &m_store.persistence();
-    QFuture<MessageBody> parsing =
-        QtConcurrent::run([raw, messageID, persistence] { return body(raw, messageID, *persistence); });
+    // The worker holds nothing of the store's: a store torn down mid-parse leaves it a valid root.
+    QFuture<MessageBody> parsing = QtConcurrent::run(
+        [raw, messageID, root = m_store.persistence().root()] { return body(raw, messageID, root); });
     MessageBody result = co_await parsing;
     co_return result;
 }

@@ -1,7 +1,6 @@
 #include "SyncKeeper.h"
 
 #include "MailStore.h"
-#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <algorithm>
@@ -21,7 +20,7 @@ SyncKeeper::SyncKeeper(QObject *parent) : QObject(parent)
 
 void SyncKeeper::start(MailStore &store)
 {
-    if (m_store || TestModes::any())
+    if (m_store || store.reach() == StoreReach::sealed)
         return;
     m_store = &store;
 }

@@ -34,7 +34,7 @@ public:
     static SyncKeeper &shared();
     explicit SyncKeeper(QObject *parent = nullptr);
 
-    // Starts watching for the store; later calls, and any call in a test mode, do nothing.
+    // Starts watching for the store; later calls, and any call on a sealed store, do nothing.
     void start(MailStore &store);
     bool started() const { return m_store != nullptr; }
 

@@ -37,7 +37,7 @@ private slots:
     void focusRule();
     void loadRestoresAndMigrates();
     void loadAccountFiles();
-    void testModeIgnoresSavedAccountsAndSavesNothing();
+    void sealedStoreIgnoresSavedAccountsAndSavesNothing();
     void saveNowWritesOnlyRealData();
     void heldUIDsFollowTheTable();
     void folderListWaitsForItsMessages_data();
@@ -328,12 +328,11 @@ void tst_MailStore::loadAccountFiles()
     QVERIFY(store.folders()[u"acct-1"_qs].isEmpty());
 }
 
-void tst_MailStore::testModeIgnoresSavedAccountsAndSavesNothing()
+void tst_MailStore::sealedStoreIgnoresSavedAccountsAndSavesNothing()
 {
-    TestModes::setArguments({u"tst_MailStore"_qs, u"--perf"_qs});
     const QString root = rootWith(realState(), {dated(u"INBOX"_qs, 1, 10)});
     const QByteArray before = StoreFixtures::readFile(root + u"/state.json"_qs);
-    MailStore store(root);
+    MailStore store(root, StoreReach::sealed);
     QCOMPARE(store.accounts().size(), 4);
     QVERIFY(std::all_of(store.accounts().cbegin(), store.accounts().cend(), [](const Account &a) { return a.isDemo; }));
     QCOMPARE(store.messages().size(), 49);

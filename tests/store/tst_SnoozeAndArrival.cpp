@@ -3,7 +3,6 @@
 #include "ManualClock.h"
 #include "ScriptedEngine.h"
 #include "StoreFixtures.h"
-#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QSignalSpy>
@@ -39,6 +38,8 @@ private slots:
     void checkMail();
 
 private:
+    // A fresh store of that reach, with the account, folders, clock, engine and alerts of every test.
+    void open(StoreReach reach);
     MessageSummary inboxMessage(quint32 uid, double age) const;
     // One of the arrival fixtures below, dated `age` seconds before the clock.
     MessageSummary arrival(const QString &name) const;
@@ -115,8 +116,14 @@ MessageSummary tst_SnoozeAndArrival::arrival(const QString &name) const
 
 void tst_SnoozeAndArrival::init()
 {
+    open(StoreReach::full);
+}
+
+void tst_SnoozeAndArrival::open(StoreReach reach)
+{
+    m_store.reset();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<MailStore>(m_dir->path());
+    m_store = std::make_unique<MailStore>(m_dir->path(), reach);
     m_store->removeDemo();
     // The code list and the lists judge by the machine's clock: the test clock starts there.
     m_clock = std::make_shared<ManualClock>(Timestamp::now());
@@ -142,7 +149,6 @@ void tst_SnoozeAndArrival::init()
 
 void tst_SnoozeAndArrival::cleanup()
 {
-    TestModes::setArguments({});
     m_store.reset();
     m_engine.reset();
     m_clock.reset();
@@ -397,8 +403,9 @@ void tst_SnoozeAndArrival::arrivals()
     QFETCH(QString, notch);
     QFETCH(int, sounds);
 
+    // The console checks run on a sealed store.
     if (settings.contains(u"test mode"))
-        TestModes::setArguments({u"wrenfield"_qs, u"--selftest-features"_qs});
+        open(StoreReach::sealed);
     m_store->changeSettings([&settings](AppSettings &s) {
         s.notchEnabled = !settings.contains(u"notch off");
         s.notifyNewMail = !settings.contains(u"quiet");

@@ -32,7 +32,7 @@ struct MadeBody {
     explicit MadeBody(const QByteArray &raw)
     {
         Persistence persistence(root.path());
-        body = SyncEngine::body(raw, u"id"_qs, persistence);
+        body = SyncEngine::body(raw, u"id"_qs, persistence.root());
     }
 };
 
@@ -75,7 +75,7 @@ void tst_SyncBody::attachmentsGetDistinctStableNames()
                            "--b--\r\n";
     QTemporaryDir root;
     Persistence persistence(root.path());
-    const MessageBody first = SyncEngine::body(raw, u"acc\u0001INBOX\u00017"_qs, persistence);
+    const MessageBody first = SyncEngine::body(raw, u"acc\u0001INBOX\u00017"_qs, persistence.root());
     QCOMPARE(first.attachments.size(), 3);
     QSet<QString> names;
     const QString folder = root.path() + u"/Attachments/"_qs + Persistence::key(u"acc\u0001INBOX\u00017"_qs) + u'/';
@@ -89,7 +89,7 @@ void tst_SyncBody::attachmentsGetDistinctStableNames()
         QCOMPARE(file.readAll().trimmed(), contents[i]);
     }
     QCOMPARE(names.size(), 3);
-    const MessageBody again = SyncEngine::body(raw, u"acc\u0001INBOX\u00017"_qs, persistence);
+    const MessageBody again = SyncEngine::body(raw, u"acc\u0001INBOX\u00017"_qs, persistence.root());
     for (qsizetype i = 0; i < again.attachments.size(); ++i)
         QCOMPARE(again.attachments[i].localPath, first.attachments[i].localPath);
 }
@@ -123,7 +123,7 @@ void tst_SyncBody::attachmentFilesAreOwnerOnly()
         QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                    | QFileDevice::ReadOther));
     }
-    const MessageBody body = SyncEngine::body(raw, id, persistence);
+    const MessageBody body = SyncEngine::body(raw, id, persistence.root());
     QCOMPARE(body.attachments.size(), 1);
     QCOMPARE(body.attachments[0].localPath.value_or(QString()), path);
     QFile file(path);

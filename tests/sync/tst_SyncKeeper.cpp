@@ -2,7 +2,6 @@
 #include "QuietEngine.h"
 #include "SyncKeeper.h"
 #include "SyncStatus.h"
-#include "TestModes.h"
 #include "Timestamp.h"
 
 #include <QTemporaryDir>
@@ -138,14 +137,12 @@ private slots:
         QVERIFY(!f.store.toast());
     }
 
-    void testModesStartNothing()
+    void sealedStoreStartsNothing()
     {
-        TestModes::setArguments({u"wrenfield"_qs, u"--selftest-features"_qs});
         QTemporaryDir root;
-        MailStore store(root.path());
+        MailStore store(root.path(), StoreReach::sealed);
         SyncKeeper keeper;
         keeper.start(store);
-        TestModes::setArguments({u"wrenfield"_qs});
         QVERIFY(!keeper.started());
     }
 };
