@@ -66,6 +66,8 @@ endif()
 set(WRENFIELD_REPORT_SKIPS ${CMAKE_CURRENT_LIST_DIR}/report-skips.sh)
 # Runs a test command on a fresh data home of its own, never the user's.
 set(WRENFIELD_PRIVATE_DATA_HOME ${CMAKE_CURRENT_LIST_DIR}/private-data-home.sh)
+# Runs the functions and rows of a QtTest program that its other CTest entries leave (wrenfield_add_test_parts).
+set(WRENFIELD_TEST_REST ${CMAKE_CURRENT_LIST_DIR}/test-rest.py)
 
 # Precompiled Qt and standard headers: parsing them is most of the compile time of a small source file.
 # Each tree compiles them once and every target of ours reuses them; the tests' set adds QtTest's
@@ -293,6 +295,37 @@ function(wrenfield_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
     ENVIRONMENT_MODIFICATION "QTEST_FUNCTION_TIMEOUT=set:86400000;WRENFIELD_TEST_DATA=set:${data};WRENFIELD_CORPUS_DIR=set:${WRENFIELD_CORPUS_DIR};WRENFIELD_TESTS_DIR=set:${CMAKE_SOURCE_DIR}/tests;WRENFIELD_SOURCES_DIR=set:${CMAKE_SOURCE_DIR}/src;WRENFIELD_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
+endfunction()
+
+# wrenfield_add_test_parts(NAME COMMAND... PART ITEM... [PART ITEM...]...) registers one long QtTest program as
+# several CTest entries, so that on many cores it no longer ends the run alone: NAME.1, NAME.2, ... run the
+# ITEMs of their PART (functions, or FUNCTION:ROW for single rows), NAME.rest everything no PART names. Each
+# entry carries the label NAME, and -R '^NAME' still selects them all. Sets NAME_TESTS in the caller to the
+# entries, for their properties.
+function(wrenfield_add_test_parts name)
+  set(command "")
+  set(parts 0)
+  set(named "")
+  foreach(arg ${ARGN})
+    if(arg STREQUAL "PART")
+      math(EXPR parts "${parts} + 1")
+      set(part_${parts} "")
+    elseif(parts EQUAL 0)
+      list(APPEND command ${arg})
+    else()
+      list(APPEND part_${parts} ${arg})
+      list(APPEND named ${arg})
+    endif()
+  endforeach()
+  set(tests "")
+  foreach(part RANGE 1 ${parts})
+    wrenfield_add_test(${name}.${part} ${command} ${part_${part}})
+    list(APPEND tests ${name}.${part})
+  endforeach()
+  wrenfield_add_test(${name}.rest ${WRENFIELD_TEST_REST} ${named} -- ${command})
+  list(APPEND tests ${name}.rest)
+  set_tests_properties(${tests} PROPERTIES LABELS ${name})
+  set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # wrenfield_tests(DEPS... [REGISTERED_ELSEWHERE tests...] [OPTIMISED tests...] [HEAVY tests...]) makes one QtTest executable

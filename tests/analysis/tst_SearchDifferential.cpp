@@ -211,11 +211,24 @@ class SearchDifferentialTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr int shares = 6;
+
 private slots:
     void init() { SearchMatcher::clearCaches(); }
 
+    // Every row draws the same queries and mail changes and checks its share of the queries, dealt in turn:
+    // together the rows check each query on each message once, and each row's caches are warm when the mail
+    // changes under them. Rows run as separate CTest entries, side by side.
+    void exactAndNaturalAgreeWithTheRules_data()
+    {
+        QTest::addColumn<int>("share");
+        for (int share = 0; share < shares; ++share)
+            QTest::addRow("queries %d of %d", share + 1, shares) << share;
+    }
+
     void exactAndNaturalAgreeWithTheRules()
     {
+        QFETCH(int, share);
         Generator g(20261213);
         FakeMailStore store;
         fillMailbox(store, g, 250);
@@ -225,8 +238,11 @@ private slots:
         int naturalHits = 0;
         QStringList disagreements;
         for (int round = 0; round < 2; ++round) {
-            for (int q = 0; q < 1000; ++q, ++queries) {
+            for (int q = 0; q < 1000; ++q) {
                 const QString query = g.query();
+                if (q % shares != share)
+                    continue;
+                ++queries;
                 for (const MessageSummary &m : store.messageMap) {
                     const bool exact = SearchMatcher::exactMatches(m, query, store);
                     const bool natural = SearchMatcher::naturalMatches(m, query, store);
