@@ -26,7 +26,7 @@
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_TourPlugin)
 
 // The tour drawn offscreen over a real store holding the sample mailbox, driven with keys and
 // clicks as a user would; each page pictured light and dark in the build folder, with the flat
@@ -84,7 +84,7 @@ void tst_TourView::initTestCase()
     QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
-    QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Setup/TourView.qml"_qs));
+    QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Tour/TourView.qml"_qs));
     for (const QQmlError &error : view.errors())
         qWarning("%s", qPrintable(error.toString()));
     QVERIFY(view.isReady());
@@ -183,7 +183,7 @@ void tst_TourView::show(bool dark, int page, QSize size)
     m_tour = std::make_unique<TourController>(*m_store, TourController::Hooks{[this] { ++m_asked; }});
     m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
         import QtQuick
-        import Wren.Setup
+        import Wren.Tour
         Window {
             id: window
             required property TourController tour

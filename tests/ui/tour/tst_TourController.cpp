@@ -605,7 +605,7 @@ void tst_TourController::symbolsAreDrawn()
         used.insert(chip.toMap().value(u"symbol"_qs).toString());
     static const QRegularExpression line(u"\\b(?:symbol|name): ([^,;}\\n]*)"_qs);
     static const QRegularExpression quoted(u"\"([a-z0-9.]+)\""_qs);
-    QDirIterator files(TestSupport::sourcesFolder() + u"/setup/qml"_qs, {u"*.qml"_qs}, QDir::Files);
+    QDirIterator files(TestSupport::sourcesFolder() + u"/ui/tour/qml"_qs, {u"*.qml"_qs}, QDir::Files);
     while (files.hasNext()) {
         QFile file(files.next());
         QVERIFY(file.open(QIODevice::ReadOnly));
