@@ -1,3 +1,4 @@
+#include "FileStamp.h"
 #include "GeneratedMailbox.h"
 #include "GuiBenchmarks.h"
 #include "ListCard.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -423,15 +423,13 @@ void firstFrame(benchmark::State &state)
 }
 BENCHMARK(firstFrame)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Each file under `root` with its inode and modification time: a write replaces a file by a new one.
-QHash<QString, std::pair<quint64, qint64>> fileStamps(const QString &root)
+// Each file under `root` with its stamp.
+QHash<QString, FileStamp> fileStamps(const QString &root)
 {
-    QHash<QString, std::pair<quint64, qint64>> found;
+    QHash<QString, FileStamp> found;
     for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-            found.insert(path, {quint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
+        found.insert(path, FileStamp::of(path));
     }
     return found;
 }

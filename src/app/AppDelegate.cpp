@@ -180,7 +180,7 @@ void AppDelegate::didFinishLaunching()
 
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = ConsoleModes::requested(arguments);
-    if (!mode.isEmpty() && mode != u"--make-iconset" && !ConsoleModes::start(mode, m_harnesses)) {
+    if (!mode.isEmpty() && mode != u"--make-iconset" && !ConsoleModes::start(mode, m_harnesses, m_opening)) {
         std::fprintf(stderr, "wrenfield: %s is not part of this build\n", qPrintable(mode));
         ConsoleModes::finish(2);
     }
@@ -197,7 +197,9 @@ QQuickWindow *AppDelegate::showMainWindow()
     if (!m_window) {
         // Its text takes the face of the settings as they are now, also a change not yet announced.
         KitFonts::setRounded(m_store.settings().roundedFont);
-        m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared());
+        TourController::Hooks tour;
+        tour.requestNotifications = [this] { m_alerts->notifier().requestIfNeeded(); };
+        m_model = std::make_unique<MainWindowModel>(m_store, AppAppearance::shared(), m_opening, std::move(tour));
         m_model->setQuit([this] { requestQuit(); });
         // The Settings buttons of the docked and the floating sidebar, its rails and sign-in rows; a
         // password account's sign-in row opens that account's password.
@@ -208,7 +210,6 @@ QQuickWindow *AppDelegate::showMainWindow()
                 m_settings->controller().requestPassword(accountID);
             });
         }
-        m_model->setTourHooks({[this] { m_alerts->notifier().requestIfNeeded(); }});
         connect(m_model.get(), &MainWindowModel::wasShown, this, [this] { SyncKeeper::shared().start(m_store); });
         QQmlComponent component(&m_engine, mainWindowUrl());
         QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(m_model.get())}});

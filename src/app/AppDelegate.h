@@ -80,6 +80,8 @@ private:
 
     MailStore &m_store;
     const QList<ConsoleMode> m_harnesses;
+    // Chosen by a console mode that pictures the main window, before the window is made.
+    WindowOpening m_opening;
     // The engine does not own its factory: it outlives the engine.
     LocalOnlyNetworkFactory m_network;
     QQmlEngine m_engine;

@@ -32,11 +32,11 @@ QString requested(const QStringList &arguments)
     return {};
 }
 
-bool start(const QString &launchSwitch, const QList<ConsoleMode> &available)
+bool start(const QString &launchSwitch, const QList<ConsoleMode> &available, WindowOpening &opening)
 {
     for (const ConsoleMode &mode : available) {
         if (mode.launchSwitch == launchSwitch) {
-            mode.start();
+            mode.start(opening);
             return true;
         }
     }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "WindowOpening.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// One console mode of the executable: the launch switch that asks for it and how it starts. A
-// started harness ends the process itself (ConsoleModes::finish).
+// One console mode of the executable: the launch switch that asks for it and how it starts, choosing
+// what the main window, made after it, opens on. A started harness ends the process itself
+// (ConsoleModes::finish).
 struct ConsoleMode {
     QString launchSwitch;
-    std::function<void()> start;
+    std::function<void(WindowOpening &)> start;
 };
 
 namespace ConsoleModes {
@@ -28,7 +31,7 @@ const QStringList &dispatchOrder();
 QString requested(const QStringList &arguments);
 
 // Starts the mode `launchSwitch` from `available`; false when it is not built.
-bool start(const QString &launchSwitch, const QList<ConsoleMode> &available);
+bool start(const QString &launchSwitch, const QList<ConsoleMode> &available, WindowOpening &opening);
 
 // Flushes standard output and error and ends the process at once with `status`, from any thread;
 // nothing is saved on the way out.

@@ -7,7 +7,6 @@
 #include "LocaleCalendar.h"
 #include "DropMenu.h"
 #include "MailStore.h"
-#include "OnboardingView.h"
 #include "ReduceMotion.h"
 
 #include <QClipboard>
@@ -34,15 +33,17 @@ Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_PanelsPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AssistantPlugin)
 
-MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent)
+MainWindowModel::MainWindowModel(MailStore &store, AppAppearance &appearance, WindowOpening opening,
+                                 TourController::Hooks tourHooks, QObject *parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_sidebarResizer(store, PaneResizer::Panel::sidebar),
       m_listResizer(store, PaneResizer::Panel::list), m_size(store.windowColumns().windowWidth(), 800),
       m_sidebar(store, store.settings().showRail), m_floatingSidebar(store, false), m_accountRail(store), m_workspaces(store), m_labelPrompt(store), m_export(store), m_rowMenu(store), m_commandPalette(store, m_labelPrompt, m_export), m_railPanels(store),
       m_activity(store, m_labelPrompt, m_export, LocaleCalendar::currentLocaleID()),
       m_commands(store, m_labelPrompt, m_export), m_listCard(store), m_smartTabs(store), m_vipStrip(store), m_scheduledList(store), m_detailCard(store),
       m_reader(store, m_detailCard.reader()), m_lastMode(store.sidebarMode()),
-      m_lastShowRail(store.settings().showRail)
+      m_lastShowRail(store.settings().showRail), m_addAccountOn(opening.addAccountOn), m_tourHooks(std::move(tourHooks))
 {
+    m_tourHooks.startPage = opening.tourPage;
     m_layout = MainWindowLayout::compute(store, m_size);
     if (store.showAssistant())
         m_assistant = std::make_unique<AssistantPanelModel>(store);
@@ -80,7 +81,7 @@ void MainWindowModel::reopenTour()
 {
     if (!m_store.settings().finishedOnboarding || m_tourReopened)
         return;
-    OnboardingView::startPage = 0;
+    m_tourHooks.startPage = 0;
     m_tourReopened = true;
     m_realAccountsAtReopen = realAccounts(m_store);
     followTour();
@@ -114,6 +115,10 @@ void MainWindowModel::followTour()
     if (TourController *before = m_tour)
         before->deleteLater();
     TourController::Hooks hooks = m_tourHooks;
+    hooks.addAccount = [self = QPointer(this)](std::optional<ProviderKind> provider) {
+        if (self)
+            self->openAddAccount(provider);
+    };
     if (m_tourReopened)
         hooks.leave = [self = QPointer(this)] {
             if (self)
@@ -137,10 +142,17 @@ void MainWindowModel::followAddAccount()
         }
         return;
     }
-    m_addAccount = new AddAccountController(AddAccountServices::standard(m_store), this);
+    m_addAccount = new AddAccountController(AddAccountServices::standard(m_store),
+                                            std::exchange(m_addAccountOn, std::nullopt), this);
     connect(m_addAccount, &AddAccountController::dismissRequested, this,
             [this] { m_store.windowState().setShowAddAccount(false); });
     emit addAccountChanged();
+}
+
+void MainWindowModel::openAddAccount(std::optional<ProviderKind> provider)
+{
+    m_addAccountOn = provider;
+    m_store.windowState().setShowAddAccount(true);
 }
 
 void MainWindowModel::storeChanged(MailStore::Property property)

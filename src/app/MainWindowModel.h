@@ -20,6 +20,7 @@
 #include "SidebarModel.h"
 #include "SmartTabs.h"
 #include "TourController.h"
+#include "WindowOpening.h"
 #include "VIPStrip.h"
 #include "WorkspaceMenuModel.h"
 
@@ -115,7 +116,9 @@ public:
     enum Overlay { PaletteOverlay, AssistantOverlay, ActivityOverlay };
     Q_ENUM(Overlay)
 
-    MainWindowModel(MailStore &store, AppAppearance &appearance, QObject *parent = nullptr);
+    // `tourHooks` is what the tours need of the application.
+    MainWindowModel(MailStore &store, AppAppearance &appearance, WindowOpening opening = {},
+                    TourController::Hooks tourHooks = {}, QObject *parent = nullptr);
 
     const MainWindowLayout &layout() const { return m_layout; }
     Palette palette() const { return m_palette; }
@@ -198,8 +201,6 @@ public:
     // A command chosen in the menus: what the command leaves to the focused text (undo, redo, delete
     // to the line's start, cut, copy, paste, plain paste, select all) is done to that text.
     void runMenuCommand(const QString &id);
-    // What the tour needs of the application; used by the tours made from now on.
-    void setTourHooks(TourController::Hooks hooks) { m_tourHooks = std::move(hooks); }
     // The "Quit" command's way out.
     void setQuit(std::function<void()> quit) { m_commands.setQuit(std::move(quit)); }
     // Opens the menu tree below `anchor` (the window's menu button); false when nothing opened.
@@ -227,6 +228,8 @@ private:
     void relayout();
     void repaint();
     void followAddAccount();
+    // Raises the add-account sheet on that provider's form, or on its chooser.
+    void openAddAccount(std::optional<ProviderKind> provider);
     void followTour();
     // "Show Welcome Tour": the tour again, at its first page, over a window whose first run is
     // over. The finished first run is left as it is, so the tour can always be left and a restart
@@ -264,6 +267,7 @@ private:
     bool m_lastShowRail;
     QPointer<AddAccountController> m_addAccount;
     bool m_addAccountOpen = false;
+    std::optional<ProviderKind> m_addAccountOn;
     TourController::Hooks m_tourHooks;
     QPointer<TourController> m_tour;
     bool m_tourShown = false;

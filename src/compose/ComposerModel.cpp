@@ -195,7 +195,7 @@ void ComposerModel::setClosing()
 
 void ComposerModel::setNotice(std::optional<QString> notice)
 {
-    m_aiError = std::move(notice);
+    m_notice = std::move(notice);
     emit changed();
 }
 

@@ -67,7 +67,7 @@ public:
     void setAIPrompt(QString value) { assign(m_aiPrompt, std::move(value)); }
     bool aiWorking() const { return m_aiWorking; }
     // The composer's one notice line: send refusals, draft failures, assistant errors.
-    const std::optional<QString> &aiError() const { return m_aiError; }
+    const std::optional<QString> &notice() const { return m_notice; }
     // A click on the notice line takes it away.
     void clearNotice() { setNotice(std::nullopt); }
     // The assistant's note to the user: an answer about the message, or why its draft was dropped.
@@ -197,7 +197,7 @@ private:
     std::optional<QString> m_signatureID;
     QString m_aiPrompt;
     bool m_aiWorking = false;
-    std::optional<QString> m_aiError;
+    std::optional<QString> m_notice;
     std::optional<QString> m_aiGuidance;
     int m_staging = 0;
     bool m_sent = false;

@@ -31,7 +31,7 @@ void ComposerModel::setAIWorking(bool working)
 void ComposerModel::failAI(const QString &error)
 {
     // The prompt and the body stay, so the user can ask again.
-    m_aiError = error;
+    m_notice = error;
     setAIWorking(false);
 }
 
@@ -52,7 +52,7 @@ void ComposerModel::runAI()
     if (prompt.isEmpty() || m_aiWorking || m_savingDraft)
         return;
     m_aiWorking = true;
-    m_aiError.reset();
+    m_notice.reset();
     m_aiGuidance.reset();
     emit changed();
     instruct(shared_from_this(), prompt, UnicodeText::trimmed(userText()));

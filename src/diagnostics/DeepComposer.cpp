@@ -134,7 +134,7 @@ void checkAccounts(MailStore &store, const MessageSummary &chosen, const Compose
     bool saved = true;
     reopened->saveDraft([&saved](bool result) { saved = result; });
     DeepTest::check(u"Save Draft reports failure and keeps the composer open when the account is unavailable"_qs,
-                    !saved && !reopened->closing() && reopened->aiError().has_value());
+                    !saved && !reopened->closing() && reopened->notice().has_value());
 }
 
 } // namespace

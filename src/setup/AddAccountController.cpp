@@ -1,6 +1,5 @@
 #include "AddAccountController.h"
 
-#include "AddAccountSheet.h"
 #include "CaseTitle.h"
 #include "EnumCases.h"
 #include "ErrorDescription.h"
@@ -60,8 +59,9 @@ QVariantMap tile(const QString &kind, const QString &title, const QString &hint,
 
 } // namespace
 
-AddAccountController::AddAccountController(AddAccountServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+AddAccountController::AddAccountController(AddAccountServices services, std::optional<ProviderKind> startOn,
+                                           QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_startOn(startOn)
 {
 }
 
@@ -109,7 +109,7 @@ void AddAccountController::setEmail(const QString &value)
 void AddAccountController::shown()
 {
     refreshConfigured();
-    if (const std::optional<ProviderKind> start = std::exchange(AddAccountSheet::startOn, std::nullopt))
+    if (const std::optional<ProviderKind> start = std::exchange(m_startOn, std::nullopt))
         choose(*start, Mode::signIn);
 }
 

@@ -100,7 +100,9 @@ public:
     // The work of one sign-in attempt; it may fail, and should stop once `stop` fires.
     using Work = std::function<QCoro::Task<>(std::stop_token)>;
 
-    AddAccountController(AddAccountServices services, QObject *parent = nullptr);
+    // `startOn` names the provider whose form the sheet opens on; none opens the chooser.
+    AddAccountController(AddAccountServices services, std::optional<ProviderKind> startOn = std::nullopt,
+                         QObject *parent = nullptr);
     ~AddAccountController() override;
 
     // ---- state
@@ -267,6 +269,7 @@ private:
 
     AddAccountServices m_services;
     std::optional<ProviderKind> m_provider;
+    std::optional<ProviderKind> m_startOn;
     Mode m_mode = Mode::signIn;
     QString m_name;
     QString m_senderName;

@@ -320,7 +320,7 @@ private slots:
         QTRY_VERIFY(sheetShown(id));
         QVERIFY(ViewDriver::click(*m_host->window(id), u"keepDraftSave"));
         QVERIFY(m_host->window(id));
-        QCOMPARE(model->aiError(), std::optional(u"Choose an account before saving this draft."_qs));
+        QCOMPARE(model->notice(), std::optional(u"Choose an account before saving this draft."_qs));
         QTRY_VERIFY(!sheetShown(id));
     }
 
@@ -839,7 +839,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
         QQuickItem *line = ViewDriver::item(*window, u"errorLine");
         QTRY_VERIFY(line->isVisible());
-        QVERIFY(!m_registry->model(id)->aiError().value_or(QString()).isEmpty());
+        QVERIFY(!m_registry->model(id)->notice().value_or(QString()).isEmpty());
         QVERIFY(ViewDriver::click(*window, u"errorLine"));
         QTRY_VERIFY(!line->isVisible());
         QVERIFY(m_host->window(id));

@@ -39,10 +39,15 @@ void tst_ConsoleModes::requested()
 void tst_ConsoleModes::startsOnlyBuiltModes()
 {
     int started = 0;
-    const QList<ConsoleMode> built{{u"--selftest-deep"_qs, [&] { ++started; }}};
-    QVERIFY(ConsoleModes::start(u"--selftest-deep"_qs, built));
-    QVERIFY(!ConsoleModes::start(u"--selftest-ai"_qs, built));
+    const QList<ConsoleMode> built{{u"--selftest-deep"_qs, [&](WindowOpening &opening) {
+                                        ++started;
+                                        opening.tourPage = 4;
+                                    }}};
+    WindowOpening opening;
+    QVERIFY(ConsoleModes::start(u"--selftest-deep"_qs, built, opening));
+    QVERIFY(!ConsoleModes::start(u"--selftest-ai"_qs, built, opening));
     QCOMPARE(started, 1);
+    QCOMPARE(opening.tourPage, 4);
 }
 
 QTEST_GUILESS_MAIN(tst_ConsoleModes)

@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_RailPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_TourPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_CardPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
@@ -962,6 +963,7 @@ private slots:
         QCOMPARE(focusName(), u"provider-imap"_qs);
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_VERIFY(m_store->windowState().showAddAccount());
+        QTRY_COMPARE(m_model->addAccount()->provider(), std::optional(ProviderKind::imap));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_store->windowState().showAddAccount());
         QVERIFY(m_model->tourOpen());
@@ -1000,6 +1002,26 @@ private slots:
         QTRY_VERIFY(ViewDriver::item(*m_window, u"welcomePage"));
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(m_model->tour()->page(), TourController::Accounts);
+    }
+
+    // The tour a first run's window makes at once gets the hooks and the start page the window was made
+    // with; a provider row there opens the add-account sheet on that provider.
+    void firstRunTourGetsTheOpening()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_store->changeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
+        int asked = 0;
+        TourController::Hooks hooks;
+        hooks.requestNotifications = [&asked] { ++asked; };
+        MainWindowModel first(*m_store, *m_appearance, {.tourPage = TourController::Notifications}, std::move(hooks));
+        QCOMPARE(first.tour()->page(), TourController::Notifications);
+        first.tour()->onward();
+        QCOMPARE(asked, 1);
+        first.tour()->addAccount(u"fastmail"_qs);
+        QTRY_VERIFY(first.addAccountOpen());
+        first.addAccount()->shown();
+        QCOMPARE(first.addAccount()->provider(), std::optional(ProviderKind::fastmail));
     }
 
     void closingHidesTheWindowOnly()

@@ -22,7 +22,6 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_AppPlugin)
 
 namespace {

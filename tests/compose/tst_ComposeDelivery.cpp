@@ -268,7 +268,7 @@ void tst_ComposeDelivery::queuedMessagesDeliverOnce()
             model->send(later + double(i));
         else
             model->send();
-        QVERIFY2(!model->aiError(), qPrintable(model->aiError().value_or(QString())));
+        QVERIFY2(!model->notice(), qPrintable(model->notice().value_or(QString())));
         const OutgoingMessage &queued = f->store.outgoing().last();
         QVERIFY(queued.messageID);
         ids.append(*queued.messageID);
@@ -332,7 +332,7 @@ void tst_ComposeDelivery::draftSavedThriceThenSent()
         std::optional<bool> saved;
         model->saveDraft([&saved](bool result) { saved = result; });
         QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 30000);
-        QVERIFY2(*saved, qPrintable(model->aiError().value_or(QString())));
+        QVERIFY2(*saved, qPrintable(model->notice().value_or(QString())));
         QVERIFY(model->draftUID());
         f->settle();
     }

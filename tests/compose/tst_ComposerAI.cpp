@@ -228,7 +228,7 @@ void tst_ComposerAI::newMessageDraft()
     QCOMPARE(model->userText(), u"Here is the budget.\n\n"_qs);
     QVERIFY(signatureMarked(editor()));
     QCOMPARE(model->aiPrompt(), QString());
-    QCOMPARE(model->aiError(), std::nullopt);
+    QCOMPARE(model->notice(), std::nullopt);
     QCOMPARE(logged(u"Drafted with AI"_qs), 1);
     QCOMPARE(m_store->activity().first().detail, u"send Ines the budget"_qs);
 }
@@ -276,7 +276,7 @@ void tst_ComposerAI::replyRoad()
     }
     QTRY_VERIFY(!model->aiWorking());
 
-    QCOMPARE(model->aiError(), std::nullopt);
+    QCOMPARE(model->notice(), std::nullopt);
     QCOMPARE(model->aiGuidance().value_or(QString()), guidance);
     QCOMPARE(model->userText(), userText);
     QCOMPARE(model->subject(), subject);
@@ -441,11 +441,11 @@ void tst_ComposerAI::failures()
         model->runAI();
     QTRY_VERIFY(!model->aiWorking());
 
-    QVERIFY(model->aiError());
+    QVERIFY(model->notice());
     if (!error.isEmpty())
-        QCOMPARE(*model->aiError(), error);
+        QCOMPARE(*model->notice(), error);
     else
-        QVERIFY2(!model->aiError()->isEmpty(), "the server's failure has a sentence");
+        QVERIFY2(!model->notice()->isEmpty(), "the server's failure has a sentence");
     QCOMPARE(m_server->requests.size(), off ? 0 : 1);
     QCOMPARE(editor().toPlainText(), body);
     QCOMPARE(model->subject(), u"Kept"_qs);

@@ -676,7 +676,7 @@ void tst_ComposerModel::validation()
     QCOMPARE(model->validate().value_or(QString()), refusal);
     // Sending stops with the same sentence on the notice line, nothing queued.
     model->send();
-    QCOMPARE(model->aiError().value_or(QString()), refusal);
+    QCOMPARE(model->notice().value_or(QString()), refusal);
     QCOMPARE(m_store->outgoing().size(), refusal.isEmpty() ? 1 : 0);
 }
 
@@ -800,7 +800,7 @@ void tst_ComposerModel::sendRefusals()
     const std::shared_ptr<ComposerModel> model = newMessage();
     model->setTo({address(QString(), u"a@b.example"_qs)});
     model->send(start + offset);
-    QCOMPARE(model->aiError().value_or(QString()), notice);
+    QCOMPARE(model->notice().value_or(QString()), notice);
     QCOMPARE(m_store->outgoing().size(), notice.isEmpty() ? 1 : 0);
     QCOMPARE(model->closing(), notice.isEmpty());
     if (notice.isEmpty()) {
@@ -856,7 +856,7 @@ void tst_ComposerModel::forgottenAttachment()
     model->send();
     QCOMPARE(questions, asked ? 1 : 0);
     QCOMPARE(m_store->outgoing().size(), asked ? 0 : 1);
-    QVERIFY(!model->aiError());
+    QVERIFY(!model->notice());
     if (!asked)
         return;
     answer = true;
@@ -1065,7 +1065,7 @@ void tst_ComposerModel::draftRefusals()
     QList<bool> reports;
     model->saveDraft([&](bool saved) { reports.append(saved); });
     QTRY_COMPARE(reports, QList<bool>{false});
-    QCOMPARE(model->aiError().value_or(QString()), notice);
+    QCOMPARE(model->notice().value_or(QString()), notice);
     QVERIFY(!model->savingDraft());
     QCOMPARE(model->draftUID(), std::nullopt);
     QCOMPARE(m_engine->appends.size(), failure.isEmpty() ? 0 : 1);
@@ -1251,7 +1251,7 @@ void tst_ComposerModel::attachFiles()
     QVERIFY(model->staging());
     // A send before the copies are in would go without them.
     model->send();
-    QCOMPARE(model->aiError(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
+    QCOMPARE(model->notice(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
     QVERIFY(m_store->outgoing().isEmpty());
     QTRY_VERIFY(!model->staging());
 
@@ -1263,7 +1263,7 @@ void tst_ComposerModel::attachFiles()
     QCOMPARE(attached[1].mimeType, u"application/zip"_qs);
     QCOMPARE(attached[2].filename, u"Report.PDF"_qs);
     QCOMPARE(attached[2].mimeType, u"application/pdf"_qs);
-    QCOMPARE(model->aiError(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
+    QCOMPARE(model->notice(), std::optional<QString>(u"Wait until the attachments are added, then send."_qs));
     for (const Attachment &each : attached)
         QVERIFY(QFile::exists(*each.localPath));
 
@@ -1283,7 +1283,7 @@ void tst_ComposerModel::attachFolderFails()
     model->addFile(QUrl::fromLocalFile(m_dir->filePath(u"Photos"_qs)));
     QTRY_VERIFY(!model->staging());
     QVERIFY(model->attachments().isEmpty());
-    QCOMPARE(model->aiError(), std::optional<QString>(u"Couldn't compress the folder “Photos”."_qs));
+    QCOMPARE(model->notice(), std::optional<QString>(u"Couldn't compress the folder “Photos”."_qs));
 }
 
 void tst_ComposerModel::stagedCopiesOnClose_data()

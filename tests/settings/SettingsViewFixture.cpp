@@ -26,7 +26,6 @@ QCoro::Task<T> ready(T value)
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_ListPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_MenusPlugin)
-Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
 Q_IMPORT_QML_PLUGIN(Wren_SettingsPlugin)
 
 SettingsViewFixture::SettingsViewFixture()

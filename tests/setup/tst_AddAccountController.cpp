@@ -1,5 +1,4 @@
 #include "AddAccountController.h"
-#include "AddAccountSheet.h"
 #include "MailError.h"
 #include "OAuthError.h"
 #include "SheetFakes.h"
@@ -68,7 +67,6 @@ private:
 
 void tst_AddAccountController::init()
 {
-    AddAccountSheet::startOn.reset();
     fakes = std::make_unique<SheetFakes>();
 }
 
@@ -78,7 +76,6 @@ void tst_AddAccountController::cleanup()
         fakes->settleAll();
     controller.reset();
     fakes.reset();
-    AddAccountSheet::startOn.reset();
 }
 
 AddAccountController &tst_AddAccountController::sheet()
@@ -193,13 +190,16 @@ void tst_AddAccountController::choose()
 
 void tst_AddAccountController::startOnIsTakenOnce()
 {
-    AddAccountSheet::startOn = ProviderKind::gmail;
-    AddAccountController &first = sheet();
+    AddAccountController first(fakes->services(), ProviderKind::gmail);
+    first.shown();
     QCOMPARE(first.provider(), std::optional(ProviderKind::gmail));
     QCOMPARE(first.mode(), AddAccountController::Mode::password);
     QCOMPARE(first.pane(), u"form"_qs);
     QCOMPARE(first.imapHost(), u"imap.gmail.com"_qs);
-    QVERIFY(!AddAccountSheet::startOn);
+    // Shown again, the sheet keeps the user's choice.
+    first.choose(ProviderKind::yahoo, AddAccountController::Mode::password);
+    first.shown();
+    QCOMPARE(first.provider(), std::optional(ProviderKind::yahoo));
 
     AddAccountController second(fakes->services());
     second.shown();

@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "FileStamp.h"
 #include "GeneratedMailbox.h"
 #include "MailStore.h"
 #include "Persistence.h"
@@ -18,8 +19,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 #include <memory>
 #include <vector>
@@ -583,15 +582,12 @@ void tst_MailStore::loadingWritesNothing()
         first.persistence().flush();
     }
     const auto files = [&root] {
-        QHash<QString, std::tuple<quint64, qint64, qint64, QByteArray>> found;
+        QHash<QString, std::pair<FileStamp, QByteArray>> found;
         for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
             const QString path = it.next();
-            struct stat info {};
-            ::stat(QFile::encodeName(path).constData(), &info);
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            found.insert(path, {quint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
-                                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)});
+            found.insert(path, {FileStamp::of(path), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)});
         }
         return found;
     };
@@ -650,12 +646,7 @@ void tst_MailStore::startWritesMessagesOnlyForARealChange()
     const QString root = rootWith(state, messages);
     const QString file = root + u"/Mail/acct-1/messages.json"_qs;
     // A write replaces the file by a new one.
-    const auto stamp = [&file] {
-        struct stat info {};
-        ::stat(QFile::encodeName(file).constData(), &info);
-        return std::tuple{quint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
-    };
-    const auto before = stamp();
+    const FileStamp before = FileStamp::of(file);
     {
         MailStore store(root);
         store.wakeSchedule().wakeSnoozedOnLaunch();
@@ -664,7 +655,7 @@ void tst_MailStore::startWritesMessagesOnlyForARealChange()
             store.saveNow();
         store.persistence().flush();
     }
-    QCOMPARE(stamp() != before, written);
+    QCOMPARE(FileStamp::of(file) != before, written);
     QHash<QString, MessageSummary> read;
     for (const MessageSummary &each : Persistence(root).loadMessages(u"acct-1"_qs))
         read.insert(each.id, each);
@@ -702,15 +693,10 @@ void tst_MailStore::saveAfterAChangeWritesWhatAWholeSaveWrites()
     };
     // A write replaces the file by a new one. Each file seen first is held open, so that its inode number is
     // not given to a later file while the test runs (a file written in between would free it).
-    const auto inode = [](const QString &path) {
-        struct stat info {};
-        ::stat(QFile::encodeName(path).constData(), &info);
-        return quint64(info.st_ino);
-    };
     QList<quint64> inodes;
     std::vector<std::unique_ptr<QFile>> held;
     for (int account = 0; account < GeneratedMailbox::accountCount; ++account) {
-        inodes.append(inode(summariesFile(account)));
+        inodes.append(FileStamp::of(summariesFile(account)).inode);
         held.push_back(std::make_unique<QFile>(summariesFile(account)));
         QVERIFY(held.back()->open(QIODevice::ReadOnly));
     }
@@ -736,7 +722,7 @@ void tst_MailStore::saveAfterAChangeWritesWhatAWholeSaveWrites()
     store.persistence().flush();
     QList<QByteArray> afterChange;
     for (int account = 0; account < GeneratedMailbox::accountCount; ++account) {
-        QCOMPARE(inode(summariesFile(account)) != inodes[account], rewritten.contains(account));
+        QCOMPARE(FileStamp::of(summariesFile(account)).inode != inodes[account], rewritten.contains(account));
         afterChange.append(StoreFixtures::readFile(summariesFile(account)));
     }
 

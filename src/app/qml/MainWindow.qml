@@ -6,6 +6,7 @@ import Wren.Sidebar
 import Wren.List
 import Wren.Rail
 import Wren.Setup
+import Wren.Tour
 import QtQuick.Controls
 import Wren.Menus
 import Wren.Panels

@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.App
 
 // The menu-bar extra's popup: the unread count, the newest sign-in codes, the newest primary mail and

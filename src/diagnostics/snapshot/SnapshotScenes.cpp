@@ -68,17 +68,17 @@ QList<QQuickItem *> visibleItems(QQuickItem *root, const std::function<bool(cons
 
 } // namespace
 
-SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store)
+SnapshotScenes::Services SnapshotScenes::forProcess(MailStore &store, WindowOpening opening)
 {
     Services services;
     services.scheduler = &SnapshotScheduler::mainLoop();
     services.errorLine = writeErrorLine;
     services.exit = [](int status) { ConsoleModes::finish(status); };
-    services.makeMainWindow = [&store]() -> QQuickWindow * {
+    services.makeMainWindow = [&store, opening]() -> QQuickWindow * {
         auto *engine = new QQmlEngine(qApp);
         engine->addImportPath(u"qrc:/"_qs);
         SenderPhotoProvider::install(*engine);
-        auto *model = new MainWindowModel(store, AppAppearance::shared(), qApp);
+        auto *model = new MainWindowModel(store, AppAppearance::shared(), opening, {}, qApp);
         QQmlComponent component(engine, AppDelegate::mainWindowUrl());
         QObject *made = component.createWithInitialProperties({{u"shell"_qs, QVariant::fromValue(model)}});
         auto *window = qobject_cast<QQuickWindow *>(made);
@@ -117,7 +117,7 @@ QQuickWindow *SnapshotScenes::sceneWindow() const
     return m_settings ? m_settings->window() : m_sceneWindow.get();
 }
 
-void SnapshotScenes::run()
+void SnapshotScenes::run(WindowOpening &opening)
 {
     const SnapshotOptions options = SnapshotOptions::read(TestModes::arguments());
     if (!options.path)
@@ -128,8 +128,8 @@ void SnapshotScenes::run()
     MailStore &store = MailStore::shared();
     SnapshotStaging staging(store, [](const AppSettings &settings) { AppAppearance::shared().apply(settings); });
     connect(&staging, &SnapshotStaging::skipped, [](const QString &line) { writeErrorLine(line.toUtf8()); });
-    staging.stage(options);
-    auto *scenes = new SnapshotScenes(store, options, forProcess(store), qApp);
+    opening = staging.stage(options);
+    auto *scenes = new SnapshotScenes(store, options, forProcess(store, opening), qApp);
     scenes->start();
 }
 

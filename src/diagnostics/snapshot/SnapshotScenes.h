@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SnapshotOptions.h"
+#include "WindowOpening.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,7 +54,8 @@ public:
         std::function<void(QQuickItem *item, QQuickWindow *window, const QString &path, std::function<void(int)> done)>
             capture;
     };
-    static Services forProcess(MailStore &store);
+    // The main window it makes opens on `opening`.
+    static Services forProcess(MailStore &store, WindowOpening opening = {});
 
     SnapshotScenes(MailStore &store, SnapshotOptions options, Services services, QObject *parent = nullptr);
     ~SnapshotScenes() override;
@@ -67,8 +69,9 @@ public:
     // The first top-level window named "main", else the first titled "Wrenfield".
     static QQuickWindow *findMainWindow();
 
-    // The console mode: reads the process's arguments, stages the store and starts the scene.
-    static void run();
+    // The console mode: reads the process's arguments, stages the store and `opening`, and starts the
+    // scene.
+    static void run(WindowOpening &opening);
     // Sets the process's clock to 12:30 today, after the sample mailbox's last mail of the day, so
     // that pictures taken at any hour agree.
     static void pinTimeOfDay();

@@ -1,8 +1,6 @@
 #include "SnapshotStaging.h"
 
-#include "AddAccountSheet.h"
 #include "MailStore.h"
-#include "OnboardingView.h"
 #include "SnapshotOptions.h"
 
 #include <algorithm>
@@ -49,21 +47,22 @@ void SnapshotStaging::writeSettings(const std::function<void(AppSettings &)> &ch
     emit settingsWritten(m_store.settings());
 }
 
-void SnapshotStaging::stage(const SnapshotOptions &options)
+WindowOpening SnapshotStaging::stage(const SnapshotOptions &options)
 {
     if (!options.path)
-        return;
+        return {};
     writeSettings([](AppSettings &s) { s.finishedOnboarding = true; });
     writeSettings([&](AppSettings &s) { s.appearance = options.dark ? AppearanceMode::dark : AppearanceMode::light; });
     if (m_applyAppearance)
         m_applyAppearance(m_store.settings());
     if (options.settingsPane) {
         m_store.windowState().setRequestedSettingsPane(options.settingsPane);
-        return;
+        return {};
     }
     stageWindowState(options);
-    if (options.scene() == SnapshotOptions::Scene::mainWindow)
-        stageMainWindow(options);
+    if (options.scene() != SnapshotOptions::Scene::mainWindow)
+        return {};
+    return stageMainWindow(options);
 }
 
 // A log of every face a row can have: a detail or none, an error, days apart, newest first.
@@ -172,8 +171,9 @@ void SnapshotStaging::showUnloadedFolder()
     m_store.setFocusedID(std::nullopt);
 }
 
-void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
+WindowOpening SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
 {
+    WindowOpening opening;
     if (options.textSize)
         writeSettings([&](AppSettings &s) { s.textSize = *options.textSize; });
     if (options.rail) {
@@ -184,14 +184,15 @@ void SnapshotStaging::stageMainWindow(const SnapshotOptions &options)
         // The welcome page's scene moves for as long as it shows, and a picture waits for stillness: the
         // tour is pictured as with reduced motion, read when the main window is made after this.
         qputenv("WRENFIELD_REDUCE_MOTION", "1");
-        OnboardingView::startPage = *options.onboardingPage;
+        opening.tourPage = *options.onboardingPage;
         writeSettings([](AppSettings &s) { s.finishedOnboarding = false; });
     }
     if (options.addAccount) {
-        AddAccountSheet::startOn = options.addAccountOn;
+        opening.addAccountOn = options.addAccountOn;
         if (!options.keyFocus)
             m_store.windowState().setShowAddAccount(true);
     }
+    return opening;
 }
 
 void SnapshotStaging::focusFirstAccount(MailStore &store)

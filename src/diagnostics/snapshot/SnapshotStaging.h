@@ -2,6 +2,7 @@
 
 #include "Account.h"
 #include "AppSettings.h"
+#include "WindowOpening.h"
 
 #include <QObject>
 
@@ -31,8 +32,9 @@ public:
     explicit SnapshotStaging(MailStore &store, std::function<void(const AppSettings &)> applyAppearance = {},
                              QObject *parent = nullptr);
 
-    // Stages everything of `options` but the scene; nothing without a path.
-    void stage(const SnapshotOptions &options);
+    // Stages everything of `options` but the scene, and says what the main window opens on; nothing
+    // without a path.
+    WindowOpening stage(const SnapshotOptions &options);
 
     // The colour slot of the next extra account: the first of 0 to 8 that no account uses (an
     // account uses its index modulo 9, or slot 0 when that is negative); 0 when all are used.
@@ -50,7 +52,7 @@ private:
     void writeSettings(const std::function<void(AppSettings &)> &change);
     void stageWindowState(const SnapshotOptions &options);
     void logSampleActivity();
-    void stageMainWindow(const SnapshotOptions &options);
+    WindowOpening stageMainWindow(const SnapshotOptions &options);
     void chooseWorkspace(const QString &name);
     void keepTwoGmail();
     void addManyAccounts();

@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // The language model behind the assistant: the provider, its key, address and model, the agent's

@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // What the assistant writes: drafts in the user's own style, instructions for writing, and the kind

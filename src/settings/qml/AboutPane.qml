@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // The product mark, name, version, tagline and credits.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // The account editor: a modal window over the settings window that edits a copy of one account and

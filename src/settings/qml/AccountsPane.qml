@@ -1,7 +1,6 @@
 import QtQuick
 import Wren.Kit
 import Wren.Menus
-import Wren.Setup
 import Wren.Settings
 
 // The accounts with their sign-in state: renewing a sign-in, granting keychain access, removing, and

@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // A labelled text field of the account editor. A port field takes only 1 to 65535 and reports only

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // The frame: the sidebar of panes in three sections, the header band naming the chosen pane, and the

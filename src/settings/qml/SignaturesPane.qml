@@ -1,6 +1,5 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
 import Wren.Settings
 
 // The signatures: a list to choose from, add and delete, and an editor for the chosen one.

@@ -85,7 +85,7 @@ bool ComposerSession::isReply() const
 QString ComposerSession::notice() const
 {
     const std::shared_ptr<ComposerModel> composer = model();
-    return composer ? composer->aiError().value_or(QString()) : QString();
+    return composer ? composer->notice().value_or(QString()) : QString();
 }
 
 void ComposerSession::clearNotice()

@@ -1,8 +1,6 @@
 // Staging a snapshot plan onto a store holding the sample mailbox: the order of the steps, one
 // settings write per change, and the rules of the account switches.
-#include "AddAccountSheet.h"
 #include "MailStore.h"
-#include "OnboardingView.h"
 #include "SnapshotOptions.h"
 #include "SnapshotStaging.h"
 #include "TestModes.h"
@@ -48,6 +46,8 @@ private:
     QTemporaryDir m_root;
     std::unique_ptr<MailStore> m_store;
     QStringList m_skipped;
+    // What the last staging opens the main window on.
+    WindowOpening m_opening;
 };
 
 void tst_SnapshotStaging::initTestCase()
@@ -63,8 +63,7 @@ void tst_SnapshotStaging::init()
     QCOMPARE(m_store->accounts().size(), 4);
     QVERIFY(m_store->focusedID());
     m_skipped.clear();
-    OnboardingView::startPage = 0;
-    AddAccountSheet::startOn.reset();
+    m_opening = {};
 }
 
 void tst_SnapshotStaging::cleanup()
@@ -78,7 +77,8 @@ QList<AppSettings> tst_SnapshotStaging::stage(const QStringList &switches)
     SnapshotStaging staging(*m_store);
     connect(&staging, &SnapshotStaging::settingsWritten, this, [&](const AppSettings &s) { writes.append(s); });
     connect(&staging, &SnapshotStaging::skipped, this, [this](const QString &line) { m_skipped.append(line); });
-    staging.stage(SnapshotOptions::read(QStringList{u"wrenfield"_qs, u"--snapshot"_qs, u"out.png"_qs} + switches));
+    m_opening =
+        staging.stage(SnapshotOptions::read(QStringList{u"wrenfield"_qs, u"--snapshot"_qs, u"out.png"_qs} + switches));
     return writes;
 }
 
@@ -313,10 +313,10 @@ void tst_SnapshotStaging::onboardingAndAddAccount()
     QFETCH(bool, sheet);
     QFETCH(QString, provider);
     stage(switches);
-    QCOMPARE(OnboardingView::startPage, page);
+    QCOMPARE(m_opening.tourPage, page);
     QCOMPARE(!m_store->settings().finishedOnboarding, tour);
     QCOMPARE(m_store->windowState().showAddAccount(), sheet);
-    QCOMPARE(AddAccountSheet::startOn ? title(*AddAccountSheet::startOn) : QString(), provider);
+    QCOMPARE(m_opening.addAccountOn ? title(*m_opening.addAccountOn) : QString(), provider);
 }
 
 void tst_SnapshotStaging::twoGmail()

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The ninth page: what works from the start. An introduction on the left, a grid of ten feature
 // tiles on the right running down under the tour's buttons.

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The first-run tour over the whole window: one page at a time, the dashes above, back and forward
 // below. It takes every click while shown; Return presses its forward button (on the first page the

@@ -1,6 +1,4 @@
-#include "AddAccountSheet.h"
 #include "MailStore.h"
-#include "OnboardingView.h"
 #include "SymbolMap.h"
 #include "TestPaths.h"
 #include "TourController.h"
@@ -60,16 +58,19 @@ private:
     std::unique_ptr<TourController> m_tour;
     int m_asked = 0;
     std::chrono::milliseconds m_wait{0};
+    std::int64_t m_start = 0;
+    // The providers the tour opened the add-account sheet on, in order.
+    QList<std::optional<ProviderKind>> m_sheets;
 };
 
 void tst_TourController::init()
 {
-    OnboardingView::startPage = 0;
-    AddAccountSheet::startOn.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_dir->path());
     m_asked = 0;
     m_wait = std::chrono::milliseconds(0);
+    m_start = 0;
+    m_sheets.clear();
     makeTour();
 }
 
@@ -78,12 +79,14 @@ void tst_TourController::cleanup()
     m_tour.reset();
     m_store.reset();
     m_dir.reset();
-    OnboardingView::startPage = 0;
 }
 
 void tst_TourController::makeTour()
 {
-    m_tour = std::make_unique<TourController>(*m_store, TourController::Hooks{[this] { ++m_asked; }, m_wait});
+    TourController::Hooks hooks{[this] { ++m_asked; }, m_wait};
+    hooks.startPage = m_start;
+    hooks.addAccount = [this](std::optional<ProviderKind> provider) { m_sheets.append(provider); };
+    m_tour = std::make_unique<TourController>(*m_store, std::move(hooks));
 }
 
 void tst_TourController::addRealAccount()
@@ -113,25 +116,24 @@ void tst_TourController::startPage()
 {
     QFETCH(qint64, startPage);
     QFETCH(int, opens);
-    OnboardingView::startPage = startPage;
+    m_start = startPage;
     makeTour();
     QCOMPARE(m_tour->pageNumber(), opens);
     QVERIFY(m_tour->forward());
     m_tour->go(TourController::Look);
     m_tour->openOnStartPage();
     QCOMPARE(m_tour->pageNumber(), TourController::pageFor(startPage) ? opens : int(TourController::Look));
-    // The tour never resets the number for the next time.
-    QCOMPARE(OnboardingView::startPage, startPage);
 }
 
-// The snapshot mode sets the start page before the tour is shown and waits for the first frame.
+// Asked for its start page when the view shows, the tour waits for the first frame as the hooks say.
 void tst_TourController::startPageWaitsInSnapshots()
 {
     m_wait = std::chrono::milliseconds(400);
+    m_start = 6;
     makeTour();
-    OnboardingView::startPage = 6;
+    m_tour->go(TourController::Look);
     m_tour->openOnStartPage();
-    QCOMPARE(m_tour->pageNumber(), 0);
+    QCOMPARE(m_tour->page(), TourController::Look);
     QTRY_COMPARE(m_tour->pageNumber(), 6);
 }
 
@@ -162,7 +164,7 @@ void tst_TourController::moves()
     QFETCH(QString, action);
     QFETCH(int, to);
     QFETCH(bool, forward);
-    OnboardingView::startPage = from;
+    m_start = from;
     makeTour();
     QSignalSpy moved(m_tour.get(), &TourController::pageChanged);
     if (action == u"onward")
@@ -435,17 +437,12 @@ void tst_TourController::accent()
     QCOMPARE(m_tour->accent(), accent);
 }
 
-// A provider row names the sheet's provider before raising the store's flag; "Add Account" names none.
+// A provider row opens the sheet on its provider; "Add Account" names none.
 void tst_TourController::providerRowsOpenTheSheet()
 {
-    QVERIFY(!m_store->windowState().showAddAccount());
     m_tour->addAccount(u"gmail"_qs);
-    QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
-    QVERIFY(m_store->windowState().showAddAccount());
-    m_store->windowState().setShowAddAccount(false);
     m_tour->addAccount(QString());
-    QVERIFY(!AddAccountSheet::startOn);
-    QVERIFY(m_store->windowState().showAddAccount());
+    QCOMPARE(m_sheets, (QList<std::optional<ProviderKind>>{ProviderKind::gmail, std::nullopt}));
     // With the custom flag off, the tour's accent is the system blue whatever the stored colour.
     m_store->changeSettings([](AppSettings &s) { s.accentHex = 0x12A150; });
     QCOMPARE(m_tour->accent(), QColor(0, 122, 255));
@@ -605,7 +602,7 @@ void tst_TourController::symbolsAreDrawn()
         used.insert(chip.toMap().value(u"symbol"_qs).toString());
     static const QRegularExpression line(u"\\b(?:symbol|name): ([^,;}\\n]*)"_qs);
     static const QRegularExpression quoted(u"\"([a-z0-9.]+)\""_qs);
-    QDirIterator files(TestSupport::sourcesFolder() + u"/setup/qml"_qs, {u"*.qml"_qs}, QDir::Files);
+    QDirIterator files(TestSupport::sourcesFolder() + u"/ui/tour/qml"_qs, {u"*.qml"_qs}, QDir::Files);
     while (files.hasNext()) {
         QFile file(files.next());
         QVERIFY(file.open(QIODevice::ReadOnly));

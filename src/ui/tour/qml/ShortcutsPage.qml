@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The seventh page: Ctrl shortcuts like most desktop apps, or single keys like Gmail.
 SetupPage {

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The eighth page: what a new-mail notification looks like. The buttons below decide.
 SetupPage {

@@ -3,11 +3,9 @@
 #include "AICLIStatus.h"
 #include "AIProviders.h"
 #include "AIService.h"
-#include "AddAccountSheet.h"
 #include "CommandKeys.h"
 #include "EnumCases.h"
 #include "MailStore.h"
-#include "OnboardingView.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -23,7 +21,7 @@ constexpr std::uint32_t systemBlue = 0x007AFF;
 
 TourController::TourController(MailStore &store, Hooks hooks, QObject *parent)
     : QObject(parent), m_store(store), m_hooks(std::move(hooks)),
-      m_page(pageFor(OnboardingView::startPage).value_or(Welcome)), m_keyEntry(new KeyEntry(store, this))
+      m_page(pageFor(m_hooks.startPage).value_or(Welcome)), m_keyEntry(new KeyEntry(store, this))
 {
     connect(&AICLIStatus::shared(), &AICLIStatus::checkedChanged, this, &TourController::stateChanged);
     connect(&AICLIStatus::shared(), &AICLIStatus::installedChanged, this, &TourController::stateChanged);
@@ -301,7 +299,7 @@ void TourController::followLink()
 void TourController::openOnStartPage()
 {
     const auto apply = [this] {
-        if (const std::optional<Page> page = pageFor(OnboardingView::startPage); page && *page != m_page) {
+        if (const std::optional<Page> page = pageFor(m_hooks.startPage); page && *page != m_page) {
             m_page = *page;
             emit pageChanged();
             emit stateChanged();
@@ -315,8 +313,8 @@ void TourController::openOnStartPage()
 
 void TourController::addAccount(const QString &provider)
 {
-    AddAccountSheet::startOn = enumFromRawValue<ProviderKind>(provider);
-    m_store.windowState().setShowAddAccount(true);
+    if (m_hooks.addAccount)
+        m_hooks.addAccount(enumFromRawValue<ProviderKind>(provider));
 }
 
 void TourController::chooseAppearance(int mode)

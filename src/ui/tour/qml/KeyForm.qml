@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The popover above the key row's button: the service, the key (never shown in clear), the link to
 // the service's key page, Cancel and Save. While it is open, Return saves and Escape cancels; a

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The second page: the providers to add a first account with, or the accounts added so far and a
 // button for another. Every button opens the add-account sheet; the page signs in to nothing.

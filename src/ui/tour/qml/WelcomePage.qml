@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The tour's first page: the backdrop, the ghost window, the stickers in three depths, the mail
 // flight into the mark, the headline, the providers line, the start button and the footnote, placed

@@ -1,11 +1,9 @@
-#include "AddAccountSheet.h"
 #include "GhostWindow.h"
 #include "Keychain.h"
 #include "KeychainStatus.h"
 #include "KitFonts.h"
 #include "MailStore.h"
 #include "MemoryKeychainBackend.h"
-#include "OnboardingView.h"
 #include "QmlWarnings.h"
 #include "TestPaths.h"
 #include "TourController.h"
@@ -26,7 +24,7 @@
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Wren_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Wren_SetupPlugin)
+Q_IMPORT_QML_PLUGIN(Wren_TourPlugin)
 
 // The tour drawn offscreen over a real store holding the sample mailbox, driven with keys and
 // clicks as a user would; each page pictured light and dark in the build folder, with the flat
@@ -77,6 +75,7 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     std::shared_ptr<MemoryKeychainBackend> m_keychain;
     int m_asked = 0;
+    QList<std::optional<ProviderKind>> m_sheets;
 };
 
 void tst_TourView::initTestCase()
@@ -84,7 +83,7 @@ void tst_TourView::initTestCase()
     QmlWarnings::watch();
     KitFonts::install();
     m_engine.addImportPath(u"qrc:/"_qs);
-    QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Setup/TourView.qml"_qs));
+    QQmlComponent view(&m_engine, QUrl(u"qrc:/Wren/Tour/TourView.qml"_qs));
     for (const QQmlError &error : view.errors())
         qWarning("%s", qPrintable(error.toString()));
     QVERIFY(view.isReady());
@@ -92,7 +91,7 @@ void tst_TourView::initTestCase()
 
 void tst_TourView::init()
 {
-    AddAccountSheet::startOn.reset();
+    m_sheets.clear();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<MailStore>(m_dir->path());
     m_asked = 0;
@@ -107,7 +106,6 @@ void tst_TourView::cleanup()
     m_tour.reset();
     m_store.reset();
     m_dir.reset();
-    OnboardingView::startPage = 0;
     QVERIFY_NO_QML_WARNINGS();
 }
 
@@ -179,11 +177,13 @@ void tst_TourView::oldPageLeaves()
 
 void tst_TourView::show(bool dark, int page, QSize size)
 {
-    OnboardingView::startPage = page;
-    m_tour = std::make_unique<TourController>(*m_store, TourController::Hooks{[this] { ++m_asked; }});
+    TourController::Hooks hooks{[this] { ++m_asked; }};
+    hooks.startPage = page;
+    hooks.addAccount = [this](std::optional<ProviderKind> provider) { m_sheets.append(provider); };
+    m_tour = std::make_unique<TourController>(*m_store, std::move(hooks));
     m_window = ViewDriver::show(m_engine, QByteArrayLiteral(R"(
         import QtQuick
-        import Wren.Setup
+        import Wren.Tour
         Window {
             id: window
             required property TourController tour
@@ -449,14 +449,13 @@ void tst_TourView::keyCapsStandTheirSpacingApart()
     QCOMPARE(caps, 13);
 }
 
-// A provider row names the sheet's provider first, then raises the store's flag.
+// A provider row opens the sheet on its provider.
 void tst_TourView::providerOpensTheSheet()
 {
     show(false, 1);
     QTRY_VERIFY(resting());
     QVERIFY(ViewDriver::click(*m_window, u"provider-gmail"));
-    QCOMPARE(AddAccountSheet::startOn, std::optional<ProviderKind>(ProviderKind::gmail));
-    QVERIFY(m_store->windowState().showAddAccount());
+    QCOMPARE(m_sheets, QList<std::optional<ProviderKind>>{ProviderKind::gmail});
 }
 
 // Clicks on the cards and swatches reach the store at once.

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The fifth page: the smart inbox's tabs or one list, and the four tabs it would use.
 SetupPage {

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The third page: light, dark or the desktop's appearance on three picture cards, and the accent
 // colour from seven swatches; each click is written at once.

@@ -58,7 +58,7 @@ class TourController : public QObject {
     Q_PROPERTY(QVariantList summary READ summary NOTIFY stateChanged)
 
 public:
-    // The pages in order; the numbers are what `OnboardingView::startPage` names.
+    // The pages in order; the numbers are what `Hooks::startPage` names.
     enum Page { Welcome, Accounts, Look, Layout, Inbox, AI, Shortcuts, Notifications, Features, Done };
     Q_ENUM(Page)
     static constexpr int pageCount = 10;
@@ -80,6 +80,10 @@ public:
         // left at any page, and its accounts page lets the user on without a real account. None on
         // a first run, which ends only by its last page or a new account.
         std::function<void()> leave;
+        // The page the tour opens on; a number that is no page opens the welcome page.
+        std::int64_t startPage = 0;
+        // Opens the add-account sheet on that provider's form, or on its chooser.
+        std::function<void(std::optional<ProviderKind>)> addAccount;
     };
 
     TourController(MailStore &store, Hooks hooks, QObject *parent = nullptr);
@@ -146,7 +150,7 @@ public:
     Q_INVOKABLE void leave();
     // The link under the buttons, where there is one.
     Q_INVOKABLE void followLink();
-    // Opens on `OnboardingView::startPage` when it names another page, after the hooks' wait.
+    // Opens on the hooks' start page when it names another page, after the hooks' wait.
     Q_INVOKABLE void openOnStartPage();
 
     // The pages' choices, each written at once.

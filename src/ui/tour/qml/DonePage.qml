@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The last page: the choices of the earlier pages as a centred flow of chips.
 SetupPage {

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The sixth page: what runs the assistant. First what may already be on this computer, each with
 // "Use"; then the hosted services run with the user's own key.

@@ -1,6 +1,6 @@
 import QtQuick
 import Wren.Kit
-import Wren.Setup
+import Wren.Tour
 
 // The fourth page: the four arrangements of the main window on picture cards; a click applies one.
 SetupPage {

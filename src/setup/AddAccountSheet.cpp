@@ -1,3 +1,0 @@
-#include "AddAccountSheet.h"
-
-std::optional<ProviderKind> AddAccountSheet::startOn;

@@ -1,3 +1,0 @@
-#include "OnboardingView.h"
-
-std::int64_t OnboardingView::startPage = 0;
