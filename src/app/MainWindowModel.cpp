@@ -196,7 +196,7 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         repaint();
         // The account focus goes when the rail leaves the window.
         if (m_lastShowRail && !m_store.settings().showRail)
-            m_store.listScope().setFocusedAccountID(std::nullopt);
+            dropAccountFocus();
         m_lastShowRail = m_store.settings().showRail;
         m_sidebar.setWithRail(m_lastShowRail);
         break;
@@ -209,9 +209,17 @@ void MainWindowModel::storeChanged(MailStore::Property property)
         if (mode == MailStore::SidebarMode::full)
             m_store.windowColumns().setSidebarFloating(false);
         else
-            m_store.listScope().setFocusedAccountID(std::nullopt);
+            dropAccountFocus();
     }
     relayout();
+}
+
+void MainWindowModel::dropAccountFocus()
+{
+    // Any assignment voids every list and count the store holds: with no account in focus, one at start would
+    // rebuild the whole list on this thread before the first frame.
+    if (m_store.listScope().focusedAccountID())
+        m_store.listScope().setFocusedAccountID(std::nullopt);
 }
 
 void MainWindowModel::closeFloatingSidebar()

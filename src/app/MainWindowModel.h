@@ -225,6 +225,7 @@ private:
     // Does to the focused text what a command leaves to it; false when no text has the focus.
     bool runTextCommand(const QString &id);
     void storeChanged(MailStore::Property property);
+    void dropAccountFocus();
     void relayout();
     void repaint();
     void followAddAccount();

@@ -179,21 +179,8 @@ std::optional<QList<ListItem>> MailLists::firstRows(qsizetype count) const
     if (m_listCache && m_listCache->first == key)
         return std::nullopt;
     const MatchContext context = matchContext();
-    const bool byTab = listsByTab(selection(), m_source.settings, m_source.allTabs);
     const QSet<QString> own = ownAddresses();
-    // The tab rule weighs every message of a sender: the warm-up's tallies serve while the table is the one it
-    // read. The rule's other inputs are read for the messages near the top only.
-    TabTallies tallies;
-    if (byTab && m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs())
-        tallies = m_warmUpTallies.result();
-    else if (byTab)
-        tallies = {TabRules::votes(m_source.messages), TabRules::addressesWrittenTo(m_source.messages, m_source.membership.roles(), own)};
-    const auto listed = [&](const MessageSummary &message) {
-        return listedInContext(message, key, context, byTab, [&] {
-            return TabRules::decideTab(message, m_source.settings.senderTabs, [&] { return topicOf(message); }, tallies.wroteTo,
-                             tallies.votes);
-        });
-    };
+    const std::function<bool(const MessageSummary &)> listed = listedBeforeWarmUp(key, context, own);
 
     // The conversations of the top rows: those of pinned listed messages, and those of the newest listed
     // messages, met newest first from a heap rather than a sort of the whole table.
@@ -262,6 +249,35 @@ std::optional<QList<ListItem>> MailLists::firstRows(qsizetype count) const
             return rows;
         }
     }
+}
+
+std::function<bool(const MessageSummary &)> MailLists::listedBeforeWarmUp(const ListKey &key, const MatchContext &context,
+                                                                       const QSet<QString> &own) const
+{
+    const bool byTab = listsByTab(key.selection, m_source.settings, key.allTabs);
+    // The tab rule weighs every message of a sender: the warm-up's tallies serve while the table is the one it
+    // read. The rule's other inputs are read for the messages asked about only.
+    TabTallies tallies;
+    if (byTab && m_heldChanges.isEmpty() && m_heldRevs == warmUpRevs())
+        tallies = m_warmUpTallies.result();
+    else if (byTab)
+        tallies = {TabRules::votes(m_source.messages), TabRules::addressesWrittenTo(m_source.messages, m_source.membership.roles(), own)};
+    return [this, key, context, byTab, tallies = std::move(tallies)](const MessageSummary &message) {
+        return listedInContext(message, key, context, byTab, [&] {
+            return TabRules::decideTab(message, m_source.settings.senderTabs, [&] { return topicOf(message); },
+                                       tallies.wroteTo, tallies.votes);
+        });
+    };
+}
+
+bool MailLists::listEmpty() const
+{
+    if (!warmingUp() || !Membership::contextDecides(selection()) || searchActive())
+        return listItems().isEmpty();
+    const ListKey key = currentListKey();
+    // A list holds a row as soon as it lists one message: the first found answers without the warm-up.
+    const std::function<bool(const MessageSummary &)> listed = listedBeforeWarmUp(key, matchContext(), ownAddresses());
+    return std::none_of(m_source.messages.cbegin(), m_source.messages.cend(), listed);
 }
 
 QList<ListItem> MailLists::buildListItems(ThreadHeads *heads) const

@@ -151,6 +151,9 @@ public:
     // from the newest messages without waiting for it. None when no warm-up runs, when the list is already
     // known, or when the list reads the store itself (smart folders, smart boxes, searches).
     std::optional<QList<ListItem>> firstRows(qsizetype count) const;
+    // Whether the list shown holds no row; while a warm-up works the whole list out, answered without waiting
+    // for it where `firstRows` could give rows.
+    bool listEmpty() const;
     // How many times the rows were rebuilt or a row was brought up to date in place.
     std::int64_t listCacheRev() const { return m_listCacheRev; }
     // Where the rows stand now in their changes, read after listItems().
@@ -213,6 +216,10 @@ private:
             && Membership::passesFilter(message, context.filter, context)
             && (!byTab || tabOf() == key.category);
     }
+    // Whether the view of `key` lists a message, judged while a warm-up runs: the tabs from the tallies it
+    // worked out first, the topics of the messages asked about only.
+    std::function<bool(const MessageSummary &)> listedBeforeWarmUp(const ListKey &key, const MatchContext &context,
+                                                                   const QSet<QString> &own) const;
     // `heads`, when given, gets the heads of a list of conversations.
     QList<ListItem> buildListItems(ThreadHeads *heads = nullptr) const;
     // The rows of a list from its messages in id order, and the heads of its conversations into `heads` when

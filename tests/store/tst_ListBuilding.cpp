@@ -1089,38 +1089,45 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp_data()
     QTest::addColumn<QString>("search");
     // Whether first rows are given; else the list reads the store itself and waits for the warm-up.
     QTest::addColumn<bool>("given");
+    // Whether the list holds no row, where first rows are given.
+    QTest::addColumn<bool>("empty");
     const int primary = int(InboxCategory::primary);
     const int none = int(ListFilter::none);
     for (const bool conversations : {true, false}) {
         const char *grouping = conversations ? "conversations" : "messages";
+        QTest::addRow("a label nothing carries, %s", grouping)
+            << conversations << MailboxSelection::label(u"gone"_qs) << primary << none << QString() << true << true;
+        QTest::addRow("an unknown account's inbox, %s", grouping)
+            << conversations << MailboxSelection::accountInbox(u"gone"_qs) << primary << none << QString() << true
+            << true;
         QTest::addRow("all inboxes, %s", grouping)
-            << conversations << MailboxSelection::allInboxes() << primary << none << QString() << true;
+            << conversations << MailboxSelection::allInboxes() << primary << none << QString() << true << false;
         QTest::addRow("all inboxes, updates tab, %s", grouping) << conversations << MailboxSelection::allInboxes()
-                                                                 << int(InboxCategory::updates) << none << QString() << true;
+                                                                 << int(InboxCategory::updates) << none << QString() << true << false;
         QTest::addRow("all inboxes, every tab, %s", grouping)
-            << conversations << MailboxSelection::allInboxes() << allTabs << none << QString() << true;
+            << conversations << MailboxSelection::allInboxes() << allTabs << none << QString() << true << false;
         QTest::addRow("all inboxes, unread, %s", grouping)
-            << conversations << MailboxSelection::allInboxes() << primary << int(ListFilter::unread) << QString() << true;
+            << conversations << MailboxSelection::allInboxes() << primary << int(ListFilter::unread) << QString() << true << false;
         QTest::addRow("an account's inbox, %s", grouping)
-            << conversations << MailboxSelection::accountInbox(accountID(3)) << primary << none << QString() << true;
+            << conversations << MailboxSelection::accountInbox(accountID(3)) << primary << none << QString() << true << false;
         QTest::addRow("a folder, %s", grouping) << conversations
                                                << MailboxSelection::folder(accountID(2), u"Archive"_qs) << primary
-                                               << none << QString() << true;
+                                               << none << QString() << true << false;
         QTest::addRow("a label, %s", grouping)
-            << conversations << MailboxSelection::label(u"l1"_qs) << primary << none << QString() << true;
+            << conversations << MailboxSelection::label(u"l1"_qs) << primary << none << QString() << true << false;
         QTest::addRow("starred, %s", grouping)
-            << conversations << MailboxSelection::starred() << primary << none << QString() << true;
+            << conversations << MailboxSelection::starred() << primary << none << QString() << true << false;
         QTest::addRow("all sent, waiting, %s", grouping) << conversations << MailboxSelection::allSent() << primary
-                                                         << int(ListFilter::waiting) << QString() << true;
+                                                         << int(ListFilter::waiting) << QString() << true << false;
         QTest::addRow("all trash, %s", grouping)
-            << conversations << MailboxSelection::allTrash() << primary << none << QString() << true;
+            << conversations << MailboxSelection::allTrash() << primary << none << QString() << true << false;
     }
     QTest::addRow("a smart folder: not given")
-        << true << MailboxSelection::smart(u"sf1"_qs) << primary << none << QString() << false;
+        << true << MailboxSelection::smart(u"sf1"_qs) << primary << none << QString() << false << false;
     QTest::addRow("a smart box: not given")
-        << true << MailboxSelection::box(SmartBox(0)) << primary << none << QString() << false;
+        << true << MailboxSelection::box(SmartBox(0)) << primary << none << QString() << false << false;
     QTest::addRow("a search: not given")
-        << true << MailboxSelection::allInboxes() << primary << none << u"invoice"_qs << false;
+        << true << MailboxSelection::allInboxes() << primary << none << u"invoice"_qs << false << false;
 }
 
 // After a load, the rows the list begins with come while the warm-up is still queued, and they are the first
@@ -1133,6 +1140,7 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
     QFETCH(int, filter);
     QFETCH(QString, search);
     QFETCH(bool, given);
+    QFETCH(bool, empty);
     {
         MailStore seed(m_dir->path());
         fill(seed, 43, warmedUpMessages);
@@ -1157,14 +1165,18 @@ void tst_ListBuilding::firstRowsBeforeTheWarmUp()
     store.listScope().setFilter(ListFilter(filter));
     store.setSearchText(search);
     const std::optional<QList<ListItem>> first = store.mailLists().firstRows(firstRowCount);
+    // Where first rows are given, so is whether there are any (the reading card's title asks that).
+    const std::optional<bool> emptyBefore = given ? std::optional(store.mailLists().listEmpty()) : std::nullopt;
     QVERIFY2(store.mailLists().warmingUp(), "the first rows waited for the warm-up");
     pool.release();
     QTRY_VERIFY(!store.mailLists().warmingUp());
     QCOMPARE(first.has_value(), given);
+    const QList<ListItem> whole = ListReference::listItems(store, Timestamp::now());
+    QCOMPARE(store.mailLists().listEmpty(), whole.isEmpty());
     if (!first)
         return;
-    const QList<ListItem> whole = ListReference::listItems(store, Timestamp::now());
-    QVERIFY(!whole.isEmpty());
+    QCOMPARE(whole.isEmpty(), empty);
+    QCOMPARE(*emptyBefore, empty);
     QCOMPARE(first->size(), std::min(whole.size(), firstRowCount));
     QCOMPARE(ids(*first), ids(whole.first(first->size())));
     QVERIFY(*first == whole.first(first->size()));

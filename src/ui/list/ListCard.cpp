@@ -330,7 +330,10 @@ QString ListCard::searchShown() const
 
 QString ListCard::editAllTitle() const
 {
-    return m_store.selectedIDs().size() != m_store.listItems().size() ? u"All"_qs : u"None"_qs;
+    // Nothing selected: only whether the list is empty tells, which needs no whole list.
+    const qsizetype selected = m_store.selectedIDs().size();
+    const bool all = selected == 0 ? m_store.mailLists().listEmpty() : selected == m_store.listItems().size();
+    return all ? u"None"_qs : u"All"_qs;
 }
 
 bool ListCard::twoRowHeader() const

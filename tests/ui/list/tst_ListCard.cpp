@@ -827,6 +827,8 @@ private slots:
         QVERIFY2(store.mailLists().warmingUp(), "the pane waited for the warm-up");
         QCOMPARE(first.size(), ListCard::firstRows);
         QCOMPARE(card.content(), u"rows"_qs);
+        // The edit bar's title, read with the pane, knows the list is not empty without the whole list.
+        QCOMPARE(card.editAllTitle(), u"All"_qs);
         // What the pane was told while the work ran (the selection) is behind it.
         QTest::qWait(50);
         QVERIFY(store.mailLists().warmingUp());

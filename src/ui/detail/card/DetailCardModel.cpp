@@ -162,7 +162,7 @@ bool DetailCardModel::inlineReplyOpen() const { return focused() && !draft() && 
 
 QString DetailCardModel::emptyTitle() const
 {
-    return m_store.listItems().isEmpty() ? u"No mail"_qs : u"No message selected"_qs;
+    return m_store.mailLists().listEmpty() ? u"No mail"_qs : u"No message selected"_qs;
 }
 
 QString DetailCardModel::emptyHint() const
