@@ -67,6 +67,7 @@ ListKey MailLists::currentListKey() const
 const QList<ListItem> &MailLists::listItems() const
 {
     adoptWarmUp();
+    settleVerdicts();
     catchUpClock();
     ListKey key = currentListKey();
     if (m_listCache && m_listCache->first == key) {
@@ -312,7 +313,7 @@ QList<ListItem> MailLists::buildListItems(ThreadHeads *heads) const
     const bool byTab = listsByTab(selection, m_source.settings, m_source.allTabs);
     for (const MessageSummary *message : orderedMessages()) {
         if (matches(*message, selection, context) && Membership::passesFilter(*message, context.filter, context)
-            && (!byTab || tab(*message) == m_source.category))
+            && (!byTab || judgedTab(*message) == m_source.category))
             taken.append(message);
     }
     return group(taken, context, m_source.settings.groupConversations, ownAddresses(), heads);

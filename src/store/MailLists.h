@@ -233,6 +233,15 @@ private:
     // The list of the selection shows one tab of the inboxes.
     static bool listsByTab(const MailboxSelection &selection, const AppSettings &settings, bool allTabs);
     InboxCategory decideTab(const MessageSummary &message) const;
+    // The cached tab, as the tally and the cached list counted it: the mail of a sender whose votes moved is
+    // judged again only once the votes are read (settleVerdicts).
+    InboxCategory judgedTab(const MessageSummary &message) const;
+    // Judges again the mail of the senders whose verdict moved since their votes first changed, keeping the
+    // tally in step; a list of one tab is built afresh when another message changed tab.
+    void settleVerdicts() const;
+    // Judges the cached tabs of the sender's mail but `except` again, keeping the tally in step when `context`
+    // is given. Returns whether one moved.
+    bool rejudgeSender(const QString &sender, const QString &except, const MatchContext *context) const;
     // Lets the message index go, freed on a worker: at 200,000 messages freeing it is a stall of its own.
     void dropIndex() const;
     // `tableAsRead`: the table holds what the warm-up read, so the message index it made fits it.
@@ -257,8 +266,9 @@ private:
     // Whether the tabs can follow the change in place: a message leaving the Sent folder may take an
     // address off the written-to set, which only a recount can tell.
     bool tabsFollow(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after) const;
-    // Updates the sender votes, the written-to set and the cached tabs of the messages whose tab the change
-    // may move, keeping the tally in step when `context` is given. Returns whether another message moved tab.
+    // Updates the sender votes and the written-to set; the cached tabs of the mail of senders newly written to
+    // are judged again at once, keeping the tally in step when `context` is given, those of senders whose votes
+    // moved when the votes are next read. Returns whether another message moved tab.
     bool carryTabsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                        const MatchContext *context);
     // The boxes held by a message's copies in scope together, one bit per box.
@@ -343,6 +353,15 @@ private:
     mutable std::int64_t m_tabsRev = -1;
     mutable QHash<QString, InboxCategory> m_tabCache;
     mutable TabRules::Votes m_senderVotes;
+    // The senders whose votes moved since their mail's tabs were judged, with the verdict those tabs were judged
+    // under. An archive takes each message's vote away and puts it back under the new id, which leaves the
+    // verdict where it was: judging the sender's mail at each step would walk it twice per message for nothing.
+    struct HeldVerdict {
+        std::optional<InboxCategory> verdict;
+        // A message of the sender was judged under another verdict meanwhile.
+        bool judgedOtherwise = false;
+    };
+    mutable QHash<QString, HeldVerdict> m_verdictsHeld;
     mutable std::int64_t m_wroteToRev = -1;
     mutable QSet<QString> m_wroteToSet;
     mutable QHash<QString, TabRules::TopicEntry> m_topicCache;

@@ -185,26 +185,23 @@ bool MailLists::tabsFollow(const std::optional<MessageSummary> &before, const st
 bool MailLists::carryTabsOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,
                               const MatchContext *context)
 {
-    QSet<QString> senders;
     if (!before || !after || TabRules::changesVote(*before, *after)) {
-        // Another message of the sender changes tab only when the tally's verdict does, which one vote
-        // among many rarely moves: most changes then leave the sender's other mail unread.
-        QHash<QString, std::optional<InboxCategory>> verdicts;
+        // Another message of the sender changes tab only when the tally's verdict does: that is looked at
+        // when the votes are next read, once for a whole batch of changes.
         const auto vote = [&](const MessageSummary &message, int sign) {
             const QString sender = UnicodeText::qtLowered(message.from.email);
-            if (!verdicts.contains(sender))
-                verdicts.insert(sender, TabRules::votedTab(m_senderVotes, sender));
+            if (sender.isEmpty())
+                return;
+            if (!m_verdictsHeld.contains(sender))
+                m_verdictsHeld.insert(sender, {TabRules::votedTab(m_senderVotes, sender)});
             TabRules::addVote(m_senderVotes, message, sign);
         };
         if (before)
             vote(*before, -1);
         if (after)
             vote(*after, 1);
-        for (auto verdict = verdicts.cbegin(); verdict != verdicts.cend(); ++verdict) {
-            if (TabRules::votedTab(m_senderVotes, verdict.key()) != verdict.value())
-                senders.insert(verdict.key());
-        }
     }
+    QSet<QString> senders;
     // Mail that arrives in Sent adds the addresses it went to; their senders' mail moves to Primary.
     if (after && role(*after) == FolderRole::sent && (!before || role(*before) != FolderRole::sent)) {
         const QSet<QString> own = ownAddresses();
@@ -223,26 +220,54 @@ bool MailLists::carryTabsOver(const std::optional<MessageSummary> &before, const
     senders.remove(QString());
 
     bool othersMoved = false;
-    const MessageIndex &index = messageIndex();
-    for (const QString &sender : std::as_const(senders)) {
-        for (const QString &other : index.bySender.value(sender)) {
-            const auto cached = m_tabCache.constFind(other);
-            if (other == id || cached == m_tabCache.cend())
-                continue;
-            const MessageSummary &message = *m_source.messages.constFind(other);
-            const InboxCategory old = *cached;
-            const InboxCategory decided = decideTab(message);
-            if (decided == old)
-                continue;
-            othersMoved = true;
-            if (context)
-                tallyMessage(m_tally, message, *context, -1);
-            m_tabCache.insert(other, decided);
-            if (context)
-                tallyMessage(m_tally, message, *context, 1);
-        }
-    }
+    for (const QString &sender : std::as_const(senders))
+        othersMoved = rejudgeSender(sender, id, context) || othersMoved;
     return othersMoved;
+}
+
+bool MailLists::rejudgeSender(const QString &sender, const QString &except, const MatchContext *context) const
+{
+    bool moved = false;
+    for (const QString &other : messageIndex().bySender.value(sender)) {
+        const auto cached = m_tabCache.constFind(other);
+        if (other == except || cached == m_tabCache.cend())
+            continue;
+        const MessageSummary &message = *m_source.messages.constFind(other);
+        const InboxCategory decided = decideTab(message);
+        if (decided == *cached)
+            continue;
+        moved = true;
+        if (context)
+            tallyMessage(m_tally, message, *context, -1);
+        m_tabCache.insert(other, decided);
+        if (context)
+            tallyMessage(m_tally, message, *context, 1);
+    }
+    return moved;
+}
+
+void MailLists::settleVerdicts() const
+{
+    if (m_verdictsHeld.isEmpty())
+        return;
+    const QHash<QString, HeldVerdict> held = std::exchange(m_verdictsHeld, {});
+    // Tabs made for other inputs are judged afresh when read: nothing here to keep in step.
+    if (m_tabsRev != m_source.tabInputsRev)
+        return;
+    std::optional<MatchContext> context;
+    bool othersMoved = false;
+    for (auto sender = held.cbegin(); sender != held.cend(); ++sender) {
+        if (!sender->judgedOtherwise && TabRules::votedTab(m_senderVotes, sender.key()) == sender->verdict)
+            continue;
+        if (!context && m_tally.rev == m_source.dataRev) {
+            context = matchContext();
+            context->now = m_tally.now;
+        }
+        othersMoved = rejudgeSender(sender.key(), QString(), context ? &*context : nullptr) || othersMoved;
+    }
+    // The rows of one tab were carried over with the tabs as they were judged.
+    if (othersMoved && m_listCache && listedByTab())
+        m_listCache->first.rev = -1;
 }
 
 // ---- smart boxes ------------------------------------------------------------------------------
@@ -316,7 +341,7 @@ bool MailLists::listed(const MessageSummary &message, const MatchContext &contex
 {
     const ListKey &key = m_listCache->first;
     return matches(message, key.selection, context) && Membership::passesFilter(message, key.filter, context)
-        && (!listedByTab() || tab(message) == key.category);
+        && (!listedByTab() || judgedTab(message) == key.category);
 }
 
 bool MailLists::carryRowOver(const std::optional<MessageSummary> &before, const std::optional<MessageSummary> &after,

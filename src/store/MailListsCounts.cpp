@@ -12,11 +12,19 @@ void MailLists::refreshTabs() const
     if (m_tabsRev == m_source.tabInputsRev)
         return;
     m_tabCache.clear();
+    m_verdictsHeld.clear();
     m_senderVotes = TabRules::votes(m_source.messages);
     m_tabsRev = m_source.tabInputsRev;
 }
 
 InboxCategory MailLists::tab(const MessageSummary &message) const
+{
+    refreshTabs();
+    settleVerdicts();
+    return judgedTab(message);
+}
+
+InboxCategory MailLists::judgedTab(const MessageSummary &message) const
 {
     refreshTabs();
     const auto found = m_tabCache.constFind(message.id);
@@ -39,6 +47,12 @@ const QSet<QString> &MailLists::wroteTo() const
 
 InboxCategory MailLists::decideTab(const MessageSummary &message) const
 {
+    if (!m_verdictsHeld.isEmpty()) {
+        const QString sender = UnicodeText::qtLowered(message.from.email);
+        const auto held = m_verdictsHeld.find(sender);
+        if (held != m_verdictsHeld.end() && held->verdict != TabRules::votedTab(m_senderVotes, sender))
+            held->judgedOtherwise = true;
+    }
     return TabRules::decideTab(message, m_source.settings.senderTabs, [&] { return topic(message); }, wroteTo(),
                                m_senderVotes);
 }
@@ -74,7 +88,7 @@ bool MailLists::countsAsUnread(const MessageSummary &message) const
 void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
                              int sign) const
 {
-    tallyMessage(tally, message, context, [&] { return tab(message); }, sign);
+    tallyMessage(tally, message, context, [&] { return judgedTab(message); }, sign);
 }
 
 void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message, const MatchContext &context,
@@ -126,6 +140,7 @@ void MailLists::tallyMessage(SidebarTally &tally, const MessageSummary &message,
 const SidebarTally &MailLists::sidebarTally() const
 {
     adoptWarmUp();
+    settleVerdicts();
     catchUpClock();
     if (m_tally.rev == m_source.dataRev)
         return m_tally;

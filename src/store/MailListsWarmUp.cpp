@@ -363,6 +363,7 @@ void MailLists::takeWarmUp(WarmUp result, bool tableAsRead) const
     if (result.tabInputsRev == m_source.tabInputsRev && m_tabsRev != m_source.tabInputsRev) {
         freeOnWorker(m_tabCache);
         m_tabCache = std::move(result.tabs);
+        m_verdictsHeld.clear();
         m_senderVotes = std::move(result.votes);
         m_tabsRev = m_source.tabInputsRev;
         m_wroteToSet = std::move(result.wroteTo);

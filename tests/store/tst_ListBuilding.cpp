@@ -618,6 +618,7 @@ enum class Action {
     read,
     replyArrives,
     movedElsewhere,
+    renamedBySync,
     mixed,
 };
 
@@ -670,6 +671,20 @@ void movedElsewhere(MailStore &store, const QList<QString> &ids, QRandomGenerato
     }
 }
 
+// A sync pass hands the messages back under new ids in one batch, every removal before every arrival: a sender's
+// votes all leave before they come back, and the mail put back meanwhile is judged under the verdict of the
+// moment.
+void renamedBySync(MailStore &store, const QList<QString> &ids, int round)
+{
+    QList<MessageSummary> put;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        MessageSummary message = store.messages().value(ids[i]);
+        message.id = u"%1/%2/renamed-%3-%4"_qs.arg(message.accountID, message.folderRawPath).arg(round).arg(i);
+        put.append(message);
+    }
+    store.changeMessages(put, ids);
+}
+
 void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGenerator &random, int round)
 {
     switch (action) {
@@ -712,6 +727,9 @@ void act(MailStore &store, Action action, const QList<QString> &ids, QRandomGene
     case Action::movedElsewhere:
         movedElsewhere(store, ids, random, round);
         return;
+    case Action::renamedBySync:
+        renamedBySync(store, ids, round);
+        return;
     case Action::mixed:
         act(store, Action(random.bounded(int(Action::mixed))), ids, random, round);
         return;
@@ -734,6 +752,7 @@ void tst_ListBuilding::agreesAfterActions_data()
     QTest::newRow("read state") << Action::read;
     QTest::newRow("new mail joins conversations") << Action::replyArrives;
     QTest::newRow("single messages moved by the server") << Action::movedElsewhere;
+    QTest::newRow("renamed by a sync batch") << Action::renamedBySync;
     QTest::newRow("a random sequence of all of them") << Action::mixed;
 }
 

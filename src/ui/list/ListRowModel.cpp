@@ -117,15 +117,20 @@ void ListRowModel::replaceMiddle(qsizetype from, qsizetype oldCount, const QList
 {
     if (oldCount > 0)
         removeRun(from, from + oldCount - 1);
-    if (newCount > 0) {
-        beginInsertRows({}, int(from), int(from + newCount - 1));
-        std::vector<std::unique_ptr<ListRowData>> added;
-        added.reserve(newCount);
-        for (qsizetype i = from; i < from + newCount; ++i)
-            added.push_back(std::make_unique<ListRowData>(ListRowData{items.at(i), flags.at(i)}));
-        m_rows.insert(m_rows.begin() + from, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-        endInsertRows();
-    }
+    if (newCount > 0)
+        insertRun(from, from + newCount - 1, items, flags);
+}
+
+void ListRowModel::insertRun(qsizetype first, qsizetype last, const QList<ListItem> &items,
+                             const QList<ListRowData::Flags> &flags)
+{
+    beginInsertRows({}, int(first), int(last));
+    std::vector<std::unique_ptr<ListRowData>> added;
+    added.reserve(last - first + 1);
+    for (qsizetype i = first; i <= last; ++i)
+        added.push_back(std::make_unique<ListRowData>(ListRowData{items.at(i), flags.at(i)}));
+    m_rows.insert(m_rows.begin() + first, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    endInsertRows();
 }
 
 void ListRowModel::reorderMiddle(qsizetype from, qsizetype oldCount, const QList<ListItem> &items,
@@ -151,30 +156,35 @@ void ListRowModel::reorderMiddle(qsizetype from, qsizetype oldCount, const QList
     }
     // What is left of the old stretch is a subset of the new one: walk the new order, moving rows up to
     // their place or inserting the ones that are new.
+    QSet<QString> left;
+    left.reserve(end - from);
+    for (qsizetype i = from; i < end; ++i)
+        left.insert(m_rows[i]->id());
     for (qsizetype k = from; k < from + newCount; ++k) {
         const QString &wanted = items.at(k).id();
         if (k < end && m_rows[k]->id() == wanted) {
             update(k, items.at(k), flags.at(k));
             continue;
         }
-        qsizetype found = -1;
-        for (qsizetype j = k + 1; j < end; ++j) {
-            if (m_rows[j]->id() == wanted) {
-                found = j;
-                break;
-            }
-        }
-        if (found >= 0) {
-            beginMoveRows({}, int(found), int(found), {}, int(k));
-            std::rotate(m_rows.begin() + k, m_rows.begin() + found, m_rows.begin() + found + 1);
-            endMoveRows();
-            update(k, items.at(k), flags.at(k));
+        if (!left.contains(wanted)) {
+            // New rows that follow one another go in as one run: each row put in alone would shift every row
+            // after it, a whole list's worth for each when an undo brings a thousand back at the top.
+            qsizetype last = k;
+            while (last + 1 < from + newCount && !left.contains(items.at(last + 1).id()))
+                ++last;
+            insertRun(k, last, items, flags);
+            end += last - k + 1;
+            k = last;
             continue;
         }
-        beginInsertRows({}, int(k), int(k));
-        m_rows.insert(m_rows.begin() + k, std::make_unique<ListRowData>(ListRowData{items.at(k), flags.at(k)}));
-        endInsertRows();
-        ++end;
+        // A row left of the old stretch and not yet placed stands below its place.
+        qsizetype found = k + 1;
+        while (m_rows[found]->id() != wanted)
+            ++found;
+        beginMoveRows({}, int(found), int(found), {}, int(k));
+        std::rotate(m_rows.begin() + k, m_rows.begin() + found, m_rows.begin() + found + 1);
+        endMoveRows();
+        update(k, items.at(k), flags.at(k));
     }
 }
 

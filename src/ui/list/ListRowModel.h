@@ -99,6 +99,8 @@ private:
     void reorderMiddle(qsizetype from, qsizetype oldCount, const QList<ListItem> &items,
                        const QList<ListRowData::Flags> &flags, qsizetype newCount);
     void removeRun(qsizetype first, qsizetype last);
+    // Puts the items from `first` to `last` in at their own indices, in one insertion.
+    void insertRun(qsizetype first, qsizetype last, const QList<ListItem> &items, const QList<ListRowData::Flags> &flags);
 
     const MailStore &m_store;
     std::shared_ptr<StoreClock> m_clock;
