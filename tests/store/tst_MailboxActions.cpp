@@ -86,7 +86,7 @@ struct Mailboxes {
     std::unique_ptr<MailStore> store;
     QHash<QString, std::shared_ptr<FakeEngine>> engines;
 
-    explicit Mailboxes(bool grouping = false)
+    explicit Mailboxes(bool grouping = false, StoreReach reach = StoreReach::full)
     {
         SavedState state;
         state.settings.demoMode = false;
@@ -95,7 +95,7 @@ struct Mailboxes {
         state.settings.smartInbox = false;
         state.settings.markRead = MarkReadPolicy::never;
         Persistence(dir.path()).saveState(state);
-        store = std::make_unique<MailStore>(dir.path());
+        store = std::make_unique<MailStore>(dir.path(), reach);
         Account work = StoreFixtures::account(u"acct-a"_qs);
         Account home = StoreFixtures::account(u"acct-b"_qs, u"noor@home.example"_qs);
         home.name = u"Home"_qs;
@@ -195,7 +195,7 @@ private slots:
     void moveToInboxClearsSnooze_data();
     void moveToInboxClearsSnooze();
     void sampleAccountMovesLocally();
-    void testModeMakesNoEngine();
+    void sealedStoreMakesNoEngine();
     void trashActsPerMessage_data();
     void trashActsPerMessage();
     void deleteForeverConversation();
@@ -499,10 +499,9 @@ void tst_MailboxActions::sampleAccountMovesLocally()
     QVERIFY(!m.store->messages().contains(moved));
 }
 
-void tst_MailboxActions::testModeMakesNoEngine()
+void tst_MailboxActions::sealedStoreMakesNoEngine()
 {
-    Mailboxes m;
-    TestModes::setArguments({u"tst_MailboxActions"_qs, u"--selftest-features"_qs});
+    Mailboxes m(false, StoreReach::sealed);
     m.store->move(QList<QString>{Mailboxes::a(1)}, FolderRole::archive, u"Archived"_qs);
     m.store->trash(QList<QString>{Mailboxes::a(2)});
     m.store->move(QList<QString>{Mailboxes::a(3)}, m.store->folders().value(u"acct-b"_qs).last());
